@@ -1,0 +1,501 @@
+// Messages (escapes, duration, anchoring, keep-inside, zoom), effect
+// animations, pictures, character-effect runs, screen-effect runs and the
+// screen colour.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "play/CharaEffectRun.h"
+#include "play/EffectAnime.h"
+#include "play/EffectRuns.h"
+#include "play/Message.h"
+#include "play/PlayContext.h"
+#include "play/PlayScene.h"
+#include "play/ScrEffect.h"
+#include "project/Database.h"
+#include "project/GameFonts.h"
+
+namespace {
+
+// ---- escapes ----
+struct ESCAPECASE {
+    const char* pszIn;
+    const char* pszOut;
+};
+
+TEST(MessageEscapes, TableOfEscapes) {
+    std::vector<int32_t> common(1001, 0), stage(1001, 0);
+    common[12] = -45;
+    stage[5] = 7;
+    stage[1000] = 3;
+    common[3] = 0;
+    const ESCAPECASE cases[] = {
+        {"#C12.", "-45"},
+        {"#C12_4Z.", "-0045"},
+        {"#C12_4.", "-  45"},
+        {"#S5_3P.", "+  7"},
+        {"a#c12b", "a-45b"},          // a letter ends the escape and stays
+        {"#S1000.", "3"},             // the spare stage variable exists
+        {"#S1001.", "#S1001."},       // beyond every variable: as written
+        {"#S0.", "#S0."},             // numbers start at 1
+        {"#C3_3.", "  0"},            // the last digit is never a blank
+        {"#", "#"},                   // a lone # at the end
+        {"#X1.", "#X1."},             // no variable kind
+        {"#C.", "#C."},               // no digits
+        {"#C99999999999999999999.", "#C99999999999999999999."},   // saturates, stays out of range
+        {"\x82\x23#S5.", "\x82\x23" "7"},   // a double-byte character whose trail byte is '#'
+    };
+    for (const ESCAPECASE& c : cases) {
+        std::string s = c.pszIn;
+        ExpandMessageText(s, common.data(), 1001, stage.data(), 1001);
+        EXPECT_EQ(s, c.pszOut) << c.pszIn;
+    }
+}
+
+TEST(MessageEscapes, ShortVariableListsLeaveTheEscape) {
+    std::vector<int32_t> common(1000, 1), stage(10, 2);
+    std::string s = "#C1000.#S10.#S9.";
+    ExpandMessageText(s, common.data(), 1000, stage.data(), 10);
+    EXPECT_EQ(s, "#C1000.#S10.2");
+}
+
+// ---- messages ----
+class MessageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        aFont[1].m_nCellWidth = 16;
+        aFont[1].m_nLineHeight = 16;
+        ctx.lpPlayScene = &scene;
+    }
+    void TearDown() override { ctx.lpPlayScene = nullptr; }
+    cPlayContext ctx;
+    cPlayContextScope scope{ctx};
+    cPlayScene scene;
+};
+
+TEST_F(MessageTest, SizeOfATextIsCellsPlusMargin) {
+    int w = 0, h = 0;
+    GetMessageTextSize(&w, &h, "abc\nde");
+    EXPECT_EQ(w, 3 * 16 + 2);
+    EXPECT_EQ(h, 2 * 16 + 2);
+}
+
+TEST_F(MessageTest, TimedMessageLastsItsFramesAndEndsAtTheNext) {
+    MESSAGESETUP s;
+    s.lpszText = "hi";
+    s.nDurMode = MESDUR_TIME;
+    s.nFrames = 30;
+    cMessage m(s);
+    for (int i = 1; i <= 30; i++) ASSERT_EQ(m.Update(nullptr, 0), 0) << i;
+    EXPECT_EQ(m.Update(nullptr, 0), 1);
+}
+
+TEST_F(MessageTest, FrozenTimedMessageCountsOnlyWhenAsked) {
+    MESSAGESETUP s;
+    s.lpszText = "hi";
+    s.nFrames = 2;
+    cMessage still(s);
+    for (int i = 0; i < 10; i++) EXPECT_EQ(still.Update(nullptr, 1), 0);
+    s.bCountWhileFrozen = 1;
+    cMessage counting(s);
+    EXPECT_EQ(counting.Update(nullptr, 1), 0);
+    EXPECT_EQ(counting.Update(nullptr, 1), 0);
+    EXPECT_EQ(counting.Update(nullptr, 1), 1);
+}
+
+TEST_F(MessageTest, KeepInsideTheScreen) {
+    MESSAGESETUP s;
+    s.lpszText = "a";   // 18 x 18
+    s.nDurMode = MESDUR_STAGE;
+    s.nPosMode = 7;
+    s.bFixed = 1;
+    s.bKeepOnScreen = 1;
+    s.nOffX = 630;   // screen cells: x = 0 x 32 + 630
+    s.nOffY = 5;
+    cMessage m(s);
+    m.m_nWidth = 20;
+    m.Update(nullptr, 0);
+    EXPECT_EQ(m.GetX(), 620);
+    EXPECT_EQ(m.GetY(), 20);   // y <= 19 becomes 20
+    s.nOffX = -4;
+    s.nOffY = 470;
+    cMessage m2(s);
+    m2.Update(nullptr, 0);
+    EXPECT_EQ(m2.GetX(), 0);
+    EXPECT_EQ(m2.GetY(), 480 - 18);
+}
+
+TEST_F(MessageTest, CentredMessageScrollsWithTheStage) {
+    MESSAGESETUP s;
+    s.lpszText = "ab";   // 34 x 18
+    s.nDurMode = MESDUR_STAGE;
+    s.nPosMode = 0;
+    cMessage m(s);
+    m.Update(nullptr, 0);
+    EXPECT_EQ(m.GetX(), 320 - 17);
+    EXPECT_EQ(m.GetY(), 240 - 9);
+    scene.m_ScrollX.m_dCam = 100;
+    scene.m_ScrollY.m_dCam = 10;
+    m.Update(nullptr, 0);
+    EXPECT_EQ(m.GetX(), 320 - 17 - 100);
+    EXPECT_EQ(m.GetY(), 240 - 9 - 10);
+}
+
+TEST_F(MessageTest, FixedStageMessageKeepsItsFirstScreenPosition) {
+    scene.m_ScrollX.m_nCellOrigin = 10;
+    scene.m_ScrollY.m_nCellOrigin = 10;
+    scene.m_ScrollX.m_dCam = 320;
+    scene.m_ScrollY.m_dCam = 320;
+    MESSAGESETUP s;
+    s.lpszText = "ab";
+    s.nDurMode = MESDUR_STAGE;
+    s.nPosMode = 8;
+    s.nCellX = 2;
+    s.nCellY = 1;
+    s.bFixed = 1;
+    cMessage m(s);
+    m.Update(nullptr, 0);
+    EXPECT_EQ(m.GetX(), 12 * 32 - 320);
+    EXPECT_EQ(m.GetY(), 11 * 32 - 320);
+    scene.m_ScrollX.m_dCam = 400;
+    m.Update(nullptr, 0);
+    EXPECT_EQ(m.GetX(), 12 * 32 - 320);
+    s.bFixed = 0;
+    cMessage loose(s);
+    loose.Update(nullptr, 0);
+    EXPECT_EQ(loose.GetX(), 12 * 32 - 400);
+}
+
+TEST_F(MessageTest, KeyMessageZoomsInForNineUpdates) {
+    MESSAGESETUP s;
+    s.lpszText = "ab";
+    s.nDurMode = MESDUR_KEY;
+    s.bWindow = 1;
+    cMessage m(s);
+    EXPECT_EQ(m.m_bZoomIn, 1);
+    for (int i = 1; i <= 12; i++) m.Update(nullptr, 1);
+    EXPECT_EQ(m.m_dZoom, 12);
+    s.bNoZoom = 1;
+    cMessage cont(s);
+    EXPECT_EQ(cont.m_bZoomIn, 0);
+    s.bNoZoom = 0;
+    s.nDurMode = MESDUR_TIME;
+    cMessage timed(s);
+    EXPECT_EQ(timed.m_bZoomIn, 0);
+}
+
+TEST_F(MessageTest, LiveMessageFollowsItsVariable) {
+    MESSAGESETUP s;
+    s.lpszText = "#S2.";
+    s.bExpand = 1;
+    s.bLive = 1;
+    s.nInterval = 1;
+    s.nDurMode = MESDUR_STAGE;
+    scene.m_vecStageVar[2] = 5;
+    cMessage m(s);
+    EXPECT_EQ(m.m_strText, "5");
+    scene.m_vecStageVar[2] = 123;
+    m.Update(nullptr, 0);
+    EXPECT_EQ(m.m_strText, "123");
+    EXPECT_EQ(m.m_nWidth, 3 * 16 + 2);
+}
+
+// ---- effect animations and pictures ----
+class EffectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.m_vEffect.resize(3);
+        db.m_vEffect[1].m_nWidth = 33;
+        db.m_vEffect[1].m_nHeight = 33;
+        db.m_vEffect[2].m_bEnlarge = 1;
+        db.m_vEffect[2].m_vFrame.resize(2);   // two frames of 1/10 s
+        ctx.lpDatabase = &db;
+        ctx.lpPlayScene = &scene;
+    }
+    void TearDown() override { ctx.lpPlayScene = nullptr; }
+    cPlayContext ctx;
+    cPlayContextScope scope{ctx};
+    cDatabase db;
+    cPlayScene scene;
+};
+
+TEST(ZoomSizeTest, RoundsHalfAwayFromZero) {
+    EXPECT_EQ(ZoomSize(33, 50), 17);
+    EXPECT_EQ(ZoomSize(33, 150), 50);
+    EXPECT_EQ(ZoomSize(32, 100), 32);
+    EXPECT_EQ(ZoomSize(33, 0), 0);
+    EXPECT_EQ(ZoomSize(33, -20), 0);
+}
+
+TEST_F(EffectTest, AnimationEndsAfterItsFrames) {
+    cEffectAnime e;
+    e.Set(2, 0, 0, 32, 32, 0);
+    EXPECT_EQ(e.m_bScaled, 0);
+    int n = 0;
+    while (e.Draw(nullptr, 0) == 0 && n < 100) n++;
+    EXPECT_EQ(n, 12 - 1);   // two frames of 6 ticks; the end code comes on the 12th tick
+    cEffectAnime frozen;
+    frozen.Set(2, 0, 0, 32, 32, 0);
+    for (int i = 0; i < 100; i++) ASSERT_EQ(frozen.Draw(nullptr, 1), 0);
+}
+
+TEST_F(EffectTest, HitEffectBetweenSeparateBoxesSitsAtTheOriginJittered) {
+    ctx.Random.Seed(1);
+    cEffectAnime e;
+    e.SetAtOverlap(2, {0, 0, 10, 10}, {100, 100, 120, 120}, 1);
+    EXPECT_GE(e.m_dX, 0 + 0 - 16 - 4);
+    EXPECT_LE(e.m_dX, 0 + 0 - 16 + 4);
+    EXPECT_GE(e.m_dY, -16 - 4);
+    EXPECT_LE(e.m_dY, -16 + 4);
+    cEffectAnime big;
+    big.SetAtOverlap(2, {0, 0, 63, 63}, {32, 32, 95, 95}, 2);
+    EXPECT_EQ(big.m_nWidth, 64);
+    EXPECT_EQ(big.m_bScaled, 1);
+    EXPECT_NEAR(big.m_dX, 32 + 16 - 32, 8);
+}
+
+TEST_F(EffectTest, PictureZoomAndCentredPlace) {
+    cPictureRun p;
+    PICTURESETUP s;
+    s.nPicWidth = 33;
+    s.nPicHeight = 20;
+    s.nZoom = 150;
+    s.nDurMode = 2;
+    s.nFrames = 1;
+    p.Set(s);
+    EXPECT_EQ(p.m_nWidth, 50);
+    EXPECT_EQ(p.m_nHeight, 30);
+    EXPECT_EQ(p.m_bScaled, 1);
+    EXPECT_EQ(p.Draw(nullptr, nullptr, 0), 0);
+    EXPECT_EQ(p.m_nScreenX, 320 - 25);
+    EXPECT_EQ(p.m_nScreenY, 240 - 15);
+    EXPECT_EQ(p.Draw(nullptr, nullptr, 0), 1);
+}
+
+// ---- character-effect runs ----
+class EffectRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.m_vCharaEffect.resize(5);
+        Def(1, 2, 1, 0, 10);    // split, 0 -> 10 over 1/10 s
+        Def(2, 6, 5, 0, 0);     // blink, time 5
+        Def(3, 2, 0, 0, 10);    // time 0
+        Def(4, 40, 1, 0, 10);   // unknown kind
+        db.CopyEffectLists();
+        ctx.lpDatabase = &db;
+        RebuildEffectRuns();
+    }
+    void Def(int i, int nKind, int nTime, int nStart, int nEnd) {
+        db.m_vCharaEffect[i].m_nKind = nKind;
+        db.m_vCharaEffect[i].m_anParam[0] = nTime;
+        db.m_vCharaEffect[i].m_anParam[1] = nStart;
+        db.m_vCharaEffect[i].m_anParam[2] = nEnd;
+    }
+    int CountSteps(cCharaEffectRun& r, int nMax = 1000) {
+        int n = 1;
+        while (!r.Step() && n < nMax) n++;
+        return n;
+    }
+    cPlayContext ctx;
+    cPlayContextScope scope{ctx};
+    cDatabase db;
+};
+
+TEST_F(EffectRunTest, ForwardRunEndsAtTheFirstStepPastTheEnd) {
+    cCharaEffectRun r;
+    r.Start(1, 0, 0);
+    EXPECT_EQ(r.m_nKind, 2);
+    EXPECT_DOUBLE_EQ(r.m_dStepSize, 10.0 / 6.0);
+    EXPECT_EQ(CountSteps(r), 7);   // 1.67 3.33 5 6.67 8.33 10 then 11.67
+    EXPECT_EQ(r.m_nKind, 0);
+}
+
+TEST_F(EffectRunTest, ReversedRunRunsFromTheEndDown) {
+    cCharaEffectRun r;
+    r.Start(1, 1, 0);
+    EXPECT_EQ(r.m_dValue, 10);
+    EXPECT_EQ(r.m_nEnd, 0);
+    // 10 less six steps of 10/6 lands a hair below 0 in doubles: the sixth
+    // step already ends the run.
+    EXPECT_EQ(CountSteps(r), 6);
+    // Preparing again does not turn the reversed list back.
+    RebuildEffectRuns();
+    cCharaEffectRun r2;
+    r2.Start(1, 1, 0);
+    EXPECT_EQ(r2.m_dValue, 10);
+}
+
+TEST_F(EffectRunTest, BackAndForthPlaysEachWayOnceOrForever) {
+    cCharaEffectRun r;
+    r.Start(1, 2, 0);
+    EXPECT_EQ(CountSteps(r), 7 + 6);
+    cCharaEffectRun loop;
+    loop.Start(1, 2, 1);
+    for (int i = 0; i < 7; i++) ASSERT_EQ(loop.Step(), 0);
+    EXPECT_EQ(loop.m_bReversed, 1);
+    for (int i = 0; i < 6; i++) ASSERT_EQ(loop.Step(), 0);
+    EXPECT_EQ(loop.m_bReversed, 0);
+    for (int i = 0; i < 100; i++) ASSERT_EQ(loop.Step(), 0);
+}
+
+TEST_F(EffectRunTest, BlinkLastsItsTime) {
+    cCharaEffectRun r;
+    r.Start(2, 0, 0);
+    EXPECT_EQ(r.m_nEnd, 5);
+    EXPECT_EQ(CountSteps(r), 31);   // 5 x 6 frames, then the step past the end
+}
+
+TEST_F(EffectRunTest, NoTimeEndsAfterOneStepAndUnknownKindIsNone) {
+    cCharaEffectRun r;
+    r.Start(3, 0, 0);
+    EXPECT_EQ(r.Step(), 1);
+    cCharaEffectRun u;
+    u.Start(4, 0, 0);
+    EXPECT_EQ(u.m_nKind, 0);
+}
+
+// ---- screen-effect runs ----
+class ScrEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.m_vScrEffect.resize(6);
+        Def(1, 4, {3, 0, 0, 15, 0});       // split, equal values: timed, 3/10 s
+        Def(2, 4, {1, 0, 60, 0, 0});       // split 0 -> 60 in 1/10 s, no bands
+        Def(3, 1, {0, 0, 0, 100, 50});     // move without a time
+        Def(4, 99, {1, 0, 0, 0, 0});       // unknown kind
+        Def(5, 2, {1, 4, 4, 0, 0});        // shake
+        db.CopyEffectLists();
+        ctx.lpDatabase = &db;
+        RebuildEffectRuns();
+    }
+    void Def(int i, int nKind, std::vector<int> p) {
+        db.m_vScrEffect[i].m_nKind = nKind;
+        for (int k = 0; k < 5; k++) db.m_vScrEffect[i].m_anParam[k] = p[k];
+    }
+    int Frames(cScrEffectRun& r, int nMax = 1000) {
+        SCRFXFRAME fx;   // no surfaces: only the run advances
+        int n = 1;
+        while (!pfnScrEffect[r.m_nKind](r, fx, 0) && n < nMax) n++;
+        return n;
+    }
+    cPlayContext ctx;
+    cPlayContextScope scope{ctx};
+    cDatabase db;
+};
+
+TEST_F(ScrEffectTest, TimedSplitRunsForItsDuration) {
+    cScrEffectRun r;
+    r.Start(1, 0, 0);
+    EXPECT_EQ(r.m_bTimed, 1);
+    EXPECT_EQ(Frames(r), 19);   // the timer passes 3 on the 19th frame
+}
+
+TEST_F(ScrEffectTest, RunLengthsAndRepeats) {
+    cScrEffectRun r;
+    r.Start(2, 0, 0);
+    EXPECT_DOUBLE_EQ(r.m_dStep, 10.0);
+    EXPECT_EQ(Frames(r), 7);
+    cScrEffectRun both;
+    both.Start(2, 2, 0);
+    EXPECT_EQ(Frames(both), 14);
+    cScrEffectRun rep;
+    rep.Start(2, 2, 1);
+    EXPECT_EQ(Frames(rep, 200), 200);
+}
+
+TEST_F(ScrEffectTest, FrozenEffectDoesNotAdvance) {
+    cScrEffectRun r;
+    r.Start(2, 0, 0);
+    SCRFXFRAME fx;
+    for (int i = 0; i < 50; i++) ASSERT_EQ(pfnScrEffect[r.m_nKind](r, fx, 1), 0);
+    EXPECT_EQ(r.m_dValue, 0);
+}
+
+TEST_F(ScrEffectTest, MoveWithoutTimeAndUnknownKind) {
+    cScrEffectRun r;
+    r.Start(3, 0, 0);
+    EXPECT_EQ(r.m_nA, 0);   // the first frame at the start position
+    EXPECT_EQ(Frames(r), 12);   // a time of 0 counts as 1/10 s; the value passes 1 at 2
+    cScrEffectRun u;
+    u.Start(4, 0, 0);
+    EXPECT_EQ(u.m_nKind, 0);
+    SCRFXFRAME fx;
+    EXPECT_EQ(pfnScrEffect[u.m_nKind](u, fx, 0), 0);
+}
+
+TEST_F(ScrEffectTest, ShakeSwingsBetweenItsBounds) {
+    cScrEffectRun r;
+    r.Start(5, 0, 0);
+    SCRFXFRAME fx;
+    double dMin = 0, dMax = 0;
+    for (int i = 0; i < 6; i++) {
+        pfnScrEffect[2](r, fx, 0);
+        dMin = std::min(dMin, r.m_dShake);
+        dMax = std::max(dMax, r.m_dShake);
+    }
+    EXPECT_EQ(dMax, 4);
+    EXPECT_LT(dMin, 0);
+}
+
+// ---- screen colour ----
+std::vector<int> Alphas(cScrColorRun& c, int nFrames, int bPalette = 0) {
+    std::vector<int> v;
+    for (int i = 0; i < nFrames; i++) {
+        c.Advance(0, bPalette, 0);
+        v.push_back(c.m_bDraw ? c.m_nAlpha : -1);
+    }
+    return v;
+}
+
+TEST(ScrColorTest, TintHoldsAfterItsDuration) {
+    cScrColorRun c;
+    const int32_t p[8] = {255, 0, 0, 100, 0, 1, 0, 0};   // 6 frames to full red
+    c.Start(p);
+    EXPECT_EQ(Alphas(c, 8), (std::vector<int>{255, 213, 170, 128, 85, 43, 0, 0}));
+    EXPECT_EQ(c.m_bActive, 1);
+}
+
+TEST(ScrColorTest, IntensityZeroEndsAfterItsDuration) {
+    cScrColorRun c;
+    const int32_t p[8] = {0, 0, 0, 0, 0, 1, 0, 0};
+    c.Start(p);
+    EXPECT_EQ(Alphas(c, 9), (std::vector<int>{255, 255, 255, 255, 255, 255, 255, -1, -1}));
+}
+
+TEST(ScrColorTest, FadeBackOnlyAfterAChangeAndRisesToNone) {
+    cScrColorRun c;
+    const int32_t back[8] = {0, 0, 0, 0, 1, 1, 0, 0};
+    c.Start(back);
+    EXPECT_EQ(c.m_bActive, 0);   // nothing to go back from
+    const int32_t tint[8] = {0, 0, 255, 50, 0, 0, 0, 0};   // at once
+    c.Start(tint);
+    c.Advance(0, 0, 0);
+    EXPECT_EQ(c.m_nAlpha, 255 - 127);
+    c.Start(back);
+    EXPECT_EQ(Alphas(c, 8), (std::vector<int>{128, 149, 170, 191, 212, 233, 255, -1}));
+}
+
+TEST(ScrColorTest, FlashCountsItsFlashes) {
+    cScrColorRun c;
+    const int32_t p[8] = {255, 255, 255, 100, 0, 1, 1, 2};
+    c.Start(p);
+    EXPECT_EQ(Alphas(c, 15),
+              (std::vector<int>{255, 213, 170, 128, 85, 43, -1, 255, 213, 170, 128, 85, 43, -1, -1}));
+}
+
+TEST(ScrColorTest, OtherDepthsEndAtOnceAndPaletteEndsAtItsDuration) {
+    cScrColorRun c;
+    const int32_t p[8] = {255, 0, 0, 100, 0, 1, 0, 0};
+    c.Start(p);
+    c.Advance(0, 0, 1);
+    EXPECT_EQ(c.m_bActive, 0);
+    EXPECT_EQ(c.m_bDraw, 0);
+    cScrColorRun pal;
+    pal.Start(p);
+    pal.Advance(1, 1, 0);
+    EXPECT_EQ(pal.m_bDraw, 0);   // frozen: nothing on a palette screen
+    EXPECT_EQ(Alphas(pal, 8, 1), (std::vector<int>{255, 213, 170, 128, 85, 43, 0, -1}));
+}
+
+}  // namespace
