@@ -1,0 +1,149 @@
+#include "frontend/SceneTestBase.h"
+#include "frontend/WorldMapScene.h"
+
+namespace {
+
+constexpr int DECIDE = 1, CANCEL = 2, LEFT = 1, RIGHT = 2, UP = 4, DOWN = 8;
+
+TEST(WorldMapEntry, CompareCodes) {
+    struct CASE {
+        int32_t v, k;
+        int nCompare;
+        bool bWant;
+    } const acase[] = {
+        {5, 5, 0, true},    {5, 4, 0, false},  {5, 4, 1, true},   {5, 5, 1, false}, {5, 5, 2, true},
+        {4, 5, 2, false},   {5, 5, 3, true},   {6, 5, 3, false},  {6, 5, 4, true},  {5, 5, 4, false},
+        {4, 5, 5, true},    {5, 5, 5, false},  {-9, 3, 6, true},  {10, 3, 6, false}, {7, 0, 6, true},
+        {0, 0, 6, true},    {10, 3, 7, true},  {9, 3, 7, false},  {7, 0, 7, false},  {0, 0, 7, false},
+        {INT32_MIN, 2, 6, true},   // the magnitude of the smallest value is taken without overflow
+        {5, 5, 8, false},   // an unknown code fails
+    };
+    for (const auto& c : acase)
+        EXPECT_EQ(MapCompare(c.v, c.k, c.nCompare), c.bWant) << c.v << " " << c.nCompare << " " << c.k;
+}
+
+TEST(WorldMapEntry, FirstPassingEntryIsActive) {
+    cProgress p;
+    p.Reset();
+    cWorldPlace place;
+    place.m_vStage.resize(4);
+    place.m_vStage[0].m_nNeedFlag = 3;           // needs stage flag 3
+    place.m_vStage[1].m_nVar = 10;               // needs common variable 10 = 7
+    place.m_vStage[1].m_nValue = 7;
+    place.m_vStage[2].m_nNeedTotal = 500;        // needs a total score of 500
+    place.m_vStage[3].m_nNeedFlag = 5000;        // a flag outside the list never holds
+    EXPECT_EQ(FindActiveEntry(&place, p), nullptr);
+    p.m_nTotalScore = 500;
+    EXPECT_EQ(FindActiveEntry(&place, p), &place.m_vStage[2]);
+    p.m_vCommonVar.At(10) = 7;
+    EXPECT_EQ(FindActiveEntry(&place, p), &place.m_vStage[1]);
+    p.m_vStageFlag.At(3) = 1;
+    EXPECT_EQ(FindActiveEntry(&place, p), &place.m_vStage[0]);
+    EXPECT_EQ(FindActiveEntry(nullptr, p), nullptr);
+}
+
+class WorldMapScene : public SceneTest {
+protected:
+    // A 3x3 map: chip 1 blocks; a wall at (2, 0); a stage entry at (2, 2)
+    // that needs confirming; an impassable entry at (0, 2); start at (1, 1).
+    void SetUp() override {
+        SceneTest::SetUp();
+        ASSERT_EQ(recWorldMap.SetSize(3, 3), 1);
+        recWorldMap.m_vChip.resize(2);
+        recWorldMap.m_vChip[1].m_bBlock = 1;
+        recWorldMap.SetCell(2, 0, 1);
+        recWorldMap.m_vPlace.resize(2);
+        recWorldMap.m_vPlace[0].m_nX = 2;
+        recWorldMap.m_vPlace[0].m_nY = 2;
+        recWorldMap.m_vPlace[0].m_vStage.resize(1);
+        cWorldStage& e = recWorldMap.m_vPlace[0].m_vStage[0];
+        e.m_nKind = 0;
+        e.m_nStage = 1;
+        e.m_bConfirm = 1;
+        e.m_strFile = "data\\stg4\\c01-1.stg4";
+        recWorldMap.m_vPlace[1].m_nX = 0;
+        recWorldMap.m_vPlace[1].m_nY = 2;
+        recWorldMap.m_vPlace[1].m_vStage.resize(1);
+        recWorldMap.m_vPlace[1].m_vStage[0].m_nKind = 2;
+        recProgress.m_nMapX = 1;
+        recProgress.m_nMapY = 1;
+    }
+};
+
+TEST_F(WorldMapScene, WalkBlockedByChipsAndImpassableEntries) {
+    cWorldMapScene m;
+    RunUntil(m, MAPSTATE_WALK);
+    Press(m, UP, 0);                      // (1, 0)
+    EXPECT_EQ(m.m_nX, 1);
+    EXPECT_EQ(m.m_nY, 0);
+    EXPECT_EQ(m.m_nFacing, MAPDIR_UP);
+    Press(m, UP, 0);                      // the grid's edge: no wrap
+    EXPECT_EQ(m.m_nY, 0);
+    Press(m, RIGHT, 0);                   // (2, 0) is a wall chip
+    EXPECT_EQ(m.m_nX, 1);
+    EXPECT_EQ(m.m_nFacing, MAPDIR_RIGHT);
+    Press(m, DOWN, 0);
+    Press(m, DOWN, 0);                    // (1, 2)
+    Press(m, LEFT, 0);                    // (0, 2) holds an impassable entry
+    EXPECT_EQ(m.m_nX, 1);
+    EXPECT_EQ(m.m_nY, 2);
+    Press(m, RIGHT, 0);                   // (2, 2): the stage entry (it needs confirming)
+    EXPECT_EQ(m.m_nX, 2);
+    ASSERT_NE(m.m_pEntry, nullptr);
+    EXPECT_EQ(m.m_nState, MAPSTATE_WALK);
+    Press(m, 0, DECIDE);                  // the prompt opens; the stage file is missing
+    EXPECT_EQ(m.m_nState, MAPSTATE_PROMPT);
+    EXPECT_EQ(bMapStageLoaded, 0);
+    ASSERT_EQ(fe.host.vErrors.size(), 1u);
+    EXPECT_NE(fe.host.vErrors[0].find("c01-1.stg4"), std::string::npos);
+    Press(m, UP, 0);                      // row 0, but the load failed: only closes
+    Press(m, 0, DECIDE);
+    EXPECT_EQ(m.m_nState, MAPSTATE_WALK);
+    EXPECT_NE(fe.game.m_nNextScene, SCENE_PLAY);
+    Press(m, 0, CANCEL);                  // the save data
+    EXPECT_EQ(m.m_nState, MAPSTATE_FADEOUT);
+    EXPECT_EQ(fe.game.m_nNextScene, SCENE_SAVEDATA);
+    EXPECT_EQ(recProgress.m_nMapX, 2);
+    EXPECT_EQ(recProgress.m_nMapY, 2);
+    EXPECT_EQ(fe.host.vSounds.back(), 4);
+}
+
+TEST_F(WorldMapScene, AnUnconfirmedStageOpensAtOnceAndDecliningGoesBack) {
+    recWorldMap.m_vPlace[0].m_vStage[0].m_bConfirm = 0;
+    recProgress.m_nMapX = 2;
+    recProgress.m_nMapY = 1;
+    fe.game.m_nBeforeScene = SCENE_SAVEDATA;   // no automatic start on entering
+    cWorldMapScene m;
+    RunUntil(m, MAPSTATE_WALK);
+    Press(m, DOWN, 0);
+    EXPECT_EQ(m.m_nState, MAPSTATE_PROMPT);
+    Press(m, 0, CANCEL);
+    EXPECT_EQ(m.m_nState, MAPSTATE_WALK);
+    EXPECT_EQ(m.m_nX, 2);
+    EXPECT_EQ(m.m_nY, 1);                 // back on the cell it came from
+}
+
+TEST_F(WorldMapScene, AutoSaveOnReturnFromStagePlay) {
+    recProgress.m_bAutoSave = 1;
+    recProgress.m_nSaveSlot = 4;
+    fe.game.m_nBeforeScene = SCENE_PLAY;
+    recProgress.m_nScore = 1234;
+    {
+        cWorldMapScene m;
+        RunUntil(m, MAPSTATE_WALK);
+    }
+    cProgress back;
+    ASSERT_EQ(back.LoadFromSlot(4), 1);
+    EXPECT_EQ(back.m_nScore, 1234);
+    // Not from another scene.
+    fe.game.m_nBeforeScene = SCENE_SAVEDATA;
+    recProgress.m_nScore = 99;
+    {
+        cWorldMapScene m;
+        RunUntil(m, MAPSTATE_WALK);
+    }
+    ASSERT_EQ(back.LoadFromSlot(4), 1);
+    EXPECT_EQ(back.m_nScore, 1234);
+}
+
+}  // namespace
