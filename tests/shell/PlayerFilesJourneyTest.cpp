@@ -1,0 +1,196 @@
+// What the player's files keep when the real program is played on scripted
+// keys without a display: the challenge's worlds and their total, the story
+// slot's auto-save switch, leftovers of saves cut short, and files a newer
+// program wrote. Every case runs in its own copy of the demo and reads the
+// files back with the project's own records.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/Record.h"
+#include "platform/TextCodec.h"
+#include "project/Progress.h"
+#include "support/ByteBuilder.h"
+#include "support/DemoCopyTest.h"
+#include "support/GameProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlayerFiles : public cDemoCopyTest {
+protected:
+    void SetUp() override {
+        if (!CopyBuiltDemo(dir.Path(), &m_strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+        fs::remove_all(dir.Path() + "/user_data");
+    }
+    // Runs the program on a key script; the exit status.
+    int Play(const std::string& strKeys, int nFrames) {
+        EXPECT_TRUE(dir.WriteFile("keys.txt", strKeys));
+        return RunGameProcess(m_strExe, {"--close-after-frames", std::to_string(nFrames)},
+                              {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_SEED=4242",
+                               "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt")},
+                              300);
+    }
+    std::string Report() const {
+        const auto v = ReadHostFile(dir.File("Report_Game.txt"));
+        return SjisToUtf8(std::string(v.begin(), v.end()));
+    }
+    std::vector<uint8_t> Bytes(const std::string& strFile) const { return ReadHostFile(dir.File(strFile)); }
+};
+
+// The forest from the decide key that starts it (at frame nDecide): right
+// held with a jump every 50 frames reaches the flag; with bShoot a shot
+// every 30 frames also beats the forest's three creatures on the way. The
+// clear display is confirmed 790 frames after the decide.
+std::string ForestRun(int nDecide, bool bShoot) {
+    std::string s = std::to_string(nDecide + 170) + " right 560\n";
+    for (int f = nDecide + 190; f < nDecide + 720; f += 50) s += std::to_string(f) + " z 10\n";
+    if (bShoot)
+        for (int f = nDecide + 200; f < nDecide + 720; f += 30) s += std::to_string(f) + " x 8\n";
+    return s + std::to_string(nDecide + 790) + " z\n";
+}
+
+// ---------------------------------------------------------------------------
+// Challenge
+
+// Worlds 2 and 3 of the copy are the forest alone (world 1's first stage
+// copied over theirs; no second stage follows, so each chain is that one
+// stage). Each run: "チャレンジ", world nWorld, the forest, back at the stage
+// select. Worked out by hand from the demo: a coin scores 10 and a beaten
+// creature 100; the forest's five coins on the way give 50, the three
+// creatures shot down 300 more.
+class ChallengeTotals : public PlayerFiles {
+protected:
+    void SetUp() override {
+        PlayerFiles::SetUp();
+        if (IsSkipped()) return;
+        for (const char* pszTo : {"c02-1.stg4_000", "c03-1.stg4_000"})
+            fs::copy_file(dir.File("data/stg4/c01-1.stg4_000"), dir.File(std::string("data/stg4/") + pszTo),
+                          fs::copy_options::overwrite_existing);
+    }
+    void PlayWorld(int nWorld, bool bShoot) {
+        std::string s = "60 down\n80 down\n100 z\n";
+        for (int i = 1; i < nWorld; i++) s += std::to_string(130 + 10 * i) + " down\n";
+        s += "160 z\n" + ForestRun(160, bShoot);
+        EXPECT_EQ(Play(s, 1100), 0);
+        const std::string strReport = Report();
+        // Title, stage select, the forest, the stage select again.
+        EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{0, 3, 4, 3})) << strReport;
+    }
+    cProgress Challenge() {
+        cProgress prog;
+        InDemo([&] { EXPECT_EQ(prog.Load("user_data\\challenge\\Challenge.dat"), 1); });
+        return prog;
+    }
+};
+
+TEST_F(ChallengeTotals, EachWorldKeepsItsBestAndTheTotalIsTheirSum) {
+    struct RUN {
+        int nWorld;
+        bool bShoot;
+        int nBest2, nBest3, nTotal;   // afterwards
+    } const runs[] = {
+        {2, true, 350, 0, 350},    // world 2: coins and creatures
+        {3, false, 350, 50, 400},  // world 3: the coins only
+        {2, false, 350, 50, 400},  // world 2 again, worse: its best and the total stay
+    };
+    for (const RUN& r : runs) {
+        SCOPED_TRACE(r.nWorld * 10 + (r.bShoot ? 1 : 0));
+        PlayWorld(r.nWorld, r.bShoot);
+        const cProgress prog = Challenge();
+        ASSERT_GE(prog.m_vWorldResult.size(), 3u);
+        EXPECT_EQ(prog.m_vWorldResult[0].m_nFirst, 0);   // world 1 never played
+        EXPECT_EQ(prog.m_vWorldResult[0].m_nSecond, 0);
+        EXPECT_EQ(prog.m_vWorldResult[1].m_nFirst, 1);
+        EXPECT_EQ(prog.m_vWorldResult[1].m_nSecond, r.nBest2);
+        EXPECT_EQ(prog.m_vWorldResult[2].m_nFirst, r.nBest3 > 0 ? 1 : 0);
+        EXPECT_EQ(prog.m_vWorldResult[2].m_nSecond, r.nBest3);
+        // The total the stage select shows.
+        EXPECT_EQ(prog.m_nTotalScore, r.nTotal);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Story auto-save
+
+// "はじめから" and slot 1 (the story starts with auto-save on, the slot not
+// yet written); on the map the cancel key opens the save scene.
+constexpr const char* NEW_STORY_TO_SAVE_SCENE = "60 z\n90 z\n150 x\n";
+// From the save scene's menu with the cursor on "オートセーブ" (row 1):
+// "タイトルへ" (row 3) and "タイトルへ戻る", starting at frame f.
+std::string ToTitle(int f) {
+    return std::to_string(f) + " down\n" + std::to_string(f + 20) + " down\n" + std::to_string(f + 50) + " z\n" +
+           std::to_string(f + 70) + " up\n" + std::to_string(f + 90) + " z\n";
+}
+// "つづきから", slot 1, the forest entry's "ステージに挑む" at 250, the
+// forest to its flag, the clear display passed; back on the map, where a
+// story with auto-save on writes its slot.
+std::string ContinueAndClearTheForest() {
+    return "60 down\n90 z\n130 z\n190 z\n220 up\n250 z\n" + ForestRun(250, false) + "1100 z\n1160 z\n";
+}
+
+TEST_F(PlayerFiles, AutoSaveOnIsKeptInTheSlotAndAContinuedStorySavesAfterAClear) {
+    // "オートセーブ" and "オートセーブＯＦＦ", then "オートセーブ" again and
+    // "オートセーブＯＮ": the slot is written at once; then back to the
+    // title and the program ends.
+    EXPECT_EQ(Play(std::string(NEW_STORY_TO_SAVE_SCENE) + "230 down\n260 z\n280 down\n300 z\n330 z\n350 up\n370 z\n" +
+                       ToTitle(400),
+                   600),
+              0);
+    EXPECT_EQ(ReportSceneSwitches(Report()), (std::vector<int>{0, 1, 2, 0})) << Report();
+    InDemo([&] {
+        cProgress slot;
+        ASSERT_EQ(slot.Load("user_data\\story\\Story01.dat"), 1);
+        EXPECT_EQ(slot.m_bAutoSave, 1);
+        EXPECT_TRUE(slot.m_vBestResult.empty());
+    });
+    EXPECT_EQ(Play(ContinueAndClearTheForest(), 1300), 0);
+    EXPECT_EQ(ReportSceneSwitches(Report()), (std::vector<int>{0, 1, 4, 1})) << Report();
+    InDemo([&] {
+        cProgress slot;
+        ASSERT_EQ(slot.Load("user_data\\story\\Story01.dat"), 1);
+        ASSERT_EQ(slot.m_vBestResult.size(), 1u) << "the clear was not saved";
+        EXPECT_EQ(slot.m_vBestResult[0].m_nBest, 50);
+        EXPECT_EQ(slot.m_nTotalScore, 50);
+        EXPECT_EQ(slot.m_bAutoSave, 1);
+    });
+}
+
+TEST_F(PlayerFiles, AutoSaveOffIsKeptInTheSlotAndAContinuedStoryLeavesItAsItWas) {
+    // "セーブ" into slot 1 (written with auto-save on), back to the menu,
+    // "オートセーブ" and "オートセーブＯＦＦ"; then back to the title.
+    EXPECT_EQ(Play(std::string(NEW_STORY_TO_SAVE_SCENE) + "230 z\n270 z\n300 up\n330 z\n370 x\n400 down\n430 z\n"
+                       "450 down\n470 z\n" + ToTitle(500),
+                   700),
+              0);
+    EXPECT_EQ(ReportSceneSwitches(Report()), (std::vector<int>{0, 1, 2, 0})) << Report();
+    InDemo([&] {
+        cProgress slot;
+        ASSERT_EQ(slot.Load("user_data\\story\\Story01.dat"), 1);
+        EXPECT_EQ(slot.m_bAutoSave, 0);
+    });
+    const std::vector<uint8_t> before = Bytes("user_data/story/Story01.dat");
+    EXPECT_EQ(Play(ContinueAndClearTheForest(), 1300), 0);
+    EXPECT_EQ(ReportSceneSwitches(Report()), (std::vector<int>{0, 1, 4, 1})) << Report();
+    EXPECT_EQ(Bytes("user_data/story/Story01.dat"), before) << "the slot was written with auto-save off";
+}
+
+// ---------------------------------------------------------------------------
+// Leftovers of saves cut short
+
+TEST_F(PlayerFiles, TemporariesLeftByCutShortSavesAreGoneAfterAStart) {
+    const std::vector<std::string> vGone = {"user_data/rpl4/m01__2026.rpl4_854.tmp", "user_data/story/Story02.dat.tmp",
+                                            "user_data/challenge/Challenge.dat.tmp", "user_data/Option.dat.tmp"};
+    const std::vector<std::string> vKept = {"user_data/rpl4/readme.txt.tmp", "user_data/story/Story02.dat"};
+    for (const std::string& s : vGone) ASSERT_TRUE(dir.WriteFile(s, "cut short"));
+    for (const std::string& s : vKept) ASSERT_TRUE(dir.WriteFile(s, "mine"));
+    EXPECT_EQ(Play("", 30), 0);
+    for (const std::string& s : vGone) EXPECT_FALSE(fs::exists(dir.File(s))) << s;
+    for (const std::string& s : vKept) EXPECT_TRUE(fs::exists(dir.File(s))) << s;
+    EXPECT_NE(Report().find("Story02.dat.tmp"), std::string::npos) << Report();
+}
+
+}  // namespace
