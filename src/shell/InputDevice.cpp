@@ -70,17 +70,20 @@ void cInputDevice::SetDefaultButtonMask() {
 }
 
 bool cInputDevice::QueryJoystick(int nJoystick, int nRetry, JOYINFO* pInfo) {
-    if (!m_bJoyOk && m_nJoyRetry > 0) {
-        m_nJoyRetry--;
+    if (nJoystick < 0 || nJoystick >= MAX_CONFIG_JOYSTICK) return false;
+    int32_t& bOk = m_abJoyOk[nJoystick];
+    int32_t& nWaitLeft = m_anJoyRetry[nJoystick];
+    if (!bOk && nWaitLeft > 0) {
+        nWaitLeft--;
         return false;
     }
     if (GetInputSource().GetJoyPos(nJoystick, pInfo)) {
-        m_bJoyOk = 1;
+        bOk = 1;
         return true;
     }
-    m_bJoyOk = 0;
+    bOk = 0;
     long long nWait = 2LL * nRetry;
-    m_nJoyRetry = nWait > INT32_MAX ? INT32_MAX : (nWait < 0 ? 0 : static_cast<int32_t>(nWait));
+    nWaitLeft = nWait > INT32_MAX ? INT32_MAX : (nWait < 0 ? 0 : static_cast<int32_t>(nWait));
     return false;
 }
 

@@ -63,8 +63,11 @@ public:
     static int TestJoyAxis(const JOYINFO& info, int nCode);
 
     int16_t m_awJoyButton[8] = {};
-    int32_t m_bJoyOk = 0;
-    int32_t m_nJoyRetry = 0;
+    // Each joystick keeps its own query state: whether its last query
+    // succeeded, and the frames to wait before a missing one is asked again,
+    // so that an unplugged pad never delays the reading of a plugged one.
+    int32_t m_abJoyOk[MAX_CONFIG_JOYSTICK] = {};
+    int32_t m_anJoyRetry[MAX_CONFIG_JOYSTICK] = {};
 
 private:
     bool QueryJoystick(int nJoystick, int nRetry, JOYINFO* pInfo);

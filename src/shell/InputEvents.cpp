@@ -10,6 +10,36 @@ namespace {
 
 std::vector<SDL_Joystick*> vJoystick;   // index = the game's joystick number
 bool bComposing = false;
+// The code each held key was pressed as: its release lets go of that code
+// even when NumLock or the layout changed meanwhile.
+uint8_t abScancodeVk[SDL_NUM_SCANCODES];
+
+void PressKey(int nScancode, int nVk) {
+    if (nScancode <= 0 || nScancode >= SDL_NUM_SCANCODES || nVk <= 0 || nVk > 255) return;
+    abScancodeVk[nScancode] = static_cast<uint8_t>(nVk);
+    SetVirtualKeyDown(nVk, true);
+}
+
+bool IsScancodeHeld(int nScancode) {
+    return nScancode > 0 && nScancode < SDL_NUM_SCANCODES && abScancodeVk[nScancode] != 0;
+}
+
+void ReleaseKey(int nScancode) {
+    if (nScancode <= 0 || nScancode >= SDL_NUM_SCANCODES) return;
+    const int nVk = abScancodeVk[nScancode];
+    abScancodeVk[nScancode] = 0;
+    if (nVk == 0) return;
+    // Two keys may give one code (an arrow and the keypad's arrow): the code
+    // is held while either is.
+    for (uint8_t v : abScancodeVk)
+        if (v == nVk) return;
+    SetVirtualKeyDown(nVk, false);
+}
+
+void ReleaseEveryKey() {
+    for (uint8_t& v : abScancodeVk) v = 0;
+    ReleaseAllKeys();
+}
 
 void Snapshot(int n) {
     if (n < 0 || n >= static_cast<int>(vJoystick.size()) || n >= MAX_JOYSTICK) return;
@@ -75,11 +105,25 @@ void CloseJoysticks() {
 
 bool IsTextComposing() { return bComposing; }
 
+int VirtualKeyOfEvent(const SDL_KeyboardEvent& key) {
+    const bool bColonKey = SDL_GetKeyFromScancode(SDL_SCANCODE_APOSTROPHE) == SDLK_COLON;
+    return VirtualKeyOfLayoutKey(key.keysym.scancode, key.keysym.sym, (key.keysym.mod & KMOD_NUM) != 0, bColonKey);
+}
+
 void ProcessInputEvent(const SDL_Event& ev) {
     switch (ev.type) {
     case SDL_KEYDOWN:
+        // A repeat keeps the code of the press (a key held since before the
+        // window had the focus is pressed by its first repeat).
+        if (!ev.key.repeat || !IsScancodeHeld(ev.key.keysym.scancode))
+            PressKey(ev.key.keysym.scancode, VirtualKeyOfEvent(ev.key));
+        break;
     case SDL_KEYUP:
-        SetVirtualKeyDown(VirtualKeyFromScancode(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
+        ReleaseKey(ev.key.keysym.scancode);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        SetVirtualKeyDown(VirtualKeyOfMouseButton(ev.button.button), ev.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_TEXTEDITING:
         bComposing = ev.edit.text[0] != 0;
@@ -88,7 +132,7 @@ void ProcessInputEvent(const SDL_Event& ev) {
         bComposing = false;
         break;
     case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys();
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEveryKey();
         break;
     case SDL_JOYDEVICEADDED:
         Open(ev.jdevice.which);

@@ -41,6 +41,36 @@ const SCANCODEVK aScancodeVk[] = {
     {SDL_SCANCODE_LANG3, 0xF1}, {SDL_SCANCODE_LANG4, 0xF2}, {SDL_SCANCODE_LANG5, 0xF3},
 };
 
+// The characters a layout puts on its punctuation keys, and the code each
+// answers to wherever the layout puts it. ';' is left out: its code depends
+// on the layout (bColonKey). '\\' is left out too: the Japanese layouts have
+// it on two keys (yen and ro) with two codes, so it goes by position.
+struct CHARVK {
+    int nChar;
+    int nVk;
+};
+const CHARVK aCharVk[] = {
+    {'-', 0xBD}, {'=', 0xBB}, {'+', 0xBB}, {'^', 0xDE}, {'\'', 0xDE}, {'@', 0xC0}, {'`', 0xC0},
+    {'[', 0xDB}, {']', 0xDD}, {':', 0xBA}, {',', 0xBC}, {'.', 0xBE},  {'/', 0xBF},
+};
+
+// The keypad with NumLock off: insert, end, down, page down, left, clear,
+// right, home, up, page up for the digits 0-9.
+const int aKeypadEditVk[10] = {0x2D, 0x23, VK_DOWN, 0x22, VK_LEFT, 0x0C, VK_RIGHT, 0x24, VK_UP, 0x21};
+
+bool IsPunctuationScancode(int n) {
+    switch (n) {
+    case SDL_SCANCODE_MINUS: case SDL_SCANCODE_EQUALS: case SDL_SCANCODE_LEFTBRACKET:
+    case SDL_SCANCODE_RIGHTBRACKET: case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSHASH:
+    case SDL_SCANCODE_SEMICOLON: case SDL_SCANCODE_APOSTROPHE: case SDL_SCANCODE_GRAVE:
+    case SDL_SCANCODE_COMMA: case SDL_SCANCODE_PERIOD: case SDL_SCANCODE_SLASH:
+    case SDL_SCANCODE_NONUSBACKSLASH: case SDL_SCANCODE_INTERNATIONAL1: case SDL_SCANCODE_INTERNATIONAL3:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::mutex mtxJoy;
 JOYINFO aJoyInfo[MAX_JOYSTICK];
 bool abJoyPresent[MAX_JOYSTICK];
@@ -58,6 +88,28 @@ int VirtualKeyFromScancode(int nScancode) {
     for (const auto& e : aScancodeVk)
         if (e.nScancode == nScancode) return e.nVk;
     return 0;
+}
+
+int VirtualKeyOfLayoutKey(int nScancode, int nLayoutKey, bool bNumLock, bool bColonKey) {
+    if (!bNumLock) {
+        if (nScancode >= SDL_SCANCODE_KP_1 && nScancode <= SDL_SCANCODE_KP_9)
+            return aKeypadEditVk[1 + (nScancode - SDL_SCANCODE_KP_1)];
+        if (nScancode == SDL_SCANCODE_KP_0) return aKeypadEditVk[0];
+        if (nScancode == SDL_SCANCODE_KP_PERIOD) return VK_DELETE;
+    }
+    const bool bLetterKey = nScancode >= SDL_SCANCODE_A && nScancode <= SDL_SCANCODE_Z;
+    if (bLetterKey || IsPunctuationScancode(nScancode)) {
+        if (nLayoutKey >= 'a' && nLayoutKey <= 'z') return 'A' + (nLayoutKey - 'a');
+        if (nLayoutKey == ';') return bColonKey ? 0xBB : 0xBA;
+        for (const auto& e : aCharVk)
+            if (e.nChar == nLayoutKey) return e.nVk;
+    }
+    return VirtualKeyFromScancode(nScancode);
+}
+
+int VirtualKeyOfMouseButton(int nButton) {
+    static const int aButtonVk[] = {0, 0x01, 0x04, 0x02, 0x05, 0x06};
+    return nButton >= 1 && nButton <= 5 ? aButtonVk[nButton] : 0;
 }
 
 void SetVirtualKeyDown(int nVk, bool bDown) {

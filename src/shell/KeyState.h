@@ -14,8 +14,22 @@ enum : int {
     VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3, VK_LMENU = 0xA4, VK_RMENU = 0xA5,
 };
 
-// The virtual-key code of an SDL scancode; 0 when the key has none.
+// The virtual-key code of an SDL scancode by the key's position on a US
+// keyboard; 0 when the key has none.
 int VirtualKeyFromScancode(int nScancode);
+
+// The virtual-key code of a key as the player's keyboard layout names it,
+// the code that the key file stores for it. nLayoutKey is the layout's key
+// code (SDL_Keycode) of the key at nScancode. Letters and punctuation answer
+// to the layout's character; a key whose character has no code of its own
+// keeps the code of its position. With NumLock off the keypad's digits and
+// point are the arrows and the editing keys. bColonKey: the layout has ':' on
+// a key of its own (the Japanese layouts), where ';' answers to 0xBB.
+int VirtualKeyOfLayoutKey(int nScancode, int nLayoutKey, bool bNumLock, bool bColonKey);
+
+// Mouse buttons as virtual keys (SDL's button numbers 1-5: left, middle,
+// right, X1, X2); 0 for any other button.
+int VirtualKeyOfMouseButton(int nButton);
 
 // Key state. Set by the main thread from key events; read anywhere.
 void SetVirtualKeyDown(int nVk, bool bDown);

@@ -201,6 +201,45 @@ TEST_F(InputTest, ConfiguredBindings) {
     EXPECT_EQ(dev.m_wButton, 1);
 }
 
+// Two configured joysticks, one of them unplugged: the missing one waits
+// out its retry on its own, and the plugged one is read on every frame,
+// whichever of the two numbers is the missing one.
+TEST_F(InputTest, AMissingJoystickNeverDelaysAPluggedOne) {
+    class cOnePad : public IInputSource {
+    public:
+        int nPlugged = 0;
+        std::vector<int> vQueries = std::vector<int>(2, 0);
+        bool IsKeyHeld(int) override { return false; }
+        bool GetJoyPos(int n, JOYINFO* p) override {
+            vQueries.at(static_cast<size_t>(n))++;
+            if (n != nPlugged) return false;
+            *p = JOYINFO();
+            p->dwButtons = 1;   // button 1 held
+            return true;
+        }
+    };
+    for (int nPlugged : {0, 1}) {
+        SCOPED_TRACE(nPlugged);
+        cOnePad pad;
+        pad.nPlugged = nPlugged;
+        SetInputSource(&pad);
+        cInputDevice d;
+        Key_Config.bUse = 1;
+        Key_Config.nJoystick = 2;
+        Key_Config.aKey[4] = KEYBIND{nPlugged, 1};   // button 1 of the plugged pad
+        int nSeen = 0;
+        for (int i = 0; i < 122; i++) {
+            d.PollConfig(1, 60);
+            if (d.m_wButton & 1) nSeen++;
+        }
+        EXPECT_EQ(nSeen, 122);
+        EXPECT_EQ(pad.vQueries[static_cast<size_t>(nPlugged)], 122);
+        // The missing pad: asked on the first frame, then after 120 frames.
+        EXPECT_EQ(pad.vQueries[static_cast<size_t>(1 - nPlugged)], 2);
+    }
+    SetInputSource(&src);
+}
+
 TEST_F(InputTest, HistoryAndPatternRuns) {
     for (int i = 0; i < 40; i++) {
         dev.m_wDir = KEYDIR_LEFT;
