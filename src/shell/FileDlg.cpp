@@ -1,5 +1,6 @@
 #include "shell/FileDlg.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "foundation/Record.h"
@@ -100,36 +101,171 @@ bool MatchFileFilter(const std::string& strName, const std::string& strPatterns)
     return false;
 }
 
+namespace {
+
+bool IsSeparatorAt(const std::string& s, size_t i) {
+    return CharLen(s, i) == 1 && (s[i] == '\\' || s[i] == '/');
+}
+
+// The components of a data path (a 0x5C trail byte is no separator).
+std::vector<std::string> SplitFolder(const std::string& s, bool* pAbsolute) {
+    std::vector<std::string> v;
+    *pAbsolute = !s.empty() && IsSeparatorAt(s, 0);
+    std::string cur;
+    for (size_t i = 0; i < s.size(); i += CharLen(s, i)) {
+        if (IsSeparatorAt(s, i)) {
+            if (!cur.empty()) v.push_back(cur);
+            cur.clear();
+        } else {
+            cur.append(s, i, CharLen(s, i));
+        }
+    }
+    if (!cur.empty()) v.push_back(cur);
+    return v;
+}
+
+std::string JoinFolder(const std::vector<std::string>& v, bool bAbsolute) {
+    std::string s = bAbsolute ? "\\" : "";
+    for (size_t i = 0; i < v.size(); i++) s += (i ? "\\" : "") + v[i];
+    return s;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Compares a and b as FileNameLess does: <0, 0 or >0.
+int CompareNames(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            size_t ie = i, je = j;
+            while (ie < a.size() && IsDigit(a[ie])) ie++;
+            while (je < b.size() && IsDigit(b[je])) je++;
+            size_t iz = i, jz = j;   // past the leading zeros
+            while (iz + 1 < ie && a[iz] == '0') iz++;
+            while (jz + 1 < je && b[jz] == '0') jz++;
+            if (ie - iz != je - jz) return ie - iz < je - jz ? -1 : 1;
+            int c = a.compare(iz, ie - iz, b, jz, je - jz);
+            if (c != 0) return c;
+            i = ie;
+            j = je;
+            continue;
+        }
+        size_t na = CharLen(a, i), nb = CharLen(b, j);
+        if (na == 1 && nb == 1) {
+            int ca = std::tolower(static_cast<unsigned char>(a[i]));
+            int cb = std::tolower(static_cast<unsigned char>(b[j]));
+            if (ca != cb) return ca < cb ? -1 : 1;
+        } else {
+            int c = a.compare(i, na, b, j, nb);
+            if (c != 0) return c;
+        }
+        i += na;
+        j += nb;
+    }
+    if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+    return 0;
+}
+
+}  // namespace
+
+bool FileNameLess(const std::string& a, const std::string& b) {
+    int c = CompareNames(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
 std::string JoinDataPath(const std::string& strFolder, const std::string& strName) {
     if (strFolder.empty()) return strName;
-    // The folders are plain ASCII, so a final 0x5C is a separator.
-    if (strFolder.back() == '\\') return strFolder + strName;
+    // A final 0x5C that is no trail byte is a separator.
+    const size_t nLast = strFolder.size() - 1;
+    size_t i = 0;
+    while (i < nLast) i += CharLen(strFolder, i);
+    if (i == nLast && IsSeparatorAt(strFolder, nLast)) return strFolder + strName;
     return strFolder + "\\" + strName;
 }
 
-std::string AddDefaultExtension(const std::string& strName, const std::string& strExt) {
-    std::string strSuffix = "." + strExt;
-    if (strName.size() >= strSuffix.size()) {
-        bool bSame = true;
-        size_t nBase = strName.size() - strSuffix.size();
-        for (size_t i = 0; i < strSuffix.size() && bSame; i++)
-            bSame = std::tolower(static_cast<unsigned char>(strName[nBase + i])) ==
-                    std::tolower(static_cast<unsigned char>(strSuffix[i]));
-        if (bSame) return strName;
+std::string NormalizeFolder(const std::string& strFolder) {
+    bool bAbsolute = false;
+    std::vector<std::string> vIn = SplitFolder(strFolder, &bAbsolute), vOut;
+    for (const std::string& c : vIn) {
+        if (c == ".") continue;
+        if (c == ".." && !vOut.empty() && vOut.back() != "..") {
+            vOut.pop_back();
+            continue;
+        }
+        if (c == ".." && bAbsolute && vOut.empty()) continue;   // the root's parent is the root
+        vOut.push_back(c);
     }
-    return strName + strSuffix;
+    return JoinFolder(vOut, bAbsolute);
 }
 
-bool IsPlainFileName(const std::string& strName) {
-    if (strName.empty() || strName == "." || strName == "..") return false;
+std::string ParentFolder(const std::string& strFolder) {
+    return NormalizeFolder(JoinDataPath(strFolder, ".."));
+}
+
+std::string AddDefaultExtension(const std::string& strName, const std::string& strExt) {
+    // An extension: a point after the name's first character, not at its end.
+    for (size_t i = 0; i < strName.size(); i += CharLen(strName, i))
+        if (i > 0 && strName[i] == '.' && CharLen(strName, i) == 1 && i + 1 < strName.size()) return strName;
+    return strName + "." + strExt;
+}
+
+int CheckFileName(const std::string& strName) {
+    if (strName.empty()) return FILENAME_EMPTY;
+    if (strName == "." || strName == "..") return FILENAME_BADCHAR;
     for (size_t i = 0; i < strName.size(); i += CharLen(strName, i)) {
-        unsigned char c = static_cast<unsigned char>(strName[i]);
         if (CharLen(strName, i) == 2) continue;   // a double-byte character (its trail may be 0x5C)
+        unsigned char c = static_cast<unsigned char>(strName[i]);
         if (c < 0x20 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
             c == '>' || c == '|')
-            return false;
+            return FILENAME_BADCHAR;
     }
-    return strName.back() != '.' && strName.back() != ' ';
+    return strName.back() == '.' || strName.back() == ' ' ? FILENAME_TRAILING : FILENAME_OK;
+}
+
+std::string FileNameRefusal(int nReason, int bEnglishText, const std::string& strName) {
+    struct REFUSAL {
+        const char* pszJapanese;
+        const char* pszEnglish;
+    };
+    static const REFUSAL aRefusal[FILENAME_REASONS] = {
+        {"", ""},
+        {"", ""},
+        {"%s\nファイル名に次の文字は使えません:\n: * ? \" < > |",
+         "%s\nA file name cannot contain any of the following characters:\n: * ? \" < > |"},
+        {"%s\nファイル名の最後に . や空白は使えません。", "%s\nA file name cannot end with a period or a space."},
+        {"%s\nファイル名が長すぎます。", "%s\nThe file name is too long."},
+        {"%s\nフォルダが見つかりません。\nフォルダ名を確かめてください。",
+         "%s\nThe folder was not found.\nCheck the folder's name."},
+    };
+    if (nReason <= FILENAME_EMPTY || nReason >= FILENAME_REASONS) return std::string();
+    std::string strText;
+    FormatString(strText, bEnglishText ? aRefusal[nReason].pszEnglish : aRefusal[nReason].pszJapanese,
+                 strName.c_str());
+    return strText;
+}
+
+std::vector<FILEENTRY> ListFolderEntries(const std::string& strFolder, const std::string& strPatterns) {
+    std::vector<std::string> vFolders, vFiles;
+    for (const std::string& strName : FsListDirectory(strFolder.c_str())) {
+        const std::string strPath = JoinDataPath(strFolder, strName);
+        if (FsIsDirectory(strPath.c_str())) {
+            if (strName.empty() || strName[0] == '.') continue;   // hidden, "." and ".."
+            vFolders.push_back(strName);
+            continue;
+        }
+        if (!MatchFileFilter(strName, strPatterns)) continue;
+        // What a save cut short left is never a file to offer.
+        if (IsRecordTempName(strName)) continue;
+        if (!FsIsFile(strPath.c_str())) continue;
+        vFiles.push_back(strName);
+    }
+    std::sort(vFolders.begin(), vFolders.end(), FileNameLess);
+    std::sort(vFiles.begin(), vFiles.end(), FileNameLess);
+    std::vector<FILEENTRY> v;
+    v.push_back(FILEENTRY{"..", 1});
+    for (std::string& s : vFolders) v.push_back(FILEENTRY{std::move(s), 1});
+    for (std::string& s : vFiles) v.push_back(FILEENTRY{std::move(s), 0});
+    return v;
 }
 
 std::string CutSjis(const std::string& s, size_t nMax) {
@@ -144,13 +280,8 @@ std::string CutSjis(const std::string& s, size_t nMax) {
 
 std::vector<std::string> ListMatchingFiles(const std::string& strFolder, const std::string& strPatterns) {
     std::vector<std::string> v;
-    for (const std::string& strName : FsListDirectory(strFolder.c_str())) {
-        if (!MatchFileFilter(strName, strPatterns)) continue;
-        // What a save cut short left is never a file to offer.
-        if (IsRecordTempName(strName)) continue;
-        if (!FsIsFile(JoinDataPath(strFolder, strName).c_str())) continue;
-        v.push_back(strName);
-    }
+    for (const FILEENTRY& e : ListFolderEntries(strFolder, strPatterns))
+        if (!e.bFolder) v.push_back(e.strName);
     return v;
 }
 
@@ -177,11 +308,10 @@ void cFileDlg::OnInitDialog(uintptr_t wParam, intptr_t lParam) {
     cDialog::OnInitDialog(wParam, lParam);
     m_Kind = GetFileDialogKind(m_nMode, bEnglish);
     m_strTitle = m_Kind.strTitle;
-    m_vFiles = ListMatchingFiles(m_Kind.strFolder, m_Kind.strPatterns);
-    m_nSel = -1;
     if (m_Kind.bSave) {
         // The proposed name, bounded to what a path may hold.
         m_strName = CutSjis(m_pResult ? *m_pResult : std::string(), FILEDLG_MAX_PATH);
+        m_strProposed = m_strName;
         if (m_pResult) *m_pResult = m_strName;   // a cancelled save gives it back
         m_vecEdit.clear();
         m_vecEdit.emplace_back();
@@ -195,42 +325,65 @@ void cFileDlg::OnInitDialog(uintptr_t wParam, intptr_t lParam) {
         m_vecEdit.At(0).Bind(this, d);
         m_vecCtrl.push_back(&m_vecEdit.At(0));
         DataToCtrls();
-        for (int i = 0; i < static_cast<int>(m_vFiles.size()); i++)
-            if (m_vFiles[i] == m_strName) m_nSel = i;
-    } else {
-        if (m_pResult) m_pResult->clear();
-        if (!m_vFiles.empty()) m_nSel = 0;
+    } else if (m_pResult) {
+        m_pResult->clear();
     }
+    // Nothing is chosen: a stray Enter opens nothing.
+    OpenFolder(m_Kind.strFolder);
+}
+
+void cFileDlg::OpenFolder(const std::string& strFolder) {
+    m_strFolder = NormalizeFolder(strFolder);
+    m_vEntries = ListFolderEntries(m_strFolder, m_Kind.strPatterns);
+    m_nSel = -1;
     m_bScrollToSel = 1;
 }
 
+std::vector<std::string> cFileDlg::FileNames() const {
+    std::vector<std::string> v;
+    for (const FILEENTRY& e : m_vEntries)
+        if (!e.bFolder) v.push_back(e.strName);
+    return v;
+}
+
 void cFileDlg::Select(int nIndex) {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_vFiles.size())) return;
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_vEntries.size())) return;
     m_nSel = nIndex;
     m_bScrollToSel = 1;
-    if (m_Kind.bSave && !m_vecEdit.empty()) {
-        cCtrlEditItem& e = m_vecEdit.At(0);
-        e.SetShown(m_vFiles[nIndex], 0, static_cast<int>(m_vFiles[nIndex].size()));
-        e.m_strPrev = e.GetShown();
+    const FILEENTRY& e = m_vEntries[static_cast<size_t>(nIndex)];
+    if (m_Kind.bSave && e.bFolder && !m_vecEdit.empty()) m_strFieldAtSelect = m_vecEdit.At(0).GetShown();
+    if (m_Kind.bSave && !e.bFolder && !m_vecEdit.empty()) {
+        cCtrlEditItem& edit = m_vecEdit.At(0);
+        edit.SetShown(e.strName, 0, static_cast<int>(e.strName.size()));
+        edit.m_strPrev = edit.GetShown();
         m_nEditRevision++;
     }
 }
 
 void cFileDlg::Activate(int nIndex) {
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_vEntries.size())) return;
+    const FILEENTRY e = m_vEntries[static_cast<size_t>(nIndex)];
+    if (e.bFolder) {
+        const std::string strFolder =
+            e.strName == ".." ? ParentFolder(m_strFolder) : NormalizeFolder(JoinDataPath(m_strFolder, e.strName));
+        if (strFolder.size() < FILEDLG_MAX_PATH) OpenFolder(strFolder);
+        return;
+    }
     Select(nIndex);
     if (m_nSel == nIndex) PressButton(IDC_FILE_OK);
 }
 
 void cFileDlg::Refresh() {
-    std::string strSel = m_nSel >= 0 && m_nSel < static_cast<int>(m_vFiles.size()) ? m_vFiles[m_nSel] : "";
-    m_vFiles = ListMatchingFiles(m_Kind.strFolder, m_Kind.strPatterns);
-    m_nSel = m_vFiles.empty() || m_Kind.bSave ? -1 : 0;
-    for (int i = 0; i < static_cast<int>(m_vFiles.size()); i++)
-        if (m_vFiles[i] == strSel) m_nSel = i;
+    const bool bHadSel = m_nSel >= 0 && m_nSel < static_cast<int>(m_vEntries.size());
+    const FILEENTRY sel = bHadSel ? m_vEntries[static_cast<size_t>(m_nSel)] : FILEENTRY();
+    m_vEntries = ListFolderEntries(m_strFolder, m_Kind.strPatterns);
+    m_nSel = -1;
+    for (int i = 0; bHadSel && i < static_cast<int>(m_vEntries.size()); i++)
+        if (m_vEntries[static_cast<size_t>(i)] == sel) m_nSel = i;
 }
 
 void cFileDlg::MoveSelection(int nDelta) {
-    int n = static_cast<int>(m_vFiles.size());
+    int n = static_cast<int>(m_vEntries.size());
     if (n == 0) return;
     int nSel = m_nSel < 0 ? (nDelta > 0 ? 0 : n - 1) : m_nSel + nDelta;
     Select(nSel < 0 ? 0 : nSel >= n ? n - 1 : nSel);
@@ -238,7 +391,7 @@ void cFileDlg::MoveSelection(int nDelta) {
 
 int cFileDlg::OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {
     if (uMsg == WM_KEYDOWN && !IsEnded()) {
-        const int n = static_cast<int>(m_vFiles.size());
+        const int n = static_cast<int>(m_vEntries.size());
         switch (static_cast<int>(wParam)) {
         case VK_UP: MoveSelection(-1); break;
         case VK_DOWN: MoveSelection(1); break;
@@ -249,6 +402,20 @@ int cFileDlg::OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, intpt
             break;
         case VK_END_KEY:
             if (!m_Kind.bSave) Select(n - 1);
+            break;
+        case VK_BACK:
+            // The folder above (the save mode's Backspace edits the name).
+            if (!m_Kind.bSave) OpenFolder(ParentFolder(m_strFolder));
+            break;
+        case VK_RETURN:
+            // Enter on a folder opens it.
+            // In the save mode only while the name is what it was when the
+            // folder was chosen: a name typed since is saved.
+            if (m_nSel >= 0 && m_nSel < n && m_vEntries[static_cast<size_t>(m_nSel)].bFolder &&
+                (!m_Kind.bSave || m_vecEdit.empty() || m_vecEdit.At(0).GetShown() == m_strFieldAtSelect)) {
+                Activate(m_nSel);
+                return 0;
+            }
             break;
         default: break;
         }
@@ -267,8 +434,12 @@ void cFileDlg::OnCommand(uintptr_t wParam, intptr_t lParam) {
 
 void cFileDlg::Confirm() {
     if (!m_Kind.bSave) {
-        if (m_nSel < 0 || m_nSel >= static_cast<int>(m_vFiles.size())) return;
-        std::string strPath = JoinDataPath(m_Kind.strFolder, m_vFiles[m_nSel]);
+        if (m_nSel < 0 || m_nSel >= static_cast<int>(m_vEntries.size())) return;
+        if (m_vEntries[static_cast<size_t>(m_nSel)].bFolder) {
+            Activate(m_nSel);
+            return;
+        }
+        std::string strPath = JoinDataPath(m_strFolder, m_vEntries[static_cast<size_t>(m_nSel)].strName);
         if (strPath.size() > FILEDLG_MAX_PATH || !FsIsFile(strPath.c_str())) {
             // Gone since the list was read.
             Refresh();
@@ -279,12 +450,54 @@ void cFileDlg::Confirm() {
         return;
     }
     CtrlsToData();
-    std::string strName = m_strName;
-    while (!strName.empty() && strName.front() == ' ') strName.erase(strName.begin());
-    if (!IsPlainFileName(strName)) return;
+    std::string strTyped = m_strName;
+    while (!strTyped.empty() && strTyped.front() == ' ') strTyped.erase(strTyped.begin());
+    if (strTyped.empty()) return;
+    auto refuse = [&](int nReason) {
+        GetMessageBoxService().Show(FileNameRefusal(nReason, bEnglish, strTyped).c_str(), m_Kind.strTitle.c_str(),
+                                    MB_OK | MB_ICONWARNING);
+    };
+    // A folder part ("sub\name", "..\name", "/home/me/name") is taken from
+    // the folder shown, or from the root when the name starts with one.
+    bool bAbsolute = false;
+    std::vector<std::string> vParts = SplitFolder(strTyped, &bAbsolute);
+    const bool bEndsWithSeparator = IsSeparatorAt(strTyped, strTyped.size() - 1) &&
+                                    (strTyped.size() < 2 || CharLen(strTyped, strTyped.size() - 2) == 1);
+    std::string strBase = bAbsolute ? std::string("\\") : m_strFolder;
+    std::string strName = vParts.empty() || bEndsWithSeparator ? std::string() : vParts.back();
+    std::vector<std::string> vFolder(vParts.begin(), vParts.end() - (strName.empty() ? 0 : 1));
+    std::string strFolder = NormalizeFolder(JoinDataPath(strBase, JoinFolder(vFolder, false)));
+    // A typed folder name opens that folder.
+    const std::string strWhole = NormalizeFolder(JoinDataPath(strBase, JoinFolder(vParts, false)));
+    if (strName.empty() || strName == ".." || strName == "." ||
+        (!strWhole.empty() && FsIsDirectory(strWhole.c_str()))) {
+        const std::string strOpen = strName.empty() ? strFolder : strWhole;
+        if (!strOpen.empty() && !FsIsDirectory(strOpen.c_str())) {
+            refuse(FILENAME_NOFOLDER);
+            return;
+        }
+        OpenFolder(strOpen);
+        if (!m_vecEdit.empty()) {
+            m_vecEdit.At(0).SetShown(m_strProposed, 0, static_cast<int>(m_strProposed.size()));
+            m_nEditRevision++;
+        }
+        return;
+    }
+    int nReason = CheckFileName(strName);
+    if (nReason != FILENAME_OK) {
+        refuse(nReason);
+        return;
+    }
+    if (!strFolder.empty() && !FsIsDirectory(strFolder.c_str())) {
+        refuse(FILENAME_NOFOLDER);
+        return;
+    }
     strName = AddDefaultExtension(strName, m_Kind.strDefExt);
-    std::string strPath = JoinDataPath(m_Kind.strFolder, strName);
-    if (strPath.size() > FILEDLG_MAX_PATH) return;
+    std::string strPath = JoinDataPath(strFolder, strName);
+    if (strPath.size() > FILEDLG_MAX_PATH) {
+        refuse(FILENAME_TOOLONG);
+        return;
+    }
     if (FsExists(strPath.c_str())) {
         if (FsIsDirectory(strPath.c_str())) return;
         std::string strText;
@@ -318,18 +531,20 @@ void cFileDlg::AnswerHeadless() {
         PressButton(IDC_FILE_CANCEL);
         return;
     }
-    if (strAnswer != "ok") {
-        int nFound = -1;
-        for (int i = 0; i < static_cast<int>(m_vFiles.size()); i++)
-            if (m_vFiles[static_cast<size_t>(i)] == strAnswer) nFound = i;
-        if (nFound >= 0) {
-            Select(nFound);
-        } else if (m_Kind.bSave && !m_vecEdit.empty()) {
-            m_vecEdit.At(0).SetShown(strAnswer, 0, static_cast<int>(strAnswer.size()));
-        } else {
-            PressButton(IDC_FILE_CANCEL);
-            return;
-        }
+    int nFound = -1;
+    for (int i = 0; i < static_cast<int>(m_vEntries.size()) && nFound < 0; i++) {
+        const FILEENTRY& e = m_vEntries[static_cast<size_t>(i)];
+        if (!e.bFolder && (strAnswer == "ok" || e.strName == strAnswer)) nFound = i;
+    }
+    if (strAnswer == "ok" && m_Kind.bSave) {
+        // The proposed name.
+    } else if (nFound >= 0) {
+        Select(nFound);
+    } else if (m_Kind.bSave && !m_vecEdit.empty()) {
+        m_vecEdit.At(0).SetShown(strAnswer, 0, static_cast<int>(strAnswer.size()));
+    } else {
+        PressButton(IDC_FILE_CANCEL);
+        return;
     }
     PressButton(IDC_FILE_OK);
     if (!IsEnded()) PressButton(IDC_FILE_CANCEL);   // refused: nobody can mend it

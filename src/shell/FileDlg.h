@@ -1,8 +1,9 @@
 #pragma once
 // The file selection dialog: a stage file to play, a replay file to watch,
-// or the name under which a replay is saved. It lists the files of the
-// mode's folder that match the mode's filter; the save mode adds a name field
-// that holds the proposed name.
+// or the name under which a replay is saved. It opens in the mode's folder
+// and lists its sub-folders (and ".." for the folder above), then the files
+// that match the mode's filter; the player can walk into any folder. The
+// save mode adds a name field that holds the proposed name.
 #include <string>
 #include <vector>
 
@@ -31,15 +32,50 @@ bool MatchWildcard(const std::string& strPattern, const std::string& strName);
 // True when the name matches one of the patterns of a list like
 // "*.stg4_*;*.rpl4_*".
 bool MatchFileFilter(const std::string& strName, const std::string& strPatterns);
-// The files (not folders) of a folder whose names match, in name order.
+// Names in the order a desktop's file dialog shows them: letters compare
+// without case and a run of digits counts by its value ("a", "B", "stage9",
+// "stage10"); names that compare equal so keep their byte order.
+bool FileNameLess(const std::string& a, const std::string& b);
+
+// One line of the dialog's list.
+struct FILEENTRY {
+    std::string strName;   // ".." is the folder above
+    int bFolder = 0;
+    bool operator==(const FILEENTRY&) const = default;
+};
+// What the dialog lists for a folder: "..", the sub-folders (not the hidden
+// ones), then the files whose names match, each group in FileNameLess order.
+std::vector<FILEENTRY> ListFolderEntries(const std::string& strFolder, const std::string& strPatterns);
+// The files (not folders) of a folder whose names match, in FileNameLess order.
 std::vector<std::string> ListMatchingFiles(const std::string& strFolder, const std::string& strPatterns);
 
-// folder + "\" + name (no second separator).
+// folder + "\" + name (no second separator); "" is the current folder.
 std::string JoinDataPath(const std::string& strFolder, const std::string& strName);
-// The name with "." + the extension added, unless it ends with it already.
+// A folder path with no trailing separator, its "x\.." pairs folded away
+// ("" for the current folder).
+std::string NormalizeFolder(const std::string& strFolder);
+// The folder above (a data path; "" is the current folder, whose parent is "..").
+std::string ParentFolder(const std::string& strFolder);
+// The name with "." + the extension added when it has no extension of its
+// own; a name typed with another extension keeps it.
 std::string AddDefaultExtension(const std::string& strName, const std::string& strExt);
-// A name without folder parts or characters that file names cannot hold.
-bool IsPlainFileName(const std::string& strName);
+
+// Why a typed save name is refused (FILENAME_OK: it is not).
+enum : int {
+    FILENAME_OK,
+    FILENAME_EMPTY,       // nothing typed: the dialog stays without a word
+    FILENAME_BADCHAR,     // a character no file name may hold
+    FILENAME_TRAILING,    // ends with a point or a blank
+    FILENAME_TOOLONG,     // the path would pass its limit
+    FILENAME_NOFOLDER,    // its folder part names no folder
+    FILENAME_REASONS
+};
+// A file name without folder parts: FILENAME_OK, FILENAME_EMPTY,
+// FILENAME_BADCHAR or FILENAME_TRAILING.
+int CheckFileName(const std::string& strName);
+// The message that tells the player why a name was refused (Shift-JIS or
+// English); empty for FILENAME_OK and FILENAME_EMPTY.
+std::string FileNameRefusal(int nReason, int bEnglishText, const std::string& strName);
 // A text cut to at most nMax bytes, never inside a double-byte character.
 std::string CutSjis(const std::string& s, size_t nMax);
 
@@ -58,17 +94,25 @@ public:
     void AnswerHeadless() override;
 
     // The list's selection (-1: none); in the save mode the name field takes
-    // the selected name.
+    // the selected file's name.
     void Select(int nIndex);
-    // A double click or Enter on a list entry: select it and confirm.
+    // A double click or Enter on a list entry: a folder is opened, a file
+    // selected and confirmed.
     void Activate(int nIndex);
     // Reads the list again (keeps the selected name when it is still there).
     void Refresh();
+    // Shows another folder (nothing selected).
+    void OpenFolder(const std::string& strFolder);
+    // The names of the listed files (not folders), in list order.
+    std::vector<std::string> FileNames() const;
 
     std::string* m_pResult = nullptr;
     int m_nMode = 0;
     FILEDLGKIND m_Kind;
-    std::vector<std::string> m_vFiles;
+    std::string m_strFolder;               // the folder shown (a data path, "" the current one)
+    std::vector<FILEENTRY> m_vEntries;
+    std::string m_strProposed;             // the save mode's proposed name
+    std::string m_strFieldAtSelect;        // the name field when a folder was chosen
     int m_nSel = -1;
     std::string m_strName;                 // the save mode's name field
     cChkVector<cCtrlEditItem> m_vecEdit;   // the name field (save mode)
@@ -86,8 +130,9 @@ extern cFileDlg* lpFileDlg;
 // Answers of the file dialogs of an unattended run without a display, one
 // per dialog in order: "ok" confirms what the dialog offers (the proposed
 // name, the first file of the list), "cancel" cancels, any other text is a
-// file name: chosen from the list (load) or typed as the name (save); a name
-// the list lacks cancels. With no answer left a dialog is cancelled.
+// file name: chosen from the start folder's list (load) or typed as the name
+// (save); a name the list lacks cancels. With no answer left a dialog is
+// cancelled.
 void SetUnattendedFileAnswers(const std::vector<std::string>& vAnswers);
 
 // Serves a file request: 1 when a file was chosen (its path in strPath),

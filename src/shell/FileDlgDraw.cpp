@@ -8,20 +8,30 @@
 void cFileDlg::Draw() {
     const float s = DlgScale();
     const bool bSave = m_Kind.bSave != 0;
-    ImGui::TextUnformatted(m_Kind.strFolder.c_str());
+    ImGui::TextUnformatted(SjisToUtf8(m_strFolder.empty() ? std::string(".\\") : JoinDataPath(m_strFolder, "")).c_str());
     float fListH = bSave ? 190.0f : 220.0f;
     ImGui::BeginChild("##list", ImVec2(0, fListH * s), true, ImGuiWindowFlags_NoNavInputs);
-    for (int i = 0; i < static_cast<int>(m_vFiles.size()); i++) {
-        std::string strLabel = SjisToUtf8(m_vFiles[i]) + "##f" + std::to_string(i);
-        if (ImGui::Selectable(strLabel.c_str(), i == m_nSel, ImGuiSelectableFlags_AllowDoubleClick)) {
+    // The row the keyboard chose is the one that looks chosen: the row under
+    // the pointer only gets a faint mark, and the chosen row keeps its colour
+    // under the pointer.
+    const ImVec4 colChosen = ImGui::GetStyleColorVec4(ImGuiCol_Header);
+    const ImVec4 colHover(colChosen.x, colChosen.y, colChosen.z, colChosen.w * 0.3f);
+    for (int i = 0; i < static_cast<int>(m_vEntries.size()); i++) {
+        const FILEENTRY& e = m_vEntries[static_cast<size_t>(i)];
+        const bool bChosen = i == m_nSel;
+        std::string strLabel = SjisToUtf8(e.bFolder ? JoinDataPath(e.strName, "") : e.strName) + "##f" + std::to_string(i);
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, bChosen ? colChosen : colHover);
+        ImGui::PushStyleColor(ImGuiCol_HeaderActive, bChosen ? colChosen : colHover);
+        const bool bClicked = ImGui::Selectable(strLabel.c_str(), bChosen, ImGuiSelectableFlags_AllowDoubleClick);
+        ImGui::PopStyleColor(2);
+        if (bClicked) {
             if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
                 Activate(i);
-                if (IsEnded()) break;
-            } else {
-                Select(i);
+                break;   // ended, or the list changed (a folder opened)
             }
+            Select(i);
         }
-        if (i == m_nSel && m_bScrollToSel) {
+        if (bChosen && m_bScrollToSel) {
             ImGui::SetScrollHereY();
             m_bScrollToSel = 0;
         }

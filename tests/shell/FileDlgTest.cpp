@@ -43,11 +43,63 @@ TEST(FileDialogKind, ModesTitlesFoldersAndTheSaveExtension) {
     EXPECT_EQ(GetFileDialogKind(FILEMODE_LOADREPLAY, 0).strFolder, "user_data\\rpl4");
     EXPECT_EQ(AddDefaultExtension("abc", "rpl4_854"), "abc.rpl4_854");
     EXPECT_EQ(AddDefaultExtension("abc.RPL4_854", "rpl4_854"), "abc.RPL4_854");
-    EXPECT_EQ(AddDefaultExtension("abc.txt", "rpl4_854"), "abc.txt.rpl4_854");
-    EXPECT_FALSE(IsPlainFileName("..\\abc"));
-    EXPECT_FALSE(IsPlainFileName("a/b"));
-    EXPECT_FALSE(IsPlainFileName(""));
-    EXPECT_TRUE(IsPlainFileName("ソフト"));   // a trail byte 0x5C is no separator
+}
+
+// A typed name gets the extension only when it has none of its own.
+TEST(FileDialogKind, TypedNamesAndTheirExtension) {
+    struct CASE {
+        const char* pszTyped;
+        const char* pszSaved;
+    };
+    const CASE aCase[] = {
+        {"abc", "abc.rpl4_854"},   {"abc.RPL4_854", "abc.RPL4_854"}, {"abc.txt", "abc.txt"},
+        {"v1.2", "v1.2"},          {".hidden", ".hidden.rpl4_854"},  {"ソフト", "ソフト.rpl4_854"},
+    };
+    for (const CASE& c : aCase) EXPECT_EQ(AddDefaultExtension(c.pszTyped, "rpl4_854"), c.pszSaved) << c.pszTyped;
+}
+
+TEST(FileDialogKind, NamesAFileSystemRefuses) {
+    struct CASE {
+        const char* pszName;
+        int nReason;
+    };
+    const CASE aCase[] = {
+        {"abc", FILENAME_OK},        {"ソフト", FILENAME_OK},  // a trail byte 0x5C is no separator
+        {"", FILENAME_EMPTY},        {"a:b", FILENAME_BADCHAR}, {"a*", FILENAME_BADCHAR},
+        {"a?b", FILENAME_BADCHAR},   {"a\"b", FILENAME_BADCHAR}, {"<a>", FILENAME_BADCHAR},
+        {"a|b", FILENAME_BADCHAR},   {"a\tb", FILENAME_BADCHAR}, {"..", FILENAME_BADCHAR},
+        {"abc.", FILENAME_TRAILING}, {"abc ", FILENAME_TRAILING}, {"a.b c", FILENAME_OK},
+    };
+    for (const CASE& c : aCase) EXPECT_EQ(CheckFileName(c.pszName), c.nReason) << c.pszName;
+    // Every refusal says why, in both languages, naming what was typed.
+    for (int n : {FILENAME_BADCHAR, FILENAME_TRAILING, FILENAME_TOOLONG, FILENAME_NOFOLDER})
+        for (int bEn : {0, 1}) EXPECT_EQ(FileNameRefusal(n, bEn, "xyz").rfind("xyz\n", 0), 0u) << n << bEn;
+    EXPECT_NE(FileNameRefusal(FILENAME_BADCHAR, 1, "x").find(": * ? \" < > |"), std::string::npos);
+    EXPECT_EQ(FileNameRefusal(FILENAME_EMPTY, 0, "x"), "");
+}
+
+// Names sort as a desktop's file dialog sorts them.
+TEST(FileDialogKind, NamesSortByLettersWithoutCaseAndDigitsByValue) {
+    std::vector<std::string> v = {"stage10", "B", "stage9", "a", "stage09x", "Stage2", "b", "x1y10", "x1y9", "a0"};
+    std::sort(v.begin(), v.end(), FileNameLess);
+    EXPECT_EQ(v, (std::vector<std::string>{"a", "a0", "B", "b", "Stage2", "stage9", "stage09x", "stage10", "x1y9",
+                                           "x1y10"}));
+}
+
+TEST(FileDialogKind, FoldersAboveAndBelow) {
+    struct CASE {
+        const char* pszFolder;
+        const char* pszParent;
+    };
+    const CASE aCase[] = {
+        {"user_data\\rpl4\\", "user_data"}, {"user_data\\rpl4", "user_data"}, {"data", ""},
+        {"", ".."},                           {"..", "..\\.."},                  {"a\\..\\b", ""},
+        {"\\home", "\\"},                   {"\\", "\\"},                      {"ソ\\x", "ソ"},
+    };
+    for (const CASE& c : aCase) EXPECT_EQ(ParentFolder(c.pszFolder), c.pszParent) << c.pszFolder;
+    EXPECT_EQ(NormalizeFolder("user_data\\rpl4\\..\\..\\data\\stg4\\"), "data\\stg4");
+    EXPECT_EQ(JoinDataPath("ソ", "x"), "ソ\\x");   // "ソ" ends in the byte 0x5C
+    EXPECT_EQ(JoinDataPath("", "x"), "x");
 }
 
 class FileDialog : public ::testing::Test {
@@ -78,20 +130,27 @@ protected:
 TEST_F(FileDialog, LoadListsMatchingFilesAndChoosesByKeyboard) {
     std::string strPath = "junk";
     int r = Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
-        EXPECT_EQ(dlg.m_vFiles, (std::vector<std::string>{"a.rpl4_700", "b.stg4_854"}));
+        // The folder above, the sub-folder (whatever its name), then the files.
+        EXPECT_EQ(dlg.m_vEntries, (std::vector<FILEENTRY>{{"..", 1}, {"d.stg4_1", 1}, {"a.rpl4_700", 0},
+                                                          {"b.stg4_854", 0}}));
+        EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"a.rpl4_700", "b.stg4_854"}));
         EXPECT_EQ(dlg.m_strTitle, "ステージファイルの読み込み");
-        EXPECT_EQ(dlg.m_nSel, 0);
+        // Nothing is chosen: a stray Enter opens nothing.
+        EXPECT_EQ(dlg.m_nSel, -1);
+        script::Key(dlg, VK_RETURN);
+        EXPECT_FALSE(dlg.IsEnded());
         script::Key(dlg, VK_DOWN);
-        script::Key(dlg, VK_DOWN);   // stays on the last entry
-        EXPECT_EQ(dlg.m_nSel, 1);
+        EXPECT_EQ(dlg.m_nSel, 0);
+        for (int i = 0; i < 4; i++) script::Key(dlg, VK_DOWN);   // stays on the last entry
+        EXPECT_EQ(dlg.m_nSel, 3);
         script::Key(dlg, VK_RETURN);
     });
     EXPECT_EQ(r, 1);
     EXPECT_EQ(strPath, "data\\stg4\\b.stg4_854");
 
     r = Run(FILEMODE_LOADREPLAY, strPath, [](cFileDlg& dlg) {
-        EXPECT_EQ(dlg.m_vFiles, (std::vector<std::string>{"old.rpl4_854"}));
-        dlg.Activate(0);   // a double click
+        EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"old.rpl4_854"}));
+        dlg.Activate(1);   // a double click
     });
     EXPECT_EQ(r, 1);
     EXPECT_EQ(strPath, "user_data\\rpl4\\old.rpl4_854");
@@ -110,15 +169,15 @@ TEST_F(FileDialog, TemporariesOfCutShortSavesAreNotListed) {
     ASSERT_TRUE(dir.WriteFile("data/stg4/e.stg4_000.tmp", "x"));
     std::string strPath;
     Run(FILEMODE_LOADREPLAY, strPath, [](cFileDlg& dlg) {
-        EXPECT_EQ(dlg.m_vFiles, (std::vector<std::string>{"old.rpl4_854"}));
+        EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"old.rpl4_854"}));
         script::Key(dlg, VK_ESCAPE);
     });
     Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
-        EXPECT_EQ(dlg.m_vFiles, (std::vector<std::string>{"a.rpl4_700", "b.stg4_854"}));
+        EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"a.rpl4_700", "b.stg4_854"}));
         script::Key(dlg, VK_ESCAPE);
     });
     Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
-        EXPECT_EQ(dlg.m_vFiles, (std::vector<std::string>{"old.rpl4_854"}));
+        EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"old.rpl4_854"}));
         script::Key(dlg, VK_ESCAPE);
     });
 }
@@ -127,7 +186,7 @@ TEST_F(FileDialog, SaveAddsTheExtensionAndAcceptsNewNames) {
     std::string strPath = "abc";
     int r = Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
         EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "abc");
-        EXPECT_EQ(dlg.m_vFiles, (std::vector<std::string>{"old.rpl4_854"}));
+        EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"old.rpl4_854"}));
         script::Click(dlg, IDC_FILE_OK);
     });
     EXPECT_EQ(r, 1);
@@ -143,14 +202,14 @@ TEST_F(FileDialog, SaveAddsTheExtensionAndAcceptsNewNames) {
     EXPECT_EQ(r, 0);
     EXPECT_EQ(strPath, "abc");
 
-    // A name with a folder part is not taken.
+    // A name with a folder part goes into that folder.
     strPath = "abc";
     r = Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
         script::Paste(dlg.m_vecEdit.At(0), "..\\up");
         script::Click(dlg, IDC_FILE_OK);
-        EXPECT_FALSE(dlg.IsEnded());
     });
-    EXPECT_EQ(r, 0);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "user_data\\up.rpl4_854");
 }
 
 // An unattended run answers its file dialogs in order: "ok" takes what the
@@ -198,6 +257,8 @@ TEST_F(FileDialog, SaveAsksBeforeOverwriting) {
     boxes.Script({IDYES});
     strPath = "zzz";
     r = Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
+        script::Key(dlg, VK_DOWN);   // "..": the name stays
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "zzz");
         script::Key(dlg, VK_DOWN);
         EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "old.rpl4_854");
         script::Key(dlg, VK_RETURN);
@@ -221,6 +282,100 @@ TEST_F(FileDialog, AnOverlongProposedNameIsBounded) {
     EXPECT_EQ(r, 0);
     EXPECT_EQ(strPath, CutSjis(strLong, FILEDLG_MAX_PATH));
     EXPECT_EQ(strPath.size(), 258u);   // "ア" does not fit in the two bytes left
+}
+
+// The player walks from the start folder into sub-folders and up, and opens
+// a file kept elsewhere: the path comes back relative to the game folder.
+TEST_F(FileDialog, LoadWalksIntoFoldersAndUp) {
+    ASSERT_TRUE(dir.WriteFile("data/stg4/d.stg4_1/deep.stg4_000", "x"));
+    ASSERT_TRUE(dir.WriteFile("mine/Stage10.stg4_000", "x"));
+    ASSERT_TRUE(dir.WriteFile("mine/stage9.stg4_000", "x"));
+    ASSERT_TRUE(dir.WriteFile("mine/a.STG4_000", "x"));
+    ASSERT_TRUE(dir.MakeDir("mine/.hidden"));
+    std::string strPath;
+    int r = Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
+        dlg.Activate(1);   // d.stg4_1
+        EXPECT_EQ(dlg.m_strFolder, "data\\stg4\\d.stg4_1");
+        EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"deep.stg4_000"}));
+        EXPECT_EQ(dlg.m_nSel, -1);
+        script::Key(dlg, VK_BACK);   // back up
+        EXPECT_EQ(dlg.m_strFolder, "data\\stg4");
+        // Up twice by Enter on "..", into "mine".
+        for (int i = 0; i < 2; i++) {
+            script::Key(dlg, VK_DOWN);
+            EXPECT_EQ(dlg.m_vEntries.at(static_cast<size_t>(dlg.m_nSel)).strName, "..");
+            script::Key(dlg, VK_RETURN);
+            EXPECT_FALSE(dlg.IsEnded());
+        }
+        EXPECT_EQ(dlg.m_strFolder, "");
+        int nMine = -1;
+        for (size_t i = 0; i < dlg.m_vEntries.size(); i++)
+            if (dlg.m_vEntries[i].strName == "mine") nMine = static_cast<int>(i);
+        ASSERT_GE(nMine, 0);
+        dlg.Activate(nMine);
+        EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"a.STG4_000", "stage9.stg4_000", "Stage10.stg4_000"}));
+        EXPECT_EQ(dlg.m_vEntries.size(), 4u);   // "..", no hidden folder
+        script::Key(dlg, 0x23);   // End
+        script::Key(dlg, VK_RETURN);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "mine\\Stage10.stg4_000");
+}
+
+// A save into a sub-folder, typed with either separator; a typed folder name
+// opens the folder; a name that cannot be saved gets a message saying why and
+// the dialog stays.
+TEST_F(FileDialog, SaveIntoFoldersAndRefusalsSayWhy) {
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4/best"));
+    struct CASE {
+        const char* pszTyped;
+        const char* pszPath;    // saved as; null: refused
+        const char* pszWhy;     // a part of the message (Japanese) when refused
+    };
+    const std::string strLong(240, 'n');   // fits the field, not a path
+    const CASE aCase[] = {
+        {"best\\run", "user_data\\rpl4\\best\\run.rpl4_854", nullptr},
+        {"best/run2.rpl4_854", "user_data\\rpl4\\best\\run2.rpl4_854", nullptr},
+        {"notes.txt", "user_data\\rpl4\\notes.txt", nullptr},
+        {"a?b", nullptr, "使えません"},
+        {"abc.", nullptr, "最後に"},
+        {"gone\\run", nullptr, "フォルダが見つかりません"},
+        {strLong.c_str(), nullptr, "長すぎます"},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszTyped);
+        const size_t nBoxes = boxes.Count();
+        std::string strPath = "proposed";
+        bool bStayed = false;
+        int r = Run(FILEMODE_SAVEREPLAY, strPath, [&](cFileDlg& dlg) {
+            script::Paste(dlg.m_vecEdit.At(0), c.pszTyped);
+            script::Click(dlg, IDC_FILE_OK);
+            bStayed = !dlg.IsEnded();
+            if (bStayed) script::Click(dlg, IDC_FILE_CANCEL);
+        });
+        if (c.pszPath) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(strPath, c.pszPath);
+            EXPECT_EQ(boxes.Count(), nBoxes);
+        } else {
+            EXPECT_TRUE(bStayed);
+            EXPECT_EQ(r, 0);
+            ASSERT_EQ(boxes.Count(), nBoxes + 1);
+            const std::string strText = boxes.Boxes()[nBoxes].strText;
+            EXPECT_NE(strText.find(c.pszWhy), std::string::npos) << strText;
+        }
+    }
+    // A typed folder name opens it and gives the proposed name back.
+    std::string strPath = "proposed";
+    int r = Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
+        script::Paste(dlg.m_vecEdit.At(0), "best");
+        script::Click(dlg, IDC_FILE_OK);
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(dlg.m_strFolder, "user_data\\rpl4\\best");
+        script::Click(dlg, IDC_FILE_OK);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "user_data\\rpl4\\best\\proposed.rpl4_854");
 }
 
 }  // namespace
