@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "graphics/DDBlendTable.h"
 #include "graphics/DDBlt.h"
 #include "graphics/DDPixel.h"
 #include "platform/FileSystem.h"
@@ -302,15 +303,19 @@ bool DDLoadBlendTable(uint8_t* lpTable, const char* pszFile) {
     if (!lpTable) return false;
     FILE* fp = FsOpen(pszFile, "rb");
     if (!fp) return false;
-    // The table must be exactly 65536 bytes: a shorter or longer file is
-    // refused and the table is left as it was.
-    std::vector<uint8_t> buf(65537);
-    size_t n = std::fread(buf.data(), 1, buf.size(), fp);
+    // Up to 65536 bytes are read; a shorter table leaves the rest of the
+    // table as it was, and the run log says how long it is.
+    constexpr size_t BLEND_TABLE_BYTES = BLEND_TABLE_SIZE;
+    size_t n = std::fread(lpTable, 1, BLEND_TABLE_BYTES, fp);
+    const bool bMore = n == BLEND_TABLE_BYTES && std::fgetc(fp) != EOF;
+    const bool bError = std::ferror(fp) != 0;   // a folder, or a read that failed
     std::fclose(fp);
-    if (n != 65536) {
-        WriteEC("DDLoadBlendTable size %d", static_cast<int>(n));
-        return false;
-    }
-    std::memcpy(lpTable, buf.data(), 65536);
+    if (bError) return false;
+    if (n < BLEND_TABLE_BYTES)
+        WriteReport("Blend table : %s has %d bytes, not %d; the rest of the table stays as it was", pszFile,
+                    static_cast<int>(n), static_cast<int>(BLEND_TABLE_BYTES));
+    else if (bMore)
+        WriteReport("Blend table : %s is longer than %d bytes; the rest is not read", pszFile,
+                    static_cast<int>(BLEND_TABLE_BYTES));
     return true;
 }

@@ -13,6 +13,9 @@ int DDFade_UnPal(DDSURFACEDATA* dst, int nWeight, int nRed, int nGreen, int nBlu
 int DDSetPalette_UnPal(PALETTEENTRY* lpOut, DDSURFACEDATA* sd);
 int DDChangeColor(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int nAlpha, uint8_t bRed,
                   uint8_t bGreen, uint8_t bBlue);
+// Reads up to 65536 bytes of the 8-bit blend table (DirectDraw; Direct3D
+// reads nothing and answers true). False only when the file cannot be opened
+// or read; a shorter file leaves the rest of the table as it was.
 bool DDLoadBlendTable(uint8_t* lpTable, const char* pszFile);
 
 // Sets entries of the display's palette object (8 bits).

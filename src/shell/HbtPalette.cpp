@@ -32,9 +32,7 @@ int LoadHbtPalette(int n) {
     snprintf(szName, sizeof szName, "bmp\\hbt\\hbt%02d.dat", n);
     if (!DDLoadBlendTable(aBlendTable, szName)) {
         // The report says why, the box what.
-        long long nSize = FsFileSize(szName);
-        if (nSize < 0) WriteReport("Blend table : %s is missing", szName);
-        else if (nSize != 65536) WriteReport("Blend table : %s has %lld bytes, not 65536", szName, nSize);
+        if (FsFileSize(szName) < 0) WriteReport("Blend table : %s is missing", szName);
         else WriteReport("Blend table : %s cannot be read", szName);
         ErrorBox("%s の読み込みに失敗！", szName);
         return 0;

@@ -2,6 +2,7 @@
 // palette read from a true-colour image, the tint and the blend table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -180,21 +181,39 @@ TEST_F(DDFade, ChangeColorTintsTheBackBuffer) {
     EXPECT_EQ(DDGetRaw(*DDGetPixels(&BackBuffer), 1, 1), 0x123456u);
 }
 
-TEST_F(DDFade, BlendTableNeedsExactlyTheTableSize) {
+// Up to 65536 bytes are read: a shorter table overwrites only its own
+// length, a longer one only the table's; only a file that cannot be opened
+// is refused, and it leaves the table alone.
+TEST_F(DDFade, BlendTableReadsWhatTheFileHoldsUpToTheTableSize) {
     ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}, 4, 4));
     cTempDir dir;
     std::vector<uint8_t> full(65536);
     for (size_t i = 0; i < full.size(); i++) full[i] = static_cast<uint8_t>(i * 7);
     ASSERT_TRUE(dir.WriteFile("full.dat", full));
     ASSERT_TRUE(dir.WriteFile("short.dat", std::vector<uint8_t>(100, 9)));
-    ASSERT_TRUE(dir.WriteFile("long.dat", std::vector<uint8_t>(65537, 9)));
+    std::vector<uint8_t> vLong(65537, 4);
+    vLong.back() = 5;
+    ASSERT_TRUE(dir.WriteFile("long.dat", vLong));
+    ASSERT_TRUE(dir.WriteFile("empty.dat", std::vector<uint8_t>()));
     std::vector<uint8_t> table(65536, 0);
     EXPECT_TRUE(DDLoadBlendTable(table.data(), "full.dat"));
     EXPECT_EQ(table, full);
-    EXPECT_FALSE(DDLoadBlendTable(table.data(), "short.dat"));
-    EXPECT_FALSE(DDLoadBlendTable(table.data(), "long.dat"));
     EXPECT_FALSE(DDLoadBlendTable(table.data(), "missing.dat"));
     EXPECT_EQ(table, full);
+    EXPECT_TRUE(DDLoadBlendTable(table.data(), "empty.dat"));
+    EXPECT_EQ(table, full);
+    // 100 bytes: entries 0..99 are the file's, 100 on as they were.
+    EXPECT_TRUE(DDLoadBlendTable(table.data(), "short.dat"));
+    std::vector<uint8_t> want = full;
+    std::fill(want.begin(), want.begin() + 100, uint8_t{9});
+    EXPECT_EQ(table, want);
+    EXPECT_TRUE(DDLoadBlendTable(table.data(), "long.dat"));
+    EXPECT_EQ(table, std::vector<uint8_t>(65536, 4));
+    // Under Direct3D nothing is read.
+    ASSERT_TRUE(DDStartProfile({1, 32, 1, "D3D32"}, 4, 4));
+    EXPECT_TRUE(DDLoadBlendTable(table.data(), "full.dat"));
+    EXPECT_TRUE(DDLoadBlendTable(table.data(), "missing.dat"));
+    EXPECT_EQ(table, std::vector<uint8_t>(65536, 4));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The real program plays a demo stage in every drawing mode and depth, and
 // the text of the stage's message shows inside its window; at 8 bits a
-// missing or damaged blend table stops the start with a message and a reason.
+// missing blend table stops the start with a message and a reason, a short
+// one starts.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,28 +11,12 @@
 #include "platform/TextCodec.h"
 #include "support/ByteBuilder.h"
 #include "support/GameProcess.h"
+#include "support/ModeRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct RGB {
-    int r, g, b;
-};
-
-// System.ini with the drawing mode, window switch and depth replaced.
-std::string WithMode(const std::string& strIni, int nDirect3D, int nWindowMode, int nBpp)
-{
-    std::istringstream in(strIni);
-    std::string strLine, strOut;
-    while (std::getline(in, strLine)) {
-        if (!strLine.empty() && strLine.back() == '\r') strLine.pop_back();
-        if (strLine.rfind("Direct3D=", 0) == 0) strLine = "Direct3D=" + std::to_string(nDirect3D);
-        else if (strLine.rfind("WindowMode=", 0) == 0) strLine = "WindowMode=" + std::to_string(nWindowMode);
-        else if (strLine.rfind("Bpp=", 0) == 0) strLine = "Bpp=" + std::to_string(nBpp);
-        strOut += strLine + "\r\n";
-    }
-    return strOut;
-}
+using RGB = SNAPRGB;
 
 class DrawModes : public ::testing::Test {
 protected:
@@ -50,18 +34,6 @@ protected:
     cTempDir dir;
     std::string strExe, strIni;
 };
-
-// The snapshot's pixels, row by row, 640 x 480.
-std::vector<RGB> ReadSnapshot(const std::string& strFile)
-{
-    auto v = ReadHostFile(strFile);
-    const std::string strHead = "P6\n640 480\n255\n";
-    std::vector<RGB> px;
-    if (v.size() != strHead.size() + 640u * 480u * 3u) return px;
-    if (std::string(v.begin(), v.begin() + static_cast<long>(strHead.size())) != strHead) return px;
-    for (size_t i = strHead.size(); i + 2 < v.size(); i += 3) px.push_back({v[i], v[i + 1], v[i + 2]});
-    return px;
-}
 
 // A pixel shows colour c when every channel is within 10 of it and it is
 // nearer to c than to the other colour (the frame and the text colours are
@@ -98,7 +70,7 @@ TEST_F(DrawModes, EveryModeShowsTheMessageTextInItsWindow)
     ASSERT_TRUE(dir.WriteFile("keys.txt", std::string("60 z\n90 z\n150 z\n180 up\n210 z\n")));
     for (const MODE& m : aMode) {
         SCOPED_TRACE(m.pszName);
-        ASSERT_TRUE(dir.WriteFile("System.ini", WithMode(strIni, m.nDirect3D, m.nWindowMode, m.nBpp)));
+        ASSERT_TRUE(dir.WriteFile("System.ini", IniWithMode(strIni, m.nDirect3D, m.nWindowMode, m.nBpp)));
         int r = RunGameProcess(strExe, {"--close-after-frames", "300"},
                                {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt"),
                                 "MOSSGROVE_SNAPSHOT=" + dir.File("shot.ppm")},
@@ -139,30 +111,34 @@ TEST_F(DrawModes, EveryModeShowsTheMessageTextInItsWindow)
 
 // At 8 bits under DirectDraw the blend table of the palette variant is
 // needed: without it the start ends with the message box and the report
-// says why.
-TEST_F(DrawModes, EightBitsWithoutAUsableBlendTableSaysWhy)
+// says why. A shorter table is the author's: the game starts, and the
+// report says how long it is.
+TEST_F(DrawModes, EightBitsWithoutABlendTableSaysWhyAndAShortOneStarts)
 {
     struct CASE {
         const char* pszWhat;
         int nBytes;   // -1: the file is removed
-        const char* pszReason;
+        bool bStarts;
+        const char* pszReport;
     } aCase[] = {
-        {"missing", -1, "Blend table : bmp\\hbt\\hbt00.dat is missing"},
-        {"short", 100, "Blend table : bmp\\hbt\\hbt00.dat has 100 bytes, not 65536"},
+        {"missing", -1, false, "Blend table : bmp\\hbt\\hbt00.dat is missing"},
+        {"short", 100, true, "Blend table : bmp\\hbt\\hbt00.dat has 100 bytes, not 65536"},
     };
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.pszWhat);
-        ASSERT_TRUE(dir.WriteFile("System.ini", WithMode(strIni, 0, 0, 8)));
+        ASSERT_TRUE(dir.WriteFile("System.ini", IniWithMode(strIni, 0, 0, 8)));
         std::remove(dir.File("bmp/hbt/hbt00.dat").c_str());
+        std::remove(dir.File("Report_Game.txt").c_str());
         if (c.nBytes >= 0) {
             ASSERT_TRUE(dir.WriteFile("bmp/hbt/hbt00.dat", std::vector<uint8_t>(static_cast<size_t>(c.nBytes), 0)));
         }
         cGameProcess run(strExe, {"--close-after-frames", "60"}, {"SDL_VIDEODRIVER=dummy"}, "hbt");
-        EXPECT_EQ(run.Wait(90), 1);
-        EXPECT_NE(run.Err().find(SjisToUtf8("bmp\\hbt\\hbt00.dat の読み込みに失敗！")), std::string::npos) << run.Err();
+        EXPECT_EQ(run.Wait(90), c.bStarts ? 0 : 1);
+        const bool bBox = run.Err().find(SjisToUtf8("bmp\\hbt\\hbt00.dat の読み込みに失敗！")) != std::string::npos;
+        EXPECT_EQ(bBox, !c.bStarts) << run.Err();
         std::string s = Report();
-        EXPECT_NE(s.find(c.pszReason), std::string::npos) << s;
-        EXPECT_EQ(s.find("Scene : 0"), std::string::npos) << s;
+        EXPECT_NE(s.find(c.pszReport), std::string::npos) << s;
+        EXPECT_EQ(s.find("Scene : 0") != std::string::npos, c.bStarts) << s;
     }
 }
 
