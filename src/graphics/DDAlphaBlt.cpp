@@ -108,10 +108,13 @@ int LockedAlphaDD(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA*
         }
         return 1;
     }
+    // The key leaves out index 0 at 8 bits, whatever the transparent colour's
+    // index, and the transparent colour's pixel value at 16 bits.
+    const uint32_t dwSkip = ep == FXP_DD8 ? 0u : dwTransColor;
     for (int j = sp.j0; j < sp.j1; j++) {
         for (int i = sp.i0; i < sp.i1; i++) {
             uint32_t s = lk.S.Get(sx + i, sy + j);
-            if (nKey == 1 && s == dwTransColor) continue;
+            if (nKey == 1 && s == dwSkip) continue;
             uint32_t d = lk.D.Get(x + i, y + j);
             uint32_t out;
             if (ep == FXP_DD8) {

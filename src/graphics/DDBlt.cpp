@@ -272,8 +272,9 @@ void TexelRow1555(uint16_t* d, const uint16_t* s, int n, const uint16_t* lpLut) 
 
 // Locked-pixel copy of a mapped blit without blending.
 // Key tests: DirectDraw: the source's colour key value; Direct3D 32 bits:
-// alpha byte 0; Direct3D 16 bits: the alpha bit (bit 15) clear. The colour
-// bits beside the alpha bit are not looked at.
+// alpha byte 0; Direct3D 16 bits: none of the bits 0xA0 of the high byte set
+// (the alpha bit and the top bit of red), so a texel of alpha 0 whose red
+// field is 16 or more is copied.
 void CopyLocked(DDPIXELS& d, const AxisMap& mx, const AxisMap& my, const DDPIXELS& s, bool bKey, bool bD3DKey,
                 uint32_t dwKey, bool bToBack565) {
     const bool bSame = d.nFormat == s.nFormat;
@@ -309,7 +310,7 @@ void CopyLocked(DDPIXELS& d, const AxisMap& mx, const AxisMap& my, const DDPIXEL
             if (bKey) {
                 if (bD3DKey) {
                     if (s.nFormat == DDFMT_A8R8G8B8 && (v >> 24) == 0) continue;
-                    if (s.nFormat == DDFMT_A1R5G5B5 && (v & 0x8000u) == 0) continue;
+                    if (s.nFormat == DDFMT_A1R5G5B5 && ((v >> 8) & 0xA0u) == 0) continue;
                 } else if (v == dwKey) {
                     continue;
                 }

@@ -199,6 +199,47 @@ TEST(DDBltD3D16, TexelsReachThe565BackBufferWithGreenRoundedAndTheirAlphaBitAsKe
     DDRelease();
 }
 
+// A keyed copy on locked pixels at 16 bits leaves out a texel none of whose
+// bits 0xA0 of the high byte (the alpha bit and the top bit of red) is set:
+// a texel of alpha 0 with a red field of 16 or more is copied all the same,
+// into a texture as it is and onto the 565 back buffer with its fields.
+TEST(DDBltD3D16, LockedKeyedCopyTestsTheAlphaBitAndTheTopBitOfRed) {
+    ASSERT_TRUE(DDStartProfile({1, 16, 0, "D3D16"}, 16, 2));
+    struct TEXEL {
+        uint32_t v;        // A1R5G5B5
+        bool bCopied;
+        uint32_t dw565;    // on the back buffer when copied
+    } aTexel[] = {
+        {0x0000u, false, 0},        // the cleared transparent texel
+        {0x001Fu, false, 0},        // alpha 0, blue 31
+        {0x03E0u, false, 0},        // alpha 0, green 31
+        {0x1000u, false, 0},        // alpha 0, red 4: bit 12 is not among 0xA0
+        {0x2000u, true, 0x4000u},   // alpha 0, red 8: bit 13 is
+        {0x7C00u, true, 0xF800u},   // alpha 0, red 31
+        {0x8000u, true, 0x0000u},   // alpha 1, black
+        {0x801Fu, true, 0x001Fu},   // alpha 1, blue 31
+    };
+    const int n = static_cast<int>(sizeof aTexel / sizeof aTexel[0]);
+    DDSURFACEDATA src, dst;
+    ASSERT_TRUE(DDCreateSurface(&src, n, 1, 1, 0, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    ASSERT_TRUE(DDCreateSurface(&dst, n, 1, 0, 0, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    for (int k = 0; k < n; k++) {
+        DDPutRaw(*DDGetPixels(&src), k, 0, aTexel[k].v);
+        DDPutRaw(*DDGetPixels(&dst), k, 0, 0x1234u);
+        DDPutRaw(*DDGetPixels(&BackBuffer), k, 1, 0x5678u);
+    }
+    DDBlt(&dst, 0, 0, n, 1, &src, 0, 0, 1);
+    DDBlt(&BackBuffer, 0, 1, n, 1, &src, 0, 0, 1);
+    for (int k = 0; k < n; k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(DDGetRaw(*DDGetPixels(&dst), k, 0), aTexel[k].bCopied ? aTexel[k].v : 0x1234u);
+        EXPECT_EQ(DDGetRaw(*DDGetPixels(&BackBuffer), k, 1), aTexel[k].bCopied ? aTexel[k].dw565 : 0x5678u);
+    }
+    DDReleaseSurface(&src);
+    DDReleaseSurface(&dst);
+    DDRelease();
+}
+
 class DDBltD3D : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(DDStartProfile({1, 32, 1, "D3D32"})); }

@@ -191,6 +191,35 @@ TEST_F(DDLoad, KeyedImagesPerProfile) {
     EXPECT_EQ(DDGetRaw(*DDGetPixels(&dst), 1, 0), px[1]);
 }
 
+// Under Direct3D an image loaded without a colour key is opaque everywhere,
+// the transparent colour's pixels included (the title and world-map
+// backgrounds); the same file loaded keyed leaves them out. Both are drawn
+// keyed onto the back buffer over a grey.
+TEST_F(DDLoad, Direct3DImagesLoadedWithoutAKeyAreOpaqueEverywhere) {
+    ASSERT_TRUE(m_dir.WriteFile("bg.bmp", DDBuildBmp(2, 1, 24, {}, {0xFF00FFu, 0x000000u})));
+    for (int nBpp : {32, 16}) {
+        SCOPED_TRACE(nBpp);
+        ASSERT_TRUE(DDStartProfile({1, nBpp, 0, nBpp == 32 ? "D3D32" : "D3D16"}, 4, 2));
+        lpDTCon->rgbTransmit = lpDTCon->rgbTransmit16 = {255, 0, 255};
+        DDPIXELS* back = DDGetPixels(&BackBuffer);
+        const uint32_t dwColour = nBpp == 32 ? 0xFFFFFFu : 0xFFFFu;   // the colour bits of the screen
+        const uint32_t dwGrey = DDPackARGB(back->nFormat, 0xFF808080u) & dwColour;
+        const uint32_t dwMagenta = DDPackARGB(back->nFormat, 0xFFFF00FFu) & dwColour;
+        for (int bKey : {0, 1}) {
+            SCOPED_TRACE(bKey);
+            DDSURFACEDATA sd;
+            ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "bg.bmp", bKey, nBpp, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0, 0, 0, 0), 0);
+            for (int x = 0; x < 4; x++) DDPutRaw(*DDGetPixels(&BackBuffer), x, bKey, dwGrey);
+            DDBlt(&BackBuffer, 0, bKey, 2, 1, &sd, 0, 0, 1);
+            back = DDGetPixels(&BackBuffer);
+            EXPECT_EQ(DDGetRaw(*back, 0, bKey) & dwColour, bKey ? dwGrey : dwMagenta);
+            EXPECT_EQ(DDGetRaw(*back, 1, bKey) & dwColour, 0u);   // black is drawn either way
+            DDReleaseSurface(&sd);
+        }
+        DDRelease();
+    }
+}
+
 TEST_F(DDLoad, SixteenBitDirectDrawKeepsOnlyTheKeyTransparent) {
     ASSERT_TRUE(DDStartProfile({0, 16, 0, "DD16"}));
     DDSetTransmit(0, 0, 255);               // key fields (0, 0, 31)

@@ -336,6 +336,39 @@ TEST_P(EffectPixelsTest, TranslucentLockedPathsMixHalfAndHalf)
     EXPECT_EQ(DDAlphaBlt(&m_dst, 2, 0, 3, 1, &m_src, 0, 0, 0, aBlendTable, 0), 1);
 }
 
+// At 8 bits the key leaves out source index 0 even in a project whose
+// transparent colour is another index: that index is blended like any other.
+TEST(EffectTranslucent, EightBitKeyLeavesOutIndexZeroWhateverTheTransparentIndex)
+{
+    ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}, 8, 2));
+    dwTransColor = 7;
+    static uint8_t table[65536];
+    for (int k = 0; k < 65536; k++) table[k] = static_cast<uint8_t>((k >> 8) ^ (k & 255) ^ 0x80);
+    DDSURFACEDATA src, dst;
+    ASSERT_TRUE(DDCreateSurface(&src, 4, 1, 1, 1, 0, nullptr, 0));
+    ASSERT_TRUE(DDMakeTarget(&dst, 4, 1, 1));
+    const uint32_t aSrc[4] = {0, 7, 5, 0}, aDst[4] = {3, 3, 3, 0};
+    for (int i = 0; i < 4; i++) {
+        PutRaw(&src, i, 0, aSrc[i]);
+        PutRaw(&dst, i, 0, aDst[i]);
+    }
+    for (int nKey : {1, 0}) {
+        SCOPED_TRACE(nKey);
+        for (int i = 0; i < 4; i++) PutRaw(&dst, i, 0, aDst[i]);
+        EXPECT_EQ(DDSemiTransBlt(&dst, 0, 0, 4, 1, &src, 0, 0, nKey, table), 1);
+        // table[d * 256 + s] = d ^ s ^ 0x80. Index 0 over 3: left out with
+        // the key, 3 ^ 0x80 without.
+        EXPECT_EQ(Raw(&dst, 0, 0), nKey ? 3u : 131u);
+        EXPECT_EQ(Raw(&dst, 1, 0), 132u);   // the transparent colour's index is blended
+        EXPECT_EQ(Raw(&dst, 2, 0), 134u);
+        // Index 0 over an empty destination: left out with the key, taken as it is without.
+        EXPECT_EQ(Raw(&dst, 3, 0), 0u);
+    }
+    DDReleaseSurface(&src);
+    DDReleaseSurface(&dst);
+    DDRelease();
+}
+
 // Lens pixels encode their source position in their palette index, which
 // keeps its identity at every depth: on row 20 the index is 1 + x, on
 // column 20 it is 64 + y, elsewhere 200.
