@@ -107,10 +107,11 @@ public:
                 return 0;
             }
             if (sys.nColorMode != 0) {
-                // Full-colour images at 16 bits: the key's colour bytes are
-                // System.dat's.
-                if (lpDTCon) lpDTCon->rgbTransmit = RGBTRIPLE{sys.abTransmit[2], sys.abTransmit[1], sys.abTransmit[0]};
-                else if (lpDDCon) lpDDCon->rgbTransmit = RGBTRIPLE{sys.abTransmit[2], sys.abTransmit[1], sys.abTransmit[0]};
+                // Full-colour images at 16 bits: the file colour that stands
+                // for the transparent colour is System.dat's.
+                const RGBTRIPLE key{sys.abTransmit[2], sys.abTransmit[1], sys.abTransmit[0]};
+                if (lpDTCon) lpDTCon->rgbTransmit16 = key;
+                else if (lpDDCon) lpDDCon->rgbTransmit16 = key;
             }
         } else {
             DDSetTransmit(sys.abTransmit[0], sys.abTransmit[1], sys.abTransmit[2]);

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "GoldenPng.h"
+#include "support/GoldenPng.h"
 #include "graphics/ImageSurfaces.h"
 #include "play/Hero.h"
 #include "play/Message.h"

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "GoldenPng.h"
+#include "support/GoldenPng.h"
 #include "foundation/Path.h"
 #include "foundation/Record.h"
 #include "graphics/DDPixel.h"
