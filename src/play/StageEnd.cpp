@@ -35,13 +35,15 @@ cRanking rankStage;
 
 cHero* FirstHero() { return vecPlayer().empty() ? nullptr : vecPlayer()[0].get(); }
 
-bool RankingOn(const cSystemData* pSys, int nMode) { return pSys && pSys->IsRankingOn(nMode); }
-
 // A replay's playback shows what the recorded play did but keeps nothing of
 // it: no ranking place, slot or challenge file.
 bool IsPlayback() { return GetGameState().m_nPlayType == PLAYTYPE_REPLAY; }
+// A kind is ranked when both the play mode's kind flag and the stage's tally
+// flag are set. Whether the mode ranks at all is the play's ranking switch
+// (nRankingSwitch), which the start set: a direct start on a stage file
+// ranks even where the project's switch for the mode is off.
 bool RankKindOn(const cSystemData* pSys, const cStage* pStage, int nMode, int nKind) {
-    if (!RankingOn(pSys, nMode)) return false;
+    if (!pSys || !pSys->m_vRankingFlags.IsValid(nMode)) return false;
     const cChkVector<uint8_t>& v = pSys->m_vRankingFlags[nMode].m_vKind;
     if (!v.IsValid(nKind) || !v[nKind]) return false;
     return pStage && pStage->m_vTallyFlag.IsValid(nKind) && pStage->m_vTallyFlag[nKind];
@@ -129,7 +131,7 @@ void cPlayScene::StageClear() {
     m_vecRankPos.assign(RESULT_VALUES, -1);
     const int nMode = GetGameState().m_nGameMode;
     const cSystemData* pSys = PlayCtx().lpSystem;
-    if (!bFreeStageStart && (!RankingOn(pSys, nMode) || !IsLastStage(*this, m_nNextStage))) return;
+    if (!bFreeStageStart && (!nRankingSwitch || !IsLastStage(*this, m_nNextStage))) return;
     const cProgress* pProg = PlayCtx().lpProgress;
     if (!pProg) return;
     m_vecResult = {pProg->m_nPlayScore, pProg->m_nResultTime, pProg->m_nClearTime, pProg->m_nResultHp,
@@ -249,7 +251,7 @@ int cPlayScene::NextSceneAfterClear() {
 
 void cPlayScene::RegisterRanking() {
     const int nMode = GetGameState().m_nGameMode;
-    if (!RankingOn(PlayCtx().lpSystem, nMode) || !m_bRankIn || m_bRankDone || IsPlayback()) return;
+    if (!nRankingSwitch || !m_bRankIn || m_bRankDone || IsPlayback()) return;
     cProgress* pProg = PlayCtx().lpProgress;
     if (!pProg) return;
     const int nRegMode = PlayHost().GetRankingMode();

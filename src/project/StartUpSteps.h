@@ -64,7 +64,6 @@ public:
     virtual int LoadCommonPalette(const char* pszPath) = 0;
     virtual int FindLatestStage(std::string& strPath) = 0;   // 0 when no such stage file exists
     virtual int StartFreeGame(const char* pszPath) = 0;
-    virtual void ClearChain() = 0;                  // the progress's chain flag after a direct start
     // Shutdown.
     virtual void WriteFontReport() = 0;
     virtual void ReleaseSound() = 0;

@@ -210,7 +210,9 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
             szFreeStage[0] = 0;
         } else {
             SjisCopy(szFreeStage, sizeof szFreeStage, strStage.c_str());
-            bFreeStageStart = 1;
+            // The start sets the play up (the direct-start flag, play mode
+            // and type, ranking switch, lives, no chain); only the scene is
+            // the start-up's.
             if (!s.StartFreeGame(szFreeStage)) {
                 // A stage refused for the memory it would take is not damaged.
                 const char* pszWhy = bFileMemErr ? "it would take more memory than a stage may"
@@ -220,10 +222,6 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
                              SjisToUtf8(szFreeStage).c_str(), pszWhy);
                 return 0;
             }
-            s.ClearChain();
-            Game_Main.m_nGameMode = 2;
-            nRankingSwitch = 1;
-            Game_Main.m_nPlayType = 3;
             Game_Main.m_nScene = SCENE_PLAY;
             Game_Main.m_nBeforeScene = 0;
         }

@@ -145,7 +145,6 @@ public:
         return FindLatestNumberedFile(strPath, strPath.c_str(), "stg4");
     }
     int StartFreeGame(const char* pszPath) override { return cPlayStart::Direct(pszPath).Start(); }
-    void ClearChain() override { recProgress.m_bChain = 0; }
     void WriteFontReport() override {}
     void ReleaseSound() override { DS_Release(); }
     void ReleaseMusic() override {

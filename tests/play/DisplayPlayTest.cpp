@@ -50,6 +50,7 @@ protected:
         h.Ctx().lpHost = &host;
         h.Ctx().lpDatabase = &db;
     }
+    void TearDown() override { nRankingSwitch = 0; }
     cPlayScene& S() { return h.Scene(); }
     // A command of a kind with its parameters.
     static cEdCmd Cmd(int nKind, std::vector<int32_t> p) {
@@ -265,6 +266,7 @@ TEST_F(DisplayPlay, FailedRankingAndChallengeSavesAreReported) {
     h.Game().m_nGameMode = GAMEMODE_CHALLENGE;
     ASSERT_TRUE(sys.m_vRankingFlags.IsValid(GAMEMODE_CHALLENGE));
     sys.m_vRankingFlags[GAMEMODE_CHALLENGE].m_bRanking = 1;
+    nRankingSwitch = 1;   // as the start of a mode that ranks sets it
     h.Progress().m_strStageFile = "c01-1.";
     S().m_bRankIn = 1;
     S().m_bRankDone = 0;
@@ -368,6 +370,7 @@ TEST_F(DisplayPlay, AReplaysClearRanksAndWritesNothing) {
         h.Game().m_nGameMode = c.nMode;
         ASSERT_TRUE(sys.m_vRankingFlags.IsValid(c.nMode));
         sys.m_vRankingFlags[c.nMode].m_bRanking = 1;
+        nRankingSwitch = 1;
         sys.m_vRankingFlags[c.nMode].m_vKind.assign(5, 1);
         h.Stage().m_vTallyFlag.assign(5, 1);
         h.Progress().m_bChain = 0;
@@ -435,6 +438,7 @@ TEST_F(DisplayPlay, ThePressThatClosesTheRankingTableStaysOnTheClearScreen) {
     h.Ctx().lpHost = &rankHost;
     h.Game().m_nGameMode = GAMEMODE_CHALLENGE;
     h.System().m_vRankingFlags[GAMEMODE_CHALLENGE].m_bRanking = 1;
+    nRankingSwitch = 1;
     h.Progress().m_strStageFile = "c01-1.";
     h.Stage().m_bShowClearBanner = 0;   // input counts from the first frame
     S().SetMode(PLAYSTATE_CLEAR);

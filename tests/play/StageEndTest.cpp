@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/FrontEndFakes.h"
+#include "frontend/StartGame.h"
 #include "graphics/DD.h"
 #include "play/EffectAnime.h"
 #include "play/Hero.h"
@@ -22,6 +24,7 @@
 #include "project/GameState.h"
 #include "project/PlayerFiles.h"
 #include "project/Progress.h"
+#include "project/ProjectContext.h"
 #include "project/Ranking.h"
 #include "project/Scene.h"
 #include "project/SystemData.h"
@@ -67,11 +70,16 @@ protected:
         h.Stage().m_vTallyFlag.assign({1, 1, 1, 1, 0});
         h.Game().m_nGameMode = GAMEMODE_FREE;
         h.Game().m_nPlayType = PLAYTYPE_FREE;
+        nRankingSwitch = 1;   // as the start of a mode that ranks sets it
         h.Progress().m_strStageFile = "stage.";
         h.Progress().m_strName = "PLAYER";
         // The ranking screen after a registration ends on a press of button 1.
         host.vecButtons = {0, 1};
         host.nCloseAt = 100;
+    }
+    void TearDown() override {
+        nRankingSwitch = 0;
+        bFreeStageStart = 0;
     }
     cPlayScene& S() { return h.Scene(); }
     int Count(int nSound) const {
@@ -171,6 +179,54 @@ TEST_F(StageEnd, RankingPlacesOnlyAtTheEndOfAChain) {
     }
     bFreeStageStart = 0;
     host.bTestPlay = false;
+}
+
+// Whether a clear is ranked follows the play's ranking switch, which the
+// start sets: a stage started on the command line (or "FreeStage") is ranked
+// and registered even where the project does not rank free plays; the same
+// file chosen in the free game's dialog is ranked only where it does. Kinds
+// 0 and 2 are on for both the mode and the stage (place 0 of an empty
+// table); the fixed name "FIXED" registers 300 points.
+TEST_F(StageEnd, ADirectStartIsRankedEvenWhereFreePlaysAreNot) {
+    ASSERT_TRUE(dir.MakeDir("data/stg4"));
+    ASSERT_EQ(SaveOneHeroStage("data\\stg4\\lone.stg4_000"), 1);
+    const cSystemData saved = recSystem;
+    const std::vector<int> vecNone(5, -1), vecPlaces = {0, -1, 0, -1, -1};
+    struct CASE {
+        bool bDirect;
+        int bFreeRanks;   // the project's ranking switch of free plays
+        bool bRanked;
+    } const acase[] = {{true, 0, true}, {true, 1, true}, {false, 0, false}, {false, 1, true}};
+    for (const CASE& c : acase) {
+        SCOPED_TRACE(std::string(c.bDirect ? "direct" : "chosen") + (c.bFreeRanks ? ", free plays ranked" : ""));
+        std::remove("user_data/free/lone.rkg");
+        for (cSystemData* p : {&h.System(), &recSystem}) {
+            p->m_vRankingFlags[GAMEMODE_FREE].m_bRanking = c.bFreeRanks;
+            p->m_vRankingFlags[GAMEMODE_FREE].m_vKind.assign({1, 0, 1, 0, 1});
+        }
+        bFreeStageStart = 0;
+        nRankingSwitch = -1;
+        cPlayStart start = c.bDirect ? cPlayStart::Direct("data\\stg4\\lone.stg4")
+                                     : cPlayStart::Free("data\\stg4\\lone.stg4_000");
+        ASSERT_EQ(start.Start(), 1);
+        h.Progress() = recProgress;
+        h.Progress().m_nScore = 300;
+        host.nRankMode = 1;
+        S().StageClear();
+        EXPECT_EQ(S().m_vecRankPos, c.bRanked ? vecPlaces : vecNone);
+        host.nFrames = 0;
+        host.vecButtons = {0, 1};
+        S().RegisterRanking();
+        EXPECT_EQ(S().m_bRankDone, c.bRanked ? 1 : 0);
+        cRanking kept;
+        ASSERT_EQ(kept.LoadFor(GAMEMODE_FREE, "lone.", 0, 0, 0), c.bRanked ? 1 : 0);
+        if (!c.bRanked) continue;
+        EXPECT_EQ(kept.GetTable(0)->m_vEntry[0].m_strName, "FIXED");
+        EXPECT_EQ(kept.GetTable(0)->m_vEntry[0].m_nScore, 300);
+        EXPECT_EQ(kept.GetTable(2)->m_vEntry[0].m_bUse, 1);
+        EXPECT_EQ(kept.GetTable(1)->m_vEntry[0].m_bUse, 0);
+    }
+    recSystem = saved;
 }
 
 // Registration takes the fixed name under modes 1 and 3, and under modes 0

@@ -143,7 +143,6 @@ public:
     int LoadCommonPalette(const char*) override { return 0; }
     int FindLatestStage(std::string&) override { return 0; }
     int StartFreeGame(const char*) override { return 0; }
-    void ClearChain() override {}
     void WriteFontReport() override {}
     void ReleaseSound() override {}
     void ReleaseMusic() override {}

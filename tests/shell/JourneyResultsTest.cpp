@@ -23,6 +23,7 @@
 #include "project/Progress.h"
 #include "project/ProjectContext.h"
 #include "project/Ranking.h"
+#include "project/SystemData.h"
 #include "project/ReplayLog.h"
 #include "stage/Stage.h"
 #include "project/WorldMap.h"
@@ -223,10 +224,13 @@ void WriteFixedNameOptions(const cTempDir& dir, const char* pszName) {
 // registration stays on screen until a button, so the close comes during
 // it. The exit status; nothing when the program had already ended.
 std::optional<int> RunUntilFile(const std::string& strExe, const cTempDir& dir, const std::string& strFile,
-                                const std::vector<std::string>& vEnv, int nFrames = 3000) {
+                                const std::vector<std::string>& vEnv, int nFrames = 3000,
+                                const std::vector<std::string>& vArgs = {}) {
     std::vector<std::string> v = {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt")};
     v.insert(v.end(), vEnv.begin(), vEnv.end());
-    cGameProcess game(strExe, {"--close-after-frames", std::to_string(nFrames)}, v);
+    std::vector<std::string> vAll = {"--close-after-frames", std::to_string(nFrames)};
+    vAll.insert(vAll.end(), vArgs.begin(), vArgs.end());
+    cGameProcess game(strExe, vAll, v);
     const int nWaits = nFrames > 3000 ? 2400 : 1200;
     for (int i = 0; i < nWaits && game.Running() && !fs::exists(strFile); i++) usleep(100 * 1000);
     usleep(500 * 1000);
@@ -358,6 +362,9 @@ TEST_F(ChallengeJourney, F3AtTheEndOfTheChainWritesTheRankingWithTheName) {
 // on the clear display registers it under the fixed name in the free play's
 // ranking of that stage.
 // The keys of that free play, up to F3.
+// A stage given on the command line is set up on the program's first frame.
+constexpr int DIRECT_SETUP = 1;
+
 std::string FreeRankKeys() {
     std::string s = "60 down\n75 down\n90 down\n120 z\n290 right 560\n";
     for (int f = 310; f < 840; f += 50) s += std::to_string(f) + " z 10\n";
@@ -381,6 +388,43 @@ TEST_F(Journey, AFreePlayOfAChosenStageIsClearedAndRanked) {
         ASSERT_EQ(rk.m_vTable.size(), 5u);
         EXPECT_EQ(rk.m_vTable[0].m_vEntry[0].m_bUse, 1);
         EXPECT_EQ(rk.m_vTable[0].m_vEntry[0].m_strName, "grove");
+        EXPECT_GT(rk.m_vTable[0].m_vEntry[0].m_nScore, 0);
+        EXPECT_EQ(rk.m_vTable[0].m_vEntry[1].m_bUse, 0);
+    });
+}
+
+// The forest given on the command line, in a project that does not rank
+// free plays: a start on a stage file ranks its result all the same. The
+// stage is set up on the first frame; it is played as the free play above,
+// F3 on its clear display registers it under the fixed name, and the free
+// play's ranking file of the forest keeps it.
+TEST_F(Journey, AStageGivenOnTheCommandLineIsRankedWhereFreePlaysAreNot) {
+    WriteFixedNameOptions(dir, "direct");
+    InDemo([&] {
+        cSystemData sys;
+        ASSERT_EQ(sys.Load("data\\System.dat"), 1);
+        ASSERT_TRUE(sys.m_vRankingFlags.IsValid(2));
+        sys.m_vRankingFlags[2].m_bRanking = 0;
+        ASSERT_EQ(sys.Save("data\\System.dat"), 1);
+    });
+    std::string s = std::to_string(DIRECT_SETUP + 159) + " right 560\n";
+    for (int f = DIRECT_SETUP + 179; f < DIRECT_SETUP + 709; f += 50) s += std::to_string(f) + " z 10\n";
+    for (int f = DIRECT_SETUP + 765; f < DIRECT_SETUP + 1000; f += 40) s += std::to_string(f) + " f3\n";
+    ASSERT_TRUE(dir.WriteFile("keys.txt", s));
+    const std::string strRanking = dir.File("user_data/free/m01.rkg");
+    const std::optional<int> nStatus = RunUntilFile(m_strExe, dir, strRanking,
+                                                    {"MOSSGROVE_PLAY_TRACE=" + dir.File("trace.txt")}, 3000,
+                                                    {"data\\stg4\\m01.stg4"});
+    const std::string strReport = Report();
+    EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{4})) << strReport;
+    ASSERT_TRUE(fs::exists(strRanking)) << strReport;
+    ExpectCleanEnd(nStatus, strReport);
+    InDemo([&] {
+        cRanking rk;
+        ASSERT_EQ(rk.Load("user_data\\free\\m01.rkg"), 1);
+        ASSERT_EQ(rk.m_vTable.size(), 5u);
+        EXPECT_EQ(rk.m_vTable[0].m_vEntry[0].m_bUse, 1);
+        EXPECT_EQ(rk.m_vTable[0].m_vEntry[0].m_strName, "direct");
         EXPECT_GT(rk.m_vTable[0].m_vEntry[0].m_nScore, 0);
         EXPECT_EQ(rk.m_vTable[0].m_vEntry[1].m_bUse, 0);
     });

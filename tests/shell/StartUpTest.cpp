@@ -10,7 +10,12 @@
 #include "shell/GameMain.h"
 #include "shell/ShellState.h"
 #include "shell/StartUp.h"
+#include "project/GameState.h"
+#include "project/Progress.h"
+#include "project/ProjectContext.h"
+#include "project/SystemData.h"
 #include "project/SystemIni.h"
+#include "stage/Stage.h"
 #include "foundation/Record.h"
 #include "support/ByteBuilder.h"
 #include "support/FakeMessageBox.h"
@@ -59,11 +64,16 @@ public:
     int LoadCommonPalette(const char*) override { return Step("commonpalette"); }
     int FindLatestStage(std::string& s) override {
         if (Step("findstage") == 0) return 0;
+        if (pReal) return pReal->FindLatestStage(s);
         s += "_001";
         return 1;
     }
-    int StartFreeGame(const char*) override { return Step("freegame"); }
-    void ClearChain() override { Step("chain"); }
+    int StartFreeGame(const char* pszPath) override {
+        if (Step("freegame") == 0) return 0;
+        return pReal ? pReal->StartFreeGame(pszPath) : 1;
+    }
+    // The services the game installs, for the steps that are not faked.
+    IStartUpServices* pReal = nullptr;
     // The shutdown's steps, recorded apart from the start-up's.
     std::vector<std::string> released;
     void WriteFontReport() override { released.push_back("fontreport"); }
@@ -81,6 +91,8 @@ public:
 class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetStartUpServices(nullptr);
+        pInstalled = &GetStartUpServices();
         SetStartUpServices(&fake);
         bWindowed = 0;   // until System.ini is read
         InitReport(dir.File("Report_Game.txt").c_str());
@@ -96,6 +108,7 @@ protected:
     cTempDir dir;
     cFakeMessageBox boxes;
     cFakeStartUp fake;
+    IStartUpServices* pInstalled = nullptr;
 };
 
 const std::vector<std::string> ALL = {"data", "folders", "database", "system", "display3d", "texerr", "link",
@@ -267,8 +280,7 @@ TEST_F(StartUpTest, DrawingModeDialogAndFreeStage) {
     EXPECT_EQ(LoadStartUp(strLong.c_str(), 0), 1);
     EXPECT_EQ(std::string(szFreeStage).size(), 259u);
     EXPECT_EQ(Game_Main.m_nScene, SCENE_PLAY);
-    EXPECT_EQ(Game_Main.m_nGameMode, 2);
-    EXPECT_EQ(bFreeStageStart, 1);
+    EXPECT_EQ(fake.steps.back(), "freegame");
 
     // One that does not exist is only logged; the game starts at the title.
     Game_Main.m_nScene = 0;
@@ -278,6 +290,54 @@ TEST_F(StartUpTest, DrawingModeDialogAndFreeStage) {
     EXPECT_EQ(Game_Main.m_nScene, SCENE_TITLE);
     EXPECT_EQ(szFreeStage[0], 0);
     EXPECT_TRUE(Logged("「data\\stg4\\nothere」の読み込みに失敗しました！"));
+}
+
+// A stage on the command line is started by the game's own start, the one
+// place that sets the play up: after the start-up the play is a free play
+// (mode 2, type 3) started directly on the newest file of the name, ranked
+// even though this project does not rank free plays, with unlimited lives
+// and no chain although the file is a chain's first; the first scene is
+// the stage play. What stood before (a story, no ranking, a chain) is gone.
+TEST_F(StartUpTest, ACommandLineStageIsSetUpByTheGamesOwnStart) {
+    const cSystemData savedSystem = recSystem;
+    ASSERT_TRUE(dir.MakeDir("data/stg4"));
+    for (int nWidth : {44, 45}) {   // the newest numbered file is the one played
+        cStage stage;
+        stage.m_nWidth = nWidth;
+        stage.m_nHeight = 20;
+        cCharaData hero;
+        hero.m_nGraphic = 3;
+        hero.m_nOperator = 0;   // the hero
+        stage.m_vCharaPlace.push_back(hero);
+        ASSERT_EQ(stage.Save(nWidth == 44 ? "data\\stg4\\x-1.stg4_000" : "data\\stg4\\x-1.stg4_002"), 1);
+    }
+    recSystem = cSystemData();
+    recSystem.m_vRankingFlags.At(GAMEMODE_FREE).m_bRanking = 0;
+    recSystem.m_vLifeInfinite.At(GAMEMODE_FREE) = 0;
+    Game_Main.m_nGameMode = GAMEMODE_STORY;
+    Game_Main.m_nPlayType = PLAYTYPE_NEWGAME;
+    Game_Main.m_nBeforeScene = SCENE_WORLDMAP;
+    nRankingSwitch = 0;
+    bFreeStageStart = 0;
+    recProgress.Reset();
+    recProgress.m_bChain = 1;
+    fake.pReal = pInstalled;
+    EXPECT_EQ(LoadStartUp("data\\stg4\\x-1.stg4", 0), 1);
+    EXPECT_EQ(Game_Main.m_nScene, SCENE_PLAY);
+    EXPECT_EQ(Game_Main.m_nBeforeScene, 0);
+    EXPECT_EQ(Game_Main.m_nGameMode, GAMEMODE_FREE);
+    EXPECT_EQ(Game_Main.m_nPlayType, PLAYTYPE_FREE);
+    EXPECT_EQ(nRankingSwitch, 1);
+    EXPECT_EQ(bFreeStageStart, 1);
+    EXPECT_EQ(recProgress.m_bChain, 0);
+    EXPECT_EQ(recProgress.m_nLife, 999999);
+    EXPECT_EQ(recProgress.m_strStageFile, "data\\stg4\\x.");
+    EXPECT_EQ(recStage.m_nWidth, 45);
+    EXPECT_EQ(std::string(szFreeStage), "data\\stg4\\x-1.stg4_002");
+    recSystem = savedSystem;
+    nRankingSwitch = 0;
+    bFreeStageStart = 0;
+    recProgress.Reset();
 }
 
 }  // namespace
