@@ -21,6 +21,28 @@
 
 namespace {
 
+// Projects store the option menu in one of two layouts. Ours has one entry
+// (label and enabled flag) per id, the palette first ("パレット", "BGM",
+// ..., "もどる"). The older one starts at the music row and leaves its sixth
+// label empty ("BGM", "SE", ..., "もどる", ""): there each row from the
+// music on is the entry one before its id, and the palette row, which has
+// no label of its own, is the sixth entry (its flag, and our label).
+bool IsOlderOptionMenu(const cChkVector<cCmd>& menu) {
+    return menu.size() > OPTIONID_BACK && menu.At(OPTIONID_BACK).m_strText.empty();
+}
+
+// The menu entry that holds an option id's label and enabled flag.
+int OptionMenuIndex(const cChkVector<cCmd>& menu, int nId) {
+    if (!IsOlderOptionMenu(menu) || nId > OPTIONID_BACK) return nId;
+    return nId == OPTIONID_PALETTE ? OPTIONID_BACK : nId - 1;
+}
+
+std::string OptionMenuLabel(const cChkVector<cCmd>& menu, int nId) {
+    if (IsOlderOptionMenu(menu) && nId == OPTIONID_PALETTE) return "パレット";
+    const int n = OptionMenuIndex(menu, nId);
+    return menu.IsValid(n) ? menu.At(n).m_strText : std::string();
+}
+
 constexpr int TITLEMENU_OPTION_ENTRY = 5;
 const char* const pszOptionFile = "user_data\\Option.dat";
 
@@ -86,8 +108,8 @@ void cOptionScene::Init() {
     Cursor_Menu.Reset();
     m_vEntry.clear();
     const cChkVector<cCmd>& menu = recSystem.m_vOptionMenu;
-    for (int i = 0; i < static_cast<int>(menu.size()); i++)
-        if (menu.At(i).m_bEnable) m_vEntry.push_back(i);
+    for (int nId = 0; nId < static_cast<int>(menu.size()); nId++)
+        if (menu.At(OptionMenuIndex(menu, nId)).m_bEnable) m_vEntry.push_back(nId);
     if (m_vEntry.empty()) m_vEntry.push_back(OPTIONID_PALETTE);
     m_nEntryCount = static_cast<int>(m_vEntry.size());
     if (m_bDisplay && !DDCreateSurface(&m_sdOption, 640, 480, 1, 1, 0, nullptr, 0)) {
@@ -118,23 +140,6 @@ void cOptionScene::DrawOptions() {
         if (bPlain) font.m_bSymbolLetters = 1;
     }
 }
-
-namespace {
-
-std::string OptionMenuLabel(const cChkVector<cCmd>& menu, int nId) {
-    // Projects store the option menu in one of two layouts. Ours has one
-    // label per id, the palette first ("パレット", "BGM", ..., "もどる").
-    // The older one starts at the music row and leaves its sixth label
-    // empty ("BGM", "SE", ..., "もどる", ""): there each row from the music
-    // on takes the label one before its id, and the palette row, which has
-    // no label of its own, shows ours.
-    const bool bOlder = menu.size() > OPTIONID_BACK && menu.At(OPTIONID_BACK).m_strText.empty();
-    if (!bOlder) return menu.IsValid(nId) ? menu.At(nId).m_strText : std::string();
-    if (nId == OPTIONID_PALETTE) return "パレット";
-    return menu.IsValid(nId - 1) ? menu.At(nId - 1).m_strText : std::string();
-}
-
-}  // namespace
 
 std::string cOptionScene::RowLabel(int nRow) const {
     if (nRow < 0 || nRow >= static_cast<int>(m_vEntry.size())) return std::string();

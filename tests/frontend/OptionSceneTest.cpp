@@ -329,3 +329,44 @@ TEST_F(OptionScene, AnOptionFileOfANewerProgramIsKeptAsItIs) {
     ASSERT_EQ(back.Load("user_data\\Option.dat"), 1);
     EXPECT_EQ(back.m_nRankingMode, 2);
 }
+
+// Each stored entry's flag turns off its own row, in either layout: with one
+// entry off, the other five rows stay, each with its own label and its own
+// value. In the older layout the music row is the first entry and the
+// palette row the sixth (the one without a label), so turning "BGM" off hides
+// the music row, never the palette.
+TEST_F(OptionScene, EachStoredEntryTurnsOffItsOwnRow) {
+    const std::vector<std::string> vOlder = {"BGM", "SE", "ランキング登録", "ランキング登録名", "もどる", ""};
+    const std::vector<std::string> vOurs = {"パレット", "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる"};
+    const std::vector<std::string>& vLabel = vOurs;   // the labels of ids 0 to 5
+    const std::vector<std::string> vValue = {"0", "ON", "7", "手動登録（登録名入力）", "aaa", ""};
+    struct CASE {
+        const std::vector<std::string>* pStored;
+        int nOff;      // the stored entry turned off
+        int nHidden;   // the id whose row goes
+    } const acase[] = {
+        {&vOlder, 0, OPTIONID_BGM},  {&vOlder, 1, OPTIONID_VOLUME}, {&vOlder, 2, OPTIONID_RANKMODE},
+        {&vOlder, 3, OPTIONID_NAME}, {&vOlder, 4, OPTIONID_BACK},   {&vOlder, 5, OPTIONID_PALETTE},
+        {&vOurs, 0, OPTIONID_PALETTE}, {&vOurs, 1, OPTIONID_BGM},   {&vOurs, 5, OPTIONID_BACK},
+    };
+    for (const CASE& c : acase) {
+        SCOPED_TRACE(std::string(c.pStored == &vOlder ? "older" : "ours") + ", entry " + std::to_string(c.nOff));
+        recSystem.m_vOptionMenu.clear();
+        for (size_t i = 0; i < c.pStored->size(); i++) {
+            cCmd cmd;
+            cmd.m_bEnable = static_cast<int>(i) == c.nOff ? 0 : 1;
+            cmd.m_strText = (*c.pStored)[i];
+            recSystem.m_vOptionMenu.push_back(cmd);
+        }
+        cOptionScene s;
+        RunUntil(s, OPTIONSTATE_LIST);
+        ASSERT_EQ(s.m_nEntryCount, 5);
+        int nRow = 0;
+        for (int nId = 0; nId < 6; nId++) {
+            if (nId == c.nHidden) continue;
+            EXPECT_EQ(s.RowLabel(nRow), vLabel[static_cast<size_t>(nId)]) << nId;
+            EXPECT_EQ(s.RowValue(nRow), vValue[static_cast<size_t>(nId)]) << nId;
+            nRow++;
+        }
+    }
+}
