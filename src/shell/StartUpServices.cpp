@@ -21,7 +21,6 @@
 #include "project/AnimePatterns.h"
 #include "frontend/StartGame.h"
 #include "project/Database.h"
-#include "project/Progress.h"
 #include "project/Paths.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectStartUp.h"
