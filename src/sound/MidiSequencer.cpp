@@ -81,14 +81,19 @@ void cMidiSequencer::Pause()
     if (m_nState == SEQ_PLAYING) m_nState = SEQ_PAUSED;
 }
 
-void cMidiSequencer::Stop(IMidiSink* pSink)
+void cMidiSequencer::Rewind()
 {
-    m_nState = SEQ_STOPPED;
     m_nNext = 0;
     m_nSample = 0;
     m_vSysEx.clear();
     m_bSysExOpen = false;
-    if (pSink != nullptr) pSink->AllNotesOff();
+}
+
+void cMidiSequencer::Stop(IMidiSink* pSink)
+{
+    m_nState = SEQ_STOPPED;
+    Rewind();
+    if (pSink != nullptr) pSink->AllSoundOff();
 }
 
 void cMidiSequencer::Dispatch(size_t i, IMidiSink& sink)
@@ -145,31 +150,33 @@ void cMidiSequencer::SendLongEvent(uint8_t nStatus, const uint8_t* pPay, uint32_
 
 void cMidiSequencer::Render(float* pOut, int nFrames, IMidiSink& sink, float fGain)
 {
-    if (m_nState == SEQ_PAUSED || nFrames <= 0) return;
     int nDone = 0;
-    while (nDone < nFrames) {
-        if (m_nState == SEQ_PLAYING) {
-            while (m_nNext < m_vSample.size() && m_vSample[m_nNext] <= m_nSample) {
-                size_t i = m_nNext++;
-                if (i + 1 == m_vSample.size()) {
-                    // The end of the song: rewind, and play on when looping
-                    // (a song with no length at all does not loop).
-                    bool bLoop = m_bLoop && m_nEndSample > 0;
+    while (nDone < nFrames && m_nState == SEQ_PLAYING) {
+        while (m_nNext < m_vSample.size() && m_vSample[m_nNext] <= m_nSample) {
+            size_t i = m_nNext++;
+            if (i + 1 == m_vSample.size()) {
+                // The end of the song. A looping one lets go of its notes
+                // (held by a pedal too) and plays on from its start; a song
+                // with no length at all does not loop.
+                if (m_bLoop && m_nEndSample > 0) {
+                    Rewind();
+                    sink.AllNotesOff();
+                } else {
                     Stop(&sink);
-                    if (bLoop) m_nState = SEQ_PLAYING;
-                    break;
                 }
-                Dispatch(i, sink);
+                break;
             }
+            Dispatch(i, sink);
         }
+        if (m_nState != SEQ_PLAYING) break;
         int nChunk = nFrames - nDone;
-        if (m_nState == SEQ_PLAYING && m_nNext < m_vSample.size()) {
+        if (m_nNext < m_vSample.size()) {
             uint64_t nUntil = m_vSample[m_nNext] - m_nSample;
             if (nUntil < static_cast<uint64_t>(nChunk)) nChunk = static_cast<int>(nUntil);
         }
         if (nChunk <= 0) continue;
         sink.Render(pOut + 2 * static_cast<size_t>(nDone), nChunk, fGain);
         nDone += nChunk;
-        if (m_nState == SEQ_PLAYING) m_nSample += static_cast<uint64_t>(nChunk);
+        m_nSample += static_cast<uint64_t>(nChunk);
     }
 }

@@ -16,9 +16,13 @@ public:
     virtual void ShortMessage(uint8_t nStatus, uint8_t nData1, uint8_t nData2) = 0;
     // A system-exclusive message, without its F0 and final F7.
     virtual void SysEx(const uint8_t* pData, uint32_t nLength) = 0;
+    // Every note let go, the pedals up and the controllers at their
+    // defaults: what sounds dies away in its own release (a song's loop
+    // point, where the next pass begins at once).
     virtual void AllNotesOff() = 0;
-    // All notes off and every controller, program and bend to its default.
-    virtual void Reset() = 0;
+    // Every sound cut at once, and every controller, pedal, program and bend
+    // back to its default (a song stopped, or another song taking over).
+    virtual void AllSoundOff() = 0;
     // Adds nFrames interleaved stereo frames, times fGain, into pOut.
     virtual void Render(float* pOut, int nFrames, float fGain) = 0;
 };
@@ -32,7 +36,7 @@ public:
 
     void Start(bool bLoop);             // from stopped or paused
     void Pause();                       // while playing
-    void Stop(IMidiSink* pSink);        // rewinds; notes off
+    void Stop(IMidiSink* pSink);        // rewinds; every sound off
     int GetState() const { return m_nState; }
     bool IsLoop() const { return m_bLoop; }
     uint64_t GetPosition() const { return m_nSample; }
@@ -40,11 +44,13 @@ public:
     uint64_t GetEventSample(size_t i) const { return i < m_vSample.size() ? m_vSample[i] : 0; }
 
     // Renders nFrames: sends the events that fall due and adds the sink's
-    // output. Paused, nothing is added; stopped, the sink still renders (the
-    // release of notes already off).
+    // output. Paused or stopped, the sink is neither rendered nor heard. At
+    // the end of the song a looping song lets its notes go and plays on from
+    // its start; any other song stops.
     void Render(float* pOut, int nFrames, IMidiSink& sink, float fGain);
 
 private:
+    void Rewind();
     void Dispatch(size_t i, IMidiSink& sink);
     void SendLongEvent(uint8_t nStatus, const uint8_t* pPay, uint32_t nPay, IMidiSink& sink);
 

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int MIDI_CC_RESET_CONTROLLERS = 121;
+
 std::mutex g_FontLock;
 std::string g_strFontPath;
 
@@ -160,16 +162,14 @@ void cMidiSynth::Load(int nRate)
 void cMidiSynth::SetOwner(const void* pOwner)
 {
     if (m_pOwner == pOwner) return;
-    AllNotesOff();
-    Reset();
+    AllSoundOff();
     m_pOwner = pOwner;
 }
 
 void cMidiSynth::ReleaseOwner(const void* pOwner)
 {
     if (m_pOwner != pOwner) return;
-    AllNotesOff();
-    Reset();
+    AllSoundOff();
     m_pOwner = nullptr;
 }
 
@@ -200,16 +200,37 @@ void cMidiSynth::SysEx(const uint8_t* pData, uint32_t nLength)
                       nullptr, 0);
 }
 
+// A note-off leaves a note held while the sustain or sostenuto pedal is
+// down. Resetting the controllers lifts the pedals too (the notes they held
+// are let go), and gives the next pass of a song the expression, modulation
+// and bend it began with.
 void cMidiSynth::AllNotesOff()
 {
     if (m_pSynth == nullptr) return;
-    fluid_synth_all_notes_off(Synth(m_pSynth), -1);
+    fluid_synth_t* s = Synth(m_pSynth);
+    const int nChannels = fluid_synth_count_midi_channels(s);
+    for (int nChannel = 0; nChannel < nChannels; ++nChannel) {
+        fluid_synth_all_notes_off(s, nChannel);
+        fluid_synth_cc(s, nChannel, MIDI_CC_RESET_CONTROLLERS, 0);
+    }
 }
 
-void cMidiSynth::Reset()
+// The reset comes first: voices cut before it would be let go again by it,
+// and die away in their release instead. The synthesiser computes its
+// output a block ahead; that block, made before the cut, is dropped, so
+// nothing of the song is heard when the synthesiser plays again.
+void cMidiSynth::AllSoundOff()
 {
     if (m_pSynth == nullptr) return;
-    fluid_synth_system_reset(Synth(m_pSynth));
+    fluid_synth_t* s = Synth(m_pSynth);
+    fluid_synth_system_reset(s);
+    fluid_synth_all_sounds_off(s, -1);
+    const int nBlock = 64;
+    if (m_vLeft.size() < static_cast<size_t>(nBlock)) {
+        m_vLeft.resize(nBlock);
+        m_vRight.resize(nBlock);
+    }
+    fluid_synth_write_float(s, nBlock, m_vLeft.data(), 0, 1, m_vRight.data(), 0, 1);
 }
 
 void cMidiSynth::Render(float* pOut, int nFrames, float fGain)

@@ -40,7 +40,7 @@ public:
     static void JoinLoader();
 
     // The player that now drives the synthesiser. A new owner is a track
-    // change: all notes off and a reset first.
+    // change: every sound off and a reset first.
     void SetOwner(const void* pOwner);
     const void* GetOwner() const { return m_pOwner; }
     void ReleaseOwner(const void* pOwner);
@@ -48,7 +48,7 @@ public:
     void ShortMessage(uint8_t nStatus, uint8_t nData1, uint8_t nData2) override;
     void SysEx(const uint8_t* pData, uint32_t nLength) override;
     void AllNotesOff() override;
-    void Reset() override;
+    void AllSoundOff() override;
     void Render(float* pOut, int nFrames, float fGain) override;
 
 private:

@@ -275,11 +275,13 @@ bool cVoxPlayer::CreatePlayers(int nCount)
 
 bool cVoxPlayer::PlayOgg(int nChannel, const OGGFILEDATA* pSlot, int bLoop, int nVolume)
 {
+    // Whatever plays stops first, also when there is nothing to play: the
+    // channel is given up, so nothing could stop it later.
+    StopPlaying();
     if (pSlot == nullptr || pSlot->szFileName[0] == 0 || nChannel < 0 || nChannel >= GetCount()) {
         m_nPlaying = -1;
         return false;
     }
-    StopPlaying();
     cOggVoice& v = *m_vPlayer[static_cast<size_t>(nChannel)];
     v.Discard();
     char szName[260];

@@ -30,7 +30,10 @@ struct SMFNODE {
     uint8_t nStatus;
 };
 
-enum TRACKRESULT { TRACK_OK, TRACK_BAD };
+// A track reads to its end, or to damage in its bytes (a data byte with no
+// status before it, a number of more than four bytes): what came before the
+// damage is kept and the rest of the track is skipped.
+enum TRACKRESULT { TRACK_OK, TRACK_DAMAGED };
 
 // Reads a variable-length number; distinguishes a number longer than four
 // bytes (bad data) from one cut off by the end of the track.
@@ -50,17 +53,26 @@ uint64_t AddSaturate(uint64_t a, uint64_t b)
 
 // Reads the events of one track between nPos and nEnd. The track ends at its
 // end-of-track event, or at the end of its chunk or of the file; an event cut
-// off by that end is dropped. *pEnd gets the time at which the track ends.
-TRACKRESULT ReadTrack(const uint8_t* p, size_t nPos, size_t nEnd, std::vector<SMFNODE>& vNodes, uint64_t* pEnd)
+// off by that end is dropped. *pEnd gets the time at which the track ends;
+// for a damaged track, the time of its last event read, and *pDamage the
+// offset of the event where the damage lies.
+TRACKRESULT ReadTrack(const uint8_t* p, size_t nPos, size_t nEnd, std::vector<SMFNODE>& vNodes, uint64_t* pEnd,
+                      size_t* pDamage)
 {
     uint64_t nTime = 0;
     uint64_t nLastTime = 0;
     uint8_t nRunning = 0;
+    auto Damaged = [&](size_t nAt) {
+        *pEnd = nLastTime;
+        *pDamage = nAt;
+        return TRACK_DAMAGED;
+    };
     while (nPos < nEnd) {
+        const size_t nEvent = nPos;
         uint32_t nDelta = 0;
         int k = 0;
         VARLENRESULT r = ReadTrackVarLen(p + nPos, nEnd - nPos, &nDelta, &k);
-        if (r == VARLEN_TOO_LONG) return TRACK_BAD;
+        if (r == VARLEN_TOO_LONG) return Damaged(nEvent);
         if (r == VARLEN_CUT) break;
         nPos += static_cast<size_t>(k);
         if (nPos >= nEnd) break;
@@ -72,7 +84,7 @@ TRACKRESULT ReadTrack(const uint8_t* p, size_t nPos, size_t nEnd, std::vector<SM
             if (nStatus < 0xF0) nRunning = nStatus;
         } else {
             // Running status: only a channel message can be repeated.
-            if (nRunning == 0) return TRACK_BAD;
+            if (nRunning == 0) return Damaged(nEvent);
             nStatus = nRunning;
         }
         size_t nData = nPos;
@@ -83,7 +95,7 @@ TRACKRESULT ReadTrack(const uint8_t* p, size_t nPos, size_t nEnd, std::vector<SM
         } else if (nStatus == 0xF0 || nStatus == 0xF7) {
             uint32_t nLen = 0;
             r = ReadTrackVarLen(p + nPos, nEnd - nPos, &nLen, &k);
-            if (r == VARLEN_TOO_LONG) return TRACK_BAD;
+            if (r == VARLEN_TOO_LONG) return Damaged(nEvent);
             if (r == VARLEN_CUT) break;
             nNeed = static_cast<size_t>(k) + nLen;
         } else if (nStatus == 0xFF) {
@@ -91,7 +103,7 @@ TRACKRESULT ReadTrack(const uint8_t* p, size_t nPos, size_t nEnd, std::vector<SM
             uint8_t nType = p[nPos];
             uint32_t nLen = 0;
             r = ReadTrackVarLen(p + nPos + 1, nEnd - nPos - 1, &nLen, &k);
-            if (r == VARLEN_TOO_LONG) return TRACK_BAD;
+            if (r == VARLEN_TOO_LONG) return Damaged(nEvent);
             if (r == VARLEN_CUT) break;
             nNeed = 1 + static_cast<size_t>(k) + nLen;
             bEnd = nType == 0x2F;
@@ -264,9 +276,11 @@ bool cSmfFile::CheckAndMerge(const uint8_t* p, size_t n)
         uint64_t nChunkEnd = static_cast<uint64_t>(nPos) + 8 + Be32(p + nPos + 4);
         size_t nEnd = nChunkEnd > n ? n : static_cast<size_t>(nChunkEnd);
         uint64_t nTrackEnd = 0;
-        if (ReadTrack(p, nPos + 8, nEnd, vAll, &nTrackEnd) != TRACK_OK) {
-            WriteReport("Midi %s Init トラックのデータが不正", szFile);
-            return false;
+        size_t nDamage = 0;
+        if (ReadTrack(p, nPos + 8, nEnd, vAll, &nTrackEnd, &nDamage) == TRACK_DAMAGED) {
+            // The other tracks still play, and this one up to its damage.
+            WriteReport("Midi %s Init トラック %u のデータが不正 (%zu バイト目): 以降を読み飛ばします", szFile, t + 1,
+                        nDamage);
         }
         nEndTime = std::max(nEndTime, nTrackEnd);
         nPos = nEnd;

@@ -241,3 +241,108 @@ TEST_F(BgmManagerTest, MidiPlaysThroughTheSynthesiser)
     Render(44100);                 // the release of the notes dies away
     EXPECT_LT(Peak(Render(4410), 0, 4410), 1.0e-4f);
 }
+
+// A request that names no music (an empty name, no extension, or an
+// extension that is neither kind) plays nothing, and what played before, an
+// Ogg song looping, stops with it.
+TEST_F(BgmManagerTest, ARequestForNoPlayableMusicStopsThePlayingOgg)
+{
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    for (const char* pszName : {"", "bgm\\Tune", "bgm\\Tune.wav"}) {
+        SCOPED_TRACE(pszName);
+        m_bgm.SetFile(0, "bgm\\tune.ogg", 100);
+        ASSERT_TRUE(m_bgm.Play(0, 0, 1, 0, 1));
+        ASSERT_GT(Peak(Render(kClip), 0, kClip), 0.4f);
+        EXPECT_EQ(m_bgm.SetFile(4, pszName, 100), 0);
+        EXPECT_FALSE(m_bgm.Play(0, 4, 1, 0, 1));
+        EXPECT_EQ(m_bgm.GetCurSlot(), -1);
+        EXPECT_EQ(Peak(Render(3 * kClip), 0, 3 * kClip), 0.0f);
+    }
+}
+
+namespace {
+
+constexpr int kSecond = 44100;
+
+// An organ note held by the sustain pedal: program 19, pedal down and the
+// note at the start, the note released under the pedal at 0.25 s and the
+// song's end at 0.5 s with the pedal still down.
+std::vector<uint8_t> PedalSong()
+{
+    return Join({SmfHeader(0, 1, 480),
+                 SmfTrack(Bytes({0x00, 0xC0, 0x13, 0x00, 0xB0, 0x40, 0x7F, 0x00, 0x90, 0x3C, 0x64,
+                                 0x81, 0x70, 0x80, 0x3C, 0x00, 0x81, 0x70, 0xFF, 0x2F, 0x00}))});
+}
+
+// Two seconds of rest, then the pedalled organ note for the last quarter
+// second of the song (the note released under the pedal at 2.125 s, the end
+// at 2.25 s).
+std::vector<uint8_t> LatePedalSong()
+{
+    return Join({SmfHeader(0, 1, 480),
+                 SmfTrack(Bytes({0x8F, 0x00, 0xC0, 0x13, 0x00, 0xB0, 0x40, 0x7F, 0x00, 0x90, 0x3C, 0x64,
+                                 0x78, 0x80, 0x3C, 0x00, 0x78, 0xFF, 0x2F, 0x00}))});
+}
+
+}  // namespace
+
+// However a MIDI song stops, it falls silent at once, even with its sustain
+// pedal down: a stop of the music, a failed request, a switch to Ogg music
+// and the end of a song that does not loop.
+TEST_F(BgmManagerTest, AStoppedMidiSongFallsSilentWithItsPedalDown)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/pedal.mid"), PedalSong()));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    struct CASE {
+        const char* pszName;
+        int bLoop;
+        void (*pfnStop)(cBgmManager& bgm);
+    } aCases[] = {
+        {"music 0", 1, [](cBgmManager& bgm) { bgm.Stop(); }},
+        {"a failed request", 1,
+         [](cBgmManager& bgm) {
+             bgm.SetFile(1, "bgm\\none.ogg", 100);
+             EXPECT_FALSE(bgm.Play(0, 1, 1, 0, 1));
+         }},
+        {"a switch to Ogg music", 1,
+         [](cBgmManager& bgm) {
+             bgm.SetFile(1, "bgm\\tune.ogg", 0);    // heard at volume 0: silent
+             EXPECT_TRUE(bgm.Play(0, 1, 1, 0, 1));
+         }},
+        {"the end of a song that does not loop", 0, [](cBgmManager&) {}},
+    };
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\pedal.mid", 100), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, c.bLoop, 0, 1));
+        std::vector<float> v = Render(kSecond / 5);
+        ASSERT_GT(Peak(v, 0, v.size()), 0.01f);          // the organ sounds
+        c.pfnStop(m_bgm);
+        // The song (which does not loop) ends 0.3 s later; from 0.4 s on,
+        // nothing of it is heard.
+        v = Render(kSecond * 3 / 2);
+        EXPECT_LT(Peak(v, kSecond * 2 / 5, v.size()), 1.0e-4f);
+    }
+}
+
+// At its loop point a song lets go of its notes, those the pedal holds too,
+// and its next pass plays whole: the pedalled note at the end of a pass dies
+// away in the rest at the start of the next, whose own note then sounds.
+TEST_F(BgmManagerTest, ALoopingMidiSongLetsItsNotesGoAtItsLoopPoint)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/late.mid"), LatePedalSong()));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    ASSERT_EQ(m_bgm.SetFile(4, "bgm\\late.mid", 100), 1);
+    ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+    const size_t nPass = kSecond * 9 / 4;                // 2.25 s
+    std::vector<float> v = Render(static_cast<int>(2 * nPass));
+    // The first rest (from its second half: the echo of what the synthesiser
+    // played before has died away by then).
+    EXPECT_LT(Peak(v, kSecond, 2 * kSecond - 100), 1.0e-4f);
+    EXPECT_GT(Peak(v, 2 * kSecond, nPass), 0.01f);       // the first note
+    // The second pass's rest, from 0.75 s after the loop point.
+    EXPECT_LT(Peak(v, nPass + kSecond * 3 / 4, nPass + 2 * kSecond - 100), 1.0e-4f);
+    EXPECT_GT(Peak(v, nPass + 2 * kSecond, 2 * nPass), 0.01f);   // its own note
+}

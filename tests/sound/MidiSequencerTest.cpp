@@ -28,7 +28,7 @@ public:
         m_v.push_back({m_nFrames, "sysex " + std::to_string(n) + " " + std::to_string(p[0]) + " " + std::to_string(p[n - 1])});
     }
     void AllNotesOff() override { m_v.push_back({m_nFrames, "off"}); }
-    void Reset() override { m_v.push_back({m_nFrames, "reset"}); }
+    void AllSoundOff() override { m_v.push_back({m_nFrames, "soundoff"}); }
     void Render(float* pOut, int nFrames, float fGain) override
     {
         for (int i = 0; i < 2 * nFrames; ++i) pOut[i] += fGain;
@@ -81,10 +81,11 @@ TEST(MidiSequencer, EventsLandOnTheirSampleAcrossTempoChanges)
     RenderFrames(seq, sink, 5 * kRate);
     const uint64_t nNoteOn = kRate / 2 + kRate / 4;                  // 0.75 s
     const uint64_t nNoteOff = nNoteOn + kRate / 2 + kRate;           // 192 ticks at 0.25 s, 96 at 1 s
-    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{nNoteOn, "90 3C 40"}, {nNoteOff, "80 3C 00"}, {nNoteOff, "off"}}));
+    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{nNoteOn, "90 3C 40"}, {nNoteOff, "80 3C 00"}, {nNoteOff, "soundoff"}}));
     EXPECT_EQ(seq.GetState(), SEQ_STOPPED);
     EXPECT_EQ(seq.GetPosition(), 0u);
-    EXPECT_EQ(sink.m_nFrames, 5u * kRate);
+    // Stopped at its end, the song no longer renders the synthesiser.
+    EXPECT_EQ(sink.m_nFrames, nNoteOff);
 }
 
 TEST(MidiSequencer, TimeCodeDivisionCountsTicksPerSecond)
@@ -130,7 +131,7 @@ TEST(MidiSequencer, PauseHoldsTheSongAndStopRewindsIt)
     EXPECT_EQ(sink.m_nFrames, 1000u);
     seq.Start(false);
     RenderFrames(seq, sink, kRate);
-    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{0, "C0 10 00"}, {kRate / 2, "90 3C 40"}, {kRate / 2, "off"}}));
+    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{0, "C0 10 00"}, {kRate / 2, "90 3C 40"}, {kRate / 2, "soundoff"}}));
 
     sink.m_v.clear();
     seq.Start(false);
@@ -140,7 +141,7 @@ TEST(MidiSequencer, PauseHoldsTheSongAndStopRewindsIt)
     seq.Start(false);
     RenderFrames(seq, sink, 10);
     const uint64_t n = sink.m_nFrames;
-    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{n - 110, "C0 10 00"}, {n - 10, "off"}, {n - 10, "C0 10 00"}}));
+    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{n - 110, "C0 10 00"}, {n - 10, "soundoff"}, {n - 10, "C0 10 00"}}));
 }
 
 // A long system-exclusive message is sent whole, and what follows it is not
@@ -192,7 +193,7 @@ TEST(MidiSequencer, F7PacketsAreSentAndRunningStatusCrossesLongEvents)
     std::vector<std::string> v;
     for (const auto& e : sink.m_v) v.push_back(e.strWhat);
     EXPECT_EQ(v, (std::vector<std::string>{"90 3C 40", "sysex 5 65 0", "90 3E 40", "sysex 2 126 9", "B1 07 64",
-                                           "90 40 40", "off"}));
+                                           "90 40 40", "soundoff"}));
 }
 
 TEST(MidiSequencer, SongWithoutLengthDoesNotLoopForever)

@@ -175,16 +175,6 @@ TEST(SmfFile, RefusedFilesAreLoggedWithTheirReason)
         {"no track after the header", Join({SmfHeader(0, 1, 96), Bytes({'X', 'T', 'r', 'k', 0, 0, 0, 0})}),
          U8(u8"Midi t.mid Init 標準MIDIでない(4)\n")},
         {"division 0", Join({SmfHeader(0, 1, 0), vTrack}), U8(u8"Midi t.mid Init 標準MIDIでない(6)\n")},
-        {"delta of five bytes", Join({SmfHeader(0, 1, 96), SmfTrack(Bytes({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}))}),
-         U8(u8"Midi t.mid Init トラックのデータが不正\n")},
-        {"sysex length of five bytes",
-         Join({SmfHeader(0, 1, 96), SmfTrack(Bytes({0x00, 0xF0, 0x81, 0x80, 0x80, 0x80, 0x00, 0xF7}))}),
-         U8(u8"Midi t.mid Init トラックのデータが不正\n")},
-        {"data byte with no running status", Join({SmfHeader(0, 1, 96), SmfTrack(Bytes({0x00, 0x3C, 0x40}))}),
-         U8(u8"Midi t.mid Init トラックのデータが不正\n")},
-        {"running status after only a meta",
-         Join({SmfHeader(0, 1, 96), SmfTrack(Bytes({0x00, 0xFF, 0x01, 0x00, 0x00, 0x3C, 0x40}))}),
-         U8(u8"Midi t.mid Init トラックのデータが不正\n")},
     };
     cTempDir dir;
     for (const CASE& c : aCases) {
@@ -195,6 +185,57 @@ TEST(SmfFile, RefusedFilesAreLoggedWithTheirReason)
         EXPECT_TRUE(smf.m_vEvents.empty());
         EXPECT_EQ(ReadText(dir.File("Report_Game.txt")), c.strLog);
     }
+}
+
+// Damage in a track (a data byte with no status before it, a number of five
+// bytes) ends that track where it lies: its events before the damage and
+// the other tracks play, and the damage is logged with its place.
+TEST(SmfFile, DamagedTracksPlayUpToTheirDamage)
+{
+    // Kept: a marker at tick 0 and a system-exclusive message at 96 (no
+    // channel message, so no running status either).
+    const auto vKept = Bytes({0x00, 0xFF, 0x06, 0x01, 'A', 0x60, 0xF0, 0x02, 0x7E, 0xF7});
+    // Not kept: a note and the end after the damage.
+    const auto vAfter = Bytes({0x00, 0x90, 0x43, 0x40, 0x00, 0xFF, 0x2F, 0x00});
+    // The second track: a program at 0, a note at 112, its end.
+    const auto vOther = SmfTrack(Bytes({0x00, 0xC1, 0x05, 0x70, 0x91, 0x40, 0x50, 0x00, 0xFF, 0x2F, 0x00}));
+    const auto vMerged = Bytes({0x00, 0xFF, 0x06, 0x01, 'A', 0x00, 0xC1, 0x05, 0x60, 0xF0, 0x02, 0x7E, 0xF7,
+                                0x10, 0x91, 0x40, 0x50, 0x00, 0xFF, 0x2F, 0x00});
+    struct CASE {
+        const char* pszName;
+        std::vector<uint8_t> vDamage;
+    } aCases[] = {
+        {"delta of five bytes", Bytes({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3E, 0x40})},
+        {"sysex length of five bytes", Bytes({0x00, 0xF0, 0x81, 0x80, 0x80, 0x80, 0x00, 0xF7})},
+        {"meta length of five bytes", Bytes({0x00, 0xFF, 0x01, 0x81, 0x80, 0x80, 0x80, 0x00})},
+        // 64 ticks after the last event kept: the track still ends with it.
+        {"data byte with no status before it", Bytes({0x40, 0x3E, 0x40})},
+    };
+    cTempDir dir;
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        cSmfFile smf = Merge(Join({SmfHeader(1, 2, 96), SmfTrack(Join({vKept, c.vDamage, vAfter})), vOther}));
+        ASSERT_TRUE(smf.HasImage());
+        EXPECT_EQ(smf.m_pTrack, Image(96, vMerged));
+        // The damaged event begins after the header (14 bytes), the chunk
+        // head (8) and the kept events (10).
+        EXPECT_EQ(ReadText(dir.File("Report_Game.txt")),
+                  U8(u8"Midi t.mid Init トラック 1 のデータが不正 (32 バイト目): 以降を読み飛ばします\n"));
+    }
+    // A track damaged at its first event leaves the other tracks, and a
+    // second damaged track is logged as well.
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    cSmfFile smf = Merge(Join({SmfHeader(1, 3, 96), SmfTrack(Bytes({0x00, 0x3C, 0x40})), vOther,
+                               SmfTrack(Bytes({0x00, 0xB0, 0x07, 0x64, 0x81, 0x80, 0x80, 0x80, 0x00}))}));
+    ASSERT_TRUE(smf.HasImage());
+    EXPECT_EQ(smf.m_pTrack, Image(96, Bytes({0x00, 0xC1, 0x05, 0x00, 0xB0, 0x07, 0x64, 0x70, 0x91, 0x40, 0x50,
+                                             0x00, 0xFF, 0x2F, 0x00})));
+    // The third track's chunk begins at 14 + 11 + 19 = 44, its damage 4
+    // bytes into its events.
+    EXPECT_EQ(ReadText(dir.File("Report_Game.txt")),
+              U8(u8"Midi t.mid Init トラック 1 のデータが不正 (22 バイト目): 以降を読み飛ばします\n"
+                 u8"Midi t.mid Init トラック 3 のデータが不正 (56 バイト目): 以降を読み飛ばします\n"));
 }
 
 TEST(SmfFile, LoadReadsThroughTheFileSystemAndReportsAMissingFile)

@@ -20,7 +20,7 @@ public:
         if (n > 0) m_nSum += p[0] + p[n - 1];
     }
     void AllNotesOff() override {}
-    void Reset() override {}
+    void AllSoundOff() override {}
     void Render(float* pOut, int nFrames, float fGain) override {
         for (int i = 0; i < 2 * nFrames; ++i) pOut[i] += fGain * 0.0f;
     }
@@ -63,6 +63,10 @@ std::vector<FUZZBYTES> FuzzSeeds() {
     for (int b : {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x10, 0x99, 0x24, 0x64, 0x10, 0x24, 0x00, 0x00, 0xFF, 0x2F, 0x00})
         vSysEx.push_back(static_cast<uint8_t>(b));
     v.push_back(Join({SmfHeader(1, 3, 480), SmfTrack(vConductor), SmfTrack(vRunning), SmfTrack(vSysEx)}));
+    // A damaged track (a data byte with no status before it) beside a
+    // sound one: read up to its damage.
+    v.push_back(Join({SmfHeader(1, 2, 96), SmfTrack(Bytes({0x00, 0xFF, 0x06, 0x01, 'A', 0x60, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})),
+                      SmfTrack(Bytes({0x00, 0xC1, 0x05, 0x70, 0x91, 0x40, 0x50, 0x00, 0xFF, 0x2F, 0x00}))}));
     // The demo project's tune, as its writer makes it.
     std::vector<NOTE> vMelody = {{60, 2}, {64, 2}, {67, 4}, {0, 2}, {72, 2}};
     std::vector<NOTE> vBass = {{36, 4}, {43, 4}, {36, 4}};

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "sound/AudioSystem.h"
+#include "sound/MidiSynth.h"
+
+namespace {
+
+constexpr int kSecond = 44100;
+
+// The synthesiser with the soundfont the game finds, used as the mixer uses
+// it (under the mixer's lock), an organ on channel 0 (its notes sound on
+// for as long as they are held).
+class MidiSynthTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_synth.WaitUntilReady()) << "no General MIDI soundfont installed";
+        m_lock = std::unique_lock<std::mutex>(GetAudioMixer().GetLock());
+        m_synth.AllSoundOff();
+        m_synth.ShortMessage(0xC0, 19, 0);
+    }
+    void TearDown() override
+    {
+        m_synth.AllSoundOff();
+    }
+    // The loudest sample of the synthesiser's next n frames.
+    float Peak(int n)
+    {
+        std::vector<float> v(2 * static_cast<size_t>(n), 0.0f);
+        m_synth.Render(v.data(), n, 1.0f);
+        float f = 0.0f;
+        for (float x : v) f = std::max(f, std::fabs(x));
+        return f;
+    }
+
+    cMidiSynth& m_synth = cMidiSynth::Get();
+    std::unique_lock<std::mutex> m_lock;
+};
+
+}  // namespace
+
+// Letting go of every note (a loop point) ends the notes the sustain pedal
+// holds, lifts the pedal for the notes that follow and gives the controllers
+// back their defaults, while what sounds dies away in its own release.
+TEST_F(MidiSynthTest, AllNotesOffLetsPedalledNotesGoAndResetsTheControllers)
+{
+    m_synth.ShortMessage(0xB0, 64, 127);          // sustain pedal down
+    m_synth.ShortMessage(0x90, 60, 100);
+    m_synth.ShortMessage(0x80, 60, 0);            // held by the pedal
+    m_synth.ShortMessage(0xC1, 19, 0);
+    m_synth.ShortMessage(0x91, 67, 100);          // held by its key, no pedal
+    EXPECT_GT(Peak(kSecond / 2), 0.01f);
+    EXPECT_GT(Peak(kSecond / 10), 0.01f);         // still held
+    m_synth.AllNotesOff();
+    EXPECT_GT(Peak(64), 0.0f);                    // not cut: it dies away
+    Peak(kSecond);
+    EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
+
+    // The expression at 0 silences the channel until the controllers are
+    // reset; the pedal is up, so a released note dies away.
+    m_synth.ShortMessage(0xB0, 64, 127);
+    m_synth.ShortMessage(0xB0, 11, 0);
+    m_synth.ShortMessage(0x90, 62, 100);
+    EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
+    m_synth.AllNotesOff();
+    m_synth.ShortMessage(0x90, 62, 100);
+    EXPECT_GT(Peak(kSecond / 4), 0.01f);
+    m_synth.ShortMessage(0x80, 62, 0);
+    Peak(kSecond);
+    EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
+}
+
+// Every sound off (a stop) cuts the notes at once, pedal or not: within
+// 50 ms only the reverb's echo is left, far below the notes.
+TEST_F(MidiSynthTest, AllSoundOffCutsEveryNoteAtOnce)
+{
+    m_synth.ShortMessage(0xB0, 64, 127);
+    m_synth.ShortMessage(0xB1, 64, 127);
+    m_synth.ShortMessage(0xC1, 19, 0);
+    m_synth.ShortMessage(0x90, 60, 100);
+    m_synth.ShortMessage(0x91, 64, 100);
+    const float fLevel = Peak(kSecond / 4);
+    EXPECT_GT(fLevel, 0.01f);
+    m_synth.AllSoundOff();
+    EXPECT_LT(Peak(kSecond / 20), fLevel / 10);
+    // The pedal is up again: a new note released dies away.
+    m_synth.ShortMessage(0xC0, 19, 0);
+    m_synth.ShortMessage(0x90, 60, 100);
+    EXPECT_GT(Peak(kSecond / 4), 0.01f);
+    m_synth.ShortMessage(0x80, 60, 0);
+    Peak(kSecond);
+    EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
+}
