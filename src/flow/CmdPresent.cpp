@@ -14,6 +14,7 @@
 #include "play/EffectAnime.h"
 #include "play/Hero.h"
 #include "play/PlayScene.h"
+#include "play/PlaySetStage.h"
 #include "play/PlayWait.h"
 #include "project/Database.h"
 #include "project/Progress.h"
@@ -215,8 +216,10 @@ int CmdExec_PlaySound(const CMDCALL& call) {
     return 0;
 }
 
+// The music and its loop flag become the progress's: the music carried to the
+// next stage, the stage's rule that lets the same music play on, and a save
+// all see the music this command started.
 int CmdExec_PlayBgm(const CMDCALL& call) {
-    if (cProgress* p = CmdProgress()) p->m_nBgmArg = Param(call, 1);
-    PlayHost().RequestBgm(Param(call, 0), Param(call, 1), 4);
+    RequestStageBgm(Param(call, 0), Param(call, 1));
     return 0;
 }

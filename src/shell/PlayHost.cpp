@@ -81,7 +81,7 @@ public:
     }
     void PlaySound(int nSound) override { RequestPlaySE(nSound); }
     void RequestBgm(int nBgm, int bLoop, int nSlot) override {
-        if (nSlot == 4) ::RequestBgm(4, nBgm);
+        if (nSlot == 4) ::RequestStageMusic(nBgm, bLoop);
         else Game_Main.RequestBgm(nBgm, bLoop, nSlot);
     }
     void RequestClose() override { PostCloseRequest(CLOSE_USER); }

@@ -55,8 +55,9 @@ public:
         s = bgm.m_strFile;
         if (pnVolume) *pnVolume = bgm.m_nVolume;
     }
-    void SetStageBgm(int) override {}
-    int GetStageBgmLoop() override { return 0; }
+    void SetStageBgm(int n) override { recProgress.m_nBgm = n; }
+    void SetStageBgmLoop(int bLoop) override { recProgress.m_nBgmArg = bLoop; }
+    int GetStageBgmLoop() override { return recProgress.m_nBgmArg; }
     void BgmSetFile(int nSlot, const std::string& strFile, int nVolume) override {
         Bgm_Main.SetFile(nSlot, strFile.c_str(), nVolume);
     }
@@ -192,6 +193,11 @@ int RequestSaveReplay(int nWhich) { return RequestFile(FILEDLG_SAVEREPLAY, nWhic
 void RequestPlaySE(int nIndex) { ServePlaySE(nIndex); }
 
 void RequestBgm(int nSlot, int n) { ServeBgm(nSlot, n); }
+
+void RequestStageMusic(int n, int bLoop) {
+    GetRequestServices().SetStageBgmLoop(bLoop);
+    ServeBgm(4, n);
+}
 
 namespace {
 

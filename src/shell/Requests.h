@@ -15,7 +15,12 @@ int RequestSaveReplay(int nWhich);   // 0 the current stage's log, 1 the previou
 // Sound and music: served at once on the calling thread (the audio layer is
 // thread-safe), so a frame never waits for the window thread to play a sound.
 void RequestPlaySE(int nIndex);
+// Screen music (slots 0..3, n unused) or the stage's music (slot 4, music n,
+// played with the loop flag the live progress holds).
 void RequestBgm(int nSlot, int n);
+// The stage's music n: the loop flag is kept as the live progress's, then
+// slot 4 is requested.
+void RequestStageMusic(int n, int bLoop);
 // The display's device reset after a failed present.
 void RequestRestore();
 
@@ -48,7 +53,9 @@ public:
     // numbers name Bgm.dat records (checked access inside).
     virtual int GetSceneBgm(int nSlot, int* pbLoop) = 0;
     virtual void GetBgmFile(int n, std::string& strFile, int* pnVolume) = 0;
+    // The live progress's stage music: its number and its loop flag.
     virtual void SetStageBgm(int n) = 0;
+    virtual void SetStageBgmLoop(int bLoop) = 0;
     virtual int GetStageBgmLoop() = 0;
     virtual void BgmSetFile(int nSlot, const std::string& strFile, int nVolume) = 0;
     virtual void BgmPlay(int nChannel, int nSlot, int bLoop, int nArg, int bForce) = 0;

@@ -50,6 +50,10 @@ public:
         *pVol = 10 * n;
     }
     void SetStageBgm(int n) override { Log("stagebgm " + std::to_string(n)); }
+    void SetStageBgmLoop(int b) override {
+        Log("stageloop " + std::to_string(b));
+        nStageLoop = b;
+    }
     int GetStageBgmLoop() override { return nStageLoop; }
     void BgmSetFile(int slot, const std::string& s, int v) override {
         Log("setfile " + std::to_string(slot) + " " + s + " " + std::to_string(v));
@@ -95,6 +99,24 @@ TEST_F(RequestTest, BgmTable) {
         svc.calls.clear();
         RequestBgm(c.nSlot, c.n);
         EXPECT_EQ(svc.calls, c.want) << c.nSlot << " " << c.n;
+    }
+}
+
+// The stage's music keeps its loop flag for the play that follows.
+TEST_F(RequestTest, StageBgmKeepsItsLoopFlag) {
+    struct STAGECASE {
+        int n, bLoop;
+        V want;
+    };
+    const STAGECASE cases[] = {
+        {6, 1, {"stageloop 1", "stagebgm 6", "setfile 4 bgm6 60", "play 0 4 1 0 1"}},
+        {6, 0, {"stageloop 0", "stagebgm 6", "setfile 4 bgm6 60", "play 0 4 0 0 1"}},
+        {0, 1, {"stageloop 1", "stagebgm 0", "setfile 4 bgm0 0", "stop"}},
+    };
+    for (const auto& c : cases) {
+        svc.calls.clear();
+        RequestStageMusic(c.n, c.bLoop);
+        EXPECT_EQ(svc.calls, c.want) << c.n << " " << c.bLoop;
     }
 }
 
@@ -188,3 +210,101 @@ TEST_F(RequestTest, RequestsGoToTheMainThreadAndEndAtShutdown) {
 }
 
 }  // namespace
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow/FlowFixture.h"
+#include "project/Database.h"
+#include "project/Progress.h"
+#include "project/ProjectContext.h"
+#include "shell/PlayHost.h"
+#include "sound/AudioSystem.h"
+#include "sound/BgmManager.h"
+#include "sound/OggFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The music manager, the request services and the play host the game itself
+// installs, on a project whose music 1 is a tenth of a second of tone.
+class GameMusicTest : public ::testing::Test {
+protected:
+    static constexpr int kClip = 4410;   // 0.1 s at the mixer's 44100 Hz
+
+    void SetUp() override {
+        SetRequestServices(nullptr);
+        SetAudioDeviceEnabled(false);
+        std::vector<float> v(kClip);
+        for (int i = 0; i < kClip; ++i) v[static_cast<size_t>(i)] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 441.0 * i / 44100.0));
+        ASSERT_TRUE(m_dir.WriteFile("bgm/Tune.ogg", soundtest::EncodeOgg(v, 1, 44100)));
+        m_vSavedBgm = recDatabase.m_vBgm;
+        m_SavedProgress = recProgress;
+        recDatabase.m_vBgm.assign(2, cBgm());
+        recDatabase.m_vBgm[1].m_strFile = "bgm\\Tune.ogg";
+        recDatabase.m_vBgm[1].m_nVolume = 100;
+        ASSERT_TRUE(Bgm_Main.Init(MakeBgmInitData(0)));
+        m_fx.ctx.lpProgress = &recProgress;
+        InstallPlayHost();
+    }
+    void TearDown() override {
+        Bgm_Main.Release();
+        recDatabase.m_vBgm = m_vSavedBgm;
+        recProgress = m_SavedProgress;
+        SetAudioDeviceEnabled(true);
+    }
+    // The loudest sample of the mixer's next n frames.
+    static float Peak(int n) {
+        std::vector<float> v(2 * static_cast<size_t>(n));
+        GetAudioMixer().Render(v.data(), n);
+        float f = 0.0f;
+        for (float x : v) f = std::max(f, std::fabs(x));
+        return f;
+    }
+
+    cTempDir m_dir;
+    cChkVector<cBgm> m_vSavedBgm;
+    cProgress m_SavedProgress;
+    cFlowFixture m_fx;
+};
+
+}  // namespace
+
+// The stage's music, asked for by a flow's music command or by the play host
+// as the stage set-up asks: it plays on past its end with the loop flag and
+// falls silent after one pass without it, and the live progress keeps the
+// number and the flag either way.
+TEST_F(GameMusicTest, StageMusicLoopsOrPlaysOnceByItsFlag) {
+    cHero* pHero = m_fx.AddHero();
+    struct ROUTE {
+        const char* pszName;
+        void (*pfnRequest)(cHero* pHero, int n, int bLoop);
+    } aRoutes[] = {
+        {"the music command",
+         [](cHero* p, int n, int bLoop) {
+             cEdCmd cmd = cFlowFixture::MakeCmd(CMD_BGM, {{0, n}, {1, bLoop}});
+             cFlowFixture::Exec(p, cmd);
+         }},
+        {"the play host", [](cHero*, int n, int bLoop) { PlayCtx().lpHost->RequestBgm(n, bLoop, 4); }},
+    };
+    for (const ROUTE& r : aRoutes) {
+        for (int bLoop : {1, 0}) {
+            SCOPED_TRACE(std::string(r.pszName) + (bLoop ? ", looping" : ", once"));
+            recProgress.m_nBgm = 0;
+            recProgress.m_nBgmArg = -1;
+            r.pfnRequest(pHero, 1, bLoop);
+            EXPECT_EQ(recProgress.m_nBgm, 1);
+            EXPECT_EQ(recProgress.m_nBgmArg, bLoop);
+            EXPECT_EQ(Bgm_Main.GetCurSlot(), 4);
+            EXPECT_GT(Peak(kClip - 100), 0.4f);   // the first pass
+            Peak(200);                            // its end
+            if (bLoop) EXPECT_GT(Peak(kClip - 200), 0.4f);
+            else EXPECT_EQ(Peak(kClip - 200), 0.0f);
+        }
+        // Music 0 stops it.
+        r.pfnRequest(pHero, 1, 1);
+        r.pfnRequest(pHero, 0, 1);
+        EXPECT_EQ(recProgress.m_nBgm, 0);
+        EXPECT_EQ(Peak(kClip), 0.0f);
+    }
+}

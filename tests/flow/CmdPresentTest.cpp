@@ -1,0 +1,74 @@
+// The presentation commands run on a small stage.
+#include <gtest/gtest.h>
+
+#include "FlowFixture.h"
+#include "play/PlayHarness.h"
+#include "play/PlayScene.h"
+
+namespace {
+
+struct MUSICCALL {
+    int nBgm, bLoop, nSlot;
+    bool operator==(const MUSICCALL& o) const { return nBgm == o.nBgm && bLoop == o.bLoop && nSlot == o.nSlot; }
+};
+
+MUSICCALL LastMusic(cPlayHarness& h) {
+    if (h.Host().vecBgm.empty()) return {-1, -1, -1};
+    const auto& b = h.Host().vecBgm.back();
+    return {b.nBgm, b.bLoop, b.nSlot};
+}
+
+std::ostream& operator<<(std::ostream& os, const MUSICCALL& c) {
+    return os << "{" << c.nBgm << ", " << c.bLoop << ", " << c.nSlot << "}";
+}
+
+}  // namespace
+
+// The music command asks for the stage music with its number and its second
+// value (the loop flag), and the progress keeps both: the music a retry, the
+// next stage and a save go by is the one the command started.
+TEST(CmdPresent, PlayMusicIsRequestedAndKeptByTheProgress) {
+    cPlayHarness h({"..........",
+                    "..H.......",
+                    "##########"});
+    h.BuildStage();
+    h.Stage().m_nBgm = 3;
+    h.Stage().m_nBgmFlag = 1;
+    h.SetUp();
+    ASSERT_EQ(LastMusic(h), (MUSICCALL{3, 1, 4}));
+    ASSERT_EQ(h.Progress().m_nBgm, 3);
+
+    struct CASE {
+        int nBgm, nValue;
+    } aCases[] = {{2, 0}, {2, 1}, {5, 7}, {0, 1}};
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.nBgm);
+        cEdCmd cmd = cFlowFixture::MakeCmd(CMD_BGM, {{0, c.nBgm}, {1, c.nValue}});
+        cFlowFixture::Exec(&h.Hero(), cmd);
+        EXPECT_EQ(LastMusic(h), (MUSICCALL{c.nBgm, c.nValue, 4}));
+        EXPECT_EQ(h.Progress().m_nBgm, c.nBgm);
+        EXPECT_EQ(h.Progress().m_nBgmArg, c.nValue);
+    }
+
+    // A retry after a miss brings the stage's own music back, since the
+    // progress knows another one plays.
+    cEdCmd cmd = cFlowFixture::MakeCmd(CMD_BGM, {{0, 2}, {1, 0}});
+    cFlowFixture::Exec(&h.Hero(), cmd);
+    const size_t nCalls = h.Host().vecBgm.size();
+    h.Scene().SetStage(1, 0);
+    ASSERT_EQ(h.Host().vecBgm.size(), nCalls + 1);
+    EXPECT_EQ(LastMusic(h), (MUSICCALL{3, 1, 4}));
+    EXPECT_EQ(h.Progress().m_nBgm, 3);
+    EXPECT_EQ(h.Progress().m_nBgmArg, 1);
+
+    // A stage that lets its music play on does so only when it is the music
+    // playing: after the command's music, its own starts.
+    h.Stage().m_bBgmContinue = 1;
+    h.Header().m_bBgmContinue = 1;
+    h.Scene().SetStage(1, 1);
+    EXPECT_EQ(h.Host().vecBgm.size(), nCalls + 1);
+    cFlowFixture::Exec(&h.Hero(), cmd);
+    h.Scene().SetStage(1, 1);
+    ASSERT_EQ(h.Host().vecBgm.size(), nCalls + 3);
+    EXPECT_EQ(LastMusic(h), (MUSICCALL{3, 1, 4}));
+}
