@@ -369,6 +369,35 @@ TEST(EffectTranslucent, EightBitKeyLeavesOutIndexZeroWhateverTheTransparentIndex
     DDRelease();
 }
 
+// Under Direct3D at 16 bits the locked path's key leaves out a texel none of
+// whose bits 0xA0 of the high byte is set; the others are mixed half and
+// half with the destination (black here), the alpha bit set.
+TEST(EffectTranslucent, SixteenBitDirect3DKeyTestsTheAlphaBitAndTheTopBitOfRed)
+{
+    ASSERT_TRUE(DDStartProfile({1, 16, 0, "D3D16"}, 8, 2));
+    struct TEXEL {
+        uint32_t v, dwWant;   // A1R5G5B5; 0: left out
+    } aTexel[] = {
+        {0x0000u, 0}, {0x001Fu, 0}, {0x1000u, 0},
+        {0x2000u, 0x9000u},   // red 8 -> 4
+        {0x7C00u, 0xBC00u},   // red 31 -> 15
+        {0x801Fu, 0x800Fu},   // blue 31 -> 15
+    };
+    const int n = static_cast<int>(sizeof aTexel / sizeof aTexel[0]);
+    DDSURFACEDATA src, dst;
+    ASSERT_TRUE(DDCreateSurface(&src, n, 1, 1, 0, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    ASSERT_TRUE(DDMakeTarget(&dst, n, 1, 1));
+    for (int k = 0; k < n; k++) {
+        PutRaw(&src, k, 0, aTexel[k].v);
+        PutRaw(&dst, k, 0, 0x8000u);
+    }
+    EXPECT_EQ(DDSemiTransBlt(&dst, 0, 0, n, 1, &src, 0, 0, 1, aBlendTable), 1);
+    for (int k = 0; k < n; k++) EXPECT_EQ(Raw(&dst, k, 0), aTexel[k].dwWant ? aTexel[k].dwWant : 0x8000u) << k;
+    DDReleaseSurface(&src);
+    DDReleaseSurface(&dst);
+    DDRelease();
+}
+
 // Lens pixels encode their source position in their palette index, which
 // keeps its identity at every depth: on row 20 the index is 1 + x, on
 // column 20 it is 64 + y, elsewhere 200.

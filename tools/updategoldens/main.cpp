@@ -1,5 +1,6 @@
 // Rewrites the reference pictures of the play tests (tests/play/golden), the
-// full-colour title frames (tests/shell/golden/fullcolour_*.png) and
+// full-colour title frames and the palette project's keyed frame
+// (tests/shell/golden) and
 // the state hashes of the demo's golden replays (demo_*_hashes.txt) on
 // purpose: runs the golden-frame and golden-replay tests of a build with the
 // update switch set, so they write what they see instead of comparing it.
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     setenv("MOSSGROVE_UPDATE_GOLDEN", "1", 1);
     const std::string strDir = argv[1];
     if (!RunTests(strDir + "/tests/test_play", "GoldenFrames.*:GoldenReplay.*")) return 1;
-    if (!RunTests(strDir + "/tests/test_shell", "FullColourTitle.*")) return 1;
+    if (!RunTests(strDir + "/tests/test_shell", "FullColourTitle.*:PaletteKey.*")) return 1;
     std::printf("reference pictures written to tests/play/golden and tests/shell/golden; check them before committing\n");
     return 0;
 }
