@@ -128,6 +128,13 @@ cShellPlayHost ShellPlayHost;
 
 int PlayWaitFrame() {
     HoldPoint();
+    // While the window is not active the wait sleeps: no frame is drawn or
+    // counted, so a timed wait does not run out unseen.
+    while (!bAppActive.load()) {
+        if (IsPlayClosing()) return 0;
+        SleepMs(1);
+        HoldPoint();
+    }
     if (IsPlayClosing()) return 0;
     Game_Main.ShowFrame();
     WaitNextFrame();

@@ -7,10 +7,11 @@
 void InstallPlayHost();
 
 // One frame of a stage-play wait: a safe point where the window thread can
-// hold the game (the quit question), then the frame before is presented,
-// the frame time waited for, lost surfaces restored (a failure asks for a
-// close and the frame goes on) and the input polled. The frame counts as
-// shown. 0 when a close is under way.
+// hold the game (the quit question); while the application is inactive it
+// sleeps a millisecond at a time (a close ends that); then the frame before
+// is presented, the frame time waited for, lost surfaces restored (a
+// failure asks for a close and the frame goes on) and the input polled. The
+// frame counts as shown. 0 when a close is under way.
 int PlayWaitFrame();
 
 // For unattended checks only. A file that receives the play trace: a line

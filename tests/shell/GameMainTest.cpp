@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "graphics/DDFade.h"
+#include "platform/Clock.h"
 #include "platform/CloseRequest.h"
+#include "play/PlayContext.h"
 #include "shell/GameMain.h"
+#include "shell/MainWindow.h"
 #include "shell/PlayHost.h"
+#include "shell/ShellState.h"
 #include "project/SystemIni.h"
 
 namespace {
@@ -188,6 +192,7 @@ TEST(PlayWaitFrame, RestoresLostSurfacesAndGoesOn) {
     cFakeFrame fake;
     SetFrameServices(&fake);
     ResetCloseRequests();
+    bAppActive = 1;
     struct CASE {
         int nRestore;
         bool bClose;
@@ -205,6 +210,92 @@ TEST(PlayWaitFrame, RestoresLostSurfacesAndGoesOn) {
     }
     ResetCloseRequests();
     SetFrameServices(nullptr);
+}
+
+// A clock whose sleeps are counted instead of slept: at a given sleep the
+// window becomes active, or a close gets under way; past 1000 sleeps it
+// makes the window active so that a loop that should have ended does end.
+class cSleepClock : public IClock {
+public:
+    explicit cSleepClock(const cFakeFrame* pFake) : m_pFake(pFake) { SetClock(this); }
+    ~cSleepClock() override { SetClock(nullptr); }
+    uint32_t Now() override { return nNow; }
+    bool Sleep(unsigned nMs) override {
+        nNow += nMs;
+        nSleeps++;
+        if (m_pFake) vecShownAtSleep.push_back(m_pFake->nShown);
+        if (nSleeps == nActivateAt || nSleeps > 1000) bAppActive = 1;
+        if (nSleeps == nCloseAt) bPlayClosing = 1;
+        return true;
+    }
+    uint32_t nNow = 0;
+    int nSleeps = 0, nActivateAt = 0, nCloseAt = 0;
+    std::vector<int> vecShownAtSleep;
+
+private:
+    const cFakeFrame* m_pFake;
+};
+
+// While the application is inactive a frame of a wait sleeps a millisecond
+// at a time, draws and counts nothing, and goes on when the window is
+// active again; a close under way ends the sleep without a frame.
+TEST(PlayWaitFrame, SleepsWhileTheApplicationIsInactive) {
+    cFakeFrame fake;
+    SetFrameServices(&fake);
+    ResetCloseRequests();
+    struct CASE {
+        int nActivateAt, nCloseAt;
+        int nResult, nSleeps, nShown;
+    } const cases[] = {
+        {3, 0, 1, 3, 1},   // active again at the third sleep: one frame
+        {0, 2, 0, 2, 0},   // a close at the second sleep: no frame
+    };
+    for (const CASE& k : cases) {
+        bAppActive = 0;
+        bPlayClosing = 0;
+        cSleepClock clock(&fake);
+        clock.nActivateAt = k.nActivateAt;
+        clock.nCloseAt = k.nCloseAt;
+        fake.nShown = 0;
+        const uint32_t nCounted = GetFrameCount();
+        EXPECT_EQ(PlayWaitFrame(), k.nResult) << k.nActivateAt;
+        EXPECT_EQ(clock.nSleeps, k.nSleeps) << k.nActivateAt;
+        EXPECT_EQ(fake.nShown, k.nShown) << k.nActivateAt;
+        EXPECT_EQ(GetFrameCount() - nCounted, static_cast<uint32_t>(k.nShown)) << k.nActivateAt;
+        EXPECT_EQ(clock.vecShownAtSleep, std::vector<int>(static_cast<size_t>(k.nSleeps), 0)) << k.nActivateAt;
+    }
+    bPlayClosing = 0;
+    bAppActive = 1;
+    ResetCloseRequests();
+    SetFrameServices(nullptr);
+}
+
+// After a wait the game the shell installs sleeps while the application is
+// inactive, until it is active again; a close under way (a minimised game
+// being closed) ends it at once.
+TEST(PlayWaitFrame, AfterAWaitTheGameSleepsUntilActiveUnlessClosing) {
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    InstallPlayHost();
+    ASSERT_NE(ctx.lpHost, nullptr);
+    struct CASE {
+        int bActive, bClosing, nActivateAt, nSleeps;
+    } const cases[] = {
+        {1, 0, 0, 0},   // active: on at once
+        {0, 0, 4, 4},   // inactive: four sleeps until active
+        {0, 1, 0, 0},   // inactive but closing: no sleep
+    };
+    for (const CASE& k : cases) {
+        bAppActive = k.bActive;
+        bPlayClosing = k.bClosing;
+        cSleepClock clock(nullptr);
+        clock.nActivateAt = k.nActivateAt;
+        ctx.lpHost->WaitWhileInactive();
+        EXPECT_EQ(clock.nSleeps, k.nSleeps) << k.bActive << k.bClosing;
+    }
+    bPlayClosing = 0;
+    bAppActive = 1;
+    ResetCloseRequests();
 }
 
 }  // namespace
