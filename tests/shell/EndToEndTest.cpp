@@ -183,16 +183,16 @@ TEST_F(EndToEnd, ASecondCopyLeavesTheFirstRunning) {
     // The first copy holds the lock once it has started: it writes its
     // process id into the lock file. Waited for by reading, not by trying the
     // lock, so that the probe cannot hold it at the moment the copy tries.
-    uint32_t nStart = GetTicks();
-    while (ReadHostFile(dir.File("Mossgrove.lock")).empty() && first.Running() && GetTicks() - nStart < 30000)
-        SleepMs(20);
+    // Each step waits for its event however long a loaded machine takes,
+    // for as long as the first copy runs.
+    while (ReadHostFile(dir.File("Mossgrove.lock")).empty() && first.Running()) SleepMs(20);
     ASSERT_TRUE(first.Running()) << first.Err();
     ASSERT_FALSE(LockIsFree());
-    // The first copy's report has its start in it; the second copy, which
-    // declines to start, must leave that report as it is.
-    uint32_t nReport = GetTicks();
-    while (Report().find("Scene : ") == std::string::npos && first.Running() && GetTicks() - nReport < 30000)
-        SleepMs(20);
+    // The first copy's report has its start in it, up to its first scene;
+    // the second copy, which declines to start, must leave that report as
+    // it is.
+    while (Report().find("Scene : ") == std::string::npos && first.Running()) SleepMs(20);
+    ASSERT_NE(Report().find("Scene : "), std::string::npos) << first.Err() << Report();
     ASSERT_NE(Report().find("App : ver 854"), std::string::npos) << Report();
     cGameRun second(strExe, "dummy", {"--close-after-frames", "10"}, "second");
     EXPECT_EQ(second.Wait(60), 1);
