@@ -129,10 +129,20 @@ int CmdExec_ShowPicture(const CMDCALL& call) {
     }
     const cPicture& rec = pDb->m_vPicture.At(nPicture);
     auto pRun = std::make_unique<cPictureRun>();
-    auto itOld = bHasId ? byId() : lst.end();
-    // The replaced picture's surface is kept when it holds the same file.
-    if (itOld != lst.end() && (*itOld)->m_lpSurface && rec.m_strFile == (*itOld)->m_lpSurface->szFileName)
-        pRun->m_lpSurface = std::move((*itOld)->m_lpSurface);
+    // The picture of the same id leaves the list before the new one is
+    // loaded (so it is gone even when the load fails); the new one takes its
+    // place, and its surface when that holds the same file.
+    bool bReplace = false;
+    auto itPlace = lst.end();
+    if (bHasId) {
+        if (auto itOld = byId(); itOld != lst.end()) {
+            std::unique_ptr<cPictureRun> pOld = std::move(*itOld);
+            itPlace = lst.erase(itOld);
+            bReplace = true;
+            if (pOld->m_lpSurface && rec.m_strFile == pOld->m_lpSurface->szFileName)
+                pRun->m_lpSurface = std::move(pOld->m_lpSurface);
+        }
+    }
     if (!pRun->m_lpSurface) {
         pRun->m_lpSurface = std::make_unique<DDSURFACEDATA>();
         const int nMemory = (!lpDTCon && Param(call, 7) != 100) ? MEMORY_SYSTEM : 0;
@@ -168,12 +178,8 @@ int CmdExec_ShowPicture(const CMDCALL& call) {
         pRun->GetPos(&x, &y);
     }
     cPictureRun* pShown = pRun.get();
-    if (itOld != lst.end()) {
-        lst.insert(itOld, std::move(pRun));
-        lst.erase(itOld);
-    } else {
-        lst.push_back(std::move(pRun));
-    }
+    if (bReplace) lst.insert(itPlace, std::move(pRun));
+    else lst.push_back(std::move(pRun));
     if (Param(call, 10) && (p.nDurMode == 0 || p.nDurMode == 2)) {
         if (p.nDurMode == 0) SetWait(*s, WAITKIND_PICTURE, 1, 0, 0);
         else SetWait(*s, WAITKIND_PICTURE, 0, p.nFrames, 0);

@@ -138,13 +138,10 @@ int CmdExec_GetItem(const CMDCALL& call) {
 int CmdExec_ChangeGraphic(const CMDCALL& call) {
     cCharaBase* c = call.pChara;
     if (!c) return 0;
-    int nKind = static_cast<uint8_t>(Param(call, 0));
-    int nNumber = static_cast<int16_t>(Param(call, 1));
-    if (nKind == 4) {
-        const cDatabase* pDb = CmdDatabase();
-        const int n = pDb ? static_cast<int>(pDb->m_vBmpCharaExc.size()) : 0;
-        if (nNumber < 1 || nNumber >= n) nNumber = 1;
-    }
+    // The number is kept as given: only an arranged one is held inside the
+    // dedicated bitmaps' list, and drawing skips a number outside it.
+    const int nKind = static_cast<uint8_t>(Param(call, 0));
+    const int nNumber = static_cast<int16_t>(Param(call, 1));
     c->m_Data.m_nGraphicSheet = static_cast<uint8_t>(nKind);
     c->m_Data.m_nGraphic = static_cast<int16_t>(nNumber);
     c->m_nPicture = nNumber;

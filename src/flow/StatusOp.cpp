@@ -88,7 +88,10 @@ int CmdExec_StatusOperation(const CMDCALL& call) {
         if (n == SYSVAL_LIFE && IsLifeUnlimited()) return 0;
         STATUSSLOT s;
         if (!GetSystemSlot(n, &s)) return 0;
-        if (bPercent) v = Percent_Int(v, s.Get());
+        // The percent flag is the time's and the scroll speeds'; the score
+        // and the lives take the operand as it is.
+        const bool bPercentOf = n == SYSVAL_TIME || n == SYSVAL_SCROLLX || n == SYSVAL_SCROLLY;
+        if (bPercent && bPercentOf) v = Percent_Int(v, s.Get());
         s.Apply(v, nOp);
         if (n == SYSVAL_SCROLLX) ApplyScrollSpeed(0);
         if (n == SYSVAL_SCROLLY) ApplyScrollSpeed(1);

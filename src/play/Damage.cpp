@@ -56,7 +56,8 @@ int cCharaBase::AddSp(int n, int bGauge) {
     int64_t nAdd = n;
     if (nAdd > 0) nAdd = std::min<int64_t>(nAdd, nMax - m_nSp);
     m_nSp = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(m_nSp) + nAdd, 0, nMax));
-    if (bGauge) StartSpGauge(SaturateInt32(nAdd));
+    // Drained to nothing, like HP run out: no gauge.
+    if (bGauge && m_nSp > 0) StartSpGauge(SaturateInt32(nAdd));
     return 0;
 }
 

@@ -128,6 +128,31 @@ TEST_F(StatusOp, TableOfDestinations) {
     EXPECT_EQ(tg->m_Data.m_nPower, 1);
 }
 
+// The percent-of-current flag on the system values: adding 50 with it adds
+// half of the time or the scroll speed, but 50 itself to the score and to
+// the lives.
+TEST_F(StatusOp, PercentFlagOnSystemValues) {
+    cChara* me = AddChara();
+    struct CASE {
+        int nValue, nBefore, nAfter;
+    } const cases[] = {
+        {SYSVAL_TIME, 200, 300},     // 200 + 50 % of 200
+        {SYSVAL_SCROLLX, 40, 60},    // 40 + 50 % of 40
+        {SYSVAL_SCROLLY, -40, -60},  // -40 + 50 % of -40
+        {SYSVAL_SCORE, 1000, 1050},  // 1000 + 50
+        {SYSVAL_LIFE, 10, 60},       // 10 + 50
+    };
+    for (const CASE& k : cases) {
+        int32_t* apSlot[] = {&scene.m_nTime, &stage.m_nScrollSpeedX, &stage.m_nScrollSpeedY, &progress.m_nScore,
+                             &progress.m_nLife};
+        *apSlot[k.nValue] = k.nBefore;
+        cEdCmd c = StatusCmd(0, 5, k.nValue, VALOP_ADD, 50);
+        c.m_vParam[14] = 1;
+        Exec(me, c);
+        EXPECT_EQ(*apSlot[k.nValue], k.nAfter) << "system value " << k.nValue;
+    }
+}
+
 TEST_F(StatusOp, HpAndSpGauges) {
     cChara* me = AddChara(100, 30);
     // HP to 50 % of the maximum: 50, the gauge shows +20.

@@ -178,6 +178,29 @@ TEST(Damage, GaugeOfSevenAfterLosingThree) {
     EXPECT_NEAR(c->m_HpGauge.dStep, -21.4286 / 60, 1e-4);
 }
 
+// HP or SP run down to nothing starts no gauge; a change that leaves some
+// shows one. Maximum 10, starting full.
+TEST(Damage, DrainedToNothingStartsNoGauge) {
+    struct CASE {
+        bool bSp;
+        int nAdd, nLeft, nShown;
+    } const cases[] = {
+        {false, -4, 6, 120}, {false, -10, 0, 0}, {false, -25, 0, 0},
+        {true, -4, 6, 120},  {true, -10, 0, 0},  {true, -25, 0, 0},
+    };
+    for (const CASE& k : cases) {
+        cCombatWorld w;
+        cChara* c = w.AddChara(1, 1, 0, 0, 10);
+        c->m_Data.m_nMaxSp = 10;
+        c->m_nSp = 10;
+        if (k.bSp) c->AddSp(k.nAdd, 1);
+        else EXPECT_EQ(c->AddHp(k.nAdd, 0, 1), k.nLeft == 0 ? 1 : 0) << k.nAdd;
+        const std::string strCase = std::string(k.bSp ? "SP " : "HP ") + std::to_string(k.nAdd);
+        EXPECT_EQ(k.bSp ? c->m_nSp : c->m_nHp, k.nLeft) << strCase;
+        EXPECT_EQ((k.bSp ? c->m_SpGauge : c->m_HpGauge).nShown, k.nShown) << strCase;
+    }
+}
+
 TEST(Damage, InvincibleStatusNeedsForce) {
     cCombatWorld w;
     cChara* c = w.AddChara(1, 1, 0, 0, 10);
@@ -1039,6 +1062,27 @@ cItem* AddItemAt(cCombatWorld& w, double x, double y, int nSound) {
 }
 
 }  // namespace
+
+// A solid character takes no part in the contacts between characters: it
+// neither hurts one that touches it nor is hurt by it, whichever way the
+// pairs are found. Two plain characters in the same places hurt each
+// other: power 3 against HP 10 leaves 7, power 4 leaves 6.
+TEST(Hits, ASolidCharacterNeitherHurtsNorIsHurtByTouch) {
+    for (int bAllPairs : {1, 0}) {
+        for (int bSolid : {1, 0}) {
+            cCombatWorld w;
+            w.m_Scene.m_bAllPairs = bAllPairs;
+            cChara* s = w.AddChara(1, 1, 100, 100);
+            s->m_Data.m_nPower = 3;
+            s->m_Data.m_bNoHitBox = static_cast<uint8_t>(bSolid);
+            cChara* c = w.AddChara(2, 2, 110, 110);
+            c->m_Data.m_nPower = 4;
+            EXPECT_EQ(w.m_Scene.ResolveHits(), 0);
+            EXPECT_EQ(s->m_nHp, bSolid ? 10 : 6) << "all pairs " << bAllPairs << " solid " << bSolid;
+            EXPECT_EQ(c->m_nHp, bSolid ? 10 : 7) << "all pairs " << bAllPairs << " solid " << bSolid;
+        }
+    }
+}
 
 // Boxes meet when they share a dot: touching on any of the four edges is a
 // meeting, one dot apart is not. Box a is (100, 100) .. (131, 131).

@@ -1,0 +1,88 @@
+// The show-picture command with a picture id: the picture of that id leaves
+// the list before the new file is loaded, so a file that cannot be loaded
+// leaves neither picture (the player is told); a new picture takes the old
+// one's place in the list and keeps its surface when it shows the same file.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FlowFixture.h"
+#include "play/EffectAnime.h"
+#include "play/PlayHarness.h"
+#include "project/Database.h"
+#include "support/DDTestSupport.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::vector<uint8_t> PlainBmp(int w, int h) {
+    return DDBuildBmp(w, h, 8, {0x000000, 0xffffff}, std::vector<uint32_t>(static_cast<size_t>(w) * h, 1));
+}
+
+class ShowPicture : public ::testing::Test, public cFlowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 64, 64));
+        ASSERT_TRUE(dir.WriteFile("a.bmp", PlainBmp(8, 6)));
+        ASSERT_TRUE(dir.WriteFile("b.bmp", PlainBmp(10, 4)));
+        db.m_vPicture.assign(4, cPicture());
+        db.m_vPicture[1].m_strFile = "a.bmp";
+        db.m_vPicture[2].m_strFile = "b.bmp";
+        db.m_vPicture[3].m_strFile = "missing.bmp";
+        ctx.lpDatabase = &db;
+        ctx.lpHost = &host;
+        me = AddChara();
+    }
+    void TearDown() override {
+        scene.m_lstPicture.clear();
+        ctx.lpDatabase = nullptr;
+        ctx.lpHost = nullptr;
+        DDEnd();
+    }
+    // Picture n, shown with id nId until the stage ends, nOffX dots right
+    // of the screen centre.
+    void Show(int nPicture, int nId, int nOffX = 0) {
+        cEdCmd c = MakeCmd(CMD_PICTURE, {{0, nPicture}, {4, nOffX}, {7, 100}, {8, 1}, {12, 1}, {13, nId}});
+        Exec(me, c);
+    }
+    // The list as (picture, id, offset) triples.
+    std::vector<std::vector<int>> List() const {
+        std::vector<std::vector<int>> v;
+        for (const auto& p : scene.m_lstPicture) v.push_back({p->m_nPicture, p->m_nPictureId, p->m_nOffX});
+        return v;
+    }
+    cTempDir dir;
+    cDatabase db;
+    cRecordingPlayHost host;
+    cChara* me = nullptr;
+};
+
+TEST_F(ShowPicture, ThePictureOfTheIdGoesBeforeTheLoad) {
+    Show(1, 3);
+    Show(2, 7);
+    // Id 3 again: the new picture stands where the old one stood.
+    Show(2, 3, 5);
+    EXPECT_EQ(List(), (std::vector<std::vector<int>>{{2, 3, 5}, {2, 7, 0}}));
+    EXPECT_EQ(scene.m_lstPicture.front()->m_nWidth, 10);
+    // A file that cannot be loaded: the box, and id 3 is gone.
+    Show(3, 3);
+    ASSERT_EQ(host.vecError.size(), 1u);
+    EXPECT_EQ(host.vecError[0], "missing.bmp 読み込み失敗！");
+    EXPECT_EQ(List(), (std::vector<std::vector<int>>{{2, 7, 0}}));
+    // A missing file under a new id leaves the list alone.
+    Show(3, 9);
+    EXPECT_EQ(host.vecError.size(), 2u);
+    EXPECT_EQ(List(), (std::vector<std::vector<int>>{{2, 7, 0}}));
+}
+
+TEST_F(ShowPicture, TheSameFileKeepsItsSurface) {
+    Show(2, 7);
+    const DDSURFACEDATA* pFirst = scene.m_lstPicture.front()->m_lpSurface.get();
+    ASSERT_NE(pFirst, nullptr);
+    Show(2, 7, 4);
+    ASSERT_EQ(scene.m_lstPicture.size(), 1u);
+    EXPECT_EQ(scene.m_lstPicture.front()->m_lpSurface.get(), pFirst);
+    EXPECT_EQ(scene.m_lstPicture.front()->m_nOffX, 4);
+}
+
+}  // namespace
