@@ -68,7 +68,7 @@ void cChara::Setup(int nId, const cCharaData* pRecord, const cItem* pItemTemplat
     Init(nId, 1, m_Data.m_nPlayer, m_Data.m_nGroup, m_Data.m_nGraphic, nullptr, 0, bx, by, w, h, 32, 32,
          m_Data.m_nDir, m_Data.m_nFlight, nCopyIndex);
     // (x, y) is the centre of the cell it is placed on: it stands in that
-    // cell as SetCharaBlockPos would put it.
+    // cell as SetBlockPos would put it.
     m_dX = x - 16 + m_nBaseBoxX + 0.5;
     m_dY = y - 16 + m_nBaseBoxY;
     m_dRight = m_dX + m_nWidth - 1;
@@ -113,21 +113,6 @@ void cChara::Setup(int nId, const cCharaData* pRecord, const cItem* pItemTemplat
     ClampY();
     UpdateHitBoxX();
     UpdateHitBoxY();
-}
-
-void cChara::SetCharaBlockPos(int nCol, int nRow) {
-    const cPlayScene* pScene = GetPlayScene();
-    int nOx = pScene ? pScene->m_ScrollX.m_nCellOrigin : 0;
-    int nOy = pScene ? pScene->m_ScrollY.m_nCellOrigin : 0;
-    m_dX = (static_cast<double>(nCol) + nOx) * 32 + m_nBaseBoxX + 0.5;
-    m_dY = (static_cast<double>(nRow) + nOy) * 32 + m_nBaseBoxY;
-    int nGiant = m_Data.m_nGiant;
-    if (nGiant != 1) {
-        m_dX -= static_cast<double>(nGiant - 1) * (m_nBaseWidth / 2);
-        AdjustScalePos(nGiant, 1, 1);
-    }
-    ClampX();
-    ClampY();
 }
 
 void cChara::OnScale(int n) {

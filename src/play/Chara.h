@@ -37,9 +37,6 @@ public:
     // given, is the item it carries.
     void Setup(int nId, const cCharaData* pRecord, const cItem* pItemTemplate, double x, double y, int nCopyIndex,
                cCharaBase* pParent);
-    // Places it on a map cell (columns and rows counted from the stage's
-    // first cell).
-    void SetCharaBlockPos(int nCol, int nRow);
     // The activity test against the screen; sets the place flag in
     // vecFlags when it holds.
     bool CheckActivity(std::vector<uint8_t>& vecFlags, double dCamX, double dCamY);
