@@ -178,6 +178,7 @@ int cObj::MoveTowardY(cCmdRun* pRun, const cObj* pMover, int y1, int bSyncFlag, 
     int nDir = 0;
     int bArrived = CalcMoveY(&pRun->m_Move.dVX, &pRun->m_Move.dVY, &nDir, pMover, y0, y1, pRun->m_Move.dSpeed,
                              bSyncFlag, bArriveCheck);
+    pRun->m_nFaceReq = nDir;
     if (!bArrived) return 0;
     bool bNoRefresh;
     if (!ArrivalSwitch(pRun, &bNoRefresh)) return 1;

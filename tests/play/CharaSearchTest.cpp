@@ -254,6 +254,27 @@ TEST_F(ArrivalSwitch, OneAxisFormsArriveOnTheirAxisOnly) {
     (void)y0;
 }
 
+// Every form of the move writes the run's direction code: left 1, right 2,
+// and the vertical form none (0), whatever the run held before.
+TEST_F(ArrivalSwitch, EachFormWritesTheRunsDirection) {
+    const int x0 = CenterX(), y0 = CenterY();
+    struct CASE {
+        int nForm;   // 0 both axes, 1 horizontal, 2 vertical
+        int dx, dy, nDir;
+    } const cases[] = {
+        {0, -40, 10, 1}, {0, 40, -10, 2}, {1, -40, 0, 1}, {1, 40, 0, 2}, {2, 0, 40, 0}, {2, 0, -40, 0},
+    };
+    for (const CASE& k : cases) {
+        for (int nBefore : {1, 2}) {
+            run.m_nFaceReq = nBefore;
+            if (k.nForm == 0) me->MoveToward(&run, me, x0 + k.dx, y0 + k.dy, 0, 1);
+            else if (k.nForm == 1) me->MoveTowardX(&run, me, x0 + k.dx, 0, 1);
+            else me->MoveTowardY(&run, me, y0 + k.dy, 0, 1);
+            EXPECT_EQ(run.m_nFaceReq, k.nDir) << "form " << k.nForm << " " << k.dx << "," << k.dy << " from " << nBefore;
+        }
+    }
+}
+
 // ---- wave steps at b logic steps per frame ----
 
 // With ω = 60° (π/3) and the angle at b (one frame in), the phase is π/3:

@@ -25,7 +25,7 @@ struct RUN {
 };
 
 // A 60 x 14 cell stage with a floor, 140 characters of random groups,
-// powers, impacts, HP and flight, 24 flying solid platforms
+// powers, impacts, HP, flight and body boxes, 24 flying solid platforms
 // close enough to meet one another and the same walker; each frame
 // 20 shots of random clash, vanish rank, power and piercing are fired from
 // random characters. Everything random comes from nSeed alone.
@@ -75,6 +75,14 @@ RUN Play(uint32_t nSeed, bool bAllPairs) {
     RUN run;
     std::vector<HITCONTACT> vecLog;
     scene.m_pContactLog = &vecLog;
+    // Every character's body box of its own place and size, so that no two
+    // boxes share a width or height by chance.
+    for (auto& c : h.Ctx().lstChara) {
+        if (c->IsSolid()) continue;
+        c->m_HitBox1.SetBase(pick(-12, 20), pick(-12, 20), pick(2, 70), pick(2, 70));
+        c->UpdateHitBoxX();
+        c->UpdateHitBoxY();
+    }
     // Walkers and drifting platforms.
     for (auto& c : h.Ctx().lstChara) {
         c->m_dCmdVx = (pick(0, 1) ? 1.0 : -1.0) * pick(1, 3) / h.Stage().m_dStepFactor;
