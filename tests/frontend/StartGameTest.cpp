@@ -201,6 +201,33 @@ TEST_F(StartGame, AFailedStartChangesNothing) {
     EXPECT_EQ(cPlayStart::Challenge(8).Start(), 0);
 }
 
+// A free or direct start is named after the file it read, as the loader
+// keeps it: a file asked for by its full path is read as a path from the
+// game's folder, and for a direct start as the newest numbered file. The
+// ranking key and the results go by that name, not by the path asked for.
+TEST_F(StartGame, FreeAndDirectStartsAreNamedByTheFileRead) {
+    const struct {
+        bool bDirect;
+        const char* pszFile;   // under the game's folder, asked for by its full path
+        int32_t nWidth;
+    } acase[] = {
+        {false, "/data/stg4/free.stg4_000", 30},
+        {true, "/data/stg4/free.stg4", 31},
+    };
+    for (const auto& c : acase) {
+        const std::string strAsked = dir.Path() + c.pszFile;
+        SCOPED_TRACE(strAsked);
+        cPlayStart start = c.bDirect ? cPlayStart::Direct(strAsked) : cPlayStart::Free(strAsked);
+        ASSERT_EQ(start.Start(), 1);
+        EXPECT_EQ(recStage.m_nWidth, c.nWidth);
+        std::string strRead = recStage.m_strPath;
+        strRead.resize(strRead.rfind('.') + 1);
+        EXPECT_EQ(strRead, ".\\data\\stg4\\free.");
+        EXPECT_EQ(recProgress.m_strStageFile, strRead);
+        EXPECT_EQ(recProgress.m_strStageKey, strRead);
+    }
+}
+
 // The restart after a clear or a miss begins the file the player chose, not
 // the newest of its name; a direct start begins its newest file again.
 TEST_F(StartGame, TheRestartBeginsTheSameFileAgain) {
