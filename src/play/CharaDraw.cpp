@@ -384,11 +384,13 @@ int DrawChara(cCharaBase* c, DDSURFACEDATA* lpDst, int bFrozen) {
         return 0;
     }
     if (c->m_bActing) {
-        // Off the screen but acting: it animates with play, not in a frozen
-        // frame.
+        // Off the screen but acting: it animates and runs its effect on, in
+        // frozen frames too, as a transparent one does. Both are the
+        // drawing's state, which no rule of the play reads, so the length of
+        // a wait cannot change the play.
         c->UpdateScreenRect();
-        c->UpdateAnimation(bFrozen);
-        StepCharaEffect(c, bFrozen);
+        c->UpdateAnimation(0);
+        StepCharaEffect(c, 0);
     }
     return 0;
 }

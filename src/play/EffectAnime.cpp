@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "foundation/ChkContainers.h"
 #include "foundation/Saturate.h"
 #include "graphics/DD.h"
 #include "play/CharaBase.h"
@@ -18,16 +20,23 @@ cChkVector<DDSURFACEDATA> vecSdEffect;
 
 namespace {
 
-const cEffect* GetEffect(int nEffect) {
+constexpr int EFFECT_RECORD_SIZE = 100;   // the effect record's size as the error report gives it
+
+// The list entry an effect number plays: its low 16 bits. A number with bit
+// 15 set or past the list plays entry 0; with bReport it is logged with the
+// number, the list's size and the record's size, and a close is asked for.
+int EffectEntry(int nEffect, bool bReport) {
     const cDatabase* pDb = PlayCtx().lpDatabase;
-    if (!pDb) return nullptr;
-    // Bit 15 or a number past the list is a bad index: reported, entry 0.
-    return &pDb->m_vEffect.At(nEffect);
+    const int nCount = pDb ? static_cast<int>(pDb->m_vEffect.size()) : 0;
+    const int n = nEffect & 0xFFFF;
+    if (!(n & 0x8000) && n < nCount) return n;
+    if (bReport) ReportCheckedAccessError('V', static_cast<int16_t>(n), nCount, EFFECT_RECORD_SIZE);
+    return 0;
 }
 
-int EffectIndex(int nEffect) {
-    const int n = nEffect & 0xFFFF;
-    return (n & 0x8000) ? -1 : n;
+const cEffect* GetEffect(int nEntry) {
+    const cDatabase* pDb = PlayCtx().lpDatabase;
+    return pDb && pDb->m_vEffect.IsValid(nEntry) ? &pDb->m_vEffect[nEntry] : nullptr;
 }
 
 }  // namespace
@@ -46,7 +55,7 @@ void cEffectAnime::Set(int nEffect, double x, double y, int nWidth, int nHeight,
     m_nHeight = nHeight;
     m_bRunWhileFrozen = bRunWhileFrozen;
     m_anSpare[0] = m_anSpare[1] = m_anSpare[2] = 0;
-    const cEffect* pEffect = GetEffect(EffectIndex(nEffect));
+    const cEffect* pEffect = GetEffect(EffectEntry(nEffect, true));
     m_bScaled = pEffect && (nWidth != pEffect->m_nWidth || nHeight != pEffect->m_nHeight) ? 1 : 0;
     Start(nEffect);
 }
@@ -55,7 +64,7 @@ void cEffectAnime::SetAtOverlap(int nEffect, const EFFECTBOX& a, const EFFECTBOX
     m_nEffect = nEffect;
     m_bRunWhileFrozen = 0;
     m_anSpare[0] = m_anSpare[1] = m_anSpare[2] = 0;
-    const cEffect* pEffect = GetEffect(EffectIndex(nEffect));
+    const cEffect* pEffect = GetEffect(EffectEntry(nEffect, true));
     m_nWidth = pEffect ? pEffect->m_nWidth : 0;
     m_nHeight = pEffect ? pEffect->m_nHeight : 0;
     m_bScaled = 0;
@@ -78,19 +87,18 @@ void cEffectAnime::SetAtOverlap(int nEffect, const EFFECTBOX& a, const EFFECTBOX
 }
 
 void cEffectAnime::Start(int nEffect) {
-    const int n = EffectIndex(nEffect);
+    const int n = EffectEntry(nEffect, false);
     const cDatabase* pDb = PlayCtx().lpDatabase;
     const ANIMPATTERNTABLE& patterns = pDb ? EffectPatternsFor(*pDb) : vecEffectPattern;
     m_Anim.m_vPattern.clear();
     if (patterns.IsValid(n)) m_Anim.m_vPattern.push_back(patterns[n]);
-    else if (!patterns.empty()) m_Anim.m_vPattern.push_back(patterns.At(n));
     m_Anim.m_nStep = 0;
     m_Anim.m_nCount = 0;
     if (!m_Anim.m_vPattern.empty()) m_Anim.SetPattern(0, 1);
 }
 
 int cEffectAnime::Draw(DDSURFACEDATA* lpDst, int bFreeze) {
-    const int n = EffectIndex(m_nEffect);
+    const int n = EffectEntry(m_nEffect, false);
     const cEffect* pEffect = GetEffect(n);
     if (!pEffect || pEffect->m_vFrame.empty() || m_Anim.m_vPattern.empty()) return 1;
     int nFrame;

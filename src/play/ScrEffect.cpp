@@ -323,8 +323,9 @@ void cScrColorRun::Advance(int bFrozen, int bPalette, int bOtherDepth) {
     const bool bReached = m_nFrame >= m_nDuration;
     if (m_bFlash) {
         if (bReached) {
+            // A palette screen flashes once: the run ends with its duration.
             m_nFrame = 0;
-            if (++m_nFlashes >= m_nFlashCount) m_bActive = 0;
+            if (++m_nFlashes >= m_nFlashCount || bPalette) m_bActive = 0;
             return;   // no tint on this frame (a palette screen shows its own colours)
         }
         m_nAlpha = 255 - g;

@@ -13,11 +13,14 @@
 #include "play/Chara.h"
 #include "play/CharaDraw.h"
 #include "play/EffectRuns.h"
+#include "play/Hero.h"
 #include "play/Item.h"
 #include "play/PlayDraw.h"
 #include "play/PlayContext.h"
 #include "play/PlayHarness.h"
 #include "play/PlayScene.h"
+#include "play/StageImages.h"
+#include "play/Message.h"
 #include "project/Database.h"
 #include "project/SystemData.h"
 #include "support/DDTestSupport.h"
@@ -75,11 +78,10 @@ TEST_F(CharaDrawTest, EffectRunWithoutDrawingFinishes) {
 }
 
 // What a frozen frame (a pause, a wait) advances of a character that is not
-// drawn: a transparent one on the screen runs its effect on, as in play; one
-// off the screen that acts runs it only in frames of play, so that nothing
-// of the play moves on during a wait whose length a replay does not keep.
-// Effect 2 steps its value by 2 a frame.
-TEST_F(CharaDrawTest, FrozenFramesAdvanceTransparentCharactersOnly) {
+// drawn: a transparent one on the screen and one off the screen that acts
+// run their effects on, as in play; one off the screen that does not act
+// runs nothing. Effect 2 steps its value by 2 a frame.
+TEST_F(CharaDrawTest, FrozenFramesAdvanceTransparentAndActingOffScreenCharacters) {
     struct CASE {
         const char* pszName;
         double x;   // the screen shows x 0..639
@@ -87,7 +89,8 @@ TEST_F(CharaDrawTest, FrozenFramesAdvanceTransparentCharactersOnly) {
         double dValue;
     } const cases[] = {
         {"transparent on the screen, frozen", 100, 1, 0, 1, 2},
-        {"acting off the screen, frozen", 3000, 0, 1, 1, 0},
+        {"acting off the screen, frozen", 3000, 0, 1, 1, 2},
+        {"idle off the screen, frozen", 3000, 0, 0, 1, 0},
         {"acting off the screen, play", 3000, 0, 1, 0, 2},
         {"idle off the screen, play", 3000, 0, 0, 0, 0},
     };
@@ -505,4 +508,117 @@ TEST(CarriedItemIcon, DrawnAboveTheCharactersCentre) {
     DDEnd();
 }
 
+// ---- 16 x 16 icons of every graphic kind ----
+
+// Sheets whose 32-dot cells (16-dot for the small item icons) each carry an
+// index of their own, distinct across the sheets:
+//   block chips (slot 2, 64 x 480): 167 + 15 x column + row
+//   character sheet 1 (slots 6, 7; 128 x 480): 17 + 15 x column + row
+//   small item icons (slot 42, 64 x 240, 16-dot rows): 137 + 15 x column + row
+//   30-per-column sheet (slots 20, 21; 128 x 960, 64-dot columns): 77 + 30 x column + row
+//   dedicated bitmap 1 (its four surfaces, 32 x 32): 200
+// The variant slots hold the same.
+class IconSheets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 256, 256));
+        Sheet({2, 3}, 64, 480, 32, 32, 15, 167);
+        Sheet({6, 7, 24, 25}, 128, 480, 32, 32, 15, 17);
+        Sheet({42}, 64, 240, 32, 16, 15, 137);
+        Sheet({20, 21, 38, 39}, 128, 960, 64, 32, 30, 77);
+        vecSdCharaExc.assign(4, DDSURFACEDATA());
+        for (DDSURFACEDATA& sd : vecSdCharaExc) {
+            ASSERT_TRUE(DDCreateSurface(&sd, 32, 32, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+            DDPutIndices(&sd, 32, 32, std::vector<int>(32 * 32, 200));
+        }
+        db.m_vBmpCharaExc.assign(2, cBmpCharaExc());
+        ctx.lpDatabase = &db;
+        ASSERT_TRUE(DDMakeTarget(&dst, 256, 256));
+    }
+    void TearDown() override {
+        DDReleaseSurface(&dst);
+        for (int n : {2, 3, 6, 7, 24, 25, 42, 20, 21, 38, 39}) DDReleaseSurface(&Off_Img[n]);
+        for (DDSURFACEDATA& sd : vecSdCharaExc) DDReleaseSurface(&sd);
+        vecSdCharaExc.clear();
+        DDEnd();
+    }
+    static void Sheet(std::initializer_list<int> slots, int w, int h, int nCellW, int nCellH, int nRows, int nBase) {
+        std::vector<int> v;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) v.push_back(nBase + nRows * (x / nCellW) + y / nCellH);
+        for (int nSlot : slots) {
+            DDSURFACEDATA* sd = &Off_Img[nSlot];
+            DDReleaseSurface(sd);
+            ASSERT_TRUE(DDCreateSurface(sd, w, h, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+            DDPutIndices(sd, w, h, v);
+        }
+    }
+    // The index the 16 x 16 square at (x, y) holds all over, or -1.
+    int Square(int x, int y) {
+        const int n = DDIndexAt(&dst, x, y);
+        for (int dy = 0; dy < 16; dy++)
+            for (int dx = 0; dx < 16; dx++)
+                if (DDIndexAt(&dst, x + dx, y + dy) != n) return -1;
+        return n;
+    }
+    cPlayContext ctx;
+    cPlayContextScope scope{ctx};
+    cDatabase db;
+    DDSURFACEDATA dst;
+};
+
+// One row per kind: kind 0 block chip n; kind 1 the cell at frame x 32,
+// (n mod 15) x 32 of character sheet n div 15; kind 2 the 16-dot cell at
+// (n div 15) x 32, (n mod 15) x 16 of the small item icons; kind 3 the cell
+// at (n div 30) x 64, (n mod 30) x 32 of the 30-per-column sheet; kind 4 a
+// cell of dedicated bitmap n; any other kind nothing.
+TEST_F(IconSheets, DrawIcon16OfEachKind) {
+    struct CASE {
+        int nKind, n, nFrame, nIndex;
+    } const cases[] = {
+        {0, 16, 0, 167 + 15 + 1},      // chip 16: column 1, row 1
+        {1, 17, 2, 17 + 15 * 2 + 2},   // sheet 1, frame 2 (column 2), row 17 mod 15 = 2
+        {2, 17, 0, 137 + 15 + 2},      // column 1, row 2
+        {3, 31, 0, 77 + 30 + 1},       // 64-dot column 1, row 1
+        {4, 1, 0, 200},
+        {5, 1, 0, 16},
+    };
+    for (const CASE& k : cases) {
+        DDClear(&dst, 16);
+        cCharaBase::DrawIcon16(&dst, 40, 50, k.nKind, k.n, k.nFrame);
+        EXPECT_EQ(Square(40, 50), k.nIndex) << "kind " << k.nKind;
+        EXPECT_EQ(DDIndexAt(&dst, 56, 50), 16) << "kind " << k.nKind;   // 16 wide
+        EXPECT_EQ(DDIndexAt(&dst, 40, 66), 16) << "kind " << k.nKind;   // 16 high
+    }
+}
+
+// A picked-up item's rising icon is its graphic with the item's graphic row
+// as the frame: a kind-1 item of graphic 17, row 2 shows sheet 1's cell at
+// column 2, row 2. It stands over the hero: screen box (100, 200)-(131,
+// 231), centre 116, so at (116 - 8, 200 - 16), not yet risen.
+TEST_F(IconSheets, PickedUpItemIconTakesTheItemsRowAsItsFrame) {
+    cPlayScene scene;
+    ctx.lpPlayScene = &scene;
+    auto hero = std::make_unique<cHero>();
+    hero->m_nId = 0;
+    hero->m_rcScreen = OBJRECT{100, 200, 131, 231};
+    cHero* pHero = hero.get();
+    ctx.vecPlayer.push_back(std::move(hero));
+    cItem item;
+    item.m_Item.m_nGraphicSheet = 1;
+    item.m_Item.m_nGraphic = 17;
+    item.m_Item.m_nGraphicRow = 2;
+    item.m_Item.m_bShowPicture = 1;
+    item.m_bActive = 1;
+    scene.TakeItem(&item, pHero);
+    ASSERT_EQ(scene.m_lstMessage.size(), 1u);
+    DDClear(&dst, 16);
+    EXPECT_EQ(scene.m_lstMessage.front()->Update(&dst, 0), 0);
+    EXPECT_EQ(Square(108, 184), 17 + 15 * 2 + 2);
+    scene.m_lstMessage.clear();
+    ctx.vecPlayer.clear();
+    ctx.lpPlayScene = nullptr;
+}
+
 }  // namespace
+

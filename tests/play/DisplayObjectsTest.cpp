@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Log.h"
 #include "graphics/ImageSurfaces.h"
+#include "platform/CloseRequest.h"
 #include "play/Chara.h"
 #include "play/CharaEffectRun.h"
 #include "play/EffectAnime.h"
@@ -23,7 +25,9 @@
 #include "project/GameFonts.h"
 #include "project/SystemData.h"
 #include "play/PlayHarness.h"
+#include "support/ByteBuilder.h"
 #include "support/DDTestSupport.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -361,6 +365,48 @@ TEST_F(EffectTest, AnimationEndsAfterItsFrames) {
     for (int i = 0; i < 100; i++) ASSERT_EQ(frozen.Draw(nullptr, 1), 0);
 }
 
+// An effect number past the list, or with bit 15 set, is logged with the
+// number (as a 16-bit one), the list's size (3) and 100, asks for a close
+// and plays entry 0, here of 20 x 10 dots.
+TEST_F(EffectTest, BadEffectNumberIsLoggedAndPlaysEntryZero) {
+    cTempDir dir;
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    ResetCloseRequests();
+    db.m_vEffect[0].m_nWidth = 20;
+    db.m_vEffect[0].m_nHeight = 10;
+    struct CASE {
+        int nEffect;
+        const char* pszLine;
+    } const cases[] = {
+        {3, "err V[3] ( 3 , 100 )"},
+        {0x8001, "err V[-32767] ( 3 , 100 )"},
+        {0x18002, "err V[-32766] ( 3 , 100 )"},
+    };
+    for (const CASE& k : cases) {
+        for (int bOverlap = 0; bOverlap <= 1; bOverlap++) {
+            const std::string strCase = std::to_string(k.nEffect) + (bOverlap ? " at an overlap" : "");
+            cEffectAnime e;
+            if (bOverlap) e.SetAtOverlap(k.nEffect, {0, 0, 10, 10}, {0, 0, 10, 10}, 1);
+            else e.Set(k.nEffect, 0, 0, 20, 10, 0);
+            const std::vector<uint8_t> v = ReadHostFile(dir.File("Report_Game.txt"));
+            std::string strText(v.begin(), v.end());
+            while (!strText.empty() && (strText.back() == '\n' || strText.back() == '\r')) strText.pop_back();
+            EXPECT_EQ(strText.substr(strText.rfind('\n') + 1), k.pszLine) << strCase;
+            eCloseKind eKind = CLOSE_USER;
+            EXPECT_TRUE(TakeCloseRequest(&eKind)) << strCase;
+            EXPECT_EQ(eKind, CLOSE_FATAL) << strCase;
+            EXPECT_EQ(e.m_nWidth, 20) << strCase;
+            EXPECT_EQ(e.m_bScaled, 0) << strCase;   // drawn at entry 0's own size
+        }
+    }
+    // A number in the list is no error.
+    cEffectAnime good;
+    good.Set(2, 0, 0, 32, 32, 0);
+    eCloseKind eKind = CLOSE_USER;
+    EXPECT_FALSE(TakeCloseRequest(&eKind));
+    ResetCloseRequests();
+}
+
 TEST_F(EffectTest, HitEffectBetweenSeparateBoxesSitsAtTheOriginJittered) {
     ctx.Random.Seed(1);
     cEffectAnime e;
@@ -696,12 +742,17 @@ TEST(ScrColorTest, FadeBackOnlyAfterAChangeAndRisesToNone) {
     EXPECT_EQ(Alphas(c, 8), (std::vector<int>{128, 149, 170, 191, 212, 233, 255, -1}));
 }
 
+// A flash counts its flashes; on a palette screen the first gap ends it.
 TEST(ScrColorTest, FlashCountsItsFlashes) {
-    cScrColorRun c;
     const int32_t p[8] = {255, 255, 255, 100, 0, 1, 1, 2};
+    cScrColorRun c;
     c.Start(p);
     EXPECT_EQ(Alphas(c, 15),
               (std::vector<int>{255, 213, 170, 128, 85, 43, -1, 255, 213, 170, 128, 85, 43, -1, -1}));
+    cScrColorRun pal;
+    pal.Start(p);
+    EXPECT_EQ(Alphas(pal, 9, 1), (std::vector<int>{255, 213, 170, 128, 85, 43, -1, -1, -1}));
+    EXPECT_EQ(pal.m_bActive, 0);
 }
 
 TEST(ScrColorTest, OtherDepthsEndAtOnceAndPaletteEndsAtItsDuration) {
@@ -754,28 +805,49 @@ TEST_F(PaletteScreen, BlendsTheDisplayPaletteByTheAlpha) {
 }
 
 // A flash on an 8-bit screen blends the display palette towards the colour
-// and shows the palette's own colours on each gap frame, the last one
-// included: it never stays on the colour. Entry 20 is (200, 100, 0); two
-// flashes of blue (0, 0, 255) at 100 % over 6 frames. The sixth frame of a
-// flash has alpha 43, weight 43: red 200 x 43 >> 8 = 33, green
-// 100 x 43 >> 8 = 16, blue 255 x 213 >> 8 = 212.
-TEST_F(PaletteScreen, FlashShowsThePalettesOwnColoursBetweenFlashesAndAtTheEnd) {
+// and shows the palette's own colours on its gap frame, where the run ends
+// whatever the flash count: a palette screen flashes once. Entry 20 is
+// (200, 100, 0); two flashes asked of blue (0, 0, 255) at 100 % over 6
+// frames. The sixth frame of a flash has alpha 43, weight 43: red
+// 200 x 43 >> 8 = 33, green 100 x 43 >> 8 = 16, blue 255 x 213 >> 8 = 212.
+// A frozen frame leaves the palette as it stands, tinted or not.
+TEST_F(PaletteScreen, FlashRunsOnceAndEndsOnThePalettesOwnColours) {
     const int32_t p[8] = {0, 0, 255, 100, 0, 1, 1, 2};
     s.m_ScrColor.Start(p);
     auto Entry20 = [] {
         return std::vector<int>{aDisplayPalette[20].peRed, aDisplayPalette[20].peGreen, aDisplayPalette[20].peBlue};
     };
     const std::vector<int> vOwn = {200, 100, 0}, vDeep = {33, 16, 212};
-    for (int nFlash = 1; nFlash <= 2; nFlash++) {
-        for (int i = 0; i < 6; i++) RunScreenColor(s, 0);
-        EXPECT_EQ(s.m_ScrColor.m_nAlpha, 43) << nFlash;
-        EXPECT_EQ(Entry20(), vDeep) << nFlash;
-        RunScreenColor(s, 0);   // the gap frame
-        EXPECT_EQ(Entry20(), vOwn) << nFlash;
-        EXPECT_EQ(s.m_ScrColor.m_bActive, nFlash < 2 ? 1 : 0) << nFlash;
-    }
-    RunScreenColor(s, 0);
+    for (int i = 0; i < 6; i++) RunScreenColor(s, 0);
+    EXPECT_EQ(s.m_ScrColor.m_nAlpha, 43);
+    EXPECT_EQ(Entry20(), vDeep);
+    // Frozen at the duration: nothing changes, the gap frame is still to come.
+    RunScreenColor(s, 1);
+    EXPECT_EQ(Entry20(), vDeep);
+    EXPECT_EQ(s.m_ScrColor.m_bActive, 1);
+    RunScreenColor(s, 0);   // the gap frame ends the run
     EXPECT_EQ(Entry20(), vOwn);
+    EXPECT_EQ(s.m_ScrColor.m_bActive, 0);
+    for (int i = 0; i < 8; i++) RunScreenColor(s, 0);
+    EXPECT_EQ(Entry20(), vOwn);
+}
+
+// A frozen frame does not put the palette's own colours back either, even
+// on a flash's gap frame: here the display palette holds other colours and
+// the flash (of no duration) stands at its gap. Unfrozen, the gap shows
+// the palette's own colours and ends the run.
+TEST_F(PaletteScreen, AFrozenGapFrameLeavesThePaletteAsItIs) {
+    const int32_t p[8] = {0, 0, 255, 100, 0, 0, 1, 2};   // no duration: every frame is a gap
+    s.m_ScrColor.Start(p);
+    PALETTEENTRY aTinted[256];
+    for (int i = 0; i < 256; i++) aTinted[i] = {1, 2, 3, 0};
+    DDSetDisplayPalette(0, 256, aTinted);
+    RunScreenColor(s, 1);
+    EXPECT_EQ(aDisplayPalette[20].peRed, 1);
+    EXPECT_EQ(aDisplayPalette[20].peBlue, 3);
+    RunScreenColor(s, 0);
+    EXPECT_EQ(aDisplayPalette[20].peRed, 200);
+    EXPECT_EQ(s.m_ScrColor.m_bActive, 0);
 }
 
 }  // namespace

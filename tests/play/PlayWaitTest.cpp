@@ -15,7 +15,10 @@
 #include "play/PlayDraw.h"
 #include "play/PlayScene.h"
 #include "play/PlayWait.h"
+#include "play/Chara.h"
+#include "play/Hero.h"
 #include "play/WaitHost.h"
+#include "project/AnimeRecords.h"
 #include "project/Database.h"
 #include "project/GameState.h"
 #include "project/ProjectContext.h"
@@ -190,6 +193,34 @@ TEST_F(PlayWait, TheRankingKindKeyNeedsMoreThanOneKind) {
     recSystem = saved;
 }
 
+// Button 1 held from before the ranking screen is no press there: held on
+// its first two frames the screen stays, released on the third and pressed
+// on the fourth it ends. Up on the first frame and down on the second, it
+// ends on the second.
+TEST_F(PlayWait, TheRankingScreenTakesNoButtonHeldFromBefore) {
+    struct CASE {
+        int16_t wBefore;
+        std::vector<int16_t> vecButtons;
+        int nEndFrame;
+    } const acase[] = {
+        {1, {1, 1, 0, 1}, 4},
+        {0, {0, 1}, 2},
+    };
+    for (const CASE& c : acase) {
+        h.Input().m_wButton = c.wBefore;
+        h.Input().m_bButtonLock = 0;
+        host.vecSound.clear();
+        host.nFrames = 0;
+        host.nCloseAt = 40;
+        host.vecButtons = c.vecButtons;
+        cRanking ranking;
+        ranking.Reset();
+        EXPECT_EQ(RunRankingScreen(S(), ranking), 1) << c.nEndFrame;
+        EXPECT_EQ(host.nFrames, c.nEndFrame);
+        EXPECT_EQ(Count(1), 1) << c.nEndFrame;
+    }
+}
+
 // The ranking screen marks the place this result took in the table of the
 // kind shown: at (184, 64 + 16 x (place + 1)) with the accessory sheet's
 // mark (16, 48), colour 77 here. Places 3 in kind 0 and 1 in kind 2: the
@@ -239,3 +270,100 @@ TEST_F(PlayWait, TheRankingScreenMarksThisResultsPlaceInTheKindShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A play around a wait that waits for button 1, answered on frame
+// nAnswerFrame of the wait. On the stage: the hero walking right, a
+// transparent character on the screen and one far off it that acts
+// everywhere, both with an animation of three 1/10 s cells and a looping
+// character effect that runs 0 to 12 by 2 a frame.
+struct WAITPLAY {
+    std::vector<std::vector<double>> vecPlay;   // per frame after the wait: what the play keeps
+    int nOffStep = 0, nOffCount = 0;            // the off-screen one's animation after the wait
+    double dOffEffect = 0, dTransEffect = 0;    // the two character effects after the wait
+    double dOffEffectBefore = 0;
+};
+
+WAITPLAY PlayAroundAWait(int nAnswerFrame) {
+    std::vector<std::string> vecMap(6, std::string(60, '.'));
+    vecMap[4][2] = 'H';
+    vecMap[4][8] = 'T';
+    vecMap[4][50] = 'O';
+    vecMap[5] = std::string(60, '#');
+    cPlayHarness h(vecMap);
+    cDatabase db;
+    db.m_vCharaEffect.resize(2);
+    db.m_vCharaEffect[1].m_nKind = 2;   // split 0 -> 12 in 1/10 s
+    db.m_vCharaEffect[1].m_anParam[0] = 1;
+    db.m_vCharaEffect[1].m_anParam[1] = 0;
+    db.m_vCharaEffect[1].m_anParam[2] = 12;
+    db.CopyEffectLists();
+    cAnimeSet set;
+    set.m_vAnime.resize(3);
+    for (cAnime& a : set.m_vAnime) {
+        a.m_vFrame.resize(3);
+        for (int i = 0; i < 3; i++) a.m_vFrame[static_cast<size_t>(i)].m_nCell = i + 1;
+    }
+    db.m_vAnimeSet.assign(1, set);
+    h.Ctx().lpDatabase = &db;
+    cCharaData d = h.CharaTemplate();
+    d.m_nAnimSet = 0;
+    d.m_nStartEffect = 1;
+    d.m_nStartEffectSrc = 0;
+    d.m_nStartEffectValue = 1;   // looping
+    d.m_nActRange = 3;           // acts wherever it is
+    cCharaData t = d;
+    t.m_bTrans = 1;
+    h.DefineChara('T', t);
+    h.DefineChara('O', d);
+    h.SetUp();
+    cChara* pTrans = nullptr;
+    cChara* pOff = nullptr;
+    for (auto& c : h.Ctx().lstChara) (c->m_dX < cPlayHarness::CellX(20) ? pTrans : pOff) = c.get();
+    WAITPLAY r;
+    if (!pTrans || !pOff) return r;
+    h.Hold(HARNESS_DIR_RIGHT, 0);
+    h.Frames(10);
+    r.dOffEffectBefore = pOff->m_CharaEffect.m_dValue;
+    cWaitHost host(h.Input());
+    host.vecButtons.assign(static_cast<size_t>(nAnswerFrame), 0);
+    host.vecButtons.back() = 1;
+    host.nCloseAt = nAnswerFrame + 1;
+    h.Ctx().lpHost = &host;
+    SetWait(h.Scene(), WAITKIND_MESSAGE, 1, 0, 1);
+    RunWait(h.Scene());
+    h.Ctx().lpHost = &h.Host();
+    r.nOffStep = pOff->m_Anim.m_nStep;
+    r.nOffCount = pOff->m_Anim.m_nCount;
+    r.dOffEffect = pOff->m_CharaEffect.m_dValue;
+    r.dTransEffect = pTrans->m_CharaEffect.m_dValue;
+    for (int f = 0; f < 60; f++) {
+        h.Frame();
+        std::vector<double> v = {h.Hero().m_dX, h.Hero().m_dY, static_cast<double>(h.Scene().m_nTime)};
+        for (auto& c : h.Ctx().lstChara)
+            v.insert(v.end(), {c->m_dX, c->m_dY, c->m_dVx, c->m_dVy, static_cast<double>(c->m_nHp),
+                               static_cast<double>(c->m_bActing), static_cast<double>(c->m_bDead)});
+        r.vecPlay.push_back(v);
+    }
+    return r;
+}
+
+}  // namespace
+
+// A wait's length is not kept in a replay: the player answers it at some
+// moment. Its frozen frames run on the animations and character effects of
+// a transparent character on the screen and of a character that acts off
+// it; that is the drawing's state alone, so the same play input after a
+// wait answered on its 3rd frame and after one answered on its 40th gives
+// the same play, frame by frame.
+TEST(PlayWaitReplay, AWaitAnsweredAtAnotherMomentLeavesThePlayAsItWas) {
+    const WAITPLAY a = PlayAroundAWait(3), b = PlayAroundAWait(40);
+    ASSERT_EQ(a.vecPlay.size(), 60u);
+    // The frozen frames ran the two characters on: 2 frames drawn against 39.
+    EXPECT_NE(a.dOffEffect, a.dOffEffectBefore);
+    EXPECT_NE(a.dOffEffect, b.dOffEffect);
+    EXPECT_NE(a.dTransEffect, b.dTransEffect);
+    EXPECT_NE(std::vector<int>({a.nOffStep, a.nOffCount}), std::vector<int>({b.nOffStep, b.nOffCount}));
+    for (size_t f = 0; f < a.vecPlay.size(); f++) ASSERT_EQ(a.vecPlay[f], b.vecPlay[f]) << "frame " << f + 1;
+}
