@@ -238,11 +238,17 @@ private:
 
 // While the application is inactive a frame of a wait sleeps a millisecond
 // at a time, draws and counts nothing, and goes on when the window is
-// active again; a close under way ends the sleep without a frame.
+// active again; a close under way ends the sleep without a frame. The same
+// through the frame of the host the game installs for the waits and the
+// ranking screen.
 TEST(PlayWaitFrame, SleepsWhileTheApplicationIsInactive) {
     cFakeFrame fake;
     SetFrameServices(&fake);
     ResetCloseRequests();
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    InstallPlayHost();
+    ASSERT_NE(ctx.lpHost, nullptr);
     struct CASE {
         int nActivateAt, nCloseAt;
         int nResult, nSleeps, nShown;
@@ -251,18 +257,20 @@ TEST(PlayWaitFrame, SleepsWhileTheApplicationIsInactive) {
         {0, 2, 0, 2, 0},   // a close at the second sleep: no frame
     };
     for (const CASE& k : cases) {
-        bAppActive = 0;
-        bPlayClosing = 0;
-        cSleepClock clock(&fake);
-        clock.nActivateAt = k.nActivateAt;
-        clock.nCloseAt = k.nCloseAt;
-        fake.nShown = 0;
-        const uint32_t nCounted = GetFrameCount();
-        EXPECT_EQ(PlayWaitFrame(), k.nResult) << k.nActivateAt;
-        EXPECT_EQ(clock.nSleeps, k.nSleeps) << k.nActivateAt;
-        EXPECT_EQ(fake.nShown, k.nShown) << k.nActivateAt;
-        EXPECT_EQ(GetFrameCount() - nCounted, static_cast<uint32_t>(k.nShown)) << k.nActivateAt;
-        EXPECT_EQ(clock.vecShownAtSleep, std::vector<int>(static_cast<size_t>(k.nSleeps), 0)) << k.nActivateAt;
+        for (int bThroughHost = 0; bThroughHost <= 1; bThroughHost++) {
+            bAppActive = 0;
+            bPlayClosing = 0;
+            cSleepClock clock(&fake);
+            clock.nActivateAt = k.nActivateAt;
+            clock.nCloseAt = k.nCloseAt;
+            fake.nShown = 0;
+            const uint32_t nCounted = GetFrameCount();
+            EXPECT_EQ(bThroughHost ? ctx.lpHost->WaitFrame() : PlayWaitFrame(), k.nResult) << k.nActivateAt;
+            EXPECT_EQ(clock.nSleeps, k.nSleeps) << k.nActivateAt;
+            EXPECT_EQ(fake.nShown, k.nShown) << k.nActivateAt;
+            EXPECT_EQ(GetFrameCount() - nCounted, static_cast<uint32_t>(k.nShown)) << k.nActivateAt;
+            EXPECT_EQ(clock.vecShownAtSleep, std::vector<int>(static_cast<size_t>(k.nSleeps), 0)) << k.nActivateAt;
+        }
     }
     bPlayClosing = 0;
     bAppActive = 1;
