@@ -83,23 +83,7 @@ GOLDENIMAGE Grab(int x0, int y0, int w, int h, int nStep) {
 }
 
 void CompareOrWrite(const std::string& strName, const GOLDENIMAGE& img) {
-    const std::string strPath = std::string(MOSSGROVE_SOURCE_DIR) + "/tests/play/golden/" + strName + ".png";
-    if (std::getenv("MOSSGROVE_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(WriteGoldenPng(strPath, img)) << strPath;
-        return;
-    }
-    GOLDENIMAGE ref;
-    ASSERT_TRUE(ReadGoldenPng(strPath, &ref)) << strPath;
-    ASSERT_EQ(ref.nWidth, img.nWidth);
-    ASSERT_EQ(ref.nHeight, img.nHeight);
-    int nDiff = 0, nFirst = -1;
-    for (size_t i = 0; i < ref.vRGB.size(); i++) {
-        if (ref.vRGB[i] == img.vRGB[i]) continue;
-        if (nFirst < 0) nFirst = static_cast<int>(i);
-        nDiff++;
-    }
-    EXPECT_EQ(nDiff, 0) << strName << ": first difference at (" << nFirst % std::max(1, ref.nWidth) << ", "
-                        << nFirst / std::max(1, ref.nWidth) << ")";
+    ExpectGoldenPicture(std::string(MOSSGROVE_SOURCE_DIR) + "/tests/play/golden/" + strName + ".png", img);
 }
 
 // A stage of two rows of blocks under the hero, a status bar of four

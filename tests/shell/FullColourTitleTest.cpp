@@ -11,7 +11,6 @@
 // pixel); with MOSSGROVE_UPDATE_GOLDEN set it is written instead.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -127,29 +126,14 @@ protected:
     std::string m_strIni;
 };
 
+// The frame as a reference picture of every fourth pixel (160 x 120).
 void CompareOrWriteGolden(const std::string& strName, const std::vector<SNAPRGB>& px) {
     GOLDENIMAGE img;
     img.nWidth = 160;
     img.nHeight = 120;
     for (int y = 0; y < 480; y += 4)
         for (int x = 0; x < 640; x += 4) img.vRGB.push_back(Pack(px[static_cast<size_t>(y) * 640 + x]));
-    const std::string strPath = std::string(MOSSGROVE_SOURCE_DIR) + "/tests/shell/golden/fullcolour_" + strName + ".png";
-    if (std::getenv("MOSSGROVE_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(WriteGoldenPng(strPath, img)) << strPath;
-        return;
-    }
-    GOLDENIMAGE ref;
-    ASSERT_TRUE(ReadGoldenPng(strPath, &ref)) << strPath;
-    ASSERT_EQ(ref.nWidth, img.nWidth);
-    ASSERT_EQ(ref.nHeight, img.nHeight);
-    int nDiff = 0, nFirst = -1;
-    for (size_t i = 0; i < ref.vRGB.size(); i++) {
-        if (ref.vRGB[i] == img.vRGB[i]) continue;
-        if (nFirst < 0) nFirst = static_cast<int>(i);
-        nDiff++;
-    }
-    EXPECT_EQ(nDiff, 0) << strName << ": first difference at (" << 4 * (nFirst % 160) << ", " << 4 * (nFirst / 160)
-                        << ")";
+    ExpectGoldenPicture(std::string(MOSSGROVE_SOURCE_DIR) + "/tests/shell/golden/fullcolour_" + strName + ".png", img);
 }
 
 TEST_F(FullColourTitle, KeyLeftOutBlackAndNeighboursDrawnInEveryMode) {

@@ -11,7 +11,6 @@
 // MOSSGROVE_UPDATE_GOLDEN set it is written instead.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -123,16 +122,7 @@ TEST_F(PaletteKey, KeyedBlitLeavesOutTheKeyAndTranslucentBlitLeavesOutEntryZero)
             const PALETTEENTRY& e = aPalEntry[DDGetRaw(*p, x, y) & 255];
             img.vRGB.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
         }
-    const std::string strPath = std::string(MOSSGROVE_SOURCE_DIR) + "/tests/shell/golden/palettekey_dd8.png";
-    if (std::getenv("MOSSGROVE_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(WriteGoldenPng(strPath, img)) << strPath;
-        return;
-    }
-    GOLDENIMAGE ref;
-    ASSERT_TRUE(ReadGoldenPng(strPath, &ref)) << strPath;
-    EXPECT_EQ(ref.nWidth, img.nWidth);
-    EXPECT_EQ(ref.nHeight, img.nHeight);
-    EXPECT_TRUE(ref.vRGB == img.vRGB);
+    ExpectGoldenPicture(std::string(MOSSGROVE_SOURCE_DIR) + "/tests/shell/golden/palettekey_dd8.png", img);
 }
 
 }  // namespace

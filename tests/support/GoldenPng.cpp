@@ -1,6 +1,9 @@
 #include "GoldenPng.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -128,4 +131,24 @@ bool ReadGoldenPng(const std::string& strPath, GOLDENIMAGE* pImg) {
                 uint32_t(r[1 + 3 * x]) << 16 | uint32_t(r[2 + 3 * x]) << 8 | r[3 + 3 * x];
     }
     return true;
+}
+
+void ExpectGoldenPicture(const std::string& strPath, const GOLDENIMAGE& img) {
+    if (std::getenv("MOSSGROVE_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(WriteGoldenPng(strPath, img)) << strPath;
+        return;
+    }
+    GOLDENIMAGE ref;
+    ASSERT_TRUE(ReadGoldenPng(strPath, &ref)) << strPath;
+    ASSERT_EQ(ref.nWidth, img.nWidth) << strPath;
+    ASSERT_EQ(ref.nHeight, img.nHeight) << strPath;
+    ASSERT_EQ(ref.vRGB.size(), img.vRGB.size()) << strPath;
+    int nDiff = 0, nFirst = -1;
+    for (size_t i = 0; i < ref.vRGB.size(); i++) {
+        if (ref.vRGB[i] == img.vRGB[i]) continue;
+        if (nFirst < 0) nFirst = static_cast<int>(i);
+        nDiff++;
+    }
+    const int w = ref.nWidth > 0 ? ref.nWidth : 1;
+    EXPECT_EQ(nDiff, 0) << strPath << ": first difference at (" << nFirst % w << ", " << nFirst / w << ")";
 }

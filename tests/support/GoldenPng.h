@@ -15,3 +15,8 @@ struct GOLDENIMAGE {
 bool WriteGoldenPng(const std::string& strPath, const GOLDENIMAGE& img);
 // Reads a picture written by WriteGoldenPng; false for anything else.
 bool ReadGoldenPng(const std::string& strPath, GOLDENIMAGE* pImg);
+// Compares a picture with the reference picture at strPath, or writes it
+// there when MOSSGROVE_UPDATE_GOLDEN is set (look at it before committing).
+// A difference fails the running test, naming the count of differing
+// pixels and the first one in the picture's own coordinates.
+void ExpectGoldenPicture(const std::string& strPath, const GOLDENIMAGE& img);
