@@ -148,6 +148,7 @@ void MakeDemoDeviceStage(const cCommonPalette& cp, cStage& st) {
     st.m_nWidth = 40;
     st.m_nHeight = 15;
     st.m_nBgm = 4;
+    st.m_nBgmFlag = 1;   // the tune is shorter than the stage: it loops
     st.m_nJudgeLevel = 4;   // four logic steps a frame
     st.m_nScrollModeX = 1;
     st.m_nScrollSpeedX = 10;

@@ -183,6 +183,8 @@ cStage MakeStage(const cCommonPalette& cp, const STAGEDEF& def) {
     st.m_nHeight = static_cast<int32_t>(def.vMap.size());
     st.m_nWidth = static_cast<int32_t>(def.vMap[0].size());
     st.m_nBgm = def.nBgm;
+    // Every stage plays longer than its tune: the music loops.
+    st.m_nBgmFlag = 1;
     st.m_bShowStartBanner2 = 1;
     st.m_bTimeLimit = def.bTimeLimit ? 1 : 0;
     st.m_nTimeLimit = 300;
