@@ -69,9 +69,20 @@ cSlotPool& ShotPool() {
 void* cShot::operator new(std::size_t nBytes) { return ShotPool().Take(nBytes); }
 void cShot::operator delete(void* p, std::size_t nBytes) { ShotPool().Give(p, nBytes); }
 
-cShot::cShot() = default;
+namespace {
 
-cShot::cShot(const cShot& src) : cObj(src) { CopyShot(src); }
+// A shot's record starts as a copy of one blank record made once: making a
+// blank record registers its whole field table, and a crowded stage makes
+// thousands of shots a frame.
+const cEdShot& BlankShotRecord() {
+    static const cEdShot rec;
+    return rec;
+}
+}   // namespace
+
+cShot::cShot() : m_Shot(BlankShotRecord()) {}
+
+cShot::cShot(const cShot& src) : cObj(src), m_Shot(src.m_Shot) { CopyShot(src); }
 
 cShot::~cShot() {
     // The characters that listed this shot forget it.

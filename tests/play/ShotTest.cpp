@@ -1,6 +1,6 @@
 // A shot's vertical movement is held inside the map: falling into a pit it
 // leaves the stage instead of sliding along the stage's bottom edge. Removing
-// shots keeps the lists of their groups.
+// shots keeps the lists of their groups. A new shot's record is blank.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +34,33 @@ TEST(ShotMove, FallsPastTheStageBottomAndStopsAtTheMapBottom) {
     shot.m_dY = 780;
     shot.MoveY();
     EXPECT_EQ(shot.m_dY, 784.0);
+}
+
+TEST(ShotRecord, ANewShotAndItsCopyHoldTheRecordDefaults) {
+    // A shot's record before set-up is a blank record: everything zero but
+    // the four switches a new record turns on (own group, mirrored angle,
+    // mirrored horizontal shift, size 1).
+    cShot shot;
+    const cEdShot& r = shot.m_Shot;
+    EXPECT_EQ(r.m_bOwnerGroup, 1);
+    EXPECT_EQ(r.m_bMirrorAngle, 1);
+    EXPECT_EQ(r.m_bMirrorShiftX, 1);
+    EXPECT_EQ(r.m_nSize, 1);
+    EXPECT_EQ(r.m_bMirrorShiftY, 0);
+    EXPECT_EQ(r.m_nCount, 0);
+    EXPECT_EQ(r.m_nSpeed, 0);
+    EXPECT_EQ(r.m_nPower, 0);
+    EXPECT_EQ(r.m_nType, 0);
+    // A record changed in one shot stays its own: the next new shot starts
+    // blank again, and a copy takes the changed record.
+    shot.m_Shot.m_nSize = 4;
+    shot.m_Shot.m_nPower = 9;
+    cShot copy(shot);
+    EXPECT_EQ(copy.m_Shot.m_nSize, 4);
+    EXPECT_EQ(copy.m_Shot.m_nPower, 9);
+    cShot fresh;
+    EXPECT_EQ(fresh.m_Shot.m_nSize, 1);
+    EXPECT_EQ(fresh.m_Shot.m_nPower, 0);
 }
 
 namespace {
