@@ -71,6 +71,7 @@ cPlayStart cPlayStart::Challenge(int nWorld) {
 cPlayStart cPlayStart::Free(const std::string& strFile) {
     cPlayStart s;
     s.m_nKind = IsReplayFileName(strFile) ? PLAYSTART_REPLAY : PLAYSTART_FREE;
+    s.m_bFreeEntry = true;
     s.m_strFile = strFile;
     return s;
 }
@@ -118,6 +119,9 @@ void cPlayStart::Begin() {
     const STARTMODE& mode = aStartMode[m_nKind];
     EnterPlayMode(mode.nGameMode);
     if (mode.nPlayType >= 0) GetGameState().m_nPlayType = mode.nPlayType;
+    // The title's cursor comes back to the free game's entry after its
+    // dialog's replay.
+    GetGameState().m_nTitleEntry = m_bFreeEntry && mode.nPlayType != PLAYTYPE_FREE ? PLAYTYPE_FREE : -1;
     const bool bDirect = m_nKind == PLAYSTART_DIRECT;
     if (bDirect) {
         // A direct start on a stage file always ranks its result.

@@ -43,6 +43,7 @@ public:
 
 private:
     int m_nKind = PLAYSTART_FREE;
+    bool m_bFreeEntry = false;   // a replay chosen in the free game's dialog
     std::string m_strFile;
     int m_nWorld = 1;
     const cWorldStage* m_pEntry = nullptr;

@@ -61,9 +61,10 @@ void cTitleScene::Init() {
     if (m_vEntry.empty()) m_vEntry.push_back(TITLEMENU_NEWGAME);
     m_nEntryCount = static_cast<int>(m_vEntry.size());
     // The cursor starts on the entry chosen last time.
-    int nPlayType = GetGameState().m_nPlayType;
-    auto it = std::find(m_vEntry.begin(), m_vEntry.end(), nPlayType);
-    Cursor_Menu.Cur().nY = it != m_vEntry.end() ? static_cast<int>(it - m_vEntry.begin()) : nPlayType;
+    const cGameState& g = GetGameState();
+    const int nChosen = g.m_nTitleEntry >= 0 ? g.m_nTitleEntry : g.m_nPlayType;
+    auto it = std::find(m_vEntry.begin(), m_vEntry.end(), nChosen);
+    Cursor_Menu.Cur().nY = it != m_vEntry.end() ? static_cast<int>(it - m_vEntry.begin()) : nChosen;
     Cursor_Menu.Cur().nDrawX = TitleMenuPos.x;
     Cursor_Menu.Cur().nDrawY = TitleMenuPos.y + 32 * std::clamp(Cursor_Menu.Cur().nY, 0, m_nEntryCount - 1);
     const DDSURFACEDATA& sdMode = Off_Img[IMAGE_SLOT_GAMEMODE];
@@ -142,6 +143,7 @@ void cTitleScene::StateMenu() {
         int nRow = std::clamp(Cursor_Menu.Cur().nY, 0, m_nEntryCount - 1);
         int nType = m_vEntry[nRow];
         g.m_nPlayType = nType;
+        g.m_nTitleEntry = -1;
         switch (nType) {
         case TITLEMENU_NEWGAME:
         case TITLEMENU_CONTINUE:

@@ -22,6 +22,11 @@ public:
     int m_nNextScene = 0;
     int m_nBeforeScene = 0;
     int m_nPlayType = 0;
+    // The title entry that started a play of another play type, where the
+    // title's cursor comes back to: a replay chosen in the free game's
+    // dialog plays as a replay, yet the player chose the free game. -1: the
+    // play type's own entry.
+    int m_nTitleEntry = -1;
     int m_nGameMode = 0;
     int m_nSelectCursor = 0;
     int m_nSelectTop = 0;

@@ -10,6 +10,7 @@
 #include "project/SaveSlots.h"
 #include "project/Progress.h"
 #include "project/ProjectContext.h"
+#include "project/ReplayLog.h"
 #include "project/SystemData.h"
 #include "stage/Stage.h"
 #include "support/DDTestSupport.h"
@@ -133,6 +134,55 @@ TEST_F(TitleScene, AskedForTheTitleMusicAndStartsOnTheLastChosenEntry) {
     EXPECT_EQ(Cursor_Menu.Cur().nY, 5);
     fe.Frame(t, 0, DECIDE);
     EXPECT_EQ(fe.game.m_nNextScene, SCENE_OPTION);
+}
+
+// After a play the title's cursor is back on the entry the player chose,
+// whatever the play turned out to be: a replay file chosen in the free
+// game's stage dialog plays as a replay (play type 4), yet the cursor comes
+// back to "フリー" (row 3); the replay entry's own replay brings it to row 4.
+// The dialog's answer is started by the game's own start.
+TEST_F(TitleScene, AfterAPlayTheCursorIsBackOnTheEntryChosen) {
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
+    cStage stage;
+    stage.m_nWidth = 30;
+    stage.m_nHeight = 20;
+    cCharaData hero;
+    hero.m_nGraphic = 3;
+    hero.m_nOperator = 0;
+    stage.m_vCharaPlace.push_back(hero);
+    cStage header = stage;
+    cProgress prog;
+    prog.Reset();
+    prog.SetStageName("data\\stg4\\m01.stg4", 0, 0, 0);
+    cReplayLog log;
+    ASSERT_EQ(log.SaveReplayFile("user_data\\rpl4\\forest.rpl4_854", stage, header, prog), 1);
+    class cStartingHost : public cFakeFrontEndHost {
+    public:
+        int RequestLoadStage() override { return cPlayStart::Free("user_data\\rpl4\\forest.rpl4_854").Start(); }
+        int RequestLoadReplay() override { return cPlayStart::Replay("user_data\\rpl4\\forest.rpl4_854").Start(); }
+    };
+    const struct {
+        int nRow, nType;
+    } acase[] = {{3, PLAYTYPE_REPLAY}, {4, PLAYTYPE_REPLAY}};
+    for (const auto& c : acase) {
+        SCOPED_TRACE(c.nRow);
+        FreshStart();
+        cStartingHost host;
+        SetFrontEndHost(&host);
+        {
+            cTitleScene t;
+            ToMenu(t);
+            Choose(t, c.nRow);
+            EXPECT_EQ(t.m_nState, TITLESTATE_FADEOUT);
+            EXPECT_EQ(fe.game.m_nPlayType, c.nType);
+        }
+        // The play ends; the title is made again.
+        Cursor_Menu.Reset();
+        cTitleScene t;
+        ToMenu(t);
+        EXPECT_EQ(Cursor_Menu.Cur().nY, c.nRow);
+        SetFrontEndHost(&fe.host);
+    }
 }
 
 TEST_F(TitleScene, WithEveryEntryDisabledTheMenuIsOneNewGameRow) {
