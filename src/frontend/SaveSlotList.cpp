@@ -4,13 +4,25 @@
 
 #include "graphics/DDBlt.h"
 #include "project/GameFonts.h"
+#include "project/ProjectContext.h"
+#include "project/SystemData.h"
+#include "project/SystemIni.h"
+
+namespace {
+
+// The slot list's own texts are in English under the System.ini "English"
+// setting and in a project whose System.dat switches its texts to English.
+bool EnglishSlotTexts() { return bEnglish || recSystem.m_bSymbolLetters; }
+
+}  // namespace
 
 std::string SaveSlotLabel(const cSaveSlotInfo& s) {
     // A damaged file's date may be half read: the player sees why it cannot
     // be continued instead.
-    if (s.m_nState == SLOTSTATE_DAMAGED) return "データが壊れています";
+    if (s.m_nState == SLOTSTATE_DAMAGED) return EnglishSlotTexts() ? "Damaged data" : "データが壊れています";
     // A newer program's save is not shown as empty: it is there to keep.
-    if (s.m_nState == SLOTSTATE_NEWER) return "新しいバージョンのデータです";
+    if (s.m_nState == SLOTSTATE_NEWER)
+        return EnglishSlotTexts() ? "Saved by a newer version" : "新しいバージョンのデータです";
     if (!s.m_bExist) return std::string();
     const SYSTEMTIME& t = s.m_stSaveTime;
     char sz[64];
@@ -28,6 +40,11 @@ void DrawSaveSlots(DDSURFACEDATA* pSurface, int x, int y, const cChkVector<cSave
         if (!vList.IsValid(nSlot)) break;
         font.Printf(pSurface, x + 16, yi, "%d", nSlot + 1);
         std::string strLabel = SaveSlotLabel(vList.At(nSlot));
-        if (!strLabel.empty()) font.Printf(pSurface, x + 64, yi, "%s", strLabel.c_str());
+        if (strLabel.empty()) continue;
+        // An English text shows its letters as letters.
+        const cSaveSlotInfo& info = vList.At(nSlot);
+        const bool bText = info.m_nState == SLOTSTATE_DAMAGED || info.m_nState == SLOTSTATE_NEWER;
+        cPlainLetters plain(bText && recSystem.m_bSymbolLetters != 0);
+        font.Printf(pSurface, x + 64, yi, "%s", strLabel.c_str());
     }
 }

@@ -13,6 +13,24 @@ extern FONTDATA aFontData[GAME_FONT_COUNT];
 extern DDSURFACEDATA sdExtra[GAME_FONT_COUNT];
 extern IMAGEDATA aImgExtra[GAME_FONT_COUNT];
 
+// The text font's picture letters are off while a name or an English text is
+// drawn, and on again afterwards; only touched when the project draws
+// letters as pictures (bTouch, System.dat's English switch).
+class cPlainLetters {
+public:
+    explicit cPlainLetters(bool bTouch) : m_bTouch(bTouch) {
+        if (m_bTouch) aFont[1].m_bSymbolLetters = 0;
+    }
+    ~cPlainLetters() {
+        if (m_bTouch) aFont[1].m_bSymbolLetters = 1;
+    }
+    cPlainLetters(const cPlainLetters&) = delete;
+    cPlainLetters& operator=(const cPlainLetters&) = delete;
+
+private:
+    bool m_bTouch;
+};
+
 // Puts the default descriptions into a table of three.
 void SetDefaultFontData(FONTDATA* pData);
 

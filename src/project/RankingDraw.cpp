@@ -20,21 +20,6 @@ constexpr int SYSTEXT_RANK_LABEL = 5;    // 5..9: the labels of the kinds
 constexpr int SYSTEXT_RANK_FOOTER = 25;
 constexpr int RANKKIND_CLEARTIME = 2;
 
-// The text font's picture letters are off while names and English texts are
-// drawn, and on again afterwards (only touched when the project uses them).
-class cPlainLetters {
-public:
-    cPlainLetters() : m_bTouch(recSystem.m_bSymbolLetters != 0) {
-        if (m_bTouch) aFont[1].m_bSymbolLetters = 0;
-    }
-    ~cPlainLetters() {
-        if (m_bTouch) aFont[1].m_bSymbolLetters = 1;
-    }
-
-private:
-    bool m_bTouch;
-};
-
 void DrawCursorMark(DDSURFACEDATA* pSurface, int x, int y) {
     DDBlt(pSurface, x, y, 16, 16, &Off_Img[IMAGE_SLOT_ACCESSORY], 16, 48, DDBLT_KEY);
 }
@@ -46,7 +31,7 @@ void DrawRankTable(DDSURFACEDATA* pSurface, int x, int y, const cRankTable& tabl
     font.DrawWindow(pSurface, x + 1, y + 1, 270, 350);
     const char* pszLabel = recSystem.GetSysText(SYSTEXT_RANK_LABEL + nKind);
     if (bEnglish) {
-        cPlainLetters plain;
+        cPlainLetters plain(recSystem.m_bSymbolLetters != 0);
         font.Printf(pSurface, x, y, "Ranking     %s", pszLabel);
     } else {
         font.Printf(pSurface, x, y, "ランキング    %s", pszLabel);
@@ -59,7 +44,7 @@ void DrawRankTable(DDSURFACEDATA* pSurface, int x, int y, const cRankTable& tabl
         int yi = y + 16 * (i + 1);
         font.Printf(pSurface, x + 16, yi, "%d", i + 1);
         {
-            cPlainLetters plain;
+            cPlainLetters plain(recSystem.m_bSymbolLetters != 0);
             font.Printf(pSurface, x + 64, yi, "%s", e.m_strName.c_str());
         }
         if (nKind == RANKKIND_CLEARTIME) {

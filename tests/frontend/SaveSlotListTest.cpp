@@ -11,6 +11,7 @@
 #include "project/ProjectContext.h"
 #include "project/SaveSlots.h"
 #include "project/SystemData.h"
+#include "project/SystemIni.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -86,6 +87,28 @@ TEST_F(SaveSlotList, DamagedSlotShowsWhyInsteadOfItsDate) {
         EXPECT_EQ(SjisToUtf8(SaveSlotLabel(vecSaveSlot[static_cast<size_t>(c.nSlot)])), c.strUtf8) << c.nSlot;
     // The text is the program's own Shift-JIS: ten double-byte characters.
     EXPECT_EQ(SaveSlotLabel(vecSaveSlot[0]).size(), 20u);
+
+    // In English under System.ini's "English" and in a project whose
+    // System.dat switches its texts to English; the date stays a date.
+    const struct {
+        int bIni, bProject;
+        const char8_t *pszDamaged, *pszNewer;
+    } english[] = {
+        {0, 0, u8"データが壊れています", u8"新しいバージョンのデータです"},
+        {1, 0, u8"Damaged data", u8"Saved by a newer version"},
+        {0, 1, u8"Damaged data", u8"Saved by a newer version"},
+        {1, 1, u8"Damaged data", u8"Saved by a newer version"},
+    };
+    for (const auto& e : english) {
+        SCOPED_TRACE(e.bIni * 10 + e.bProject);
+        bEnglish = e.bIni;
+        recSystem.m_bSymbolLetters = e.bProject;
+        EXPECT_EQ(SjisToUtf8(SaveSlotLabel(vecSaveSlot[0])), Utf8(e.pszDamaged));
+        EXPECT_EQ(SaveSlotLabel(vecSaveSlot[1]), "2024/03/02 14:05");
+        EXPECT_EQ(SjisToUtf8(SaveSlotLabel(vecSaveSlot[2])), Utf8(e.pszNewer));
+        EXPECT_EQ(SaveSlotLabel(vecSaveSlot[3]), "");
+    }
+    bEnglish = 0;
 }
 
 }  // namespace
