@@ -102,10 +102,8 @@ void AddTotals(cPlayScene& s) {
     if (!pSys || pProg->m_nLife == LIVES_INFINITE || !pSys->m_bExtendByScore || pSys->m_nExtendScore == 0) return;
     const int64_t nLives = CountExtraLives(nOld, pProg->m_nPlayScore, pSys->m_nExtendScore);
     for (int64_t i = 0; i < nLives; i++) {
+        // Each extra life has its sound and its display, also at 99 lives.
         pProg->m_nLife = std::min(pProg->m_nLife + 1, LIVES_MAX);
-        // Every life counts; only the first ten are shown, so a tiny score
-        // step cannot hold the result screen for hours.
-        if (i >= EXTRA_LIFE_DISPLAYS_MAX) continue;
         PlayHost().PlaySound(SYSSOUND_EXTEND);
         MESSAGESETUP m;
         m.nMode = MESMODE_1UP;

@@ -6,7 +6,6 @@
 
 class cPlayScene;
 
-constexpr int EXTRA_LIFE_DISPLAYS_MAX = 10;   // 1UP displays of one clear (every life still counts)
 constexpr int EXTRA_LIFE_FRAMES = 30;
 constexpr int32_t LIVES_MAX = 99;
 constexpr int32_t LIVES_INFINITE = 999999;

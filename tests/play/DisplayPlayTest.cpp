@@ -183,7 +183,10 @@ TEST_F(DisplayPlay, TotalsCrossingTwoScoreStepsGiveTwoLivesWithTheirDisplays) {
     for (auto& m : S().m_lstMessage) EXPECT_NE(m->m_nMode, MESMODE_1UP);
 }
 
-TEST_F(DisplayPlay, ManyLivesAllCountButOnlyTenAreShownAndLivesStopAt99) {
+// Fifty extra lives at once (a score step of 1 and 50 points) stop at 99
+// lives, yet each has its sound and its 30-frame display, the ones beyond 99
+// too.
+TEST_F(DisplayPlay, ManyLivesEachShownAndLivesStopAt99) {
     h.System().m_bExtendByScore = 1;
     h.System().m_nExtendScore = 1;
     h.Progress().m_nPlayScore = 0;
@@ -192,8 +195,8 @@ TEST_F(DisplayPlay, ManyLivesAllCountButOnlyTenAreShownAndLivesStopAt99) {
     host.vecSound.clear();
     AddTotals(S());
     EXPECT_EQ(h.Progress().m_nLife, 99);
-    EXPECT_EQ(std::count(host.vecSound.begin(), host.vecSound.end(), 15), 10);
-    EXPECT_EQ(host.nFrames, 10 * 31);
+    EXPECT_EQ(std::count(host.vecSound.begin(), host.vecSound.end(), 15), 50);
+    EXPECT_EQ(host.nFrames, 50 * 31);
     // Unlimited lives take no extra lives.
     h.Progress().m_nLife = LIVES_INFINITE;
     h.Progress().m_nScore = 5;
