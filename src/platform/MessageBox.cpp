@@ -87,8 +87,7 @@ int ShowSdlBox(const char* pszText, const char* pszCaption, unsigned nType)
     data.colorScheme = nullptr;
     int nHit = -1;
     if (SDL_ShowMessageBox(&data, &nHit) != 0) return -1;
-    if (nHit < 0) return CancelBoxAnswer(nType);   // closed without a button
-    return nHit;
+    return DesktopBoxAnswer(nHit, nType);
 }
 
 class cSdlMessageBoxService : public IMessageBoxService {
@@ -144,6 +143,11 @@ int CancelBoxAnswer(unsigned nType)
     case MB_OKCANCEL: return IDCANCEL;
     default: return IDOK;
     }
+}
+
+int DesktopBoxAnswer(int nHit, unsigned nType)
+{
+    return nHit < 0 ? CancelBoxAnswer(nType) : nHit;
 }
 
 void SetWindowBoxHandler(WINDOWBOXFN fn)

@@ -42,6 +42,11 @@ int DefaultBoxAnswer(unsigned nType);
 // is never answered "Yes" or "OK" for a player who did not choose so.
 int CancelBoxAnswer(unsigned nType);
 
+// The answer of a box of the desktop from the button the player used (the
+// answer it carries), or from -1 when the box was closed without a button:
+// then the cancelling answer.
+int DesktopBoxAnswer(int nHit, unsigned nType);
+
 // Shows a box inside the game's window on the main thread: the answer, or a
 // negative value when it cannot (then the SDL box is tried). The shell
 // installs it; null removes it.

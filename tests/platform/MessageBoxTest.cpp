@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/CloseRequest.h"
 #include "platform/MessageBox.h"
@@ -84,6 +86,62 @@ TEST(CloseRequestTest, FatalOutranksUserAndTakingClears)
     EXPECT_EQ(eKind, CLOSE_USER);
     ResetCloseRequests();
     EXPECT_EQ(GetCloseRequestCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A box of the desktop closed by its close box answers as its cancelling
+// button; a button answers itself.
+TEST(MessageBoxTest, TheDesktopBoxClosedWithoutAButtonCancels)
+{
+    const struct {
+        int nHit;
+        unsigned nType;
+        int nAnswer;
+    } aCases[] = {
+        {-1, MB_YESNO, IDNO},
+        {-1, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+        {-1, MB_OKCANCEL, IDCANCEL},
+        {-1, MB_OK, IDOK},
+        {IDYES, MB_YESNO, IDYES},
+        {IDNO, MB_YESNO, IDNO},
+        {IDOK, MB_OKCANCEL, IDOK},
+    };
+    for (const auto& c : aCases) EXPECT_EQ(DesktopBoxAnswer(c.nHit, c.nType), c.nAnswer) << c.nHit << " " << c.nType;
+}
+
+// On a display, a box asked for on a thread other than the main one while no
+// main loop serves cannot be shown: the question is answered as cancelled,
+// never with its default "Yes" or "OK".
+TEST(MessageBoxTest, ABoxNoMainLoopCanShowIsAnsweredAsCancelled)
+{
+    const std::string strDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    const char* pszDisplay = std::getenv("DISPLAY");
+    const std::string strDisplay = pszDisplay ? pszDisplay : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (strDisplay.empty()) setenv("DISPLAY", ":0", 1);   // only read, never opened on this path
+    ASSERT_FALSE(IsHeadlessDisplay());
+    const struct {
+        unsigned nType;
+        int nAnswer;
+    } aCases[] = {
+        {MB_YESNO, IDNO},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_OK, IDOK},
+    };
+    for (const auto& c : aCases) {
+        int nAnswer = -5;
+        testing::internal::CaptureStderr();
+        std::thread th([&] { nAnswer = GetMessageBoxService().Show("q", "c", c.nType); });
+        th.join();
+        const std::string strLog = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(nAnswer, c.nAnswer) << c.nType;
+        EXPECT_NE(strLog.find("no main loop"), std::string::npos) << strLog;
+    }
+    setenv("SDL_VIDEODRIVER", strDriver.c_str(), 1);
+    if (strDisplay.empty()) unsetenv("DISPLAY");
 }
 
 }  // namespace
