@@ -173,7 +173,8 @@ void cDialog::OnInitDialog(uintptr_t, intptr_t) {
     m_vecCtrl.clear();
     RefreshFrame();
     PlaceAtWanted();
-    if (!m_Hook.Install(m_hWnd, 0)) ErrorBox("KeyboardHookに失敗!");
+    if (m_bBox) m_Hook.Register(m_hWnd, 0);
+    else if (!m_Hook.Install(m_hWnd, 0)) ErrorBox("KeyboardHookに失敗!");
 }
 
 void cDialog::Draw() {

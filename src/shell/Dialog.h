@@ -139,6 +139,7 @@ public:
     int m_bPushing = 0;
     cChkVector<cCtrl*> m_vecCtrl;
     std::string m_strTitle;   // Shift-JIS caption
+    int m_bBox = 0;           // a message box: it does not install the keyboard hook
 
 private:
     bool m_bEnded = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/DialogEdit.h"
+#include "shell/DialogFont.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ int EditCallback(ImGuiInputTextCallbackData* data) {
 void DrawDialogEdit(cCtrlEdit& edit, bool bFocus, float fWidth) {
     std::string strId = "##edit" + std::to_string(edit.m_nId);
     std::string strShown = EditDisplayText(edit);
+    // What the field shows is drawn from the dialog font.
+    NoteDialogText(strShown.c_str(), strShown.size());
     // Room for the longest text the field may take, as UTF-8, and a change.
     size_t nBuf = std::max<size_t>(static_cast<size_t>(edit.m_Limit.nSize) * 4 + 256, strShown.size() + 256);
     std::string buf(nBuf, '\0');

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
@@ -18,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Presenter.h"
 #include "platform/TextCodec.h"
+#include "shell/DialogFont.h"
 #include "shell/GameDialog.h"
 #include "shell/Hook.h"
 #include "shell/InputEvents.h"
@@ -28,29 +30,8 @@
 
 namespace {
 
-const char* const DIALOG_FONT = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-const float DIALOG_FONT_SIZE = 16.0f;
-
 DIALOGFRAMEHOOK fnFrameHook;
 std::string strComposition;
-
-// One atlas for every dialog of the run: the Japanese glyphs are rasterised
-// once.
-ImFontAtlas* GetDialogFontAtlas() {
-    static ImFontAtlas* lpAtlas = nullptr;
-    if (lpAtlas) return lpAtlas;
-    lpAtlas = new ImFontAtlas();
-    FILE* fp = fopen(DIALOG_FONT, "rb");
-    if (fp) {
-        fclose(fp);
-        lpAtlas->AddFontFromFileTTF(DIALOG_FONT, DIALOG_FONT_SIZE, nullptr, lpAtlas->GetGlyphRangesJapanese());
-    } else {
-        WriteReportEC("dialog: %s is missing, Japanese texts cannot be shown", DIALOG_FONT);
-        lpAtlas->AddFontDefault();
-    }
-    lpAtlas->Build();
-    return lpAtlas;
-}
 
 // The window the dialogs are drawn in, with its renderer.
 bool FindTarget(SDL_Window** ppWindow, SDL_Renderer** ppRenderer) {
@@ -85,10 +66,44 @@ Uint32 EventWindowId(const SDL_Event& ev) {
     }
 }
 
-class cDialogOverlayHost : public IDialogHost {
+// Which key events reach a dialog. A key that was already down when the
+// dialog came up (the press that opened it, still held) reaches it neither
+// with its auto-repeat nor at all: only a key pressed while the dialog is up
+// does, its repeats included.
+class cDialogKeys {
 public:
-    int Run(cDialog& dlg) override;
+    bool Take(const SDL_Event& ev) {
+        const int nCode = ev.key.keysym.scancode;
+        if (nCode < 0 || nCode >= SDL_NUM_SCANCODES) return false;
+        if (ev.type == SDL_KEYUP) {
+            const bool bWas = m_aPressed[nCode];
+            m_aPressed[nCode] = false;
+            return bWas;
+        }
+        if (!ev.key.repeat) m_aPressed[nCode] = true;
+        return m_aPressed[nCode];
+    }
+
+private:
+    bool m_aPressed[SDL_NUM_SCANCODES] = {};
 };
+
+// Where a dialog is drawn: the game window over its last picture, or a
+// window of the dialog's own size that it fills (a box with no game window).
+struct DIALOGTARGET {
+    SDL_Window* lpWindow = nullptr;
+    SDL_Renderer* lpRenderer = nullptr;
+    bool bOwnWindow = false;
+};
+
+// Notes the characters of the texts drawn since LogToBuffer and ends the
+// reading; true when the dialog font lacks one of the characters noted.
+bool NoteFrameTexts() {
+    ImGuiContext& g = *GImGui;
+    NoteDialogText(g.LogBuffer.begin(), static_cast<size_t>(g.LogBuffer.size()));
+    ImGui::LogFinish();
+    return DialogFontIsBehind();
+}
 
 // Without a display nobody can answer: the dialog takes its headless answer,
 // as a message box takes its default.
@@ -108,22 +123,18 @@ int RunHeadless(cDialog& dlg) {
     return dlg.m_nResult;
 }
 
-int cDialogOverlayHost::Run(cDialog& dlg) {
-    if (IsHeadlessDisplay()) return RunHeadless(dlg);
-    SDL_Window* win = nullptr;
-    SDL_Renderer* ren = nullptr;
-    if (!FindTarget(&win, &ren)) {
-        WriteReportEC("dialog: no game window to show it in");
-        return -1;
-    }
+int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
+    SDL_Window* win = t.lpWindow;
+    SDL_Renderer* ren = t.lpRenderer;
     if (SDL_GetWindowFlags(win) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(win);
+    if (t.bOwnWindow) SDL_RaiseWindow(win);
     // The pointer is shown while the dialog is up, also in full screen.
     const int nPrevCursor = SDL_ShowCursor(SDL_QUERY);
     auto* pGame = dynamic_cast<cGameDialog*>(&dlg);
 
     // The last presented frame, as the background.
     SDL_Texture* lpFrame = nullptr;
-    {
+    if (!t.bOwnWindow) {
         std::vector<uint32_t> v;
         int w = 0, h = 0;
         if (PresenterGetLastFrame(&v, &w, &h)) {
@@ -168,6 +179,8 @@ int cDialogOverlayHost::Run(cDialog& dlg) {
     const SDL_bool bTextInputBefore = SDL_IsTextInputActive();
     SDL_StartTextInput();
     const Uint32 nWinId = SDL_GetWindowID(win);
+    cDialogKeys keys;
+    bool bScaled = false;
     std::vector<int> vKeys;   // key-downs for the dialog, after the frame's drawing
     for (int nFrame = 0; !dlg.IsEnded(); nFrame++) {
         SDL_Event ev;
@@ -184,7 +197,7 @@ int cDialogOverlayHost::Run(cDialog& dlg) {
             if (ev.type == SDL_WINDOWEVENT) {
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
                     dlg.WndProc(win, WM_CLOSE, 0, 0);
-                    if (IsMainLoopServing()) PostCloseRequest(CLOSE_USER);
+                    if (IsMainLoopServing() && !t.bOwnWindow) PostCloseRequest(CLOSE_USER);
                     continue;
                 }
                 // The main window keeps its placement and activation; the
@@ -200,6 +213,7 @@ int cDialogOverlayHost::Run(cDialog& dlg) {
             if (ev.type == SDL_TEXTINPUT) strComposition.clear();
 
             if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
+                if (!keys.Take(ev)) continue;
                 bool bComposing = IsTextComposing();
                 int nVk = VirtualKeyFromScancode(ev.key.keysym.scancode);
                 cHook* pHook = FindHook(win);
@@ -225,6 +239,7 @@ int cDialogOverlayHost::Run(cDialog& dlg) {
         SDL_GetWindowSize(win, &nWinW, &nWinH);
         CLIENTVIEW vOut = GetClientView(nOutW, nOutH);
         CLIENTVIEW vWin = GetClientView(nWinW, nWinH);
+        if (t.bOwnWindow) vOut = vWin = CLIENTVIEW{};
         SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
         SDL_RenderClear(ren);
         if (lpFrame) {
@@ -237,13 +252,15 @@ int cDialogOverlayHost::Run(cDialog& dlg) {
         ImGui_ImplSDL2_NewFrame();
         // The dialog keeps its size relative to the picture.
         float fScale = std::max(0.5f, vWin.fScale);
-        if (nFrame == 0) ImGui::GetStyle().ScaleAllSizes(fScale);
+        if (!bScaled) ImGui::GetStyle().ScaleAllSizes(fScale);
+        bScaled = true;
         io.FontGlobalScale = fScale;
         ImGui::NewFrame();
         float w = static_cast<float>(pGame ? pGame->m_nWidth : 320);
         float h = static_cast<float>(pGame ? pGame->m_nHeight : 160);
         float x = pGame && pGame->m_ptClient.x >= 0 ? static_cast<float>(pGame->m_ptClient.x) : (640 - w) / 2;
         float y = pGame && pGame->m_ptClient.y >= 0 ? static_cast<float>(pGame->m_ptClient.y) : (480 - h) / 2;
+        if (t.bOwnWindow) x = y = 0;
         ImGui::SetNextWindowPos(ImVec2(vWin.fX + x * fScale, vWin.fY + y * fScale));
         ImGui::SetNextWindowSize(ImVec2(w * fScale, h * fScale));
         ImGuiWindowFlags nFlags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
@@ -252,16 +269,30 @@ int cDialogOverlayHost::Run(cDialog& dlg) {
         std::string strTitle = SjisToUtf8(dlg.m_strTitle) + "##dialog";
         if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_AnyWindow)) ImGui::SetNextWindowFocus();
         ImGui::Begin(strTitle.c_str(), nullptr, nFlags);
+        // Every text the dialog draws is read back, for the font's glyphs
+        // (the window's End ends the reading).
+        ImGui::LogToBuffer();
         dlg.Draw();
+        bool bNewGlyphs = NoteFrameTexts();
         ImGui::End();
+        NoteDialogText(strTitle.c_str(), strTitle.size());
+        bNewGlyphs |= DialogFontIsBehind();
         if (pGame) pGame->m_bFirstFrame = 0;
         SDL_Rect rcText{static_cast<int>(vWin.fX + x * fScale), static_cast<int>(vWin.fY + (y + h) * fScale),
                         static_cast<int>(w * fScale), 20};
         SDL_SetTextInputRect(&rcText);
         ImGui::Render();
-        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-        if (fnFrameHook) fnFrameHook(dlg, nFrame, ren);
-        SDL_RenderPresent(ren);
+        if (bNewGlyphs && !dlg.IsEnded()) {
+            // A character the font did not hold yet: the frame is drawn
+            // again with it instead of being shown with a stand-in.
+            RebuildDialogFont();
+            ImGui_ImplSDLRenderer_DestroyFontsTexture();
+            nFrame--;
+        } else {
+            ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+            if (fnFrameHook) fnFrameHook(dlg, nFrame, ren);
+            SDL_RenderPresent(ren);
+        }
 
         // Keys reach the dialog after the frame has taken the typed text.
         for (int nVk : vKeys) {
@@ -269,7 +300,7 @@ int cDialogOverlayHost::Run(cDialog& dlg) {
             dlg.WndProc(win, WM_KEYDOWN, static_cast<uintptr_t>(nVk), 0);
         }
         vKeys.clear();
-        if (!dlg.IsEnded()) SDL_Delay(10);
+        if (!dlg.IsEnded() && !bNewGlyphs) SDL_Delay(10);
     }
     if (!bTextInputBefore) SDL_StopTextInput();
     strComposition.clear();
@@ -279,16 +310,56 @@ int cDialogOverlayHost::Run(cDialog& dlg) {
     ImGui::DestroyContext(ctx);
     ImGui::SetCurrentContext(pPrev);
     if (lpFrame) SDL_DestroyTexture(lpFrame);
-    SDL_RenderSetLogicalSize(ren, nLogicalW, nLogicalH);
-    // The picture without the dialog.
-    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-    SDL_RenderClear(ren);
-    PresenterRedraw();
-    if (!PresenterGetLastFrame(nullptr, nullptr, nullptr)) SDL_RenderPresent(ren);
     SDL_ShowCursor(nPrevCursor == SDL_ENABLE ? SDL_ENABLE : SDL_DISABLE);
+    if (!t.bOwnWindow) {
+        SDL_RenderSetLogicalSize(ren, nLogicalW, nLogicalH);
+        // The picture without the dialog.
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+        SDL_RenderClear(ren);
+        PresenterRedraw();
+        if (!PresenterGetLastFrame(nullptr, nullptr, nullptr)) SDL_RenderPresent(ren);
+    }
     dlg.WndProc(win, WM_DESTROY, 0, 0);
     return dlg.m_nResult;
 }
+
+class cDialogOverlayHost : public IDialogHost {
+public:
+    int Run(cDialog& dlg) override {
+        if (IsHeadlessDisplay()) return RunHeadless(dlg);
+        DIALOGTARGET t;
+        if (FindTarget(&t.lpWindow, &t.lpRenderer)) return RunDialog(dlg, t);
+        return RunInOwnWindow(dlg);
+    }
+
+private:
+    // No game window (a box before it is made or after it is gone): the
+    // dialog gets a window of its own size, named as the game window is.
+    static int RunInOwnWindow(cDialog& dlg) {
+        auto* pGame = dynamic_cast<cGameDialog*>(&dlg);
+        const int w = pGame ? pGame->m_nWidth : 320;
+        const int h = pGame ? pGame->m_nHeight : 160;
+        DIALOGTARGET t;
+        t.bOwnWindow = true;
+        if (SDL_WasInit(SDL_INIT_VIDEO)) {
+            t.lpWindow = SDL_CreateWindow(GetGameWindowTitle().c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_HIDDEN);
+        }
+        if (t.lpWindow) {
+            t.lpRenderer = SDL_CreateRenderer(t.lpWindow, -1, 0);
+            if (!t.lpRenderer) t.lpRenderer = SDL_CreateRenderer(t.lpWindow, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!t.lpRenderer) {
+            WriteReportEC("dialog: no window to show it in (%s)", SDL_GetError());
+            if (t.lpWindow) SDL_DestroyWindow(t.lpWindow);
+            return -1;
+        }
+        const int r = RunDialog(dlg, t);
+        SDL_DestroyRenderer(t.lpRenderer);
+        SDL_DestroyWindow(t.lpWindow);
+        return r;
+    }
+};
 
 cDialogOverlayHost DialogOverlayHost;
 

@@ -5,6 +5,7 @@
 #include "shell/BootData.h"
 #include "shell/MainWindow.h"
 #include "project/SystemIni.h"
+#include "shell/KeyState.h"
 
 cDrawModeDlg* lpDrawModeDlg = nullptr;
 
@@ -21,9 +22,9 @@ cDrawModeDlg::cDrawModeDlg(int nResourceId, cWindow* pParent) {
     // Centred in the game window; the pointer is left where it is.
     m_nWidth = 480;
     m_nHeight = 290;
-    m_nDefaultId = IDC_DRAWMODE_START;
+    // Enter is the dialog's own (OnMessage).
+    m_nDefaultId = 0;
     m_nHeadlessId = IDC_DRAWMODE_START;
-    m_bKeyboardNav = 1;
     m_vecRadio.resize(2);
     m_vecCheck.resize(1);
     m_vecLabel.resize(1);
@@ -87,6 +88,30 @@ void cDrawModeDlg::CheckRadio(int nId) {
     for (auto& r : m_vecRadio)
         if (r.m_pValue == p->m_pValue) r.m_nCheck = 0;
     p->m_nCheck = 1;
+}
+
+int cDrawModeDlg::OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) {
+    const int r = cGameDialog::OnMessage(hWnd, uMsg, wParam, lParam);
+    if (uMsg != WM_KEYDOWN || IsEnded()) return r;
+    switch (static_cast<int>(wParam)) {
+    case VK_UP: m_nFocus = m_nFocus > FOCUS_RADIOS ? m_nFocus - 1 : m_nFocus; break;
+    case VK_DOWN: m_nFocus = m_nFocus < FOCUS_CANCEL ? m_nFocus + 1 : m_nFocus; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (m_nFocus == FOCUS_RADIOS) CheckRadio(static_cast<int>(wParam) == VK_LEFT ? IDC_DRAWMODE_D3D : IDC_DRAWMODE_DD);
+        break;
+    case VK_SPACE:
+        if (m_nFocus == FOCUS_CHECK) {
+            cCtrlCheck* p = FindCheck(IDC_DRAWMODE_NOASK);
+            if (p) p->m_nCheck = p->m_nCheck ? 0 : 1;
+        } else if (m_nFocus != FOCUS_RADIOS) {
+            PressButton(m_nFocus == FOCUS_CANCEL ? IDC_DRAWMODE_CANCEL : IDC_DRAWMODE_START);
+        }
+        break;
+    case VK_RETURN: PressButton(m_nFocus == FOCUS_CANCEL ? IDC_DRAWMODE_CANCEL : IDC_DRAWMODE_START); break;
+    default: break;
+    }
+    return r;
 }
 
 void cDrawModeDlg::OnCommand(uintptr_t wParam, intptr_t lParam) {

@@ -36,6 +36,15 @@ public:
     cChkVector<cCtrlRadio> m_vecRadio;
     cChkVector<cCtrlCheck> m_vecCheck;
     cChkVector<cCtrlStatic> m_vecLabel;
+    // The keyboard focus: the radios, the check box, Start or Cancel, in
+    // that order from the top. The up and down arrows move it, the left and
+    // right arrows choose among the radios while they have it, Space presses
+    // or ticks what has it, Enter presses the focused button (Start when no
+    // button has the focus).
+    enum : int { FOCUS_RADIOS = 0, FOCUS_CHECK = 1, FOCUS_START = 2, FOCUS_CANCEL = 3 };
+    int OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) override;
+    int m_nFocus = FOCUS_START;
+
     // Texts of the controls without an object: the group box and the buttons.
     std::string m_strGroup;
     std::string m_strStart;

@@ -86,12 +86,19 @@ int GameEntry(int argc, char** argv) {
         return GAME_EXIT_OK;
     }
 
+    // Video comes first: every box, the question to a second copy among
+    // them, is drawn by the game's own dialogs, in a window of its own until
+    // the game window exists.
+    const bool bVideo = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (bVideo) SetWindowBoxHandler(ShowWindowBox);
     // The single-copy check comes before the logs are opened: a copy that
     // declines to start leaves the running copy's report as it is.
     cFileInstanceLock lock;
     eInstanceResult eInstance = AcquireSingleInstance(lock);
     if (eInstance == INSTANCE_DECLINED || eInstance == INSTANCE_FAILED) {
         std::fprintf(stderr, "mossgrove: another copy of the game runs in this folder\n");
+        SetWindowBoxHandler(nullptr);
+        SDL_Quit();
         return GAME_EXIT_FAILED;
     }
     // From here a termination signal is a close request, answered by the
@@ -107,7 +114,8 @@ int GameEntry(int argc, char** argv) {
     bTestPlay = cmd.bTestPlay;
     SetCloseAfterFrames(cmd.nCloseAfterFrames);
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!bVideo) {
+        WriteReport("SDL_Init: %s", SDL_GetError());
         ErrorBox("ウインドウが生成出来ません！");
         return GAME_EXIT_FAILED;
     }
@@ -126,8 +134,6 @@ int GameEntry(int argc, char** argv) {
     }
     hWndMain = Wnd_Main.m_hWnd;
     SetMessageBoxParent(hWndMain);
-    // From here every box is drawn inside the game window.
-    SetWindowBoxHandler(ShowWindowBox);
     bAppActive = 1;
     if (bTestPlay) NotifyEditorStarted();
 

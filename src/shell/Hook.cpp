@@ -41,12 +41,16 @@ HOOKRESULT KeyboardHookDecide(bool bDialog, bool bComposition, int nVk, bool bKe
 
 cHook::~cHook() { Uninstall(); }
 
-int cHook::Install(SDL_Window* hWnd, int bHoldWithCtrl) {
+void cHook::Register(SDL_Window* hWnd, int bHoldWithCtrl) {
     m_hWnd = hWnd;
     m_bHoldWithCtrl = bHoldWithCtrl;
     bool bKnown = false;
     for (cHook* p : vHooks) bKnown |= p == this;
     if (!bKnown) vHooks.push_back(this);
+}
+
+int cHook::Install(SDL_Window* hWnd, int bHoldWithCtrl) {
+    Register(hWnd, bHoldWithCtrl);
     bHookInstalled = true;
     return 1;
 }
@@ -61,7 +65,7 @@ void cHook::Uninstall() {
 }
 
 cHook* FindHook(SDL_Window* hWnd) {
-    if (!bHookInstalled || !hWnd) return nullptr;
+    if (!hWnd) return nullptr;
     for (cHook* p : vHooks)
         if (p->m_hWnd == hWnd) return p;
     return nullptr;
@@ -73,3 +77,5 @@ void UnhookKeyboard() {
 }
 
 bool IsKeyboardHookInstalled() { return bHookInstalled; }
+
+bool DiscardsGameWindowEscape(bool bComposition) { return bHookInstalled && !bComposition; }

@@ -14,8 +14,8 @@ struct HOOKRESULT {
 
 // The decision for one key event. bDialog: the active window is a dialog
 // with a hook; bComposition: an input-method composition is open. Keys in
-// windows without a hook pass untouched (Escape in the game window still
-// closes it). Updates the Ctrl state.
+// windows without a hook pass untouched (see DiscardsGameWindowEscape for
+// Escape). Updates the Ctrl state.
 HOOKRESULT KeyboardHookDecide(bool bDialog, bool bComposition, int nVk, bool bKeyUp, int bHoldWithCtrl);
 
 // 1 after a Ctrl key-down seen in a dialog, 0 after a Ctrl key-up.
@@ -25,8 +25,12 @@ class cHook {
 public:
     virtual ~cHook();
     // Registers the dialog's window with the hook (installing it on first
-    // use). 1 when the hook is there.
+    // use). 1 when the hook is there. From then on Escape in the game window
+    // no longer closes it.
     int Install(SDL_Window* hWnd, int bHoldWithCtrl);
+    // Registers a message box's window: its keys are copied to it as a
+    // dialog's are, but a box does not install the hook.
+    void Register(SDL_Window* hWnd, int bHoldWithCtrl);
     void Uninstall();
 
     SDL_Window* m_hWnd = nullptr;
@@ -38,3 +42,7 @@ cHook* FindHook(SDL_Window* hWnd);
 // Removes the hook at shutdown.
 void UnhookKeyboard();
 bool IsKeyboardHookInstalled();
+// Whether an Escape key-down in the game window is dropped before it closes
+// the window: once the hook is installed (the first dialog has run), unless
+// an input-method composition is open.
+bool DiscardsGameWindowEscape(bool bComposition);

@@ -17,6 +17,7 @@
 #include "shell/CloseDecision.h"
 #include "shell/EditorLink.h"
 #include "shell/GameMain.h"
+#include "shell/Hook.h"
 #include "foundation/GameThreads.h"
 #include "shell/InputEvents.h"
 #include "shell/InputScript.h"
@@ -28,6 +29,7 @@
 #include "sound/BgmManager.h"
 
 cMainWindow Wnd_Main;
+const char* const PROGRAM_NAME = "mossgrove";
 
 namespace {
 std::atomic<uint32_t> nFrameCount{0};
@@ -41,6 +43,7 @@ constexpr unsigned CLOSE_EXIT_POLLS = 800;
 void StopMusic() { Bgm_Main.Stop(); }
 void (*pfnCloseMusicStop)() = StopMusic;
 bool bWindowGone = false;
+std::string strGameTitle;   // UTF-8
 
 void UpdateClientRect(SDL_Window* w) {
     int x = 0, y = 0, cw = 0, ch = 0;
@@ -49,6 +52,13 @@ void UpdateClientRect(SDL_Window* w) {
     rcClient = CLIENTRECT{x, y, x + cw, y + ch};
 }
 }  // namespace
+
+void SetGameWindowTitle(const std::string& strTitle) {
+    strGameTitle = strTitle;
+    if (Wnd_Main.m_hWnd) SDL_SetWindowTitle(Wnd_Main.m_hWnd, GetGameWindowTitle().c_str());
+}
+
+std::string GetGameWindowTitle() { return strGameTitle.empty() ? std::string(PROGRAM_NAME) : strGameTitle; }
 
 void SetCloseMusicStop(void (*pfn)()) { pfnCloseMusicStop = pfn; }
 uint32_t GetFrameCount() { return nFrameCount.load(); }
@@ -72,7 +82,7 @@ cMainWindow::~cMainWindow() = default;
 
 bool cMainWindow::Create() {
     Setup(640, 480, 100, 100, 640, 480, WS_MAINWINDOW);
-    SDL_Window* w = SDL_CreateWindow("", 100, 100, m_rcWindow.right, m_rcWindow.bottom, SDL_WINDOW_HIDDEN);
+    SDL_Window* w = SDL_CreateWindow(GetGameWindowTitle().c_str(), 100, 100, m_rcWindow.right, m_rcWindow.bottom, SDL_WINDOW_HIDDEN);
     if (!w) {
         WriteEC("SDL_CreateWindow: %s", SDL_GetError());
         return false;
@@ -140,8 +150,10 @@ void cMainWindow::HandleEvent(const SDL_Event& ev) {
         }
         return;
     }
+    // Escape closes as the close box does, until the first dialog has run.
     if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
-        VirtualKeyFromScancode(ev.key.keysym.scancode) == VK_ESCAPE && !IsTextComposing()) {
+        VirtualKeyFromScancode(ev.key.keysym.scancode) == VK_ESCAPE && !IsTextComposing() &&
+        !DiscardsGameWindowEscape(false)) {
         PostCloseRequest(CLOSE_USER);
     }
 }

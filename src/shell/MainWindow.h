@@ -2,6 +2,7 @@
 // The game's main window and the main (window) thread's loop: SDL events,
 // the game thread's requests, close handling with the quit question.
 #include <cstdint>
+#include <string>
 
 #include "platform/CloseRequest.h"
 #include "shell/Window.h"
@@ -28,6 +29,14 @@ public:
 };
 
 extern cMainWindow Wnd_Main;
+
+// The name of the program, the game window's title until the game's own is
+// known.
+extern const char* const PROGRAM_NAME;
+// The game's title (UTF-8) for the game window and the windows of boxes
+// shown without it; empty leaves the program's name.
+void SetGameWindowTitle(const std::string& strTitle);
+std::string GetGameWindowTitle();
 
 // The yes/no quit question; 1 when the player confirmed.
 int ConfirmQuit(int bEnglishText);

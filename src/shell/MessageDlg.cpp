@@ -75,6 +75,7 @@ cMessageDlg::cMessageDlg(const char* pszText, const char* pszCaption, unsigned n
         break;
     }
     m_nFocus = m_nButtons == 2 && bSecond ? 1 : 0;
+    m_bBox = 1;
     m_nCancelId = CancelBoxAnswer(nType);
     // The keys are the box's own (below), not the dialog base's.
     m_nDefaultId = 0;
@@ -107,7 +108,6 @@ void cMessageDlg::OnCommand(uintptr_t wParam, intptr_t lParam) {
 }
 
 int ShowWindowBox(const char* pszText, const char* pszCaption, unsigned nType) {
-    if (!Wnd_Main.m_hWnd && !hWndMain) return -1;
     cMessageDlg dlg(pszText, pszCaption, nType);
     const int r = dlg.DoModal();
     if (r < 0) return -1;

@@ -3,8 +3,9 @@
 // other dialogs are: a caption, the text and the buttons of the box type.
 // One button has the focus, at first the default one; the left and right
 // arrows move it, Enter or Space press it, Escape presses the cancelling
-// button (No, Cancel, or OK of a box that has nothing else). The message-box service shows every box here while the game
-// window exists.
+// button (No, Cancel, or OK of a box that has nothing else). A key already
+// held when the box came up answers nothing. The message-box service shows
+// every box here once the program has installed it.
 #include <string>
 
 #include "shell/GameDialog.h"
@@ -26,6 +27,7 @@ public:
     std::string m_strText;
 };
 
-// Shows a box in the game window on the main thread: its answer, or -1 when
-// there is no game window to show it in.
+// Shows a box in the game window on the main thread (in a small window of
+// its own while there is no game window): its answer, the cancelling one
+// when it was closed without a button, or -1 when it cannot be shown.
 int ShowWindowBox(const char* pszText, const char* pszCaption, unsigned nType);

@@ -1,13 +1,19 @@
 // Drawing of the message box in the game window.
 #include "shell/DialogDraw.h"
+#include "shell/DialogWrap.h"
 #include "shell/MessageDlg.h"
 
 void cMessageDlg::Draw() {
     const float s = DlgScale();
     DlgPlace(24, 34);
-    ImGui::PushTextWrapPos((m_nWidth - 24) * s);
-    ImGui::TextUnformatted(SjisToUtf8(m_strText).c_str());
-    ImGui::PopTextWrapPos();
+    // The box was sized for 8 pixels a half-width character; the font's
+    // own widths may be a little more, taken from the right margin.
+    for (const std::string& strLine : WrapDialogText(SjisToUtf8(m_strText), (m_nWidth - 40) * s, [](const std::string& t) {
+             return ImGui::CalcTextSize(t.c_str()).x;
+         })) {
+        ImGui::SetCursorPosX(24 * s);
+        ImGui::TextUnformatted(strLine.c_str());
+    }
     // The buttons side by side, centred at the bottom.
     const float fButtonW = 96, fGap = 16;
     const float fRowW = m_nButtons * fButtonW + (m_nButtons - 1) * fGap;

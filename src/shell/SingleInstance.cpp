@@ -16,6 +16,10 @@
 
 namespace {
 const char* const LOCK_FILE = "Mossgrove.lock";
+// How long the second copy waits for the first to end once asked: the first
+// ends within about a tenth of a second; one that still runs after this is
+// not waited for longer, and the second copy does not start beside it.
+constexpr unsigned FIRST_COPY_END_MS = 500;
 volatile sig_atomic_t bCloseSignal = 0;
 void OnCloseSignal(int) { bCloseSignal = 1; }
 }  // namespace
@@ -28,7 +32,7 @@ eInstanceResult AcquireSingleInstance(IInstanceLock& lock) {
     if (r != IDYES) return INSTANCE_DECLINED;
     int nPid = lock.GetHolder();
     if (nPid <= 0) return INSTANCE_UNLOCKED;
-    if (!lock.AskToClose(nPid) || !lock.WaitForRelease(5000)) {
+    if (!lock.AskToClose(nPid) || !lock.WaitForRelease(FIRST_COPY_END_MS)) {
         GetMessageBoxService().Show("プログラムの終了に失敗しました。", "二重起動", MB_OK);
         return INSTANCE_FAILED;
     }

@@ -80,6 +80,8 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
         return 0;
     }
     const STARTUPSYSTEM sys = s.GetSystemSettings();
+    // From here the game window and every box bear the game's title.
+    s.SetMainWindowTitle(sys.strTitle);
     const std::vector<INIITEM> vIni = s.GetIniItems();
     SetIniDefault(Ini_Data, vIni);
     if (!ReadSystemIni("System.ini", Ini_Data, vIni)) {
@@ -91,8 +93,18 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
         LoadSettingsRecord(Boot_Data, "user_data\\Boot.dat");
         if (!Boot_Data.m_bNoAsk) {
             int r = s.RunDrawModeDialog();
-            if (r < 0) ErrorBoxText("メモリが不足しています！");
-            if (r != 1) return 0;
+            if (r < 0) {
+                // The report says what failed; the box may not show either.
+                WriteReport("Drawing mode: the drawing-mode dialog could not be shown (no window to draw it in); "
+                            "the game does not start");
+                ErrorBoxText("描画モードの選択ダイアログを表示できません！");
+                return 0;
+            }
+            if (r != 1) {
+                WriteReport("Drawing mode: the player cancelled the drawing-mode dialog (\"Cancel\" or its close box); "
+                            "the game does not start");
+                return 0;
+            }
         }
         nDirect3D = Boot_Data.m_nDrawMode == 1 ? 1 : 0;
     }
@@ -124,7 +136,6 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
         return 0;
     }
     if (bWindowed && nDirect3D && nWindowMode == 2) s.MakeMainWindowResizable();
-    s.SetMainWindowTitle(sys.strTitle);
     if (nStartBpp == 8) nDD_VideoStretch = 0;
 
     DISPLAYINIT di{nDirect3D, nStartBpp, nVSync != 0, bWindowed};

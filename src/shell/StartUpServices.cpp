@@ -162,7 +162,7 @@ public:
         if (bMaximize) SDL_MaximizeWindow(hWndMain);
     }
     void SetMainWindowTitle(const std::string& strTitle) override {
-        if (hWndMain) SDL_SetWindowTitle(hWndMain, SjisToUtf8(strTitle).c_str());
+        SetGameWindowTitle(SjisToUtf8(strTitle));
     }
     void MoveMainWindow(int x, int y) override { Wnd_Main.MoveTo(x, y); }
     void SetMainWindowClientSize(int w, int h) override { Wnd_Main.SetClientSize(w, h); }

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ScriptedDialogHost.h"
+#include "foundation/Log.h"
+#include "platform/FileSystem.h"
 #include "platform/FileSystem.h"
 #include "shell/BootData.h"
 #include "shell/DrawModeDlg.h"
 #include "shell/KeyState.h"
 #include "shell/StartUp.h"
 #include "project/SystemIni.h"
+#include "support/ByteBuilder.h"
 #include "support/FakeMessageBox.h"
 #include "support/TempDir.h"
 
@@ -190,6 +194,55 @@ TEST_F(DrawModeDialog, StartUpAsksUntilTheCheckIsTicked) {
     EXPECT_EQ(nDirect3D, 0);
 
     SetStartUpServices(nullptr);
+    Ini_Data = prevIni;
+}
+
+// Start-up ends when the player does not choose a drawing mode, or when the
+// dialog cannot be shown: the run log says which, and no box speaks of
+// memory.
+TEST_F(DrawModeDialog, StartUpSaysWhyItEndsWithoutADrawingMode) {
+    class cNoDialog : public cStopAtDisplay {
+    public:
+        int RunDrawModeDialog() override {
+            nDialogs++;
+            return -1;
+        }
+    };
+    struct CASE {
+        const char* pszWay;
+        bool bShown;
+        std::function<void(cDialog&)> fnScript;
+        const char* pszLogged;
+        const char* pszBox;   // Shift-JIS; null: none
+    };
+    const CASE aCase[] = {
+        {"Cancel", true, [](cDialog& d) { script::Click(d, IDC_DRAWMODE_CANCEL); },
+         "the player cancelled the drawing-mode dialog", nullptr},
+        {"its close box", true, [](cDialog& d) { d.WndProc(d.m_hWnd, WM_CLOSE, 0, 0); },
+         "the player cancelled the drawing-mode dialog", nullptr},
+        {"not shown", false, nullptr, "the drawing-mode dialog could not be shown", "描画モードの選択ダイアログを表示できません！"},
+    };
+    INIDATA prevIni = Ini_Data;
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszWay);
+        cFakeMessageBox boxes;
+        ASSERT_EQ(InitReport(dir.File("Report_Game.txt").c_str()), 1);
+        cStopAtDisplay shown;
+        cNoDialog none;
+        SetStartUpServices(c.bShown ? static_cast<IStartUpServices*>(&shown) : &none);
+        host.Script(c.fnScript);
+        EXPECT_EQ(LoadStartUp(nullptr, 0), 0);
+        SetStartUpServices(nullptr);
+        auto v = ReadHostFile(dir.File("Report_Game.txt"));
+        const std::string strLog(v.begin(), v.end());
+        EXPECT_NE(strLog.find(c.pszLogged), std::string::npos) << strLog;
+        bool bBox = false;
+        for (const auto& b : boxes.Boxes()) {
+            EXPECT_EQ(b.strText.find("メモリ"), std::string::npos) << b.strText;
+            bBox |= c.pszBox && b.strText == c.pszBox;
+        }
+        EXPECT_EQ(bBox, c.pszBox != nullptr);
+    }
     Ini_Data = prevIni;
 }
 

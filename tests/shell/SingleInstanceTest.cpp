@@ -2,11 +2,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "shell/SingleInstance.h"
 #include "foundation/Record.h"
+#include "platform/Clock.h"
 #include "support/ByteBuilder.h"
 #include "support/FakeMessageBox.h"
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -23,7 +32,11 @@ public:
         nAsked = nPid;
         return bAskable;
     }
-    bool WaitForRelease(unsigned) override { return bCloses; }
+    unsigned nWaited = 0;
+    bool WaitForRelease(unsigned nMs) override {
+        nWaited = nMs;
+        return bCloses;
+    }
     void Unlock() override {}
 };
 
@@ -56,6 +69,10 @@ TEST(SingleInstance, Table) {
         EXPECT_EQ(AcquireSingleInstance(lock), c.eWant) << &c - cases;
         ASSERT_EQ(boxes.Count(), c.nBoxes) << &c - cases;
         EXPECT_EQ(lock.nAsked, c.nAsked) << &c - cases;
+        // Once asked, the first copy is waited for half a second at most.
+        if (c.nAsked && c.bAskable) {
+            EXPECT_EQ(lock.nWaited, 500u) << &c - cases;
+        }
         if (c.nBoxes >= 1) {
             EXPECT_EQ(boxes.Boxes()[0].strCaption, "二重起動");
         }
@@ -74,6 +91,97 @@ TEST(SingleInstance, LockFileHoldsTheProcessId) {
     EXPECT_EQ(std::string(v.begin(), v.end()), std::to_string(getpid()) + "\n");
     a.Unlock();
     EXPECT_TRUE(b.WaitForRelease(100));
+}
+
+// A second copy of the game started while the first runs, on an X display
+// without the X core fonts: its question is drawn by the game itself in a
+// small window of its own, readable; the default "No" ends the second copy
+// with status 1 and leaves the first running; "Yes" ends the first and the
+// second starts.
+class SecondCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+        if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+    }
+    std::vector<std::string> Env() const { return {"SDL_VIDEODRIVER=x11", x.DisplayEnv()}; }
+    std::string Report() const {
+        auto v = ReadHostFile(dir.File("Report_Game.txt"));
+        return std::string(v.begin(), v.end());
+    }
+    bool WaitReport(const std::string& strText, unsigned nMs) {
+        const uint32_t nStart = GetTicks();
+        while (GetTicks() - nStart < nMs) {
+            if (Report().find(strText) != std::string::npos) return true;
+            SleepMs(20);
+        }
+        return false;
+    }
+    // The question's window: its text is 42 half-width places at its widest
+    // (336 pixels) with 24 on each side, 384 wide; four lines of 20 under
+    // the 34 of the caption, 16 of gap and 40 of buttons, 170 high.
+    unsigned long FindQuestion(cGameProcess& run, int* pX, int* pY) {
+        return x.FindWindow(run.Pid(), 384, 170, 20000, pX, pY);
+    }
+
+    cTempDir dir;
+    cXServer x{false};
+    std::string strExe;
+};
+
+TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
+    cGameProcess first(strExe, {"data\\stg4\\m02.stg4"}, Env(), "first");
+    ASSERT_TRUE(WaitReport("Scene : 4", 30000)) << first.Err();
+
+    // "No", the default: Enter.
+    {
+        cGameProcess second(strExe, {}, Env(), "second");
+        int nX = 0, nY = 0;
+        const unsigned long nWin = FindQuestion(second, &nX, &nY);
+        ASSERT_NE(nWin, 0u) << "no question window\n" << second.Err();
+        SleepMs(500);
+        XPICTURE pic;
+        ASSERT_TRUE(x.Grab(nX, nY, 384, 170, pic));
+        // Light text on the dark dialog: the lines and the buttons' labels.
+        int nText = 0;
+        for (int yy = 0; yy < pic.h; yy++)
+            for (int xx = 0; xx < pic.w; xx++) {
+                const uint32_t p = pic.At(xx, yy);
+                nText += ((p >> 16) & 255) > 200 && ((p >> 8) & 255) > 200 && (p & 255) > 200;
+            }
+        EXPECT_GT(nText, 800) << "the question's text is not drawn";
+        if (const char* pszShot = std::getenv("MOSSGROVE_SHOT")) {
+            FILE* fp = std::fopen(pszShot, "wb");
+            if (fp) {
+                std::fprintf(fp, "P6\n%d %d\n255\n", pic.w, pic.h);
+                std::fwrite(pic.rgb.data(), 1, pic.rgb.size(), fp);
+                std::fclose(fp);
+            }
+        }
+        EXPECT_TRUE(second.Running()) << "the question did not wait for the player";
+        ASSERT_TRUE(x.PressKeys(nWin, {"Return"}));
+        EXPECT_EQ(second.Wait(20), 1) << second.Err();
+        EXPECT_EQ(second.Err().find("answered"), std::string::npos) << "the question was answered for the player\n"
+                                                                  << second.Err();
+        EXPECT_TRUE(first.Running());
+    }
+
+    // "Yes": the first copy is asked to close, and the second starts.
+    cGameProcess third(strExe, {}, Env(), "third");
+    const unsigned long nWin = FindQuestion(third, nullptr, nullptr);
+    ASSERT_NE(nWin, 0u) << "no question window\n" << third.Err();
+    ASSERT_TRUE(x.PressKeys(nWin, {"Left", "Return"}));
+    const uint32_t nAnswered = GetTicks();
+    EXPECT_EQ(first.Wait(20), 0) << first.Err();
+    std::printf("the first copy ended %u ms after the answer\n", GetTicks() - nAnswered);
+    EXPECT_NE(x.FindWindow(third.Pid(), 640, 480, 30000), 0u) << "the second copy did not start\n" << third.Err();
+    // The second copy plays: its report is the new one, at its title.
+    EXPECT_TRUE(WaitReport("App : first frame", 30000)) << third.Err();
+    EXPECT_EQ(Report().find("Scene : 4"), std::string::npos) << Report();
+    SleepMs(1500);
+    EXPECT_TRUE(third.Running());
+    third.Terminate();
+    EXPECT_EQ(third.Wait(30), 0) << third.Err() << Report();
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "shell/DialogFont.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <vector>
+
+#include "foundation/Log.h"
+#include "platform/FileView.h"
+
+namespace {
+
+const char* const DIALOG_FONT = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+const float DIALOG_FONT_SIZE = 16.0f;
+
+struct DIALOGFONT {
+    ImFontAtlas* lpAtlas = nullptr;
+    // The font file, mapped: only the pages of the glyphs used are read.
+    cFileView file;
+    std::vector<bool> vNeeded;           // by character, U+0000..U+FFFF
+    std::vector<bool> vBuilt;            // what the atlas holds now
+    bool bFontMissing = false;
+};
+
+DIALOGFONT& Font() {
+    static DIALOGFONT f;
+    return f;
+}
+
+void ReadFontFile(DIALOGFONT& f) {
+    if (!f.file.Open(DIALOG_FONT) || f.file.Size() == 0 || f.file.Size() > 0x7FFFFFFF) {
+        f.file.Close();
+        f.bFontMissing = true;
+        WriteReportEC("dialog: %s is missing, Japanese texts cannot be shown", DIALOG_FONT);
+    }
+}
+
+void Build(DIALOGFONT& f) {
+    f.lpAtlas->Clear();
+    if (f.bFontMissing) {
+        f.lpAtlas->AddFontDefault();
+        f.lpAtlas->Build();
+        f.vBuilt = f.vNeeded;
+        return;
+    }
+    // The ranges: pairs of first and last character, ended by 0.
+    ImVector<ImWchar> vRanges;
+    for (uint32_t c = 1; c < 0x10000; c++) {
+        if (!f.vNeeded[c]) continue;
+        const uint32_t nFirst = c;
+        while (c + 1 < 0x10000 && f.vNeeded[c + 1]) c++;
+        vRanges.push_back(static_cast<ImWchar>(nFirst));
+        vRanges.push_back(static_cast<ImWchar>(c));
+    }
+    vRanges.push_back(0);
+    ImFontConfig cfg;
+    cfg.FontDataOwnedByAtlas = false;
+    // The ranges are copied into the atlas's glyphs while it is built.
+    // The atlas only reads the font's bytes.
+    f.lpAtlas->AddFontFromMemoryTTF(const_cast<uint8_t*>(f.file.Data()), static_cast<int>(f.file.Size()),
+                                    DIALOG_FONT_SIZE, &cfg, vRanges.Data);
+    f.lpAtlas->Build();
+    f.vBuilt = f.vNeeded;
+}
+
+}  // namespace
+
+ImFontAtlas* GetDialogFontAtlas() {
+    DIALOGFONT& f = Font();
+    if (f.lpAtlas) return f.lpAtlas;
+    f.lpAtlas = new ImFontAtlas();
+    f.vNeeded.assign(0x10000, false);
+    // Printable ASCII, the ellipsis Dear ImGui cuts long texts with, and the
+    // replacement character it shows for a character the font does not have.
+    for (uint32_t c = 0x20; c < 0x7F; c++) f.vNeeded[c] = true;
+    f.vNeeded[0x2026] = true;
+    f.vNeeded[0xFFFD] = true;
+    ReadFontFile(f);
+    Build(f);
+    return f.lpAtlas;
+}
+
+bool NoteDialogText(const char* pszText, size_t nLen) {
+    DIALOGFONT& f = Font();
+    if (f.vNeeded.empty()) GetDialogFontAtlas();
+    bool bNew = false;
+    const char* p = pszText;
+    const char* pEnd = pszText + nLen;
+    while (p < pEnd) {
+        unsigned int c = 0;
+        const int n = ImTextCharFromUtf8(&c, p, pEnd);
+        if (n <= 0) break;
+        p += n;
+        if (c >= 0x20 && c < 0x10000 && !f.vNeeded[c]) {
+            f.vNeeded[c] = true;
+            bNew = true;
+        }
+    }
+    return bNew;
+}
+
+bool DialogFontIsBehind() {
+    const DIALOGFONT& f = Font();
+    return f.lpAtlas && f.vBuilt != f.vNeeded;
+}
+
+void RebuildDialogFont() {
+    DIALOGFONT& f = Font();
+    if (!f.lpAtlas) {
+        GetDialogFontAtlas();
+        return;
+    }
+    if (f.vBuilt != f.vNeeded) Build(f);
+}
+
+bool DialogFontHasGlyph(uint32_t nChar) {
+    ImFontAtlas* a = GetDialogFontAtlas();
+    if (a->Fonts.empty() || nChar >= 0x10000) return false;
+    const ImFontGlyph* g = a->Fonts[0]->FindGlyphNoFallback(static_cast<ImWchar>(nChar));
+    return g != nullptr;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The dialogs' font: one Dear ImGui atlas for every dialog of the run, holding
+// only the glyphs that the dialogs have drawn so far. Printable ASCII is
+// there from the start; every other character is added the first time a
+// dialog draws it (the host reads each frame's texts, and a frame that drew a
+// character the atlas did not hold is drawn again once it does), so a box
+// shows every character of its text that the font has, and the first box of
+// a run does not wait for thousands of glyphs it does not use.
+#include <cstddef>
+#include <cstdint>
+
+struct ImFontAtlas;
+
+// The atlas, built on first use.
+ImFontAtlas* GetDialogFontAtlas();
+
+// Notes the characters of a UTF-8 text as needed; true when one of them is
+// not in the atlas yet (RebuildDialogFont then adds them).
+bool NoteDialogText(const char* pszText, size_t nLen);
+
+// Whether a character was noted that the atlas does not hold yet.
+bool DialogFontIsBehind();
+
+// Builds the atlas again with every character noted so far. Only between
+// frames: the fonts of the atlas are replaced.
+void RebuildDialogFont();
+
+// Whether the atlas holds a glyph for the character (U+0000..U+FFFF).
+bool DialogFontHasGlyph(uint32_t nChar);
