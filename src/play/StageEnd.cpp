@@ -161,6 +161,8 @@ int GetNextStageName(cPlayScene& s, std::string& strOut, int n) {
     return 1;
 }
 
+const cRanking& StageRanking() { return rankStage; }
+
 int IsLastStage(cPlayScene& s, int n) {
     std::string strName;
     return GetNextStageName(s, strName, n) ? 0 : 1;
@@ -267,9 +269,15 @@ void cPlayScene::RegisterRanking() {
             t->Insert(m_strRankName, static_cast<size_t>(i) < m_vecResult.size() ? m_vecResult[i] : 0);
     }
     // A newer program's or a damaged file is replaced only when the player
-    // agrees; one kept is no failure.
-    if (rankStage.SaveFor(nMode, pProg->m_strStageFile, pProg->m_nDecorate, pProg->m_nDecorateA,
-                          pProg->m_nDecorateB) == 0) {
+    // agrees; one kept is no failure. The result is then not in the file:
+    // the table shows what this program can read of it (nothing, as every
+    // ranking window shows such a file) and no place of this result.
+    const int nSaved = rankStage.SaveFor(nMode, pProg->m_strStageFile, pProg->m_nDecorate, pProg->m_nDecorateA,
+                                         pProg->m_nDecorateB);
+    if (nSaved == RANKING_KEPT) {
+        rankStage.Reset();
+        m_vecRankPos.assign(RESULT_VALUES, -1);
+    } else if (nSaved == 0) {
         // The table is still shown, but the player must know it was not kept.
         const std::string strPath = MakeRankingPath(nMode, pProg->m_strStageFile, pProg->m_nDecorate,
                                                     pProg->m_nDecorateA, pProg->m_nDecorateB);

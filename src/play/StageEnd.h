@@ -5,6 +5,7 @@
 #include <string>
 
 class cPlayScene;
+class cRanking;
 
 constexpr int EXTRA_LIFE_FRAMES = 30;
 constexpr int32_t LIVES_MAX = 99;
@@ -21,3 +22,6 @@ int64_t CountExtraLives(int64_t nOld, int64_t nNew, int32_t nStep);
 // empty name.
 int GetNextStageName(cPlayScene& s, std::string& strOut, int n);
 int IsLastStage(cPlayScene& s, int n);
+// The ranking of the stage the last clear looked at, as the ranking screen
+// shows it.
+const cRanking& StageRanking();

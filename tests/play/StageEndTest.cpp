@@ -296,7 +296,9 @@ TEST_F(StageEnd, RegistrationNamesTheResultAndASecondF3DoesNothing) {
 
 // A ranking file that a newer program wrote, or a damaged one, reads as
 // empty tables; a registration then writes over it only when the player
-// says yes in the box. A kept file is no failure: no error box.
+// says yes in the box. A kept file is no failure: no error box; the ranking
+// screen then shows what can be read of the file (empty tables) and marks no
+// place, since the result is not in it.
 TEST_F(StageEnd, ARegistrationReplacesANewerOrDamagedRankingFileOnlyWithThePlayersYes) {
     const std::vector<uint8_t> newer = {0x57, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};   // version 855
     const std::vector<uint8_t> damaged = {0x56, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0};  // 5 tables, none there
@@ -333,8 +335,18 @@ TEST_F(StageEnd, ARegistrationReplacesANewerOrDamagedRankingFileOnlyWithThePlaye
             std::ifstream f("user_data/free/stage.rkg", std::ios::binary);
             const std::vector<uint8_t> after((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
             EXPECT_EQ(after, *c.pFile);
+            // The screen showed the file as it can be read, without the
+            // result that is not in it: no entry, no place marked.
+            for (int k = 0; k < 5; k++) {
+                ASSERT_NE(StageRanking().GetTable(k), nullptr);
+                for (const cRankEntry& e : StageRanking().GetTable(k)->m_vEntry) EXPECT_EQ(e.m_bUse, 0) << k;
+            }
+            EXPECT_EQ(S().m_vecRankPos, std::vector<int>(5, -1));
             continue;
         }
+        // Replaced: the file and the screen hold the result at place 1.
+        EXPECT_EQ(StageRanking().GetTable(0)->m_vEntry[0].m_strName, "FIXED");
+        EXPECT_EQ(S().m_vecRankPos[0], 0);
         cRanking kept;
         ASSERT_EQ(kept.LoadFor(GAMEMODE_FREE, "stage.", 0, 0, 0), 1);
         EXPECT_EQ(kept.GetTable(0)->m_vEntry[0].m_strName, "FIXED");
