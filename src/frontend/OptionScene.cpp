@@ -15,6 +15,7 @@
 #include "project/Cursor.h"
 #include "project/GameFonts.h"
 #include "project/GameState.h"
+#include "project/PlayerFiles.h"
 #include "project/ProjectContext.h"
 #include "project/SystemData.h"
 #include "sound/WaveSound.h"
@@ -169,8 +170,8 @@ void cOptionScene::FadeOut() {
     GetFrontEndHost().ApplyBgmOption();
     if (!recOption.SaveFile(pszOptionFile)) {
         // The settings stay in force for this run; the player must know they were not kept.
-        WriteReport("%s の書き込みに失敗しました！", pszOptionFile);
-        GetFrontEndHost().ErrorBox(FormatBounded(1024, "%s の書き込みに失敗しました！", pszOptionFile).c_str());
+        WriteReport("%s", SaveFailureText(pszOptionFile).c_str());
+        GetFrontEndHost().ErrorBox(SaveFailureText(pszOptionFile).c_str());
     }
     Cursor_Menu.Reset();
     cGameState& g = GetGameState();

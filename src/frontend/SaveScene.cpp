@@ -192,7 +192,7 @@ void cSaveScene::StateSave() {
                 } else {
                     recProgress.m_nSaveSlot = nOldSlot;
                     host.PlaySystemSound(3);
-                    host.ErrorBox("セーブデータの書き込みに失敗しました！");
+                    host.ErrorBox(SaveFailureText(MakeSlotPath(nSlot)).c_str());
                 }
             } else {
                 host.PlaySystemSound(1);
@@ -233,7 +233,7 @@ void cSaveScene::StateAutoSave() {
             recProgress.m_bAutoSave = Cursor_Menu.Cur().nY == 0 ? 1 : 0;
             if (!recProgress.SaveToSlot(recProgress.m_nSaveSlot)) {
                 recProgress.m_bAutoSave = bOld;
-                host.ErrorBox("セーブデータの書き込みに失敗しました！");
+                host.ErrorBox(SaveFailureText(MakeSlotPath(recProgress.m_nSaveSlot)).c_str());
             }
             LeaveSub();
             return;

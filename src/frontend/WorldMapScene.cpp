@@ -15,10 +15,12 @@
 #include "project/GameFonts.h"
 #include "project/GameState.h"
 #include "project/NumberText.h"
+#include "project/PlayerFiles.h"
 #include "project/Progress.h"
 #include "project/ProjectContext.h"
 #include "project/Ranking.h"
 #include "project/RankingDraw.h"
+#include "project/SaveSlots.h"
 #include "project/SystemData.h"
 #include "project/WorldMap.h"
 #include "stage/Stage.h"
@@ -154,7 +156,7 @@ void cWorldMapScene::Init() {
     cGameState& g = GetGameState();
     if (recProgress.m_bAutoSave && g.m_nBeforeScene == SCENE_PLAY) {
         if (!recProgress.SaveToSlot(recProgress.m_nSaveSlot))
-            GetFrontEndHost().ErrorBox("セーブデータの書き込みに失敗しました！");
+            GetFrontEndHost().ErrorBox(SaveFailureText(MakeSlotPath(recProgress.m_nSaveSlot)).c_str());
     }
     nLastOriginX = INT32_MIN;
     DrawCanvas(true);

@@ -10,11 +10,23 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "platform/TextCodec.h"
 
 namespace {
+
+std::mutex mtxFault;
+int nFaultKind = FSFAULT_NONE;
+std::string strFaultName;
+
+// The fault set for a data path, or FSFAULT_NONE.
+int FaultFor(const char* pszDataPath) {
+    std::lock_guard<std::mutex> lock(mtxFault);
+    if (nFaultKind == FSFAULT_NONE || !pszDataPath || strFaultName.empty()) return FSFAULT_NONE;
+    return std::strstr(pszDataPath, strFaultName.c_str()) ? nFaultKind : FSFAULT_NONE;
+}
 
 bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
@@ -170,10 +182,28 @@ std::string HostPath(const char* pszDataPath)
     return host;
 }
 
+void FsSetFault(int nFault, const std::string& strName)
+{
+    std::lock_guard<std::mutex> lock(mtxFault);
+    nFaultKind = nFault;
+    strFaultName = strName;
+}
+
 FILE* FsOpen(const char* pszDataPath, const char* pszMode)
 {
     std::string host = HostPath(pszDataPath);
     if (host.empty()) return nullptr;
+    const bool bWrite = pszMode && (std::strchr(pszMode, 'w') || std::strchr(pszMode, 'a'));
+    if (bWrite) {
+        const int nFault = FaultFor(pszDataPath);
+        if (nFault == FSFAULT_CREATE) {
+            errno = EROFS;
+            return nullptr;
+        }
+        // The null device that is always full: every write comes back with
+        // "no space left".
+        if (nFault == FSFAULT_FULL) return std::fopen("/dev/full", pszMode);
+    }
     return std::fopen(host.c_str(), pszMode);
 }
 
@@ -210,6 +240,10 @@ bool FsRename(const char* pszFrom, const char* pszTo)
 {
     std::string from = HostPath(pszFrom), to = HostPath(pszTo);
     if (from.empty() || to.empty()) return false;
+    if (FaultFor(pszTo) == FSFAULT_RENAME) {
+        errno = EROFS;
+        return false;
+    }
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 

@@ -42,3 +42,15 @@ std::vector<std::string> FsListDirectory(const char* pszDataPath);
 
 // The current directory, as an absolute host path.
 std::string FsCurrentDirectory();
+
+// A fault the file system is made to show for the paths that contain a name,
+// as a full disk or a folder that refuses writing would (tests; also where a
+// real fault cannot be made, as root ignores a read-only folder). One fault
+// at a time; FSFAULT_NONE clears it.
+enum FSFAULT : int {
+    FSFAULT_NONE,
+    FSFAULT_CREATE,   // a file opened for writing cannot be created
+    FSFAULT_FULL,     // it is created, but its bytes do not fit (writes fail)
+    FSFAULT_RENAME,   // a finished file cannot take the name
+};
+void FsSetFault(int nFault, const std::string& strName);

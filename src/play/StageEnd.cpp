@@ -14,9 +14,12 @@
 #include "play/PlayScene.h"
 #include "play/PlayWait.h"
 #include "project/GameState.h"
+#include "project/Paths.h"
+#include "project/PlayerFiles.h"
 #include "project/Progress.h"
 #include "project/Ranking.h"
 #include "project/ReplayLog.h"
+#include "project/SaveSlots.h"
 #include "project/Scene.h"
 #include "project/SystemData.h"
 #include "project/WorldMap.h"
@@ -204,7 +207,7 @@ int cPlayScene::NextSceneAfterClear() {
         }
         if (pProg->m_nWorld >= pProg->m_nWorldReached)
             pProg->m_nWorldReached = std::min(pProg->m_nWorld + 1, pSys ? pSys->m_nWorldCount : pProg->m_nWorld + 1);
-        if (!pProg->SaveChallenge()) ErrorBox("セーブデータの書き込みに失敗しました！");
+        if (!pProg->SaveChallenge()) ErrorBox("%s", SaveFailureText(aPath[PATH_CHALLENGE_FILE]).c_str());
         pProg->m_nStage = nSavedStage;
         return SCENE_STAGESELECT;
     }
@@ -239,7 +242,7 @@ int cPlayScene::NextSceneAfterClear() {
         if (nEnd == WORLDEND_RESTART) pProg->ResetWorldMap();
         if (nEnd == WORLDEND_TITLE) {
             if (pProg->m_bAutoSave && !pProg->SaveToSlot(pProg->m_nSaveSlot))
-                ErrorBox("セーブデータの書き込みに失敗しました！");
+                ErrorBox("%s", SaveFailureText(MakeSlotPath(pProg->m_nSaveSlot)).c_str());
             return SCENE_TITLE;
         }
         return SCENE_WORLDMAP;
@@ -281,8 +284,8 @@ void cPlayScene::RegisterRanking() {
         // The table is still shown, but the player must know it was not kept.
         const std::string strPath = MakeRankingPath(nMode, pProg->m_strStageFile, pProg->m_nDecorate,
                                                     pProg->m_nDecorateA, pProg->m_nDecorateB);
-        WriteReport("%s の保存に失敗しました！", strPath.c_str());
-        ErrorBox("%s の保存に失敗しました！", strPath.c_str());
+        WriteReport("%s", SaveFailureText(strPath).c_str());
+        ErrorBox("%s", SaveFailureText(strPath).c_str());
     }
     m_bRankDone = 1;
     RunRankingScreen(*this, rankStage);

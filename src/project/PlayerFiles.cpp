@@ -64,6 +64,10 @@ bool MayReplacePlayerFile(const std::string& strPath, int nState) {
     return bYes;
 }
 
+std::string SaveFailureText(const std::string& strPath) {
+    return FormatBounded(1024, "%s の保存に失敗しました！", strPath.c_str());
+}
+
 void ForgetPlayerFileAnswers() {
     std::lock_guard<std::mutex> lock(mtxAnswers);
     mapAnswers.clear();

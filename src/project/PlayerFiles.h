@@ -29,3 +29,7 @@ bool AskReplacePlayerFile(const std::string& strPath, int nState);
 bool MayReplacePlayerFile(const std::string& strPath, int nState);
 // Forgets the answers given (a test's fresh start).
 void ForgetPlayerFileAnswers();
+
+// The box (and report line) of a player's file that could not be saved, with
+// the file's name: the old file, if any, is still whole.
+std::string SaveFailureText(const std::string& strPath);

@@ -6,6 +6,7 @@
 #include "graphics/DDPresent.h"
 #include "graphics/DDSurface.h"
 #include "project/Database.h"
+#include "project/PlayerFiles.h"
 #include "project/ProgressRequests.h"
 #include "frontend/StartGame.h"
 #include "project/Progress.h"
@@ -123,7 +124,7 @@ int ServeFileRequest(int nMode, int nWhich) {
         return s.LoadReplay(strPath) ? 1 : 0;
     case FILEDLG_SAVEREPLAY:
         if (!s.SaveReplay(nWhich, strPath)) {
-            WriteReportErr("%s の保存に失敗しました！", strPath.c_str());
+            WriteReportErr("%s", SaveFailureText(strPath).c_str());
             return 0;
         }
         return 1;

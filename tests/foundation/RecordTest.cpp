@@ -11,6 +11,7 @@
 #include "foundation/Record.h"
 #include "platform/CloseRequest.h"
 #include "support/ByteBuilder.h"
+#include "support/FsFault.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -442,6 +443,36 @@ TEST_F(RecordTest, FailedSaveLeavesTheOldFileWhole) {
     cGoldenRec back;
     ASSERT_EQ(back.Load("new.dat"), 1);
     EXPECT_EQ(back.m_nA, 4);
+}
+
+// A save the file system refuses (a folder that takes no new file, a full
+// disk, a name that cannot be replaced) fails and leaves the old file as it
+// was, with no temporary file beside it; once the fault is gone the next
+// save goes through.
+TEST_F(RecordTest, ASaveTheFileSystemRefusesKeepsTheOldFile) {
+    cGoldenRec old;
+    old.m_nA = 1;
+    old.m_strD = "old";
+    ASSERT_EQ(old.Save("kept.dat"), 1);
+    const std::vector<uint8_t> before = ReadHostFile(m_dir.File("kept.dat"));
+    for (const FSFAULTCASE& f : aFsFaults) {
+        SCOPED_TRACE(f.pszWhat);
+        cGoldenRec next;
+        next.m_nA = 2;
+        {
+            cFsFault fault(f.nFault, "kept.dat");
+            EXPECT_EQ(next.Save("kept.dat"), 0);
+            EXPECT_EQ(ReadHostFile(m_dir.File("kept.dat")), before);
+            EXPECT_FALSE(m_dir.Exists("kept.dat.tmp"));
+            // Another file is not touched by the fault.
+            EXPECT_EQ(next.Save("other.dat"), 1);
+        }
+        ASSERT_EQ(next.Save("kept.dat"), 1);
+        cGoldenRec back;
+        ASSERT_EQ(back.Load("kept.dat"), 1);
+        EXPECT_EQ(back.m_nA, 2);
+        ASSERT_EQ(old.Save("kept.dat"), 1);
+    }
 }
 
 TEST_F(RecordTest, MissingFileLeavesTheVersionVariables) {

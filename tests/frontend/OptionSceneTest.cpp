@@ -3,6 +3,7 @@
 #include "frontend/SceneTestBase.h"
 #include "project/PlayerFiles.h"
 #include "support/FakeMessageBox.h"
+#include "support/FsFault.h"
 
 #include <algorithm>
 #include <memory>
@@ -368,5 +369,34 @@ TEST_F(OptionScene, EachStoredEntryTurnsOffItsOwnRow) {
             EXPECT_EQ(s.RowValue(nRow), vValue[static_cast<size_t>(nId)]) << nId;
             nRow++;
         }
+    }
+}
+
+// Leaving the options when the file system refuses Option.dat (each way a
+// save can be refused): the old file stays whole, a box names the file, and
+// the game goes on to the title with the options in force.
+TEST_F(OptionScene, AnOptionFileTheFileSystemRefusesStaysWhole) {
+    cOption old;
+    old.m_nVolume = 3;
+    ASSERT_TRUE(dir.MakeDir("user_data"));
+    ASSERT_EQ(old.Save("user_data\\Option.dat"), 1);
+    const std::vector<uint8_t> before = ReadHostFile(dir.File("user_data/Option.dat"));
+    for (const FSFAULTCASE& f : aFsFaults) {
+        SCOPED_TRACE(f.pszWhat);
+        cFsFault fault(f.nFault, "Option.dat");
+        recOption.m_nVolume = 9;
+        fe.host.vErrors.clear();
+        fe.game.m_nBeforeScene = SCENE_TITLE;
+        cOptionScene s;
+        RunUntil(s, OPTIONSTATE_LIST);
+        fe.Frame(s, 0, 0);
+        Press(s, 0, CANCEL);
+        for (int i = 0; i < 40 && fe.game.m_nBeforeScene != SCENE_OPTION; i++) fe.Frame(s, 0, 0);
+        EXPECT_EQ(fe.game.m_nBeforeScene, SCENE_OPTION);
+        EXPECT_EQ(fe.game.m_nScene, SCENE_TITLE);
+        ASSERT_EQ(fe.host.vErrors.size(), 1u);
+        EXPECT_EQ(fe.host.vErrors[0], "user_data\\Option.dat の保存に失敗しました！");
+        EXPECT_EQ(ReadHostFile(dir.File("user_data/Option.dat")), before);
+        EXPECT_EQ(recOption.m_nVolume, 9);
     }
 }

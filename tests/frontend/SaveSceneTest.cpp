@@ -6,6 +6,7 @@
 #include "project/SaveSlots.h"
 #include "support/ByteBuilder.h"
 #include "support/FakeMessageBox.h"
+#include "support/FsFault.h"
 
 namespace {
 
@@ -108,6 +109,38 @@ TEST_F(SaveScene, SavingIntoASlotPlaysTheDoneSoundOnlyAfterTheWrite) {
     EXPECT_EQ(fe.host.vSounds, (std::vector<int>{3}));
     EXPECT_EQ(fe.host.vErrors.size(), 1u);
     EXPECT_EQ(recProgress.m_nSaveSlot, 1);
+}
+
+// A save into a slot the file system refuses (each way a save can be
+// refused) keeps the old slot file whole, tells the player in a box that
+// names the file, and the save scene goes on: back at the slot list, the
+// story's slot and the slot's shown time unchanged.
+TEST_F(SaveScene, ASlotThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
+    recProgress.m_nSaveSlot = 0;
+    recProgress.m_strName = "old";
+    ASSERT_EQ(recProgress.SaveToSlot(0), 1);
+    const std::vector<uint8_t> before = ReadHostFile(dir.File("user_data/story/Story01.dat"));
+    recProgress.m_strName = "new";
+    for (const FSFAULTCASE& f : aFsFaults) {
+        SCOPED_TRACE(f.pszWhat);
+        cFsFault fault(f.nFault, "Story01.dat");
+        fe.host.vErrors.clear();
+        cSaveScene s;
+        RunUntil(s, SAVESTATE_MENU);
+        Press(s, 0, DECIDE);   // "セーブ": the slot list on slot 1
+        Press(s, 0, DECIDE);   // the prompt, on "やっぱりやめる"
+        Press(s, UP, 0);
+        fe.host.vSounds.clear();
+        const int nClosesBefore = fe.host.nCloses;
+        Press(s, 0, DECIDE);   // "セーブする"
+        EXPECT_EQ(fe.host.vSounds, (std::vector<int>{3}));
+        ASSERT_EQ(fe.host.vErrors.size(), 1u);
+        EXPECT_EQ(fe.host.vErrors[0], "user_data\\story\\Story01.dat の保存に失敗しました！");
+        EXPECT_EQ(ReadHostFile(dir.File("user_data/story/Story01.dat")), before);
+        EXPECT_EQ(s.m_nState, SAVESTATE_SAVE);
+        EXPECT_EQ(fe.host.nCloses, nClosesBefore);
+        EXPECT_EQ(recProgress.m_nSaveSlot, 0);
+    }
 }
 
 // Saving over a newer program's save or a damaged file asks first; only a

@@ -285,7 +285,7 @@ TEST_F(DisplayPlay, FailedRankingAndChallengeSavesAreReported) {
     h.Progress().m_bChain = 0;
     EXPECT_EQ(S().NextSceneAfterClear(), SCENE_STAGESELECT);
     ASSERT_EQ(boxes.Count(), 2u);
-    EXPECT_EQ(boxes.Boxes()[1].strText, "セーブデータの書き込みに失敗しました！");
+    EXPECT_EQ(boxes.Boxes()[1].strText, "user_data\\challenge\\Challenge.dat の保存に失敗しました！");
 }
 
 // A story stage's clear ends by its world-map entry's end kind: nothing

@@ -31,6 +31,7 @@
 #include "stage/Stage.h"
 #include "support/DDTestSupport.h"
 #include "support/FakeMessageBox.h"
+#include "support/FsFault.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -353,6 +354,56 @@ TEST_F(StageEnd, ARegistrationReplacesANewerOrDamagedRankingFileOnlyWithThePlaye
         EXPECT_EQ(kept.GetTable(0)->m_vEntry[0].m_nScore, 300);
     }
     ForgetPlayerFileAnswers();
+}
+
+// The challenge file and a ranking that the file system refuses (each way a
+// save can be refused): the old file stays whole, a box names the file, and
+// the game goes on (the clear leads to the stage select; the ranking screen
+// still shows).
+TEST_F(StageEnd, AChallengeFileOrRankingTheFileSystemRefusesStaysWhole) {
+    ASSERT_TRUE(dir.MakeDir("user_data/challenge"));
+    cProgress old;
+    old.Reset();
+    ASSERT_EQ(old.SaveChallenge(), 1);
+    cRanking oldRank;
+    ASSERT_EQ(oldRank.SaveFor(GAMEMODE_FREE, "stage.", 0, 0, 0), 1);
+    const std::vector<uint8_t> challengeBefore = ReadHostFile(dir.File("user_data/challenge/Challenge.dat"));
+    const std::vector<uint8_t> rankBefore = ReadHostFile(dir.File("user_data/free/stage.rkg"));
+    for (const FSFAULTCASE& f : aFsFaults) {
+        SCOPED_TRACE(f.pszWhat);
+        cFakeMessageBox boxes;
+        {
+            cFsFault fault(f.nFault, "Challenge.dat");
+            h.Game().m_nPlayType = PLAYTYPE_CHALLENGE;
+            h.Progress().m_bChain = 0;
+            h.Progress().m_nWorld = 1;
+            h.Progress().m_vWorldResult.assign(3, cIntPair());
+            h.Progress().m_nPlayScore = 500;
+            EXPECT_EQ(S().NextSceneAfterClear(), SCENE_STAGESELECT);
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].strText, "user_data\\challenge\\Challenge.dat の保存に失敗しました！");
+            EXPECT_EQ(ReadHostFile(dir.File("user_data/challenge/Challenge.dat")), challengeBefore);
+        }
+        {
+            cFsFault fault(f.nFault, "stage.rkg");
+            h.Game().m_nPlayType = PLAYTYPE_FREE;
+            h.Progress().m_bChain = 0;
+            h.Progress().m_nPlayScore = 0;
+            h.Progress().m_nScore = 300;
+            host.nRankMode = 1;
+            S().StageClear();
+            ASSERT_EQ(S().m_bRankIn, 1);
+            host.nFrames = 0;
+            host.vecButtons = {0, 1};
+            S().RegisterRanking();
+            EXPECT_EQ(S().m_bRankDone, 1);
+            EXPECT_EQ(host.nFrames, 2);   // the ranking screen still ran
+            ASSERT_EQ(boxes.Count(), 2u);
+            EXPECT_EQ(boxes.Boxes()[1].strText, "user_data\\free\\stage.rkg の保存に失敗しました！");
+            EXPECT_EQ(ReadHostFile(dir.File("user_data/free/stage.rkg")), rankBefore);
+        }
+        EXPECT_EQ(host.nCloseRequests, 0);
+    }
 }
 
 // A replay's clear plays the replay again from its checkpoint: the common

@@ -9,6 +9,11 @@
 #include "platform/MainThread.h"
 #include "shell/Requests.h"
 #include "shell/ShellState.h"
+#include "project/ReplayLog.h"
+#include "support/ByteBuilder.h"
+#include "support/FakeMessageBox.h"
+#include "support/FsFault.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -34,7 +39,12 @@ public:
     void SetDialogMode(int b) override { Log("dialogmode " + std::to_string(b)); }
     int StartFreeGame(const std::string& s) override { Log("start " + s); return nStartResult; }
     int LoadReplay(const std::string& s) override { Log("loadreplay " + s); return nLoadResult; }
-    int SaveReplay(int w, const std::string& s) override { Log("savereplay " + std::to_string(w) + " " + s); return nSaveResult; }
+    int SaveReplay(int w, const std::string& s) override {
+        Log("savereplay " + std::to_string(w) + " " + s);
+        return pReal ? pReal->SaveReplay(w, s) : nSaveResult;
+    }
+    // The services the game installs, for the replay's own save.
+    IRequestServices* pReal = nullptr;
     int MakeReplayFileName(std::string& s) override {
         s = "C:\\game\\user_data\\rpl4\\m01__2024__03_02__14_05.rpl4_854";
         return nNameResult;
@@ -175,6 +185,38 @@ TEST_F(RequestTest, ReplayOutcomes) {
     svc.nDialogResult = 1;
     EXPECT_EQ(RequestNameEntry(), 1);
     EXPECT_EQ(bNameDlgDone.load(), 1);
+}
+
+// A replay saved by the game's own save where the file system refuses it
+// (each way a save can be refused): the replay already there stays whole, a
+// box names the file, and the game goes on (no close). Once the fault is
+// gone the same save goes through.
+TEST_F(RequestTest, AReplayTheFileSystemRefusesKeepsTheOldFile) {
+    cTempDir dir;
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
+    SetRequestServices(nullptr);
+    svc.pReal = &GetRequestServices();
+    SetRequestServices(&svc);
+    svc.strChosen = "user_data\\rpl4\\kept.rpl4_854";
+    recReplayA.Clear();
+    recReplayA.m_nSeed = 1;
+    ASSERT_EQ(RequestSaveReplay(0), 1);
+    const std::vector<uint8_t> before = ReadHostFile(dir.File("user_data/rpl4/kept.rpl4_854"));
+    ASSERT_FALSE(before.empty());
+    recReplayA.m_nSeed = 2;
+    for (const FSFAULTCASE& f : aFsFaults) {
+        SCOPED_TRACE(f.pszWhat);
+        cFakeMessageBox boxes;
+        cFsFault fault(f.nFault, "kept.rpl4_854");
+        EXPECT_EQ(RequestSaveReplay(0), 0);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].strText, "user_data\\rpl4\\kept.rpl4_854 の保存に失敗しました！");
+        EXPECT_EQ(ReadHostFile(dir.File("user_data/rpl4/kept.rpl4_854")), before);
+        EXPECT_EQ(GetCloseRequestCount(), 0u);
+    }
+    EXPECT_EQ(RequestSaveReplay(0), 1);
+    EXPECT_NE(ReadHostFile(dir.File("user_data/rpl4/kept.rpl4_854")), before);
+    recReplayA.Clear();
 }
 
 TEST_F(RequestTest, RequestsGoToTheMainThreadAndEndAtShutdown) {
