@@ -292,6 +292,9 @@ TEST_F(DisplayPlay, FailedRankingAndChallengeSavesAreReported) {
 // more (back to the map), the world map starting over (round counted, every
 // stage flag cleared, the cursor on the map's start), or the story ending at
 // the title, which first saves the auto-saved slot with the clear in it.
+// Without auto-save the story ends at the title with its slot unwritten: the
+// clear is kept only by a save the player makes, which the title offers no
+// more.
 TEST_F(DisplayPlay, AStoryClearFollowsItsEntrysEndKind) {
     cTempDir dir;
     ASSERT_TRUE(dir.MakeDir("user_data/story"));
@@ -302,15 +305,17 @@ TEST_F(DisplayPlay, AStoryClearFollowsItsEntrysEndKind) {
         int nScene, nRound;
         int32_t nFlag3, nFlag1, nMapX;   // after the clear
         bool bSlot;                       // the slot was written
+        int32_t bAutoSave = 1;
     } acase[] = {
         {WORLDEND_NONE, true, SCENE_WORLDMAP, 0, 1, 1, 4, false},
         {WORLDEND_NONE, false, SCENE_WORLDMAP, 0, 1, 1, 4, false},
         {WORLDEND_RESTART, true, SCENE_WORLDMAP, 1, 0, 0, 9, false},
         {WORLDEND_TITLE, true, SCENE_TITLE, 0, 1, 1, 4, true},
+        {WORLDEND_TITLE, true, SCENE_TITLE, 0, 1, 1, 4, false, 0},   // auto-save off
         {7, true, SCENE_WORLDMAP, 0, 1, 1, 4, false},   // a kind this program does not know
     };
     for (const auto& c : acase) {
-        SCOPED_TRACE(c.nEnd);
+        SCOPED_TRACE(c.nEnd * 10 + c.bAutoSave);
         std::remove("user_data/story/Story03.dat");
         cWorldStage entry;
         entry.m_nReserved = c.nEnd;
@@ -323,7 +328,7 @@ TEST_F(DisplayPlay, AStoryClearFollowsItsEntrysEndKind) {
         p.m_vStageFlag.At(1) = 1;
         p.m_nMapX = 4;
         p.m_nMapY = 5;
-        p.m_bAutoSave = 1;
+        p.m_bAutoSave = c.bAutoSave;
         p.m_nSaveSlot = 2;
         p.SetStageName("data\\stg4\\m03.stg4", 0, 0, 0);
         p.m_bChain = 0;
