@@ -11,18 +11,20 @@
 #include "project/Scene.h"
 #include "stage/Stage.h"
 
-// Saves the smallest playable stage, 30 x 20 cells with one hero placed,
-// under a game-folder path; 1 when written.
-inline int SaveOneHeroStage(const char* pszPath) {
+// The smallest playable stage: nWidth x 20 cells with one hero placed.
+inline cStage OneHeroStage(int nWidth = 30) {
     cStage stage;
-    stage.m_nWidth = 30;
+    stage.m_nWidth = nWidth;
     stage.m_nHeight = 20;
     cCharaData hero;
     hero.m_nGraphic = 3;
     hero.m_nOperator = 0;
     stage.m_vCharaPlace.push_back(hero);
-    return stage.Save(pszPath);
+    return stage;
 }
+
+// Saves it under a game-folder path; 1 when written.
+inline int SaveOneHeroStage(const char* pszPath, int nWidth = 30) { return OneHeroStage(nWidth).Save(pszPath); }
 
 class cFakeFrontEndHost : public IFrontEndHost {
 public:

@@ -30,6 +30,15 @@ protected:
         recOption = saved;
         SceneTest::TearDown();
     }
+    // Opens the options and leaves them with the cancel button, to the end
+    // of the fade-out (where the file is written).
+    void LeaveOptions() {
+        cOptionScene s;
+        RunUntil(s, OPTIONSTATE_LIST);
+        fe.Frame(s, 0, 0);
+        Press(s, 0, CANCEL);
+        for (int i = 0; i < 40 && fe.game.m_nBeforeScene != SCENE_OPTION; i++) fe.Frame(s, 0, 0);
+    }
     cOption saved;
 };
 
@@ -86,11 +95,7 @@ TEST_F(OptionScene, LeavingWritesTheOptionFile) {
 
 TEST_F(OptionScene, AnOptionFileThatCannotBeWrittenIsToldInABox) {
     ASSERT_TRUE(dir.MakeDir("user_data/Option.dat"));   // a folder where the file goes
-    cOptionScene s;
-    RunUntil(s, OPTIONSTATE_LIST);
-    fe.Frame(s, 0, 0);
-    Press(s, 0, CANCEL);
-    for (int i = 0; i < 40 && fe.game.m_nBeforeScene != SCENE_OPTION; i++) fe.Frame(s, 0, 0);
+    LeaveOptions();
     EXPECT_EQ(fe.game.m_nBeforeScene, SCENE_OPTION);
     ASSERT_EQ(fe.host.vErrors.size(), 1u);
     EXPECT_NE(fe.host.vErrors[0].find("Option.dat"), std::string::npos);
@@ -387,11 +392,7 @@ TEST_F(OptionScene, AnOptionFileTheFileSystemRefusesStaysWhole) {
         recOption.m_nVolume = 9;
         fe.host.vErrors.clear();
         fe.game.m_nBeforeScene = SCENE_TITLE;
-        cOptionScene s;
-        RunUntil(s, OPTIONSTATE_LIST);
-        fe.Frame(s, 0, 0);
-        Press(s, 0, CANCEL);
-        for (int i = 0; i < 40 && fe.game.m_nBeforeScene != SCENE_OPTION; i++) fe.Frame(s, 0, 0);
+        LeaveOptions();
         EXPECT_EQ(fe.game.m_nBeforeScene, SCENE_OPTION);
         EXPECT_EQ(fe.game.m_nScene, SCENE_TITLE);
         ASSERT_EQ(fe.host.vErrors.size(), 1u);

@@ -143,13 +143,7 @@ TEST_F(TitleScene, AskedForTheTitleMusicAndStartsOnTheLastChosenEntry) {
 // The dialog's answer is started by the game's own start.
 TEST_F(TitleScene, AfterAPlayTheCursorIsBackOnTheEntryChosen) {
     ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
-    cStage stage;
-    stage.m_nWidth = 30;
-    stage.m_nHeight = 20;
-    cCharaData hero;
-    hero.m_nGraphic = 3;
-    hero.m_nOperator = 0;
-    stage.m_vCharaPlace.push_back(hero);
+    cStage stage = OneHeroStage();
     cStage header = stage;
     cProgress prog;
     prog.Reset();

@@ -83,6 +83,15 @@ protected:
         bFreeStageStart = 0;
     }
     cPlayScene& S() { return h.Scene(); }
+    // A clear of a stage that ends its chain with the score, registered
+    // under the options' fixed name (manual registration).
+    void ClearAtTheChainsEnd(int32_t nScore) {
+        h.Progress().m_bChain = 0;
+        h.Progress().m_nPlayScore = 0;
+        h.Progress().m_nScore = nScore;
+        host.nRankMode = 1;
+        S().StageClear();
+    }
     int Count(int nSound) const {
         return static_cast<int>(std::count(host.vecSound.begin(), host.vecSound.end(), nSound));
     }
@@ -318,11 +327,7 @@ TEST_F(StageEnd, ARegistrationReplacesANewerOrDamagedRankingFileOnlyWithThePlaye
         }
         cFakeMessageBox boxes;
         boxes.Script({c.nAnswer});
-        h.Progress().m_bChain = 0;
-        h.Progress().m_nPlayScore = 0;
-        h.Progress().m_nScore = 300;
-        host.nRankMode = 1;
-        S().StageClear();
+        ClearAtTheChainsEnd(300);
         ASSERT_EQ(S().m_bRankIn, 1);
         EXPECT_EQ(boxes.Count(), 0u) << "nothing is asked before a registration";
         host.nFrames = 0;
@@ -387,11 +392,7 @@ TEST_F(StageEnd, AChallengeFileOrRankingTheFileSystemRefusesStaysWhole) {
         {
             cFsFault fault(f.nFault, "stage.rkg");
             h.Game().m_nPlayType = PLAYTYPE_FREE;
-            h.Progress().m_bChain = 0;
-            h.Progress().m_nPlayScore = 0;
-            h.Progress().m_nScore = 300;
-            host.nRankMode = 1;
-            S().StageClear();
+            ClearAtTheChainsEnd(300);
             ASSERT_EQ(S().m_bRankIn, 1);
             host.nFrames = 0;
             host.vecButtons = {0, 1};

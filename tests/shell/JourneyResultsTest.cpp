@@ -362,6 +362,17 @@ TEST_F(ChallengeJourney, F3AtTheEndOfTheChainWritesTheRankingWithTheName) {
 // on the clear display registers it under the fixed name in the free play's
 // ranking of that stage.
 // The keys of that free play, up to F3.
+// The free play's ranking of the forest holds one score, under the name.
+void ExpectForestRankedAlone(const char* pszName) {
+    cRanking rk;
+    ASSERT_EQ(rk.Load("user_data\\free\\m01.rkg"), 1);
+    ASSERT_EQ(rk.m_vTable.size(), 5u);
+    EXPECT_EQ(rk.m_vTable[0].m_vEntry[0].m_bUse, 1);
+    EXPECT_EQ(rk.m_vTable[0].m_vEntry[0].m_strName, pszName);
+    EXPECT_GT(rk.m_vTable[0].m_vEntry[0].m_nScore, 0);
+    EXPECT_EQ(rk.m_vTable[0].m_vEntry[1].m_bUse, 0);
+}
+
 // A stage given on the command line is set up on the program's first frame.
 constexpr int DIRECT_SETUP = 1;
 
@@ -382,15 +393,7 @@ TEST_F(Journey, AFreePlayOfAChosenStageIsClearedAndRanked) {
     EXPECT_EQ(ReadText(dir.File("trace.txt")).rfind("attempt ", 0), 0u);
     ASSERT_TRUE(fs::exists(strRanking)) << strReport;
     ExpectCleanEnd(nStatus, strReport);
-    InDemo([&] {
-        cRanking rk;
-        ASSERT_EQ(rk.Load("user_data\\free\\m01.rkg"), 1);
-        ASSERT_EQ(rk.m_vTable.size(), 5u);
-        EXPECT_EQ(rk.m_vTable[0].m_vEntry[0].m_bUse, 1);
-        EXPECT_EQ(rk.m_vTable[0].m_vEntry[0].m_strName, "grove");
-        EXPECT_GT(rk.m_vTable[0].m_vEntry[0].m_nScore, 0);
-        EXPECT_EQ(rk.m_vTable[0].m_vEntry[1].m_bUse, 0);
-    });
+    InDemo([&] { ExpectForestRankedAlone("grove"); });
 }
 
 // The forest given on the command line, in a project that does not rank
@@ -419,15 +422,7 @@ TEST_F(Journey, AStageGivenOnTheCommandLineIsRankedWhereFreePlaysAreNot) {
     EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{4})) << strReport;
     ASSERT_TRUE(fs::exists(strRanking)) << strReport;
     ExpectCleanEnd(nStatus, strReport);
-    InDemo([&] {
-        cRanking rk;
-        ASSERT_EQ(rk.Load("user_data\\free\\m01.rkg"), 1);
-        ASSERT_EQ(rk.m_vTable.size(), 5u);
-        EXPECT_EQ(rk.m_vTable[0].m_vEntry[0].m_bUse, 1);
-        EXPECT_EQ(rk.m_vTable[0].m_vEntry[0].m_strName, "direct");
-        EXPECT_GT(rk.m_vTable[0].m_vEntry[0].m_nScore, 0);
-        EXPECT_EQ(rk.m_vTable[0].m_vEntry[1].m_bUse, 0);
-    });
+    InDemo([&] { ExpectForestRankedAlone("direct"); });
 }
 
 // A close while the ranking table of that free play is shown, asked by the

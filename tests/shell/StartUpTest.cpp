@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "frontend/FrontEndFakes.h"
 #include "frontend/Option.h"
 #include "platform/TextCodec.h"
 #include "shell/GameMain.h"
@@ -301,16 +302,8 @@ TEST_F(StartUpTest, DrawingModeDialogAndFreeStage) {
 TEST_F(StartUpTest, ACommandLineStageIsSetUpByTheGamesOwnStart) {
     const cSystemData savedSystem = recSystem;
     ASSERT_TRUE(dir.MakeDir("data/stg4"));
-    for (int nWidth : {44, 45}) {   // the newest numbered file is the one played
-        cStage stage;
-        stage.m_nWidth = nWidth;
-        stage.m_nHeight = 20;
-        cCharaData hero;
-        hero.m_nGraphic = 3;
-        hero.m_nOperator = 0;   // the hero
-        stage.m_vCharaPlace.push_back(hero);
-        ASSERT_EQ(stage.Save(nWidth == 44 ? "data\\stg4\\x-1.stg4_000" : "data\\stg4\\x-1.stg4_002"), 1);
-    }
+    ASSERT_EQ(SaveOneHeroStage("data\\stg4\\x-1.stg4_000", 44), 1);
+    ASSERT_EQ(SaveOneHeroStage("data\\stg4\\x-1.stg4_002", 45), 1);   // the newest numbered file is played
     recSystem = cSystemData();
     recSystem.m_vRankingFlags.At(GAMEMODE_FREE).m_bRanking = 0;
     recSystem.m_vLifeInfinite.At(GAMEMODE_FREE) = 0;
