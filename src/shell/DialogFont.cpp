@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <thread>
 #include <vector>
 
 #include "foundation/Log.h"
@@ -63,11 +64,7 @@ void Build(DIALOGFONT& f) {
     f.vBuilt = f.vNeeded;
 }
 
-}  // namespace
-
-ImFontAtlas* GetDialogFontAtlas() {
-    DIALOGFONT& f = Font();
-    if (f.lpAtlas) return f.lpAtlas;
+void BuildFirstAtlas(DIALOGFONT& f) {
     f.lpAtlas = new ImFontAtlas();
     f.vNeeded.assign(0x10000, false);
     // Printable ASCII, the ellipsis Dear ImGui cuts long texts with, and the
@@ -77,12 +74,41 @@ ImFontAtlas* GetDialogFontAtlas() {
     f.vNeeded[0xFFFD] = true;
     ReadFontFile(f);
     Build(f);
+}
+
+// The helper that builds the first atlas ahead; joined by the first use, or
+// at the end of the program.
+struct FONTHELPER {
+    std::thread th;
+    ~FONTHELPER() {
+        if (th.joinable()) th.join();
+    }
+};
+
+FONTHELPER& Helper() {
+    static FONTHELPER h;
+    return h;
+}
+
+}  // namespace
+
+void PrepareDialogFontAhead() {
+    FONTHELPER& h = Helper();
+    if (h.th.joinable() || Font().lpAtlas) return;
+    h.th = std::thread([] { BuildFirstAtlas(Font()); });
+}
+
+ImFontAtlas* GetDialogFontAtlas() {
+    FONTHELPER& h = Helper();
+    if (h.th.joinable()) h.th.join();
+    DIALOGFONT& f = Font();
+    if (!f.lpAtlas) BuildFirstAtlas(f);
     return f.lpAtlas;
 }
 
 bool NoteDialogText(const char* pszText, size_t nLen) {
+    GetDialogFontAtlas();
     DIALOGFONT& f = Font();
-    if (f.vNeeded.empty()) GetDialogFontAtlas();
     bool bNew = false;
     const char* p = pszText;
     const char* pEnd = pszText + nLen;
@@ -100,16 +126,14 @@ bool NoteDialogText(const char* pszText, size_t nLen) {
 }
 
 bool DialogFontIsBehind() {
+    GetDialogFontAtlas();
     const DIALOGFONT& f = Font();
-    return f.lpAtlas && f.vBuilt != f.vNeeded;
+    return f.vBuilt != f.vNeeded;
 }
 
 void RebuildDialogFont() {
+    GetDialogFontAtlas();
     DIALOGFONT& f = Font();
-    if (!f.lpAtlas) {
-        GetDialogFontAtlas();
-        return;
-    }
     if (f.vBuilt != f.vNeeded) Build(f);
 }
 

@@ -14,6 +14,11 @@ struct ImFontAtlas;
 // The atlas, built on first use.
 ImFontAtlas* GetDialogFontAtlas();
 
+// Maps the font and builds the first atlas on a helper thread, so that the
+// first dialog of the run does not wait for it (the program calls it once,
+// early in its start-up). The first use of the font waits for the helper.
+void PrepareDialogFontAhead();
+
 // Notes the characters of a UTF-8 text as needed; true when one of them is
 // not in the atlas yet (RebuildDialogFont then adds them).
 bool NoteDialogText(const char* pszText, size_t nLen);

@@ -18,6 +18,7 @@
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
+#include "shell/DialogFont.h"
 #include "shell/EditorLink.h"
 #include "shell/FileDlg.h"
 #include "shell/PlayHost.h"
@@ -91,6 +92,9 @@ int GameEntry(int argc, char** argv) {
     // the game window exists.
     const bool bVideo = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (bVideo) SetWindowBoxHandler(ShowWindowBox);
+    // The dialogs' font is made ready beside the start-up, so that the
+    // first box does not wait for it.
+    if (bVideo && !IsHeadlessDisplay()) PrepareDialogFontAhead();
     // The single-copy check comes before the logs are opened: a copy that
     // declines to start leaves the running copy's report as it is.
     cFileInstanceLock lock;

@@ -121,12 +121,18 @@ public:
     void CreateFolders() override {}
     int LoadDatabase() override { return 1; }
     int LoadSystemDat(const char*) override { return 1; }
-    STARTUPSYSTEM GetSystemSettings() override { return STARTUPSYSTEM(); }
+    STARTUPSYSTEM GetSystemSettings() override {
+        STARTUPSYSTEM sys;
+        sys.strTitle = "森の冒険";
+        return sys;
+    }
     std::vector<INIITEM> GetIniItems() override { return GetStandardIniItems(); }
     int RunDrawModeDialog() override {
         nDialogs++;
+        strTitleAtDialog = strTitleNow;
         return ShowDrawModeDialog();
     }
+    std::string strTitleNow, strTitleAtDialog;
     int GetDesktopBpp() override { return 32; }
     int InitDisplay(const DISPLAYINIT&) override {
         nDisplayTries++;
@@ -153,7 +159,7 @@ public:
     void ReleaseFonts() override {}
     void EndDisplay(int) override {}
     void ShowMainWindow(int) override {}
-    void SetMainWindowTitle(const std::string&) override {}
+    void SetMainWindowTitle(const std::string& strTitle) override { strTitleNow = strTitle; }
     void MoveMainWindow(int, int) override {}
     void SetMainWindowClientSize(int, int) override {}
     void MakeMainWindowResizable() override {}
@@ -169,6 +175,8 @@ TEST_F(DrawModeDialog, StartUpAsksUntilTheCheckIsTicked) {
     host.Script([](cDialog& d) { script::Click(d, IDC_DRAWMODE_CANCEL); });
     EXPECT_EQ(LoadStartUp(nullptr, 0), 0);
     EXPECT_EQ(svc.nDialogs, 1);
+    // The window the dialog is shown in bears the game's title already.
+    EXPECT_EQ(svc.strTitleAtDialog, "森の冒険");
     EXPECT_EQ(svc.nDisplayTries, 0);
     EXPECT_FALSE(FsExists(BOOT_DAT));
 

@@ -174,6 +174,27 @@ TEST_F(WindowBox, TheQuitQuestionIsShownInTheWindowAndAnsweredByThePlayer) {
     }
 }
 
+// Escape held past the key's repeat delay: the question it asked for comes
+// up and stays, the repeats answer nothing; a new press answers No.
+TEST_F(WindowBox, HoldingEscapeBringsTheQuestionUpAndLeavesItThere) {
+    cGameProcess run(strExe, {"data\\stg4\\m02.stg4"}, Env(), "run");
+    ASSERT_TRUE(WaitReport("Scene : 4", 30000, run)) << run.Err();
+    nWindow = x.FindWindow(run.Pid(), 640, 480, 10000, &nX, &nY);
+    ASSERT_NE(nWindow, 0u) << "no game window";
+    SleepMs(1500);   // past the stage's fade-in
+    ASSERT_TRUE(x.HoldKey(nWindow, "Escape", 1500));
+    ASSERT_TRUE(WaitDialog(true, 10000, run)) << "the quit question did not appear\n" << run.Err();
+    SleepMs(1000);
+    ASSERT_TRUE(WaitDialog(true, 100, run)) << "the held Escape answered the question";
+    EXPECT_EQ(Report().find("close asked (by the player)"), Report().rfind("close asked (by the player)"))
+        << "asked more than once\n" << Report();
+    ASSERT_TRUE(x.PressKeys(nWindow, {"Escape"}));
+    ASSERT_TRUE(WaitDialog(false, 10000, run)) << "a new Escape did not answer No";
+    EXPECT_TRUE(run.Running());
+    run.Terminate();
+    EXPECT_EQ(run.Wait(30), 0) << run.Err();
+}
+
 // The world map's picture is missing: its box shows in the window and
 // waits for the player; then the run ends with status 1 without asking
 // whether to quit.

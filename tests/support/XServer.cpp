@@ -229,3 +229,12 @@ bool cXServer::PressKeys(unsigned long nWindow, const std::vector<std::string>& 
     }
     return true;
 }
+
+bool cXServer::HoldKey(unsigned long nWindow, const std::string& strKey, unsigned nMs) {
+    if (!m_lpDisplay) return false;
+    const std::vector<std::string> vEnv = {DisplayEnv()};
+    if (RunGameProcess(XDOTOOL, {"windowfocus", "--sync", std::to_string(nWindow)}, vEnv, 20) != 0) return false;
+    if (RunGameProcess(XDOTOOL, {"keydown", strKey}, vEnv, 20) != 0) return false;
+    SleepMs(nMs);
+    return RunGameProcess(XDOTOOL, {"keyup", strKey}, vEnv, 20) == 0;
+}

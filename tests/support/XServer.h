@@ -45,6 +45,9 @@ public:
     // Gives the window the input focus and presses the keys (xdotool key
     // names, e.g. "Escape", "Return", "Right") one after another.
     bool PressKeys(unsigned long nWindow, const std::vector<std::string>& vKeys);
+    // Gives the window the input focus and holds a key down for nMs (the
+    // server repeats it meanwhile as a held key repeats).
+    bool HoldKey(unsigned long nWindow, const std::string& strKey, unsigned nMs);
 
 private:
     pid_t m_pidServer = 0;
