@@ -9,6 +9,7 @@
 #include "project/Progress.h"
 #include "project/ProjectContext.h"
 #include "stage/Stage.h"
+#include "stage/StageContext.h"
 
 namespace {
 IPlayHost NullPlayHost;
@@ -16,6 +17,20 @@ cPlayContext* lpDefaultContext() {
     static cPlayContext ctx;
     return &ctx;
 }
+
+// The stage palette that records and commands look up while a stage plays
+// is the palette of the stage the installed play context plays. Installed
+// for the whole process as soon as the play is part of the program.
+class cPlayLiveStage : public ILiveStage {
+public:
+    cPlayLiveStage() { SetLiveStage(this); }
+    ~cPlayLiveStage() override {
+        const ILiveStage* p = SetLiveStage(nullptr);
+        if (p != this) SetLiveStage(p);
+    }
+    const cStage* GetLiveStage() const override { return PlayCtx().lpStage; }
+};
+const cPlayLiveStage PlayLiveStage;
 }  // namespace
 
 cPlayContext* lpInstalledPlayContext = nullptr;

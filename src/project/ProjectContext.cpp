@@ -5,6 +5,7 @@
 #include "project/ReplayLog.h"
 #include "project/SystemData.h"
 #include "stage/CommonPalette.h"
+#include "stage/Stage.h"
 
 cProjectContext ctxProject;
 
@@ -25,14 +26,26 @@ std::vector<int> cProjectContext::SwordPartTimes(int nType) const {
 
 const cCommonPalette& cProjectContext::CommonPalette() const { return m_lpCommon ? *m_lpCommon : recCommonPalette; }
 
+namespace {
+// The palette owner of a selector: the common palette or the live stage.
+template <class T>
+const cChkVector<T>* PaletteList(const cProjectContext& ctx, int nType, cChkVector<T> cCommonPalette::*pCommon,
+                                 cChkVector<T> cStage::*pStage) {
+    if (nType == PALETTE_COMMON) return &(ctx.CommonPalette().*pCommon);
+    if (nType != PALETTE_STAGE) return nullptr;
+    const cStage* pLive = LiveStage();
+    return pLive ? &(pLive->*pStage) : nullptr;
+}
+}  // namespace
+
 const cChkVector<cBlockData>* cProjectContext::BlockPalette(int nType) const {
-    return nType == PALETTE_COMMON ? &CommonPalette().m_vBlockPalette : nullptr;
+    return PaletteList(*this, nType, &cCommonPalette::m_vBlockPalette, &cStage::m_vBlockPalette);
 }
 const cChkVector<cCharaData>* cProjectContext::CharaPalette(int nType) const {
-    return nType == PALETTE_COMMON ? &CommonPalette().m_vCharaPalette : nullptr;
+    return PaletteList(*this, nType, &cCommonPalette::m_vCharaPalette, &cStage::m_vCharaPalette);
 }
 const cChkVector<cItemData>* cProjectContext::ItemPalette(int nType) const {
-    return nType == PALETTE_COMMON ? &CommonPalette().m_vItemPalette : nullptr;
+    return PaletteList(*this, nType, &cCommonPalette::m_vItemPalette, &cStage::m_vItemPalette);
 }
 
 int cProjectContext::ReplayPlaybackVersion() const {

@@ -1,9 +1,11 @@
 #pragma once
 // The project's answers to what records ask while they are read: the
 // database's list counts and sword part times, whether the system settings
-// keep test-only flows, whether this is a test play. The start-up installs
-// ctxProject (over recDatabase and recSystem) as the current stage context;
-// tests and tools build one over records of their own.
+// keep test-only flows, whether this is a test play, the common palette and
+// the stage palette (the stage being played, as the play's ILiveStage names
+// it). The start-up installs ctxProject (over recDatabase and recSystem) as
+// the current stage context; tests and tools build one over records of their
+// own.
 #include "stage/StageContext.h"
 
 class cDatabase;
@@ -25,7 +27,8 @@ public:
     bool SystemKeepsTestFlows() const override;
     int DatabaseCount(int nList) const override;
     std::vector<int> SwordPartTimes(int nType) const override;
-    // The common palette (type 1); the stage palette is the stage's own.
+    // The common palette (type 1) and the stage palette (type 2: the lists of
+    // the stage being played; null while no play names one).
     const cChkVector<cBlockData>* BlockPalette(int nType) const override;
     const cChkVector<cCharaData>* CharaPalette(int nType) const override;
     const cChkVector<cItemData>* ItemPalette(int nType) const override;

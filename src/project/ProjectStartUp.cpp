@@ -8,9 +8,9 @@
 #include "project/SystemData.h"
 #include "project/WorldMap.h"
 
-void InstallProjectContext(bool bTestPlay) {
+cStageContext* InstallProjectContext(bool bTestPlay) {
     ctxProject.m_bTestPlay = bTestPlay;
-    SetStageContext(&ctxProject);
+    return SetStageContext(&ctxProject);
 }
 
 int StartUpDataFolders(void* hWnd) {

@@ -5,9 +5,12 @@
 // copies, System.dat and the world map. The caller runs them in start-up
 // order, the common palette before the world map.
 
+class cStageContext;
+
 // Makes the project the answer to what records ask while they are read
-// (before the database is loaded).
-void InstallProjectContext(bool bTestPlay);
+// (before the database is loaded), for the whole process. Returns the
+// context installed before.
+cStageContext* InstallProjectContext(bool bTestPlay);
 
 int StartUpDataFolders(void* hWnd);
 int StartUpDatabase();

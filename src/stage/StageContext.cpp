@@ -11,6 +11,7 @@ namespace {
 cStageContext ctxDefault;
 std::atomic<cStageContext*> pProcess{nullptr};
 thread_local cStageContext* pThread = nullptr;
+std::atomic<const ILiveStage*> pLive{nullptr};
 
 template <class T>
 int ListSize(const cChkVector<T>* p) { return p ? static_cast<int>(p->size()) : 0; }
@@ -36,6 +37,13 @@ cStageContext* SetThreadStageContext(cStageContext* p) {
     cStageContext* pPrev = pThread;
     pThread = p;
     return pPrev;
+}
+
+const ILiveStage* SetLiveStage(const ILiveStage* p) { return pLive.exchange(p, std::memory_order_acq_rel); }
+
+const cStage* LiveStage() {
+    const ILiveStage* p = pLive.load(std::memory_order_acquire);
+    return p ? p->GetLiveStage() : nullptr;
 }
 
 const cChkVector<cBlockData>* cPaletteContext::BlockPalette(int nType) const {

@@ -11,7 +11,9 @@
 // The project installs one context for the whole process; a reader may put
 // another in front of it on its own thread (see cStageContextScope).
 // Nothing installed means the built-in defaults: empty database, no
-// palettes, no test play.
+// palettes, no test play. The stage palette outside a reader's scope is the
+// palette of the stage being played, which only the play knows: it installs
+// an ILiveStage that the project's context asks.
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,7 @@
 class cBlockData;
 class cCharaData;
 class cItemData;
+class cStage;
 
 // The database lists that records refer to, in the database's list order.
 enum eDbList {
@@ -142,6 +145,19 @@ public:
 private:
     cStageContext* m_pPrev;
 };
+
+// Where the stage being played is found. The play installs one for the
+// process; it is asked on the thread that plays.
+class ILiveStage {
+public:
+    virtual ~ILiveStage() = default;
+    // The stage being played, or the one last set up; null when none is.
+    virtual const cStage* GetLiveStage() const = 0;
+};
+// Installs p for the process (null: none); returns the one installed before.
+const ILiveStage* SetLiveStage(const ILiveStage* p);
+// The stage the installed ILiveStage names; null when none is installed.
+const cStage* LiveStage();
 
 // True when an unsigned view of nIndex lies below nSize.
 inline bool IndexInList(int64_t nIndex, int nSize) { return nIndex >= 0 && nIndex < nSize; }

@@ -12,6 +12,9 @@
 #include "play/Conditions.h"
 #include "play/Item.h"
 #include "play/MapCell.h"
+#include "project/GameState.h"
+#include "project/ProjectContext.h"
+#include "project/ReplayLog.h"
 #include "flow/StatusAccess.h"
 #include "stage/StageContext.h"
 #include "support/ByteBuilder.h"
@@ -531,14 +534,14 @@ TEST_F(Conditions, ScrollSolveThatGivesUpKeepsTheRunsDirection) {
 // while a replay recorded with data version 781 or older plays back. The
 // hero stands on the character's place, but its screen box still says it
 // is 400 dots away: refreshed, the horizontal test (both sides, 16 dots)
-// holds; not refreshed, it fails.
+// holds; not refreshed, it fails. The version is the one the game's stage
+// context gives: the loaded replay's while one plays back, else none.
 TEST_F(Conditions, DistanceRefreshIsLeftOutForOldReplays) {
-    class cReplayContext : public cStageContext {
-    public:
-        int ReplayPlaybackVersion() const override { return nVer; }
-        int nVer = 0;
-    } replay;
-    cStageContextScope stageScope(replay);
+    cProjectContext project(&db, &sys);
+    cStageContextScope stageScope(project);
+    cGameState game;
+    SetGameState(&game);
+    const uint32_t nSavedVer = recReplayA.m_nFileVersion;
     cHero* h = nullptr;
     cChara* c = CharaOnTheHero(&h);
     c->UpdateScreenRect();
@@ -547,15 +550,20 @@ TEST_F(Conditions, DistanceRefreshIsLeftOutForOldReplays) {
     dist.m_nShape = 0;
     dist.m_nValue = 1;
     struct CASE {
-        int nVer, nHolds;
-    } const cases[] = {{0, 1}, {854, 1}, {782, 1}, {781, 0}, {500, 0}};
+        int nPlayType, nVer, nHolds;
+    } const cases[] = {{PLAYTYPE_REPLAY, 854, 1}, {PLAYTYPE_REPLAY, 782, 1}, {PLAYTYPE_REPLAY, 781, 0},
+                       {PLAYTYPE_REPLAY, 500, 0}, {PLAYTYPE_FREE, 500, 1}, {PLAYTYPE_CHALLENGE, 500, 1},
+                       {PLAYTYPE_NEWGAME, 0, 1}};
     for (const CASE& k : cases) {
-        replay.nVer = k.nVer;
+        game.m_nPlayType = k.nPlayType;
+        recReplayA.m_nFileVersion = static_cast<uint32_t>(k.nVer);
         h->UpdateScreenRect();
         h->m_rcScreen.left += 400;   // stale
         h->m_rcScreen.right += 400;
-        EXPECT_EQ(CheckCond(dist, c), k.nHolds) << "replay version " << k.nVer;
+        EXPECT_EQ(CheckCond(dist, c), k.nHolds) << "play type " << k.nPlayType << ", replay version " << k.nVer;
     }
+    recReplayA.m_nFileVersion = nSavedVer;
+    SetGameState(nullptr);
 }
 
 // ---- searches ----

@@ -4,7 +4,8 @@
 
 #include "play/Hero.h"
 #include "play/PlayScene.h"
-#include "stage/CommonPalette.h"
+#include "project/ProjectContext.h"
+#include "project/ProjectStartUp.h"
 
 cPlayHarness::cPlayHarness(const std::vector<std::string>& vecMap) : m_vecMap(vecMap) {
     cBlockData solid;
@@ -51,10 +52,8 @@ cPlayHarness::cPlayHarness(const std::vector<std::string>& vecMap) : m_vecMap(ve
     m_Ctx.lpInput = &m_Input;
     m_Ctx.lpHost = &m_Host;
     m_pScope = std::make_unique<cPlayContextScope>(m_Ctx);
-    m_pPalette = std::make_unique<cPaletteContext>(GetStageContext());
-    m_pPalette->SetPalette(PALETTE_COMMON, recCommonPalette);
-    m_pPalette->SetPalette(PALETTE_STAGE, m_Stage);
-    m_pStageScope = std::make_unique<cStageContextScope>(*m_pPalette);
+    m_bPrevTestPlay = ctxProject.m_bTestPlay;
+    m_pPrevStageContext = InstallProjectContext(m_Host.bTestPlay);
     m_pPrevGame = &GetGameState();
     SetGameState(&m_Game);
     m_Game.m_nScene = SCENE_PLAY;
@@ -71,7 +70,8 @@ cPlayHarness::~cPlayHarness() {
     m_pScene.reset();
     bFreeStageStart = m_bPrevFreeStart;
     SetGameState(m_pPrevGame == &m_Game ? nullptr : m_pPrevGame);
-    m_pStageScope.reset();
+    SetStageContext(m_pPrevStageContext);
+    ctxProject.m_bTestPlay = m_bPrevTestPlay;
     m_pScope.reset();
 }
 
@@ -142,6 +142,8 @@ void cPlayHarness::SetUp() {
 }
 
 void cPlayHarness::SetUpBuilt() {
+    // As the game's start-up does, from the same switch as the host's answer.
+    InstallProjectContext(m_Host.bTestPlay);
     m_pScene.reset();
     m_pScene = std::make_unique<cPlayScene>();
     for (int i = 0; i < 400 && m_pScene->m_nState != PLAYSTATE_PLAY; i++) Frame();

@@ -19,10 +19,14 @@
 // every row has the same width. Stage cell (x, y) is map cell (x + 10, y + 10)
 // and its top-left corner is at map dots ((x + 10) * 32, (y + 10) * 32).
 //
-// The harness installs its context, its game state, its system settings, its
-// progress record and a stage context whose stage palette is its stage for
-// its lifetime; nothing of the process-wide records
-// is touched. Banners are off unless a test turns them on.
+// The harness installs its play context (its stage, system settings,
+// progress record, input and host), its game state and, as the game's
+// start-up does, the project's stage context for the process, for its
+// lifetime; nothing of the process-wide records is touched. It installs no
+// stage context of its own: the stage palette the records and commands look
+// up is the stage the play context plays, as in the game, and a test that
+// reads records on its own project records puts its own project context in
+// front. Banners are off unless a test turns them on.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -140,9 +144,8 @@ private:
     cRecordingPlayHost m_Host;
     cPlayContext m_Ctx;
     std::unique_ptr<cPlayContextScope> m_pScope;
-    // The stage palette the records and the play look up is the harness's stage.
-    std::unique_ptr<cPaletteContext> m_pPalette;
-    std::unique_ptr<cStageContextScope> m_pStageScope;
+    cStageContext* m_pPrevStageContext = nullptr;
+    bool m_bPrevTestPlay = false;
     std::unique_ptr<cPlayScene> m_pScene;
     int16_t m_wDir = 0, m_wButton = 0;
     int m_bPrevFreeStart = 0;

@@ -129,6 +129,12 @@ TEST_F(StoryStages, TheSecretGardenOpensWithTenCoinsAndIsCleared) {
         ASSERT_EQ(p.Load("user_data\\story\\Story01.dat"), 1);
         ExpectCleared(p, plGarden);
         EXPECT_EQ(p.m_vStageFlag.At(4), 1) << strReport;
+        // The garden's own palette gives two items the common palette does
+        // not have: the ground under the start sets C5 to 1 while the hero
+        // stands on it, and the wishing chest's get-item command adds 1 to
+        // C6 once, as the stage starts.
+        EXPECT_EQ(p.m_vCommonVar.At(5), 1);
+        EXPECT_EQ(p.m_vCommonVar.At(6), 1);
         // The garden's entry is open with the forest cleared and ten coins,
         // closed with nine.
         ExpectEntryOpensWith(p, plGarden, [](cProgress& q) { q.m_vCommonVar.At(1) = 9; });

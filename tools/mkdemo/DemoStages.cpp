@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "DemoCmd.h"
 #include "DemoPalette.h"
 #include "DemoProject.h"
 #include "stage/CommonPalette.h"
 #include "stage/Stage.h"
+
+using namespace demo;
 
 namespace {
 
@@ -36,7 +39,51 @@ struct STAGEDEF {
     const char* pszNear;     // near background
     bool bTimeLimit;
     std::vector<std::string> vMap;
+    // What the stage adds of its own once the map is laid (null: nothing).
+    void (*pfnOwn)(cStage& st) = nullptr;
 };
+
+template <class T>
+T At(const T& rec, int x, int y) {
+    T r = rec;
+    r.m_nX = static_cast<int16_t>(x);
+    r.m_nY = static_cast<int16_t>(y);
+    return r;
+}
+
+// The garden's own palette entries: the ground under the hero's start gives
+// a blessing (C5 = 1) whenever the hero stands on it, and a wishing chest at
+// the stage's left edge gets a star shard (C6 + 1) for the hero once, as
+// the stage starts. Both items are the stage's, at numbers the common
+// palette does not have.
+void AddGardenGifts(cStage& st) {
+    const int nBlessing = static_cast<int>(st.m_vItemPalette.size());
+    cItemData blessing = st.m_vItemPalette[ITM_HEART];
+    blessing.m_strName = "祝福";
+    blessing.m_vCmd.clear();
+    blessing.m_vCmd.push_back(ItemCode("C5 = 1"));
+    st.m_vItemPalette.push_back(blessing);
+    cItemData shard = st.m_vItemPalette[ITM_STAR];
+    shard.m_strName = "星のかけら";
+    shard.m_vCmd.clear();
+    shard.m_vCmd.push_back(ItemCode("C6 = C6 + 1"));
+    st.m_vItemPalette.push_back(shard);
+
+    cBlockData ground = st.m_vBlockPalette[BLK_GROUND];
+    ground.m_strName = "祝福の地面";
+    ground.m_nItemType = 2;
+    ground.m_nItemNum = static_cast<int16_t>(nBlessing);
+    st.m_vBlockPalette.push_back(ground);
+    for (cBlockData& b : st.m_vBlockPlace)
+        if (b.m_nX == 2 && b.m_nY == 13) b = At(ground, 2, 13);
+
+    cCharaData stone = st.m_vCharaPalette[CHR_CHEST];
+    stone.m_strName = "願いの宝箱";
+    stone.m_vFlow.clear();
+    stone.m_vFlow.push_back(Flow(0, {Cmd(CMD_GET_ITEM, {1, nBlessing + 1}), Cmd(CMD_FLOW_OP, {5, 0, 0, 0})}));
+    st.m_vCharaPalette.push_back(stone);
+    st.m_vCharaPlace.push_back(At(stone, 0, 12));
+}
 
 // The forest: walking, jumping onto a step, coins over brick ledges, two
 // slimes, a spring, a bat and the goal flag. The signpost stands at the
@@ -110,7 +157,8 @@ const STAGEDEF stCastle = {
      "BSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSB",
      "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"}};
 
-// The secret garden: coins everywhere and a heart.
+// The secret garden: coins everywhere, a heart, and gifts of its own
+// palette (AddGardenGifts).
 const STAGEDEF stGarden = {
     "ひみつの庭", 2, "bmp\\back\\Sky.bmp", "bmp\\back\\Hills.bmp", false,
     {"........................................",
@@ -127,7 +175,8 @@ const STAGEDEF stGarden = {
      "........................................",
      "..H......J.........h.........J.......G..",
      "========================================",
-     "########################################"}};
+     "########################################"},
+    &AddGardenGifts};
 
 // The block gallery: every block kind side by side.
 const STAGEDEF stBlocks = {
@@ -167,14 +216,6 @@ const STAGEDEF stRange = {
      "..H...........s...........v..........G..",
      "========================================",
      "########################################"}};
-
-template <class T>
-T At(const T& rec, int x, int y) {
-    T r = rec;
-    r.m_nX = static_cast<int16_t>(x);
-    r.m_nY = static_cast<int16_t>(y);
-    return r;
-}
 
 cStage MakeStage(const cCommonPalette& cp, const STAGEDEF& def) {
     cStage st;
@@ -228,6 +269,7 @@ cStage MakeStage(const cCommonPalette& cp, const STAGEDEF& def) {
             } else if (auto it = mapItem.find(c); it != mapItem.end())
                 st.m_vItemPlace.push_back(At(cp.m_vItemPalette[it->second], x, y));
         }
+    if (def.pfnOwn) def.pfnOwn(st);
     return st;
 }
 
