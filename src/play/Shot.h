@@ -11,6 +11,7 @@
 #include "foundation/SlotPool.h"
 #include "play/HitList.h"
 #include "play/Obj.h"
+#include "play/ShotList.h"
 #include "stage/CmdSubRecords.h"
 
 class cCharaBase;
@@ -130,8 +131,8 @@ private:
     void CopyShot(const cShot& src);
 };
 
-// The scene's shots; the list's nodes come from a pool, as the shots do.
-using SHOTLIST = std::list<std::unique_ptr<cShot>, cPoolAllocator<std::unique_ptr<cShot>>>;
+// The scene's shots, in the order they were made.
+using SHOTLIST = cShotList;
 
 // The trajectory routines, indexed by the record's trajectory (0 does
 // nothing; 5 and 7 are one routine).

@@ -34,7 +34,8 @@ public:
             p->m_rcHit[2] = d.r;
             p->m_rcHit[3] = d.b;
             m_vecShotGroup[static_cast<size_t>(d.nGroup)].push_back(cObjRef(p.get()));
-            m_vecShot.push_back(std::move(p));
+            p->m_nFiledGroup = d.nGroup;
+            m_lstShot.push_back(std::move(p));
             return;
         }
         auto p = std::make_unique<cChara>();
@@ -50,14 +51,14 @@ public:
         m_Ctx.lstChara.push_back(std::move(p));
     }
     cShot* Shot(char cName) {
-        for (auto& p : m_vecShot)
+        for (auto& p : m_lstShot)
             if (p->m_nId == cName) return p.get();
         return nullptr;
     }
     // The pairs as "sC" names.
     std::vector<std::string> Pairs(const cShot* pKeep = nullptr) {
         cShotPairs pairs;
-        pairs.Build(m_vecShotGroup, m_vecCharaGroup, 8, false, pKeep);
+        pairs.Build(m_lstShot, m_vecShotGroup, m_vecCharaGroup, 8, false, pKeep);
         std::vector<std::string> v;
         for (const SHOTPAIR& p : pairs.Pairs())
             v.push_back(std::string{static_cast<char>(p.pShot->m_nId), static_cast<char>(p.pChara->m_nId)});
@@ -65,7 +66,7 @@ public:
     }
     cPlayContext m_Ctx;
     cPlayContextScope m_Scope;
-    std::vector<std::unique_ptr<cShot>> m_vecShot;
+    cShotList m_lstShot;
     std::vector<std::list<cObjRef>> m_vecShotGroup, m_vecCharaGroup;
 };
 
@@ -167,7 +168,7 @@ TEST(ShotPairs, ATableBuiltAgainHoldsOnlyTheNewPairs) {
     w.Add({'b', 3, 5, 5, 6, 6});
     cShotPairs pairs;
     auto names = [&]() {
-        pairs.Build(w.m_vecShotGroup, w.m_vecCharaGroup, 8, false);
+        pairs.Build(w.m_lstShot, w.m_vecShotGroup, w.m_vecCharaGroup, 8, false);
         std::vector<std::string> v;
         for (const SHOTPAIR& p : pairs.Pairs())
             v.push_back(std::string{static_cast<char>(p.pShot->m_nId), static_cast<char>(p.pChara->m_nId)});
@@ -178,6 +179,11 @@ TEST(ShotPairs, ATableBuiltAgainHoldsOnlyTheNewPairs) {
     // a leaves its place in group 0's list and c takes it; b moves away
     // from both characters.
     w.m_vecShotGroup[0].clear();
+    for (auto it = w.m_lstShot.begin(); it != w.m_lstShot.end(); ++it)
+        if ((*it)->m_nId == 'a') {
+            w.m_lstShot.erase(it);
+            break;
+        }
     w.Add({'c', 0, 0, 20, 10, 30});
     w.Shot('c')->m_rcHit[1] = 0;   // c: x 0..10, y 0..30 (meets A and B)
     w.Shot('b')->m_rcHit[0] = w.Shot('b')->m_rcHit[2] = 500;
