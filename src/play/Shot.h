@@ -98,6 +98,10 @@ public:
     // in the lines next to the object's position and on-screen flag.
     double m_rcHit[4] = {0, 0, 0, 0};   // left, top, right, bottom
     int32_t m_bErased = 0;
+    // The group list the shot is filed in (-1: not filed), so that removing
+    // a shot does not search the list; read with the box by the contact
+    // passes. A copy is not filed.
+    int32_t m_nFiledGroup = -1;
     int32_t m_nOwnerId = 0;
     int32_t m_bProjectile = 1;
     int32_t m_nRangeLeft = 0;
@@ -120,11 +124,8 @@ public:
     int32_t m_bCreditAttacker = 0;
     uint8_t m_nCreditParam = 0;
 
-    // The shot's entry in the scene's list of its group (m_nFiledGroup -1:
-    // not filed), so that removing a shot does not search the list. A copy
-    // is not filed.
+    // The shot's entry in the list of its group (when m_nFiledGroup is one).
     std::list<cObjRef>::iterator m_itGroupEntry{};
-    int32_t m_nFiledGroup = -1;
     int32_t m_bFiledClash = 0;   // counted among the scene's clashing shots
 
 private:
