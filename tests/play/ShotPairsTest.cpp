@@ -3,6 +3,8 @@
 // order of the pass.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <string>
@@ -192,4 +194,31 @@ TEST(ShotPairs, ATableBuiltAgainHoldsOnlyTheNewPairs) {
     // No shot meets anything now: the table is empty, not the last one.
     w.Shot('c')->m_rcHit[0] = w.Shot('c')->m_rcHit[2] = 900;
     EXPECT_EQ(names(), (std::vector<std::string>{}));
+}
+
+TEST(ShotPairs, AShotsPlaceCountsEveryShotBeforeItInItsGroupListMarkedOrNot) {
+    // The places are what the pass resumes by after flows ran: they must be
+    // the places in the group lists, where a marked shot still stands.
+    cShotPairWorld w;
+    w.Add({'X', 1, 0, 0, 100, 10});
+    w.Add({'a', 0, 5, 0, 6, 10});
+    w.Add({'b', 2, 5, 0, 6, 10});   // another group: not counted in group 0
+    w.Add({'c', 0, 5, 0, 6, 10});
+    w.Add({'d', 0, 5, 0, 6, 10});
+    w.Shot('c')->m_bErased = 1;
+    cShotPairs pairs;
+    pairs.Build(w.m_lstShot, w.m_vecShotGroup, w.m_vecCharaGroup, 8, false);
+    // By hand: group 0's list is a, c, d (places 0, 1, 2); c is left out;
+    // group 2's list is b alone (place 0).
+    struct WANT {
+        char cShot;
+        uint32_t nPos;
+    };
+    const WANT aWant[] = {{'a', 0}, {'d', 2}, {'b', 0}};
+    ASSERT_EQ(pairs.Pairs().size(), std::size(aWant));
+    for (size_t n = 0; n < std::size(aWant); n++) {
+        EXPECT_EQ(pairs.Pairs()[n].pShot->m_nId, aWant[n].cShot) << n;
+        EXPECT_EQ(pairs.Pairs()[n].nPosShot, aWant[n].nPos) << n;
+        EXPECT_EQ(pairs.Pairs()[n].nPosChara, 0u) << n;
+    }
 }
