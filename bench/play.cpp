@@ -12,7 +12,9 @@
 // density on a map whose width grows with N (N = 100 .. 12,000 characters,
 // 2N shots), each size's mean, median and 99th percentile with its hash,
 // and the exponent k of logic time ~ N^k fitted over N >= 1000 (below that
-// the fixed cost of a frame hides the slope).
+// the fixed cost of a frame hides the slope). A line per aim ends the output:
+// the exponent, the cost per character at 12,000 against that at 1,000, the
+// largest size's and level 10's times, and the agreement of the two walks.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -206,8 +208,10 @@ int main(int argc, char** argv) {
         for (int nLevel : {1, 5, 10}) Run(nChara, nLevel, 0);
     std::printf("stress stage, 1000 characters and 2000 shots (aim: logic mean under 2000 us, p99 under 3000 us at "
                 "every level)\n");
+    RESULT aLevel[3] = {};
     for (int nLevel : {1, 5, 10}) {
         const RESULT r = Run(1000, nLevel, 2000);
+        aLevel[nLevel == 1 ? 0 : nLevel == 5 ? 1 : 2] = r;
         std::printf("  level %2d: mean %.0f us, p50 %.0f us, p99 %.0f us: %s\n", nLevel, r.dLogicMean, r.dLogicP50,
                     r.dLogicP99, r.dLogicMean < 2000 && r.dLogicP99 < 3000 ? "within the aim" : "OVER the aim");
         // The walk over every pair is slow (a few hundred ms a frame at level
@@ -224,7 +228,7 @@ int main(int argc, char** argv) {
     // Growth at the stress stage's density: 2.5 characters a column.
     std::printf("growth, level 1, 2N shots, map width N / 2.5 cells, 120 frames\n");
     std::vector<std::pair<double, double>> vecPoint;
-    double dLargest = 0;
+    double dLargest = 0, dAt1000 = 0;
     for (int n : {100, 200, 400, 800, 1000, 1600, 2000, 3000, 4000, 6000, 8000, 12000}) {
         const RESULT r = Run(n, 1, 2 * n, false, std::max(40, static_cast<int>(n / 2.5)), 120, true);
         std::printf("  N %5d: logic mean %8.1f p50 %8.1f p99 %8.1f us a frame, %6.3f us per character, hash %016llx\n",
@@ -232,12 +236,23 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(r.nHash));
         if (n >= 1000) vecPoint.push_back({static_cast<double>(n), r.dLogicMean});
         dLargest = r.dLogicMean;
+        if (n == 1000) dAt1000 = r.dLogicMean;
     }
     const double k = FitExponent(vecPoint);
     // N log N over 1000..12,000 fits an exponent of about 1.12.
-    std::printf("  fitted exponent over N >= 1000: %.2f (N log N fits about 1.12; aim 1.2 or less): %s\n", k,
-                k <= 1.2 ? "within the aim" : "OVER the aim");
-    std::printf("  12000 characters and 24000 shots: %.0f us a frame (aim under 12000 us): %s\n", dLargest,
-                dLargest < 12000 ? "within the aim" : "OVER the aim");
+    std::printf("aims (absolute times differ from machine to machine: each is also a ratio taken in this run; the\n"
+                "ratios against another build come from running both interleaved, e.g. bench_play 12000 1 24000 0 4800 120)\n");
+    std::printf("  growth: fitted exponent over N >= 1000: %.2f (N log N fits about 1.12; aim 1.25 or less): %s\n", k,
+                k <= 1.25 ? "met" : "MISSED");
+    const double dPerChar = dAt1000 > 0 ? (dLargest / 12000) / (dAt1000 / 1000) : 0;
+    std::printf("  growth: logic per character at 12000 is %.2fx that at 1000 (%.3f us against %.3f us; aim within 2x): %s\n",
+                dPerChar, dLargest / 12000, dAt1000 / 1000, dPerChar > 0 && dPerChar <= 2 ? "met" : "MISSED");
+    std::printf("  12000 characters and 24000 shots: %.0f us a frame (aim under 10000 us on the slower reference machine): %s\n",
+                dLargest, dLargest < 10000 ? "met" : "MISSED");
+    std::printf("  stress level 10: mean %.0f us, p99 %.0f us (aim under 2000 us mean and 3000 us p99 on the slower "
+                "reference machine): %s\n",
+                aLevel[2].dLogicMean, aLevel[2].dLogicP99,
+                aLevel[2].dLogicMean < 2000 && aLevel[2].dLogicP99 < 3000 ? "met" : "MISSED");
+    std::printf("  every pair and the fast tables agree at every level: %s\n", nFail ? "MISSED" : "met");
     return nFail ? 1 : 0;
 }

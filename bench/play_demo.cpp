@@ -187,7 +187,9 @@ int main(int argc, char** argv) {
         project.SetCommonPalette(&recCommonPalette);
         if (!recCommonPalette.Load(aPath[PATH_COMMONPALETTE])) return 1;
         const char* const aszStage[] = {"data\\stg4\\m01.stg4", "data\\stg4\\m02.stg4", "data\\stg4\\m03.stg4",
-                                        "data\\stg4\\m04.stg4", "data\\stg4\\c02-1.stg4", "data\\stg4\\c03-1.stg4"};
+                                        "data\\stg4\\m04.stg4", "data\\stg4\\c01-1.stg4", "data\\stg4\\c01-2.stg4",
+                                        "data\\stg4\\c01-3.stg4", "data\\stg4\\c02-1.stg4", "data\\stg4\\c03-1.stg4",
+                                        "data\\stg4\\k01.stg4"};
         std::string strHeaviest;
         double dHeaviest = -1;
         for (const char* psz : aszStage) {

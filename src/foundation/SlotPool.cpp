@@ -5,25 +5,27 @@
 
 cSlotPool::cSlotPool(std::size_t nBytes)
     : m_nBytes(nBytes),
-      m_nStride((std::max(nBytes, sizeof(FREE)) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+      m_nStride((std::max<std::size_t>(nBytes, 1) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
                 alignof(std::max_align_t)) {}
 
 void* cSlotPool::Take(std::size_t nBytes) {
     if (nBytes != m_nBytes) return ::operator new(nBytes);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_pFree) {
-        // A new chunk's blocks go on the list so that they are handed out
-        // in the order of their addresses.
+    std::size_t w = m_nFirstWord;
+    while (w < m_vecFree.size() && m_vecFree[w] == 0) w++;
+    if (w == m_vecFree.size()) {
+        // Every block is taken: a new chunk, all of it free.
         m_vecChunk.push_back(std::make_unique<std::byte[]>(m_nStride * BLOCKS_PER_CHUNK));
-        std::byte* pChunk = m_vecChunk.back().get();
-        for (std::size_t n = BLOCKS_PER_CHUNK; n-- > 0;) {
-            FREE* f = ::new (pChunk + n * m_nStride) FREE{m_pFree};
-            m_pFree = f;
-        }
+        const std::byte* pStart = m_vecChunk.back().get();
+        const std::pair<const std::byte*, std::size_t> e{pStart, m_vecChunk.size() - 1};
+        m_vecByAddress.insert(std::upper_bound(m_vecByAddress.begin(), m_vecByAddress.end(), e), e);
+        m_vecFree.insert(m_vecFree.end(), WORDS_PER_CHUNK, ~uint64_t{0});
     }
-    FREE* f = m_pFree;
-    m_pFree = f->pNext;
-    return f;
+    const int nBit = __builtin_ctzll(m_vecFree[w]);
+    m_vecFree[w] &= m_vecFree[w] - 1;
+    m_nFirstWord = w;
+    const std::size_t nBlock = (w % WORDS_PER_CHUNK) * 64 + static_cast<std::size_t>(nBit);
+    return m_vecChunk[w / WORDS_PER_CHUNK].get() + nBlock * m_nStride;
 }
 
 void cSlotPool::Give(void* p, std::size_t nBytes) {
@@ -32,6 +34,14 @@ void cSlotPool::Give(void* p, std::size_t nBytes) {
         ::operator delete(p);
         return;
     }
+    const std::byte* q = static_cast<const std::byte*>(p);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pFree = ::new (p) FREE{m_pFree};
+    // The chunk holding the block: the last one starting at or before it.
+    auto it = std::upper_bound(m_vecByAddress.begin(), m_vecByAddress.end(), q,
+                               [](const std::byte* a, const auto& e) { return a < e.first; });
+    const auto& e = *std::prev(it);
+    const std::size_t nBlock = static_cast<std::size_t>(q - e.first) / m_nStride;
+    const std::size_t w = e.second * WORDS_PER_CHUNK + nBlock / 64;
+    m_vecFree[w] |= uint64_t{1} << (nBlock % 64);
+    m_nFirstWord = std::min(m_nFirstWord, w);
 }

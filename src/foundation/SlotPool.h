@@ -1,13 +1,18 @@
 #pragma once
 // A store of equal-sized blocks for objects made and dropped by the
-// thousand each frame: blocks are cut from large chunks and go back to a
-// list of free ones, so that what one frame makes lies close together and
-// is walked in few cache lines, and making and dropping one touches no
-// memory but the block itself. Chunks stay until the process ends (the
-// most ever held at once). Any thread may take and give blocks.
+// thousand each frame: blocks are cut from large chunks, and a block given
+// back is free again. The block handed out is always the free one that
+// comes first, by chunk in the order they were made and by address within
+// a chunk: objects made after any removals lie in the order they were made
+// as far as the free blocks allow, so a walk over them in that order reads
+// memory forwards. Making and dropping one touches no memory but the block
+// and a bit of the pool. Chunks stay until the process ends (the most ever
+// held at once). Any thread may take and give blocks.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class cSlotPool {
@@ -22,15 +27,15 @@ public:
     void Give(void* p, std::size_t nBytes);
 
 private:
-    struct FREE {
-        FREE* pNext;
-    };
     static constexpr std::size_t BLOCKS_PER_CHUNK = 256;
+    static constexpr std::size_t WORDS_PER_CHUNK = BLOCKS_PER_CHUNK / 64;
     std::size_t m_nBytes;    // the size asked for
     std::size_t m_nStride;   // the block's size, aligned
     std::mutex m_mutex;
-    FREE* m_pFree = nullptr;
-    std::vector<std::unique_ptr<std::byte[]>> m_vecChunk;
+    std::vector<std::unique_ptr<std::byte[]>> m_vecChunk;   // in the order they were made
+    std::vector<uint64_t> m_vecFree;   // a bit a block, set while it is free; WORDS_PER_CHUNK words a chunk
+    std::vector<std::pair<const std::byte*, std::size_t>> m_vecByAddress;   // chunk start and number, by start
+    std::size_t m_nFirstWord = 0;   // no word before it has a free block
 };
 
 // An allocator whose single objects come from one pool per type (a list's

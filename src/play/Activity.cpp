@@ -324,9 +324,13 @@ void cPlayScene::UpdateActivity() {
             pItem->m_bOnScreen = 0;
         }
     }
+    // The shots' addresses lie side by side: the walk asks for the lines of
+    // a shot some places ahead.
+    constexpr size_t AHEAD = 8;
+    const size_t nSlots = m_lstShot.Slots();
     for (auto it = m_lstShot.begin(), itEnd = m_lstShot.end(); it != itEnd; ++it) {
-        PrefetchAhead(it, itEnd,
-                      [](const cShot* n) { PrefetchAt(&n->m_dX, &n->m_dBottom, &n->m_bActive, &n->m_bOnScreen); });
+        if (const size_t n = it.Index() + AHEAD; n < nSlots)
+            if (const cShot* a = m_lstShot.At(n)) PrefetchAt(&a->m_dX, &a->m_dBottom, &a->m_bActive, &a->m_bOnScreen);
         cShot* p = it->get();
         p->m_bActive = 1;
         p->m_bOnScreen = p->IsOnScreenAt(cx, cy);

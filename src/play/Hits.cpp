@@ -211,7 +211,7 @@ int cPlayScene::ResolveHits() {
         // box and free nothing, so the pairs hold until flows have run; then
         // they are found again (the walking shot kept whatever its state) and
         // the pass goes on after the pair it stood at.
-        m_ShotPairs.Build(m_vecGroupShot, m_vecGroupChara, nGroups, bOnScreen);
+        m_ShotPairs.Build(m_lstShot, m_vecGroupShot, m_vecGroupChara, nGroups, bOnScreen);
         bool bInWalk = false, bRemove = false;
         SHOTPAIR walk;
         for (size_t n = 0; n < m_ShotPairs.Pairs().size();) {
@@ -235,7 +235,7 @@ int cPlayScene::ResolveHits() {
                 n++;
                 continue;
             }
-            m_ShotPairs.Build(m_vecGroupShot, m_vecGroupChara, nGroups, bOnScreen, at.pShot);
+            m_ShotPairs.Build(m_lstShot, m_vecGroupShot, m_vecGroupChara, nGroups, bOnScreen, at.pShot);
             const auto& v = m_ShotPairs.Pairs();
             n = static_cast<size_t>(std::upper_bound(v.begin(), v.end(), at, ShotPairBefore) - v.begin());
         }

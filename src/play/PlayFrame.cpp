@@ -29,6 +29,9 @@ constexpr int MOVE_LEFT_STAGE = 4;
 constexpr int MOVE_FELL = 7;
 constexpr int MOVE_LEFT_STAGE_Y = 8;
 
+// How many places ahead the walk over the shots asks for a shot's lines.
+constexpr size_t SHOT_PREFETCH_AHEAD = 4;
+
 bool Acts(const cChara* c) { return !c->m_bDead && c->m_bActive && c->m_bActing; }
 
 // What the walks over the characters test first.
@@ -149,6 +152,9 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
     const cSystemData& sys = *ctx.lpSystem;
     m_nStepTotal++;
     m_nSubStep = s;
+    // No walk over the shots is under way between sub-steps: the holes the
+    // last one left close here.
+    m_lstShot.Compact();
 
     // 2. Who acts.
     UpdateActivity();
@@ -259,7 +265,10 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
     for (auto it = m_lstShot.begin(); it != m_lstShot.end();) {
         StopPoint();
         cShot* p = it->get();
-        PrefetchAhead(it, m_lstShot.end(), [](const cShot* n) { PrefetchBytes(n, sizeof(cShot)); });
+        // The list holds the shots' addresses side by side: the walk asks for
+        // a shot a few places ahead, far enough for its lines to arrive.
+        if (const size_t nAhead = it.Index() + SHOT_PREFETCH_AHEAD; nAhead < m_lstShot.Slots())
+            if (const cShot* a = m_lstShot.At(nAhead)) PrefetchBytes(a, sizeof(cShot));
         if (p->Step()) {
             it = EraseShot(it);
             continue;

@@ -11,6 +11,7 @@
 #include "foundation/SlotPool.h"
 #include "play/HitList.h"
 #include "play/Obj.h"
+#include "play/ShotList.h"
 #include "stage/CmdSubRecords.h"
 
 class cCharaBase;
@@ -97,6 +98,10 @@ public:
     // in the lines next to the object's position and on-screen flag.
     double m_rcHit[4] = {0, 0, 0, 0};   // left, top, right, bottom
     int32_t m_bErased = 0;
+    // The group list the shot is filed in (-1: not filed), so that removing
+    // a shot does not search the list; read with the box by the contact
+    // passes. A copy is not filed.
+    int32_t m_nFiledGroup = -1;
     int32_t m_nOwnerId = 0;
     int32_t m_bProjectile = 1;
     int32_t m_nRangeLeft = 0;
@@ -119,19 +124,16 @@ public:
     int32_t m_bCreditAttacker = 0;
     uint8_t m_nCreditParam = 0;
 
-    // The shot's entry in the scene's list of its group (m_nFiledGroup -1:
-    // not filed), so that removing a shot does not search the list. A copy
-    // is not filed.
+    // The shot's entry in the list of its group (when m_nFiledGroup is one).
     std::list<cObjRef>::iterator m_itGroupEntry{};
-    int32_t m_nFiledGroup = -1;
     int32_t m_bFiledClash = 0;   // counted among the scene's clashing shots
 
 private:
     void CopyShot(const cShot& src);
 };
 
-// The scene's shots; the list's nodes come from a pool, as the shots do.
-using SHOTLIST = std::list<std::unique_ptr<cShot>, cPoolAllocator<std::unique_ptr<cShot>>>;
+// The scene's shots, in the order they were made.
+using SHOTLIST = cShotList;
 
 // The trajectory routines, indexed by the record's trajectory (0 does
 // nothing; 5 and 7 are one routine).

@@ -17,7 +17,7 @@ void PrefetchObjFlags(const cObjRef& r) {
 }
 }   // namespace
 
-void cShotPairs::Build(const std::vector<std::list<cObjRef>>& vecShotGroup,
+void cShotPairs::Build(const cShotList& shots, const std::vector<std::list<cObjRef>>& vecShotGroup,
                        const std::vector<std::list<cObjRef>>& vecCharaGroup, int nGroups, bool bOnScreenOnly,
                        const cShot* pKeep) {
     m_vecChara.clear();
@@ -57,49 +57,44 @@ void cShotPairs::Build(const std::vector<std::list<cObjRef>>& vecShotGroup,
         dMax = std::max(dMax, c.dR);
         m_vecMaxRight.push_back(dMax);
     }
-    if (m_vecByGroup.size() < static_cast<size_t>(nGroups)) m_vecByGroup.resize(static_cast<size_t>(nGroups));
-    // The shots in the pass's order: by group, then by place in the list.
-    // A shot's pairs go to the list of the character's group in the order
-    // of the characters' places; a shot group's lists are joined by
-    // character group, which is the order of the pass.
-    for (int g = 0; g < nGroups; g++) {
-        const auto& lstShots = vecShotGroup[static_cast<size_t>(g)];
-        if (lstShots.empty()) continue;
-        for (int h = 0; h < nGroups; h++) m_vecByGroup[static_cast<size_t>(h)].clear();
-        bool bAny = false;
-        uint32_t nPos = 0;
-        for (auto itRef = lstShots.begin(); itRef != lstShots.end(); ++itRef) {
-            PrefetchRefAhead(itRef, lstShots.end(), PrefetchObjFlags);
-            const cObjRef& r = *itRef;
-            const uint32_t nThis = nPos++;
-            cShot* q = r.GetAs<cShot>();
-            if (!q) continue;
-            if (q != pKeep && (q->m_bErased || (bOnScreenOnly && !q->m_bOnScreen))) continue;
-            const double l0 = q->m_rcHit[0], t0 = q->m_rcHit[1], r0 = q->m_rcHit[2], b0 = q->m_rcHit[3];
-            if (HasNaN(l0, t0, r0, b0)) continue;
-            const double l = std::min(l0, r0), t = std::min(t0, b0), rr = std::max(l0, r0), b = std::max(t0, b0);
-            // Two spans meet when each starts no later than the other ends.
-            const size_t k0 = static_cast<size_t>(
-                std::lower_bound(m_vecMaxRight.begin(), m_vecMaxRight.end(), l) - m_vecMaxRight.begin());
-            m_vecMet.clear();
-            for (size_t k = k0; k < m_vecChara.size() && m_vecChara[k].dL <= rr; k++) {
-                const ENTRY& c = m_vecChara[k];
-                if (c.nGroup == static_cast<uint32_t>(g) || c.dR < l || c.dT > b || c.dB < t) continue;
-                m_vecMet.push_back(&c);
-            }
-            if (m_vecMet.empty()) continue;
-            std::sort(m_vecMet.begin(), m_vecMet.end(), [](const ENTRY* a, const ENTRY* b) {
-                return a->nGroup != b->nGroup ? a->nGroup < b->nGroup : a->nPos < b->nPos;
-            });
-            for (const ENTRY* c : m_vecMet)
-                m_vecByGroup[c->nGroup].push_back(
-                    {static_cast<uint32_t>(g), c->nGroup, nThis, c->nPos, q, static_cast<cCharaBase*>(c->p)});
-            bAny = true;
+    // The shots in the order they were made: a shot's place in its group
+    // list is the count of the shots of its group made before it and still
+    // there. A shot's pairs go to the list of its group and the character's
+    // group in the order of the characters' places; the lists are joined by
+    // shot group, then character group, which is the order of the pass.
+    const size_t nBuckets = static_cast<size_t>(nGroups) * static_cast<size_t>(nGroups);
+    if (m_vecByGroup.size() < nBuckets) m_vecByGroup.resize(nBuckets);
+    for (size_t k = 0; k < nBuckets; k++) m_vecByGroup[k].clear();
+    m_vecPos.assign(static_cast<size_t>(nGroups), 0);
+    const size_t nSlots = shots.Slots();
+    for (size_t n = 0; n < nSlots; n++) {
+        if (n + 4 < nSlots)
+            if (const cShot* a = shots.At(n + 4)) PrefetchAt(&a->m_nFiledGroup, &a->m_bOnScreen, &a->m_rcHit[3]);
+        cShot* q = shots.At(n);
+        if (!q) continue;
+        const int g = q->m_nFiledGroup;
+        if (g < 0 || g >= nGroups) continue;
+        const uint32_t nThis = m_vecPos[static_cast<size_t>(g)]++;
+        if (q != pKeep && (q->m_bErased || (bOnScreenOnly && !q->m_bOnScreen))) continue;
+        const double l0 = q->m_rcHit[0], t0 = q->m_rcHit[1], r0 = q->m_rcHit[2], b0 = q->m_rcHit[3];
+        if (HasNaN(l0, t0, r0, b0)) continue;
+        const double l = std::min(l0, r0), t = std::min(t0, b0), rr = std::max(l0, r0), b = std::max(t0, b0);
+        // Two spans meet when each starts no later than the other ends.
+        const size_t k0 = static_cast<size_t>(
+            std::lower_bound(m_vecMaxRight.begin(), m_vecMaxRight.end(), l) - m_vecMaxRight.begin());
+        m_vecMet.clear();
+        for (size_t k = k0; k < m_vecChara.size() && m_vecChara[k].dL <= rr; k++) {
+            const ENTRY& c = m_vecChara[k];
+            if (c.nGroup == static_cast<uint32_t>(g) || c.dR < l || c.dT > b || c.dB < t) continue;
+            m_vecMet.push_back(&c);
         }
-        if (!bAny) continue;
-        for (int h = 0; h < nGroups; h++) {
-            const auto& v = m_vecByGroup[static_cast<size_t>(h)];
-            m_vecPair.insert(m_vecPair.end(), v.begin(), v.end());
-        }
+        if (m_vecMet.empty()) continue;
+        std::sort(m_vecMet.begin(), m_vecMet.end(), [](const ENTRY* a, const ENTRY* b) {
+            return a->nGroup != b->nGroup ? a->nGroup < b->nGroup : a->nPos < b->nPos;
+        });
+        for (const ENTRY* c : m_vecMet)
+            m_vecByGroup[static_cast<size_t>(g) * static_cast<size_t>(nGroups) + c->nGroup].push_back(
+                {static_cast<uint32_t>(g), c->nGroup, nThis, c->nPos, q, static_cast<cCharaBase*>(c->p)});
     }
+    for (size_t k = 0; k < nBuckets; k++) m_vecPair.insert(m_vecPair.end(), m_vecByGroup[k].begin(), m_vecByGroup[k].end());
 }

@@ -13,6 +13,7 @@
 
 class cCharaBase;
 class cShot;
+class cShotList;
 
 struct SHOTPAIR {
     uint32_t nGroupShot = 0, nGroupChara = 0;   // never equal
@@ -37,14 +38,16 @@ inline bool SameShotWalk(const SHOTPAIR& a, const SHOTPAIR& b) {
 class cShotPairs {
 public:
     // Finds the pairs among the first nGroups lists of shots and of
-    // characters. Only shots still there (not erased, on the screen when
+    // characters; the shots are walked in the scene's list, where each
+    // filed shot stands in the order of its group list. Only shots still there (not erased, on the screen when
     // bOnScreenOnly) are listed, and pKeep whatever its state; only
     // characters that can be hit: active, not defeated, not wholly
     // invincible, on the screen when bOnScreenOnly. The pairs are
     // candidates: the pass checks each again when it reaches it. A box with
     // a NaN edge meets nothing.
-    void Build(const std::vector<std::list<cObjRef>>& vecShotGroup, const std::vector<std::list<cObjRef>>& vecCharaGroup,
-               int nGroups, bool bOnScreenOnly, const cShot* pKeep = nullptr);
+    void Build(const cShotList& shots, const std::vector<std::list<cObjRef>>& vecShotGroup,
+               const std::vector<std::list<cObjRef>>& vecCharaGroup, int nGroups, bool bOnScreenOnly,
+               const cShot* pKeep = nullptr);
     const std::vector<SHOTPAIR>& Pairs() const { return m_vecPair; }
 
 private:
@@ -58,9 +61,11 @@ private:
     // running greatest right edge reaches the span.
     std::vector<ENTRY> m_vecChara;
     std::vector<double> m_vecMaxRight;
-    // One shot's characters met, and one shot group's pairs by character
-    // group (kept between builds for their buffers).
+    // One shot's characters met, the pairs by shot group and character
+    // group, and the places reached in each shot group (kept between
+    // builds for their buffers).
     std::vector<const ENTRY*> m_vecMet;
     std::vector<std::vector<SHOTPAIR>> m_vecByGroup;
+    std::vector<uint32_t> m_vecPos;
     std::vector<SHOTPAIR> m_vecPair;
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(SlotPool, BlocksAreDistinctAlignedAndComeBackLastGivenFirst) {
+TEST(SlotPool, BlocksAreDistinctAlignedAndTheFirstFreeOneIsHandedOut) {
     cSlotPool pool(40);
     // More than a chunk's worth at once: every block its own, aligned for
     // any object, and writable over its whole size.
@@ -28,12 +28,23 @@ TEST(SlotPool, BlocksAreDistinctAlignedAndComeBackLastGivenFirst) {
     }
     // Each block kept what was written to it: no two overlap.
     for (int i = 0; i < 600; i++) EXPECT_EQ(static_cast<unsigned char*>(vecTaken[i])[39], i & 255) << i;
-    // Given back, the last one given is the next one taken, the one before
-    // it after that.
-    pool.Give(vecTaken[10], 40);
+    // Given back in any order, they are handed out in the pool's order: the
+    // first chunk's before the second's, within a chunk by address (600
+    // blocks fill two chunks of 256 and part of a third).
     pool.Give(vecTaken[500], 40);
-    EXPECT_EQ(pool.Take(40), vecTaken[500]);
+    pool.Give(vecTaken[300], 40);
+    pool.Give(vecTaken[10], 40);
+    pool.Give(vecTaken[7], 40);
+    EXPECT_EQ(pool.Take(40), vecTaken[7]);
     EXPECT_EQ(pool.Take(40), vecTaken[10]);
+    EXPECT_EQ(pool.Take(40), vecTaken[300]);
+    // A block given back before the next take still comes in its place.
+    pool.Give(vecTaken[200], 40);
+    EXPECT_EQ(pool.Take(40), vecTaken[200]);
+    EXPECT_EQ(pool.Take(40), vecTaken[500]);
+    // None free: the next block is the third chunk's next one.
+    EXPECT_EQ(pool.Take(40), static_cast<char*>(vecTaken[599]) + (static_cast<char*>(vecTaken[599]) -
+                                                                     static_cast<char*>(vecTaken[598])));
     // A fresh chunk hands its blocks out in the order of their addresses.
     cSlotPool fresh(24);
     char* a = static_cast<char*>(fresh.Take(24));

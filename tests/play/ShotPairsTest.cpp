@@ -3,6 +3,8 @@
 // order of the pass.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <string>
@@ -34,7 +36,8 @@ public:
             p->m_rcHit[2] = d.r;
             p->m_rcHit[3] = d.b;
             m_vecShotGroup[static_cast<size_t>(d.nGroup)].push_back(cObjRef(p.get()));
-            m_vecShot.push_back(std::move(p));
+            p->m_nFiledGroup = d.nGroup;
+            m_lstShot.push_back(std::move(p));
             return;
         }
         auto p = std::make_unique<cChara>();
@@ -50,14 +53,14 @@ public:
         m_Ctx.lstChara.push_back(std::move(p));
     }
     cShot* Shot(char cName) {
-        for (auto& p : m_vecShot)
+        for (auto& p : m_lstShot)
             if (p->m_nId == cName) return p.get();
         return nullptr;
     }
     // The pairs as "sC" names.
     std::vector<std::string> Pairs(const cShot* pKeep = nullptr) {
         cShotPairs pairs;
-        pairs.Build(m_vecShotGroup, m_vecCharaGroup, 8, false, pKeep);
+        pairs.Build(m_lstShot, m_vecShotGroup, m_vecCharaGroup, 8, false, pKeep);
         std::vector<std::string> v;
         for (const SHOTPAIR& p : pairs.Pairs())
             v.push_back(std::string{static_cast<char>(p.pShot->m_nId), static_cast<char>(p.pChara->m_nId)});
@@ -65,7 +68,7 @@ public:
     }
     cPlayContext m_Ctx;
     cPlayContextScope m_Scope;
-    std::vector<std::unique_ptr<cShot>> m_vecShot;
+    cShotList m_lstShot;
     std::vector<std::list<cObjRef>> m_vecShotGroup, m_vecCharaGroup;
 };
 
@@ -167,7 +170,7 @@ TEST(ShotPairs, ATableBuiltAgainHoldsOnlyTheNewPairs) {
     w.Add({'b', 3, 5, 5, 6, 6});
     cShotPairs pairs;
     auto names = [&]() {
-        pairs.Build(w.m_vecShotGroup, w.m_vecCharaGroup, 8, false);
+        pairs.Build(w.m_lstShot, w.m_vecShotGroup, w.m_vecCharaGroup, 8, false);
         std::vector<std::string> v;
         for (const SHOTPAIR& p : pairs.Pairs())
             v.push_back(std::string{static_cast<char>(p.pShot->m_nId), static_cast<char>(p.pChara->m_nId)});
@@ -178,6 +181,11 @@ TEST(ShotPairs, ATableBuiltAgainHoldsOnlyTheNewPairs) {
     // a leaves its place in group 0's list and c takes it; b moves away
     // from both characters.
     w.m_vecShotGroup[0].clear();
+    for (auto it = w.m_lstShot.begin(); it != w.m_lstShot.end(); ++it)
+        if ((*it)->m_nId == 'a') {
+            w.m_lstShot.erase(it);
+            break;
+        }
     w.Add({'c', 0, 0, 20, 10, 30});
     w.Shot('c')->m_rcHit[1] = 0;   // c: x 0..10, y 0..30 (meets A and B)
     w.Shot('b')->m_rcHit[0] = w.Shot('b')->m_rcHit[2] = 500;
@@ -186,4 +194,31 @@ TEST(ShotPairs, ATableBuiltAgainHoldsOnlyTheNewPairs) {
     // No shot meets anything now: the table is empty, not the last one.
     w.Shot('c')->m_rcHit[0] = w.Shot('c')->m_rcHit[2] = 900;
     EXPECT_EQ(names(), (std::vector<std::string>{}));
+}
+
+TEST(ShotPairs, AShotsPlaceCountsEveryShotBeforeItInItsGroupListMarkedOrNot) {
+    // The places are what the pass resumes by after flows ran: they must be
+    // the places in the group lists, where a marked shot still stands.
+    cShotPairWorld w;
+    w.Add({'X', 1, 0, 0, 100, 10});
+    w.Add({'a', 0, 5, 0, 6, 10});
+    w.Add({'b', 2, 5, 0, 6, 10});   // another group: not counted in group 0
+    w.Add({'c', 0, 5, 0, 6, 10});
+    w.Add({'d', 0, 5, 0, 6, 10});
+    w.Shot('c')->m_bErased = 1;
+    cShotPairs pairs;
+    pairs.Build(w.m_lstShot, w.m_vecShotGroup, w.m_vecCharaGroup, 8, false);
+    // By hand: group 0's list is a, c, d (places 0, 1, 2); c is left out;
+    // group 2's list is b alone (place 0).
+    struct WANT {
+        char cShot;
+        uint32_t nPos;
+    };
+    const WANT aWant[] = {{'a', 0}, {'d', 2}, {'b', 0}};
+    ASSERT_EQ(pairs.Pairs().size(), std::size(aWant));
+    for (size_t n = 0; n < std::size(aWant); n++) {
+        EXPECT_EQ(pairs.Pairs()[n].pShot->m_nId, aWant[n].cShot) << n;
+        EXPECT_EQ(pairs.Pairs()[n].nPosShot, aWant[n].nPos) << n;
+        EXPECT_EQ(pairs.Pairs()[n].nPosChara, 0u) << n;
+    }
 }
