@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # Only what the build, the tests and the player use: the compiler and build
-# tools, GoogleTest, SDL 2 (window, input, audio output), FreeType and the
+# tools, GoogleTest, SDL 2 (window, input, audio output) and ALSA under it
+# (its error lines are led into the run log), FreeType and the
 # IPA fonts, Ogg Vorbis, FluidSynth with a General MIDI sound font, Dear
 # ImGui, and a virtual X server for the window tests with what they use of
 # it: Xlib to read the screen, xdotool to press keys, openbox as a light
@@ -12,7 +13,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest
-  libsdl2-dev
+  libsdl2-dev libasound2-dev
   libfreetype-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libvorbis-dev libogg-dev
   libfluidsynth-dev timgm6mb-soundfont

@@ -10,10 +10,14 @@
 // thread: the log writers open and close their files on every line, and the
 // close request is an atomic post.
 void ReportCheckedAccessError(char chKind, int nIndex, int nSize, int nElemSize) {
+    LogCheckedAccessError(chKind, nIndex, nSize, nElemSize);
+    PostCloseRequest(CLOSE_FATAL);
+}
+
+void LogCheckedAccessError(char chKind, int nIndex, int nSize, int nElemSize) {
     std::string strLine;
     FormatString(strLine, chKind == 'L' ? "err L[%d] ( %d , %d )" : "err V[%d] ( %d , %d )",
                  nIndex, nSize, nElemSize);
     WriteECText(strLine.c_str());
     WriteReport("%s", strLine.c_str());
-    PostCloseRequest(CLOSE_FATAL);
 }

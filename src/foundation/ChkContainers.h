@@ -12,6 +12,9 @@
 #include <vector>
 
 void ReportCheckedAccessError(char chKind, int nIndex, int nSize, int nElemSize);
+// The same line in the logs, without the close request: for a caller that
+// refuses the access cleanly itself.
+void LogCheckedAccessError(char chKind, int nIndex, int nSize, int nElemSize);
 
 template <class T>
 class cChkVector : public std::vector<T> {

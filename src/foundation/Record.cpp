@@ -699,11 +699,24 @@ inline void MoveField(void* pDst, const void* pSrc, uint32_t n) {
     }
 }
 
+// A count beyond the entries the file's version registers asks for a table
+// entry that does not exist: the logs get the table's access error for the
+// first missing entry, and the read is refused (no entry is read, no close
+// is asked for).
+void RefuseCount(cDataFile* fp, size_t nRegistered, int nElemSize) {
+    LogCheckedAccessError('V', static_cast<int>(nRegistered), static_cast<int>(nRegistered), nElemSize);
+    fp->Fail();
+}
+
 void ReadStringTable(cDataFile* fp, const RECORDLAYOUT& lay, uintptr_t nBase) {
     int32_t m = fp->ReadI32();
     if (fp->IsFailed()) return;
-    if (m < 0 || static_cast<size_t>(m) > lay.vStrings.size()) {
+    if (m < 0) {
         fp->Fail();
+        return;
+    }
+    if (static_cast<size_t>(m) > lay.vStrings.size()) {
+        RefuseCount(fp, lay.vStrings.size(), static_cast<int>(sizeof(STRINGDATA)));
         return;
     }
     for (int32_t i = 0; i < m; i++)
@@ -782,7 +795,9 @@ void cRecord::Read(cDataFile* fp) {
     // A count above the entries this version registers, or a negative one,
     // cannot come from a writer: the file is inconsistent.
     int32_t n = fp->ReadI32();
-    if (!fp->IsFailed() && (n < 0 || static_cast<size_t>(n) > lay.vFields.size())) fp->Fail();
+    if (!fp->IsFailed() && n < 0) fp->Fail();
+    if (!fp->IsFailed() && static_cast<size_t>(n) > lay.vFields.size())
+        RefuseCount(fp, lay.vFields.size(), static_cast<int>(sizeof(FIELDDATA)));
     if (!fp->IsFailed()) {
         if (static_cast<size_t>(n) == lay.vFields.size() && fp->BytesLeft() >= lay.nFieldBytes) {
             // All fields at once, straight from the file in memory.

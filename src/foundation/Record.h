@@ -11,7 +11,9 @@
 // Reading never trusts the file: every count and length is bounded by the
 // bytes left, and any inconsistency marks the stream failed. A failed stream
 // reads zeros from then on, so callers may finish their reads and check
-// IsFailed() once. Load then returns 0. A reader never posts a close.
+// IsFailed() once. Load then returns 0. A reader never posts a close. A
+// field or string count above the entries the file's version registers also
+// puts the descriptor table's access error line ("err V[...]") in the logs.
 //
 // A record's tables depend only on its class and the version, so the base
 // operations (Read, Write, Clear, CopyFields, StripCR) keep one layout per

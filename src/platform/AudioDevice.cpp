@@ -1,8 +1,69 @@
 #include "platform/AudioDevice.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+
+namespace {
+
+// ALSA, which SDL's ALSA driver uses, prints its errors to standard error
+// ("ALSA lib pcm.c:...: Unknown PCM default", several for every open on a
+// machine without a sound card). Its lines are collected here instead, and
+// Open hands them to its caller: the first few (which name the cause), and
+// how many more there were.
+constexpr size_t LIBRARY_LINES_KEPT = 8;
+
+struct LIBRARYLINES {
+    std::mutex mtx;
+    std::vector<std::string> v;
+    int nDropped = 0;
+};
+
+LIBRARYLINES& LibraryLines()
+{
+    static LIBRARYLINES* p = new LIBRARYLINES;   // ALSA may call in while the process ends
+    return *p;
+}
+
+void CollectAlsaLine(const char* pszFile, int nLine, const char* pszFunction, int nErr, const char* pszFmt, ...)
+{
+    char szText[512];
+    va_list ap;
+    va_start(ap, pszFmt);
+    std::vsnprintf(szText, sizeof szText, pszFmt ? pszFmt : "", ap);
+    va_end(ap);
+    char szLine[768];
+    std::snprintf(szLine, sizeof szLine, "ALSA %s:%d (%s): %s%s%s", pszFile ? pszFile : "?", nLine,
+                  pszFunction ? pszFunction : "?", szText, nErr ? ": " : "", nErr ? snd_strerror(nErr) : "");
+    LIBRARYLINES& l = LibraryLines();
+    std::lock_guard<std::mutex> lock(l.mtx);
+    if (l.v.size() < LIBRARY_LINES_KEPT) l.v.emplace_back(szLine);
+    else if (l.nDropped < INT_MAX) l.nDropped++;
+}
+
+void CollectLibraryLines()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(&CollectAlsaLine); });
+}
+
+std::vector<std::string> TakeLibraryLines()
+{
+    LIBRARYLINES& l = LibraryLines();
+    std::lock_guard<std::mutex> lock(l.mtx);
+    std::vector<std::string> v;
+    v.swap(l.v);
+    if (l.nDropped > 0) v.push_back("ALSA: " + std::to_string(l.nDropped) + " more lines");
+    l.nDropped = 0;
+    return v;
+}
+
+}  // namespace
 
 cAudioDevice::~cAudioDevice()
 {
@@ -13,6 +74,15 @@ bool cAudioDevice::Open(int nRate, int nFramesPerBuffer, AUDIOPULLPROC pProc, vo
 {
     Close();
     m_strError.clear();
+    CollectLibraryLines();
+    TakeLibraryLines();   // what came before belongs to no open
+    const bool bOpen = OpenDevice(nRate, nFramesPerBuffer, pProc, pArg);
+    m_vLibraryLines = TakeLibraryLines();
+    return bOpen;
+}
+
+bool cAudioDevice::OpenDevice(int nRate, int nFramesPerBuffer, AUDIOPULLPROC pProc, void* pArg)
+{
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_strError = SDL_GetError();
         return false;

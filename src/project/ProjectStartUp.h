@@ -3,7 +3,7 @@
 // (report log and error box) and returning 0 when start-up must end:
 // the data folder and the folders beside it, the database with its working
 // copies, System.dat and the world map. The caller runs them in start-up
-// order, the common palette before the world map.
+// order, the world map before the common palette.
 
 class cStageContext;
 

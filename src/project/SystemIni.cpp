@@ -49,11 +49,6 @@ struct INIREADER {
     size_t n;
     size_t i = 0;
     int Get() { return i < n ? p[i++] : -1; }
-    // Drops the rest of the line, its line feed included.
-    void SkipLine() {
-        while (i < n && p[i] != '\n') i++;
-        if (i < n) i++;
-    }
 };
 
 void AppendBounded(std::string& s, char c) {
@@ -106,21 +101,19 @@ int ParseSystemIni(const uint8_t* pData, size_t nSize, INIDATA& ini, const std::
             if (c == '=') { bValue = true; break; }
             if (c == '\n') break;
             if (c == 0) return 1;
-            if (c == '/') {                                // a comment runs to the end of the line
-                rd.SkipLine();
-                break;
-            }
-            AppendBounded(strKey, static_cast<char>(c));
+            AppendBounded(strKey, static_cast<char>(c));   // '/' too: a comment line is a key nothing matches
         }
         if (!bValue) {
             if (strKey == "Exit") return 1;
             continue;
         }
+        // The value ends at a blank, a tab or '/' as at the line's end; what
+        // follows on the line is read as the next key ("Bpp=16 WindowMode=1"
+        // sets both, and a comment after '/' is a key nothing matches).
         std::string strValue;
         for (;;) {
             int c = rd.Get();
-            if (c <= 0 || c == ' ' || c == '\t' || c == '\n') break;
-            if (c == '/') { rd.SkipLine(); break; }
+            if (c <= 0 || c == ' ' || c == '\t' || c == '/' || c == '\n') break;
             AppendBounded(strValue, static_cast<char>(c));
         }
         for (int k = 0; k < static_cast<int>(items.size()); k++) {

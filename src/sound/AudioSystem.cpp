@@ -1,5 +1,8 @@
 #include "sound/AudioSystem.h"
 
+#include <cstdio>
+#include <string>
+
 #include "foundation/Log.h"
 #include "platform/AudioDevice.h"
 
@@ -9,8 +12,12 @@ struct AUDIOSYSTEM {
     std::mutex lock;          // guards the holds and the device (never taken by the audio thread)
     int nHolds = 0;
     bool bDeviceEnabled = true;
+    bool bToldSilent = false; // the player was told that the game is silent
     cAudioDevice device;
 };
+
+// Said on standard error once a run, however often the device is tried.
+constexpr const char* NO_DEVICE_LINE = "no sound device: playing without sound\n";
 
 AUDIOSYSTEM& System()
 {
@@ -39,10 +46,17 @@ bool AudioAcquire()
     std::lock_guard<std::mutex> lock(s.lock);
     ++s.nHolds;
     if (!s.device.IsOpen() && s.bDeviceEnabled) {
-        if (s.device.Open(AUDIO_RATE, AUDIO_BUFFER_FRAMES, &PullFrames, &GetAudioMixer())) {
+        const bool bOpen = s.device.Open(AUDIO_RATE, AUDIO_BUFFER_FRAMES, &PullFrames, &GetAudioMixer());
+        for (const std::string& strLine : s.device.GetLibraryLines())
+            WriteReport("Audio library : %s", strLine.c_str());
+        if (bOpen) {
             WriteReport("Audio device : %s", s.device.Describe().c_str());
         } else {
             WriteReport("Audio device : %s; the game is silent", s.device.GetError().c_str());
+            if (!s.bToldSilent) {
+                s.bToldSilent = true;
+                std::fputs(NO_DEVICE_LINE, stderr);
+            }
         }
     }
     return s.device.IsOpen();

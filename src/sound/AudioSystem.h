@@ -14,7 +14,9 @@ constexpr int AUDIO_BUFFER_FRAMES = 1024;
 cAudioMixer& GetAudioMixer();
 
 // Takes a hold on the device, opening it on the first hold. Returns whether a
-// device is open; a failed open is logged once per attempt.
+// device is open; a failed open is logged once per attempt, and the first of
+// a run also tells the player on standard error ("no sound device: playing
+// without sound").
 bool AudioAcquire();
 void AudioRelease();
 bool IsAudioDeviceOpen();

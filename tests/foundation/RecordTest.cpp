@@ -3,11 +3,13 @@
 // temporary file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/Log.h"
 #include "foundation/Record.h"
 #include "platform/CloseRequest.h"
 #include "support/ByteBuilder.h"
@@ -322,6 +324,59 @@ TEST_F(RecordTest, DamagedFilesFailCleanly) {
         cVersionedRec rec;
         EXPECT_EQ(rec.Load("bad.dat"), 0);
     }
+}
+
+// A field or string count above what the file's version registers names
+// the first table entry that does not exist, in both logs, once; the read is
+// refused and no close is asked for (TearDown). The table entries' sizes on
+// this 64-bit build: a field entry holds two pointers, a 32-bit count and a
+// byte (8 + 8 + 4 + 1, padded to 24); a string entry two pointers (16).
+TEST_F(RecordTest, ACountAboveTheRegisteredEntriesIsLoggedAndRefused) {
+    static_assert(sizeof(void*) == 8, "the element sizes below are those of a 64-bit build");
+    struct CASE {
+        const char* pszName;
+        bool bGolden;          // the golden record, else the versioned one
+        cByteBuilder bytes;
+        const char* pszLine;   // null: nothing logged
+        int nLoad;
+    };
+    std::vector<CASE> cases = {
+        // Three fields registered, five in the file.
+        {"fields", true, cByteBuilder().U32(854).Count(5).I32(1).I16(2).I16(3).I8(7).I32(8).I32(9).Count(0),
+         "err V[3] ( 3 , 24 )", 0},
+        // Version 100 registers two fields (m_nA and the old word) and one
+        // string.
+        {"fields of an old version", false, cByteBuilder().U32(100).Count(3).I32(1).I16(2).I32(3).Count(0),
+         "err V[2] ( 2 , 24 )", 0},
+        {"strings", true, cByteBuilder().U32(854).Count(0).Count(4).Str("a").Str("b").Str("c").Str("d"),
+         "err V[2] ( 2 , 16 )", 0},
+        {"strings of an old version", false, cByteBuilder().U32(100).Count(0).Count(2).Str("a").Str("b"),
+         "err V[1] ( 1 , 16 )", 0},
+        // However large, one line.
+        {"huge field count", true, cByteBuilder().U32(854).Count(0x7FFFFFFF).I32(1).Count(0), "err V[3] ( 3 , 24 )",
+         0},
+        // As many as registered, or fewer: read, nothing logged.
+        {"all fields and strings", true,
+         cByteBuilder().U32(854).Count(3).I32(1).I16(2).I16(3).I8(7).Count(2).Str("a").Str("b"), nullptr, 1},
+        {"fewer", true, cByteBuilder().U32(854).Count(1).I32(1).Count(1).Str("a"), nullptr, 1},
+    };
+    InitECLog(1, m_dir.File("EC_Game.txt").c_str());
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(InitReport(m_dir.File("Report_Game.txt").c_str()), 1);
+        std::remove(m_dir.File("EC_Game.txt").c_str());
+        InitECLog(1, m_dir.File("EC_Game.txt").c_str());
+        ASSERT_TRUE(c.bytes.WriteFile(m_dir.File("rec.dat")));
+        cGoldenRec golden;
+        cVersionedRec versioned;
+        EXPECT_EQ(c.bGolden ? golden.Load("rec.dat") : versioned.Load("rec.dat"), c.nLoad);
+        auto vReport = ReadHostFile(m_dir.File("Report_Game.txt"));
+        auto vEC = ReadHostFile(m_dir.File("EC_Game.txt"));
+        const std::string strWant = c.pszLine ? std::string(c.pszLine) + "\n" : std::string();
+        EXPECT_EQ(std::string(vReport.begin(), vReport.end()), strWant);
+        EXPECT_EQ(std::string(vEC.begin(), vEC.end()), strWant);
+    }
+    InitECLog(0, "EC_Game.txt");
 }
 
 TEST_F(RecordTest, DamagedListCountsFailCleanly) {

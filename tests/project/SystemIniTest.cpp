@@ -41,8 +41,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         INICASE{"TwoKeys", "Direct3D=0\nWindowMode=1\nExit\n", 1, 0, 1, 0, 1, ""},
         INICASE{"BlanksAroundEqual", "Bpp = 16\nExit\n", 1, 2, 0, 0, 1, ""},
+        // A value ends at a blank, a tab or '/'; what follows on the line is
+        // the next key.
+        INICASE{"BlankThenKey", "Bpp=16 WindowMode=1\nExit\n", 1, 2, 1, 16, 1, ""},
+        INICASE{"TabThenKey", "Bpp=16\tWindowMode=1\nExit\n", 1, 2, 1, 16, 1, ""},
+        INICASE{"SlashThenKey", "ShowFps=2/WindowMode=1\nExit\n", 1, 2, 1, 0, 2, ""},
+        INICASE{"ExitAfterSlash", "Bpp=16/Exit\n", 1, 2, 0, 16, 1, ""},
+        INICASE{"ExitAfterSlashAtTheEnd", "Bpp=16/Exit", 1, 2, 0, 16, 1, ""},
+        INICASE{"ThreeOnALine", "Direct3D=0 WindowMode=1\tBpp=32 Exit\n", 1, 0, 1, 32, 1, ""},
+        // A comment's words run together into a key that nothing matches,
+        // also where it holds an '='.
         INICASE{"CommentAfterValue", "ShowFps=2// small text Bpp=8\nExit\n", 1, 2, 0, 0, 2, ""},
         INICASE{"CommentLine", "/ WindowMode=1\nExit\n", 1, 2, 0, 0, 1, ""},
+        // '/' is part of a key: "Exit" with a comment after it is no end.
+        INICASE{"ExitWithACommentIsNoEnd", "Bpp=16\nExit / end\n", 0, 2, 0, 16, 1, ""},
+        INICASE{"SlashInsideAKey", "Bp/p=16\nExit\n", 1, 2, 0, 0, 1, ""},
         INICASE{"LaterLineWins", "Bpp=16\nBpp=32\nExit\n", 1, 2, 0, 32, 1, ""},
         INICASE{"LowerCaseExitDoesNotEnd", "Bpp=16\nexit\n", 0, 2, 0, 16, 1, ""},
         INICASE{"NoExitFails", "Bpp=16\n", 0, 2, 0, 16, 1, ""},

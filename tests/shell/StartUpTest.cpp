@@ -16,6 +16,7 @@
 #include "project/ProjectContext.h"
 #include "project/SystemData.h"
 #include "project/SystemIni.h"
+#include "project/WorldMap.h"
 #include "stage/Stage.h"
 #include "foundation/Record.h"
 #include "support/ByteBuilder.h"
@@ -61,8 +62,14 @@ public:
     void InitMusic(int) override { Step("music"); }
     int InitSound() override { return Step("sound"); }
     void LoadSounds(const STARTUPSYSTEM&, int) override { Step("sounds"); }
-    int LoadWorldMap(const char*) override { return Step("worldmap"); }
-    int LoadCommonPalette(const char*) override { return Step("commonpalette"); }
+    int LoadWorldMap(const char* p) override {
+        if (Step("worldmap") == 0) return 0;
+        return bRealProjectFiles ? pReal->LoadWorldMap(p) : 1;
+    }
+    int LoadCommonPalette(const char* p) override {
+        if (Step("commonpalette") == 0) return 0;
+        return bRealProjectFiles ? pReal->LoadCommonPalette(p) : 1;
+    }
     int FindLatestStage(std::string& s) override {
         if (Step("findstage") == 0) return 0;
         if (pReal) return pReal->FindLatestStage(s);
@@ -75,6 +82,8 @@ public:
     }
     // The services the game installs, for the steps that are not faked.
     IStartUpServices* pReal = nullptr;
+    // The world map and the common palette read by the installed services.
+    bool bRealProjectFiles = false;
     // The shutdown's steps, recorded apart from the start-up's.
     std::vector<std::string> released;
     void WriteFontReport() override { released.push_back("fontreport"); }
@@ -114,7 +123,7 @@ protected:
 
 const std::vector<std::string> ALL = {"data", "folders", "database", "system", "display3d", "texerr", "link",
                                       "show", "palette", "images", "fonts", "music", "sound", "sounds",
-                                      "commonpalette", "worldmap"};
+                                      "worldmap", "commonpalette"};
 
 // What the shutdown releases, in its order (the demo System.ini runs in a
 // window).
@@ -209,13 +218,52 @@ TEST_F(StartUpTest, FailureTable) {
     }
 }
 
+// The project's last two files read by the installed loaders: with both
+// missing, the one box names the world map; with the world map there, the
+// common palette.
+TEST_F(StartUpTest, TheWorldMapIsReadBeforeTheCommonPalette) {
+    fake.pReal = pInstalled;
+    fake.bRealProjectFiles = true;
+    ASSERT_TRUE(dir.MakeDir("data"));
+    EXPECT_EQ(LoadStartUp(nullptr, 0), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].strText, "data\\WorldMap.dat のロードに失敗！");
+    EXPECT_EQ(fake.steps.back(), "worldmap");
+    EXPECT_TRUE(Logged("data\\WorldMap.dat のロードに失敗！"));
+    EXPECT_FALSE(Logged("CommonPalette"));
+    Shutdown();
+
+    cFakeMessageBox rowBoxes;
+    fake.steps.clear();
+    ASSERT_EQ(cWorldMap().Save("data\\WorldMap.dat"), 1);
+    EXPECT_EQ(LoadStartUp(nullptr, 0), 0);
+    ASSERT_EQ(rowBoxes.Count(), 1u);
+    EXPECT_EQ(rowBoxes.Boxes()[0].strText, "data\\CommonPalette.cplt4 のロードに失敗！");
+    EXPECT_EQ(fake.steps.back(), "commonpalette");
+    Shutdown();
+}
+
+// System.ini as the start-up reads it from the disk: a value ends at a blank
+// or '/', and what follows on the line is the next key. This one asks for a
+// window drawn without Direct3D, so no drawing-mode question is asked.
+TEST_F(StartUpTest, SystemIniKeysMayShareALine) {
+    dir.WriteFile("System.ini", std::string("Bpp=0 WindowMode=1/Direct3D=0\r\nExit\r\n"));
+    EXPECT_EQ(LoadStartUp(nullptr, 0), 1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(std::count(fake.steps.begin(), fake.steps.end(), "drawmode"), 0);
+    EXPECT_NE(std::find(fake.steps.begin(), fake.steps.end(), "display"), fake.steps.end());
+    EXPECT_EQ(nDirect3D, 0);
+    EXPECT_EQ(bWindowed, 1);
+    Shutdown();
+}
+
 TEST_F(StartUpTest, DisplayFallsBackWithoutTextures) {
     fake.strFail = "display3d";
     EXPECT_EQ(LoadStartUp(nullptr, 0), 1);
     // The retry: release, show, the set-up without textures; no texture text, no links.
     std::vector<std::string> want = {"data", "folders", "database", "system", "display3d", "release", "show",
                                      "display", "show", "palette", "images", "fonts", "music", "sound",
-                                     "sounds", "commonpalette", "worldmap"};
+                                     "sounds", "worldmap", "commonpalette"};
     EXPECT_EQ(fake.steps, want);
     fake.steps.clear();
     fake.strFail = "display";

@@ -54,7 +54,11 @@ cGameProcess::cGameProcess(const std::string& strExe, const std::vector<std::str
             if (s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) bReplaced = true;
         if (!bReplaced) vEnv.push_back(s);
     }
-    vEnv.push_back("SDL_AUDIODRIVER=dummy");
+    // The dummy audio driver unless the run names its own (the first entry
+    // of a name is the one a program sees).
+    bool bAudioDriver = false;
+    for (const std::string& x : vExtraEnv) bAudioDriver = bAudioDriver || x.rfind("SDL_AUDIODRIVER=", 0) == 0;
+    if (!bAudioDriver) vEnv.push_back("SDL_AUDIODRIVER=dummy");
     for (const std::string& x : vExtraEnv) vEnv.push_back(x);
     std::vector<char*> envp;
     for (auto& s : vEnv) envp.push_back(s.data());

@@ -18,7 +18,8 @@ bool CopyBuiltDemo(const std::string& strDir, std::string* pExe);
 std::vector<int> ReportSceneSwitches(const std::string& strReport);
 
 // One run of the program. vExtraEnv entries ("NAME=value") replace the
-// inherited ones of the same name. With a tag, standard output and error go
+// inherited ones of the same name (an SDL_AUDIODRIVER entry the dummy
+// driver too). With a tag, standard output and error go
 // to <tag>.out and <tag>.err in the current directory. A run still going
 // when the object goes is killed.
 class cGameProcess {
