@@ -22,7 +22,9 @@ struct TIMINGSTATE {
     uint32_t dwFpsLast = 0;
 
     bool bGateStarted = false;
-    uint32_t dwNextFrame = 0;
+    unsigned nGateFps = 0;        // the rate of the gate's schedule
+    uint32_t dwGateSecond = 0;    // when the first frame of the current second is due
+    unsigned nGateFrame = 0;      // the frames of that second released so far
     uint32_t dwLastPoll = 0;
 
     bool bGroupStarted = false;
@@ -43,9 +45,6 @@ std::atomic<void (*)(DDSURFACEDATA*, const char*)> pfnDrawStatsHook{nullptr};
 
 // now - since, as elapsed milliseconds across the wrap.
 uint32_t Elapsed(uint32_t now, uint32_t since) { return now - since; }
-
-// True when now has reached t (t at most half the clock's range ahead).
-bool Reached(uint32_t now, uint32_t t) { return static_cast<int32_t>(now - t) >= 0; }
 
 // Stores a sample in a ring; each time the ring is full the average of its
 // 16 samples is taken.
@@ -125,15 +124,38 @@ int CountFps(int bCount)
 
 bool IsFrameTime(unsigned nFps)
 {
-    if (!st.bGateStarted) {
-        st.bGateStarted = true;
-        st.dwNextFrame = GetTicks();
-    }
     uint32_t now = GetTicks();
     st.dwLastPoll = now;
     if (nFps == 0) return true;
-    if (!Reached(now, st.dwNextFrame)) return false;
-    st.dwNextFrame = now + 1000 / nFps;
+    if (!st.bGateStarted || nFps != st.nGateFps) {
+        st.bGateStarted = true;
+        st.nGateFps = nFps;
+        st.dwGateSecond = now;
+        st.nGateFrame = 0;
+    }
+    // Once the last frame of a second has gone, the next second's start lies
+    // ahead by up to one interval; any other reading is time gone by (a
+    // window left inactive for weeks included).
+    const uint32_t nSince = Elapsed(now, st.dwGateSecond);
+    const uint32_t nAhead = st.dwGateSecond - now;
+    if (nAhead != 0 && nAhead <= 1000u) return false;
+    // Frame k is due when nSince >= k * 1000 / nFps, compared in whole
+    // numbers as nSince * nFps >= k * 1000.
+    const uint64_t nScaled = static_cast<uint64_t>(nSince) * nFps;
+    const uint64_t nDue = static_cast<uint64_t>(st.nGateFrame) * 1000u;
+    if (nScaled < nDue) return false;
+    if (nScaled >= nDue + 1000u) {
+        // A whole interval late or more: the frames missed are given up, not
+        // made up in a burst. This frame takes the place of the latest one
+        // due, and the schedule keeps its points.
+        const uint64_t nLatest = nScaled / 1000u;
+        st.dwGateSecond += static_cast<uint32_t>(nLatest / nFps * 1000u);
+        st.nGateFrame = static_cast<unsigned>(nLatest % nFps);
+    }
+    if (++st.nGateFrame >= nFps) {
+        st.nGateFrame = 0;
+        st.dwGateSecond += 1000u;
+    }
     return true;
 }
 

@@ -21,8 +21,12 @@ int CountDivider(int nMode, unsigned n);
 // The frames of the last full second (0 during the first); bCount counts
 // one frame.
 int CountFps(int bCount);
-// The frame gate: true once per 1000 / nFps ms (always when nFps is 0),
-// counted from the moment it opened.
+// The frame gate: opens for nFps frames in every second (always when nFps
+// is 0), frame k of a second at k * 1000 / nFps ms after the second's first,
+// so that 60 frames take 1000 ms and not 960. A frame released a whole
+// interval late or more gives up the frames missed instead of making them
+// up in a burst: the next one is due at the next point of the schedule. A
+// new rate starts a new schedule at once.
 bool IsFrameTime(unsigned nFps);
 
 // The Direct3D frame limiter: releases nFps frames a second, frame k of a

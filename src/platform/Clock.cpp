@@ -37,6 +37,12 @@ uint32_t GetTicks()
     return GetRealTicks();
 }
 
+uint32_t GetSystemTicks()
+{
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count();
+    return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
 double GetMonotonicSeconds()
 {
     return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();

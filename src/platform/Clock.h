@@ -21,6 +21,12 @@ uint32_t GetTicks();
 // Milliseconds of the real clock, whatever clock is installed.
 uint32_t GetRealTicks();
 
+// Milliseconds of the system's monotonic clock, as a wrapping 32-bit value:
+// counted from the system's start, so a different number in every run and
+// at every moment of it, whatever clock is installed. For seeds that must
+// differ from run to run; never for pacing or play.
+uint32_t GetSystemTicks();
+
 // Seconds of the system's monotonic clock: the same clock in every process,
 // so that another program can tell how long after its start this one did
 // something. Never for play.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "platform/Clock.h"
 #include "platform/CloseRequest.h"
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
@@ -180,6 +181,7 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     SDL_StartTextInput();
     const Uint32 nWinId = SDL_GetWindowID(win);
     cDialogKeys keys;
+    const uint32_t nOpenedAt = GetTicks();
     bool bScaled = false;
     std::vector<int> vKeys;   // key-downs for the dialog, after the frame's drawing
     for (int nFrame = 0; !dlg.IsEnded(); nFrame++) {
@@ -229,6 +231,14 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
         // ends the run while a dialog is up: the dialog is closed as by its
         // close box, and the close goes on without a question.
         if (TakeCloseSignal()) {
+            dlg.WndProc(win, WM_CLOSE, 0, 0);
+            PostSignalCloseRequest();
+        }
+        // An unattended run whose frame count runs out while the dialog
+        // waits ends the same way: nobody will answer it.
+        if (!dlg.IsEnded() && IsUnattendedCountReached(GetTicks() - nOpenedAt)) {
+            WriteReportEC("dialog %d: the unattended frame count ran out while it waited; closed unanswered",
+                          dlg.m_nResourceId);
             dlg.WndProc(win, WM_CLOSE, 0, 0);
             PostSignalCloseRequest();
         }

@@ -105,7 +105,10 @@ bool InstallInputScript(const char* pszPath) {
 int FindScriptPress(const std::vector<SCRIPTKEY>& vKeys, std::vector<bool>& vTaken, unsigned nFrame, int nVk) {
     for (size_t i = 0; i < vKeys.size(); i++) {
         const SCRIPTKEY& k = vKeys[i];
-        if (k.nVk != nVk || nFrame < k.nFrom || nFrame - k.nFrom >= k.nFrames) continue;
+        // A press whose frames have gone by unseen (the main loop looks
+        // once a turn, and a busy machine may keep it away for longer than
+        // the press lasts) is taken late rather than never.
+        if (k.nVk != nVk || nFrame < k.nFrom) continue;
         if (i < vTaken.size() && vTaken[i]) continue;
         if (i < vTaken.size()) vTaken[i] = true;
         return static_cast<int>(i);

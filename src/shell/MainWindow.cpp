@@ -64,6 +64,14 @@ void SetCloseMusicStop(void (*pfn)()) { pfnCloseMusicStop = pfn; }
 uint32_t GetFrameCount() { return nFrameCount.load(); }
 void SetCloseAfterFrames(uint32_t n) { nCloseAfterFrames = n; }
 
+bool IsUnattendedCountReached(uint32_t nWaitedMs) {
+    const uint32_t nAfter = nCloseAfterFrames.load();
+    if (!nAfter) return false;
+    const int nFps = Game_Main.m_nFps > 0 ? Game_Main.m_nFps : 60;
+    const uint64_t nFrames = nFrameCount.load() + static_cast<uint64_t>(nWaitedMs) * static_cast<uint64_t>(nFps) / 1000u;
+    return nFrames >= nAfter;
+}
+
 uint32_t GetMsSinceCloseTaken() {
     const uint32_t n = nCloseTakenAt.load();
     return n ? GetTicks() - n : 0;

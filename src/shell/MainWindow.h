@@ -56,6 +56,11 @@ uint32_t CountShownFrame();
 // close the player declined does not count).
 uint32_t GetMsSinceCloseTaken();
 void SetCloseAfterFrames(uint32_t n);
+// While a box or a dialog holds the game: true once an unattended run's
+// frame count is reached, counting beside the frames shown those the game
+// would have shown in the nWaitedMs the box has waited (at the frame rate
+// of the moment). False when no count was given.
+bool IsUnattendedCountReached(uint32_t nWaitedMs);
 
 // The music stop of the close handling (the sound layer installs it).
 void SetCloseMusicStop(void (*pfn)());

@@ -85,11 +85,13 @@ public:
         else Game_Main.RequestBgm(nBgm, bLoop, nSlot);
     }
     void RequestClose() override { PostCloseRequest(CLOSE_USER); }
-    void RequestErrorClose() override { PostCloseRequest(CLOSE_FATAL); }
+    void RequestErrorClose() override { RequestSceneErrorClose(); }
     // A close that was confirmed (or asks nothing) and is under way; a
     // request still waiting for the window thread's decision is not one.
     bool IsClosing() override { return IsPlayClosing(); }
-    uint32_t MakeSeed() override { return bFixedSeed ? nFixedSeed : GetTicks(); }
+    // The system's clock: two runs that reach a stage after the same time in
+    // the menus play it differently; the seed setting fixes it for checks.
+    uint32_t MakeSeed() override { return bFixedSeed ? nFixedSeed : GetSystemTicks(); }
     void ErrorBox(const char* pszText) override { ErrorBoxText(pszText); }
     bool FadeStep(int bIn) override {
         const double dStep = GetGameState().m_nFadeStep;
@@ -125,6 +127,11 @@ public:
 cShellPlayHost ShellPlayHost;
 
 }  // namespace
+
+void RequestSceneErrorClose() {
+    if (IsQuitPosted()) return;
+    PostCloseRequest(CLOSE_FATAL);
+}
 
 int PlayWaitFrame() {
     HoldPoint();

@@ -6,6 +6,13 @@
 
 void InstallPlayHost();
 
+// The close a scene asks for when it cannot go on (an image, a replay or a
+// stage that cannot be loaded): the run ends on an error. A thread the
+// close has already told to stop gives up its work (a load stops between
+// two images) and asks nothing: what failed is the close's doing, and the
+// close the player asked for stays a clean one.
+void RequestSceneErrorClose();
+
 // One frame of a stage-play wait: a safe point where the window thread can
 // hold the game (the quit question); while the application is inactive it
 // sleeps a millisecond at a time (a close ends that); then the frame before

@@ -60,7 +60,9 @@ std::string DrawModeRefusal(int bDirect3D, int nColorMode, int nBpp, int bWin, i
 
 int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
     IStartUpServices& s = GetStartUpServices();
-    SeedRandom(GetTicks());
+    // The system's clock, not the process's: a run that starts as quickly as
+    // the last one still draws other numbers.
+    SeedRandom(GetSystemTicks());
     nDataVer = DATA_VERSION;
     bDelCR = 1;
     bFileVerErr = 0;

@@ -52,22 +52,102 @@ TEST_P(TimingTest, StopwatchAndLap)
     EXPECT_EQ(GetTimer(0), 0u);
 }
 
-TEST_P(TimingTest, FrameGateOpensOncePerIntervalFromItsOpening)
+// Polled every millisecond, the gate lets 60 frames through in each second:
+// frame k of a second at k * 16.67 ms, on the first tick at or after it.
+TEST_P(TimingTest, FrameGateKeepsSixtyFramesInEverySecond)
 {
-    EXPECT_TRUE(IsFrameTime(60));        // the first call opens at once
-    m_clock.Advance(15);
-    EXPECT_FALSE(IsFrameTime(60));
-    m_clock.Advance(1);
-    EXPECT_TRUE(IsFrameTime(60));        // 16 ms
-    EXPECT_FALSE(IsFrameTime(60));
-    m_clock.Advance(20);                 // late: opens at once...
-    EXPECT_TRUE(IsFrameTime(60));
-    m_clock.Advance(15);
-    EXPECT_FALSE(IsFrameTime(60));       // ...and the next opening is 16 ms later
-    m_clock.Advance(1);
-    EXPECT_TRUE(IsFrameTime(60));
-    EXPECT_TRUE(IsFrameTime(0));
-    EXPECT_TRUE(IsFrameTime(0));
+    const uint32_t nStart = GetParam();
+    std::vector<uint32_t> vRelease;
+    for (uint32_t t = 0; t < 10000; ++t) {
+        m_clock.Set(nStart + t);
+        if (IsFrameTime(60)) vRelease.push_back(t);
+        EXPECT_FALSE(IsFrameTime(60)) << t;   // once per tick at most
+    }
+    // 0, 16.67, 33.33, 50, 66.67, 83.33, 100 ms.
+    const std::vector<uint32_t> vFirst = {0, 17, 34, 50, 67, 84, 100};
+    ASSERT_GE(vRelease.size(), vFirst.size());
+    EXPECT_EQ(std::vector<uint32_t>(vRelease.begin(), vRelease.begin() + 7), vFirst);
+    int anPerSecond[10] = {};
+    for (uint32_t t : vRelease) anPerSecond[t / 1000]++;
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(anPerSecond[n], 60) << "second " << n;
+    ASSERT_EQ(vRelease.size(), 600u);
+    EXPECT_EQ(vRelease[59], 984u);     // 983.33
+    EXPECT_EQ(vRelease[60], 1000u);
+    EXPECT_EQ(vRelease[599], 9984u);
+}
+
+// Late polls: a frame a little late keeps the schedule; one a whole
+// interval late or more gives up the frames missed, so they do not follow
+// in a burst, and the schedule keeps its points. Another rate starts a new
+// schedule.
+TEST_P(TimingTest, FrameGateKeepsItsScheduleAndIsPushedBackByALateFrame)
+{
+    const uint32_t nStart = GetParam();
+    struct POLL {
+        uint32_t t;
+        unsigned nFps;
+        bool bOpen;
+    };
+    const POLL aPoll[] = {
+        {0, 60, true},                    // the first call opens at once
+        {16, 60, false}, {17, 60, true},  // frame 1 at 16.67
+        {33, 60, false}, {34, 60, true},  // frame 2 at 33.33
+        {50, 60, true},                   // frame 3 at 50
+        {70, 60, true},                   // frame 4 (66.67) 3 ms late...
+        {83, 60, false}, {84, 60, true},  // ...frame 5 still at 83.33
+        {155, 60, true},                  // frame 6 (100) 55 ms late: 6..8 given up, this is 9 (150)
+        {156, 60, false},                 // no burst of the frames missed
+        {166, 60, false}, {167, 60, true},  // frame 10 at 166.67
+        {183, 60, false}, {184, 60, true},  // frame 11 at 183.33
+        {185, 0, true}, {185, 0, true},   // no rate: always
+        {190, 30, true},                  // a new rate begins at once
+        {223, 30, false}, {224, 30, true},  // 223.33
+        {256, 30, false}, {257, 30, true},  // 256.67
+    };
+    for (const POLL& p : aPoll) {
+        m_clock.Set(nStart + p.t);
+        EXPECT_EQ(IsFrameTime(p.nFps), p.bOpen) << "at " << p.t << " ms, " << p.nFps << " a second";
+    }
+}
+
+// A present that waits for the display's refresh, after the gate: every
+// refresh of a 60 Hz or a 59.94 Hz display shows one new frame, none is
+// missed and none shows two, over a minute (the gate's schedule and the
+// display's drift apart by a whole frame in that time at 59.94 Hz).
+TEST_P(TimingTest, FrameGateUnderADisplayThatWaitsForItsRefresh)
+{
+    struct DISPLAY {
+        const char* pszRate;
+        uint32_t nNum, nDen;    // a refresh every nNum / nDen ms
+        unsigned nRefreshes;    // refreshes in the first 60000 ms
+    };
+    const DISPLAY aDisplay[] = {
+        {"60 Hz", 1000, 60, 3600},       // 60000 / 16.667
+        {"59.94 Hz", 1001, 60, 3597},    // 60000 / 16.683 = 3596.4: refreshes 0..3596
+    };
+    const uint32_t nStart = GetParam();
+    for (const DISPLAY& d : aDisplay) {
+        SCOPED_TRACE(d.pszRate);
+        ResetTiming();
+        m_clock.Set(nStart);
+        // Refresh j at j * nNum / nDen ms, on the tick at or after it.
+        auto Refresh = [&](uint64_t j) { return static_cast<uint32_t>((j * d.nNum + d.nDen - 1) / d.nDen); };
+        uint64_t nNext = 0;        // the next refresh not yet used
+        unsigned nFrames = 0, nOnOwnRefresh = 0;
+        for (;;) {
+            while (!IsFrameTime(60)) m_clock.Advance(1);
+            uint32_t t = m_clock.Now() - nStart;
+            while (Refresh(nNext) < t) nNext++;
+            if (Refresh(nNext) >= 60000) break;
+            // Shown on the first refresh at or after the gate opened.
+            if (nNext == nFrames) nOnOwnRefresh++;
+            m_clock.Set(nStart + Refresh(nNext));
+            nNext++;
+            nFrames++;
+        }
+        EXPECT_EQ(nFrames, d.nRefreshes);
+        EXPECT_EQ(nOnOwnRefresh, d.nRefreshes);   // frame k on refresh k
+    }
 }
 
 TEST_P(TimingTest, WaitFrameReleasesEachGroupEvenly)

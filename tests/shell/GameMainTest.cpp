@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Timing.h"
 #include "graphics/DDFade.h"
 #include "platform/Clock.h"
 #include "platform/CloseRequest.h"
@@ -12,6 +13,7 @@
 #include "shell/PlayHost.h"
 #include "shell/ShellState.h"
 #include "project/SystemIni.h"
+#include "support/FakeClock.h"
 
 namespace {
 
@@ -183,6 +185,33 @@ TEST(FrameStep, RunsTheSceneAndPresents) {
     gm.DeleteScenes();
     SetSceneFactory(nullptr);
     SetFrameServices(nullptr);
+}
+
+// The game's frame wait through the frame services the game installs (no
+// display yet, so the gate paces): 60 frames in every second, frame 600
+// 10 s after the first, not 9.6 s.
+TEST(WaitNextFrame, SixtyFramesInEverySecondThroughTheGamesFrameServices) {
+    SetFrameServices(nullptr);
+    ASSERT_FALSE(GetFrameServices().PresentPacesFrames());
+    ResetTiming();
+    const int nSavedFps = Game_Main.m_nFps;
+    Game_Main.m_nFps = 60;
+    {
+        cFakeClock clock(5000);
+        std::vector<uint32_t> vAt;
+        for (int i = 0; i < 601; i++) {
+            WaitNextFrame();
+            vAt.push_back(clock.Now() - 5000);
+        }
+        // 0, 16.67, 33.33, 50 ms ... 983.33, 1000 ms, on the tick at or after.
+        EXPECT_EQ(std::vector<uint32_t>(vAt.begin(), vAt.begin() + 4), (std::vector<uint32_t>{0, 17, 34, 50}));
+        EXPECT_EQ(vAt[59], 984u);
+        EXPECT_EQ(vAt[60], 1000u);
+        EXPECT_EQ(vAt[599], 9984u);
+        EXPECT_EQ(vAt[600], 10000u);
+    }
+    Game_Main.m_nFps = nSavedFps;
+    ResetTiming();
 }
 
 // A frame of a stage-play wait presents the frame before, restores lost

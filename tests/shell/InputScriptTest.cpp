@@ -38,8 +38,9 @@ TEST(InputScript, RefusesLinesItCannotRead) {
     }
 }
 
-// Each Escape entry of a script is one press: taken at the first frame it
-// holds and never again, however long it is held; another key is no press.
+// Each Escape entry of a script is one press: taken at the first look on or
+// after its frame and never again, however long it is held; another key is
+// no press.
 // Script: Escape from 10 for 3 frames (10, 11, 12), from 12 for 1 frame,
 // Z from 20; so frame 9 takes nothing, 10 entry 0, 11 nothing (entry 0
 // taken), 12 entry 1, 13 nothing, 20 nothing (Z is not Escape).
@@ -56,6 +57,12 @@ TEST(InputScript, AnEscapeEntryIsOnePress) {
         SCOPED_TRACE(c.nFrame);
         EXPECT_EQ(FindScriptPress(v, vTaken, c.nFrame, VK_ESCAPE), c.nEntry);
     }
+    // Looked at only from frame 30 on, long after both presses: each is
+    // taken once, in order, and then nothing.
+    std::vector<bool> vLate(v.size(), false);
+    EXPECT_EQ(FindScriptPress(v, vLate, 30, VK_ESCAPE), 0);
+    EXPECT_EQ(FindScriptPress(v, vLate, 30, VK_ESCAPE), 1);
+    EXPECT_EQ(FindScriptPress(v, vLate, 31, VK_ESCAPE), -1);
 }
 
 }  // namespace

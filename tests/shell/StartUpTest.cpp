@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/Log.h"
+#include "foundation/Text.h"
 #include "frontend/FrontEndFakes.h"
 #include "frontend/Option.h"
 #include "platform/TextCodec.h"
@@ -139,6 +142,34 @@ TEST_F(StartUpTest, RunsEveryStepInOrder) {
     EXPECT_EQ(Game_Main.m_nFps, 60);
     EXPECT_EQ(Game_Main.m_nFadeStep, 10);
     EXPECT_EQ(nDataVer, 854u);
+}
+
+// The window thread's numbers are seeded with the system's monotonic clock
+// in milliseconds, read here before and after the start-up: a run that
+// starts as quickly as the last one still draws other numbers.
+TEST_F(StartUpTest, SeedsTheNumbersWithTheSystemsClock) {
+    auto MonotonicMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                                     static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    };
+    const uint32_t nBefore = MonotonicMs();
+    ASSERT_EQ(LoadStartUp(nullptr, 0), 1);
+    const uint32_t nAfter = MonotonicMs();
+    std::vector<int> vDrawn;
+    for (int i = 0; i < 4; i++) vDrawn.push_back(NextRandomValue());
+    Shutdown();
+    // One of the seeds between the two readings gives the same numbers.
+    bool bFound = false;
+    for (uint32_t nSeed = nBefore; !bFound; nSeed++) {
+        SeedRandom(nSeed);
+        std::vector<int> v;
+        for (int i = 0; i < 4; i++) v.push_back(NextRandomValue());
+        bFound = v == vDrawn;
+        if (nSeed == nAfter) break;
+    }
+    EXPECT_TRUE(bFound) << "not seeded with a reading between " << nBefore << " and " << nAfter;
 }
 
 // A damaged Option.dat is refused whole: the options keep their defaults

@@ -4,18 +4,25 @@
 // without the quit question; the unattended frame count ends a run on the
 // world map with status 0 without the question; and a close of the player
 // where no display can ask and no script plays for the player is dropped
-// (the quit question is never answered "Yes" by itself).
+// (the quit question is never answered "Yes" by itself). On a display, a
+// question that comes up in an unattended run does not hold the run: the
+// frame count goes on while it waits, closes it unanswered and ends the run
+// with status 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/TextCodec.h"
 #include "shell/CloseDecision.h"
+#include "shell/GameMain.h"
+#include "shell/MainWindow.h"
 #include "support/ByteBuilder.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -57,6 +64,64 @@ TEST(UnattendedClose, ErrorsAndTheFrameCountEndTheRunWithoutTheQuitQuestion) {
             EXPECT_NE(strErr.find(c.pszBox), std::string::npos) << strErr;
         }
     }
+}
+
+// A real window on the test's own X server: the script's Escape on the
+// world map at frame 300 brings up the quit question, which nobody
+// answers; the count of 600 frames still ends the run, about five seconds
+// later, with the question closed as "No" and the close carried out
+// without it.
+TEST(UnattendedClose, TheFrameCountEndsARunWhoseQuestionWaits) {
+    cTempDir dir;
+    std::string strExe;
+    if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+    cXServer x{false};
+    if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+    // A new story: the world map from about frame 100; Escape at frame 300.
+    ASSERT_TRUE(dir.WriteFile("keys.txt", std::string("60 z\n90 z\n300 escape\n")));
+    const uint32_t nStart = GetTicks();
+    cGameProcess run(strExe, {"--close-after-frames", "600"},
+                     {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt")}, "run");
+    EXPECT_EQ(run.Wait(60), 0) << run.Err();
+    EXPECT_LT(GetTicks() - nStart, 60000u);
+    const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+    const size_t nAsked = strReport.find("close asked (by the player)");
+    const size_t nRanOut = strReport.find("unattended frame count ran out");
+    const size_t nClosed = strReport.find("close asked (without question)");
+    ASSERT_NE(nAsked, std::string::npos) << "the question never came up\n" << strReport;
+    ASSERT_NE(nRanOut, std::string::npos) << strReport;
+    ASSERT_NE(nClosed, std::string::npos) << strReport;
+    EXPECT_LT(nAsked, nRanOut);
+    EXPECT_LT(nRanOut, nClosed);
+    EXPECT_NE(strReport.find("in scene 1; every thread ended"), std::string::npos) << strReport;
+    EXPECT_EQ(run.Err().find("ended on an error"), std::string::npos) << run.Err();
+}
+
+// While a box waits, the frames the game would have shown in its wait count
+// toward the unattended limit, at the frame rate of the moment: 60 more
+// frames are due after 1000 ms at 60 a second, after 2000 ms at 30.
+TEST(UnattendedClose, AWaitingBoxCountsTheFramesOfItsWait) {
+    struct CASE {
+        int nFps;
+        uint32_t nWaitedMs;
+        bool bReached;
+    };
+    const CASE aCase[] = {
+        {60, 0, false},    {60, 999, false},    // 59.94 frames
+        {60, 1000, true},  {60, 5000, true},
+        {30, 1999, false}, {30, 2000, true},    // 59.97, 60
+    };
+    const int nSavedFps = Game_Main.m_nFps;
+    const uint32_t nShown = GetFrameCount();
+    SetCloseAfterFrames(nShown + 60);
+    for (const CASE& c : aCase) {
+        Game_Main.m_nFps = c.nFps;
+        EXPECT_EQ(IsUnattendedCountReached(c.nWaitedMs), c.bReached) << c.nFps << " a second, " << c.nWaitedMs << " ms";
+    }
+    // Without a count nothing is ever due.
+    SetCloseAfterFrames(0);
+    EXPECT_FALSE(IsUnattendedCountReached(100000000u));
+    Game_Main.m_nFps = nSavedFps;
 }
 
 // The quit question is due on the world map in a window; whether it is
