@@ -118,6 +118,15 @@ bool cDataFile::Charge(uint64_t nBytes) {
     return false;
 }
 
+std::shared_ptr<void> cDataFile::FindSharedCopy(const void* pKey) const {
+    auto it = m_mapSharedCopy.find(pKey);
+    return it == m_mapSharedCopy.end() ? nullptr : it->second.pCopy;
+}
+
+void cDataFile::KeepSharedCopy(const void* pKey, std::shared_ptr<void> pCopy, std::shared_ptr<const void> pSource) {
+    m_mapSharedCopy[pKey] = SHAREDCOPY{std::move(pCopy), std::move(pSource)};
+}
+
 bool cDataFile::WriteBytes(const void* p, size_t n) {
     if (m_bFailed || m_bReading) {
         m_bFailed = true;

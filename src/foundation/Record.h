@@ -44,6 +44,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/ChkContainers.h"
@@ -151,6 +152,12 @@ public:
         bFileMemErr = 1;
     }
     uint64_t Charged() const { return m_nCharged; }
+    // Copies the records of this read share (a palette entry's list that
+    // many placements take over), keyed by the address of what was copied.
+    // A copy is kept with its source, so that the key names the same object
+    // for as long as the file is open. Null when there is none.
+    std::shared_ptr<void> FindSharedCopy(const void* pKey) const;
+    void KeepSharedCopy(const void* pKey, std::shared_ptr<void> pCopy, std::shared_ptr<const void> pSource);
     // Tests and tools: another budget for this file (READ_MEMORY_BUDGET by
     // default).
     void SetMemoryBudget(uint64_t nBytes) { m_nBudget = nBytes; }
@@ -222,6 +229,11 @@ private:
     size_t m_nWrittenBehind = 0;   // writing: bytes whose disk write has been started
     uint64_t m_nCharged = 0;       // reading: memory charged by the records built
     uint64_t m_nBudget = READ_MEMORY_BUDGET;
+    struct SHAREDCOPY {
+        std::shared_ptr<void> pCopy;
+        std::shared_ptr<const void> pSource;
+    };
+    std::unordered_map<const void*, SHAREDCOPY> m_mapSharedCopy;   // reading: FindSharedCopy
     FILE* m_fp = nullptr;          // writing: the temporary file
     std::string m_strTarget;       // writing: the data path to rename to
     std::string m_strTemp;         // writing: the temporary data path

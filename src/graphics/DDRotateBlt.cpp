@@ -419,8 +419,8 @@ int LockedRotate(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int px, int p
     ymin = std::max<long long>(ymin, static_cast<long long>(py) - dy);
     yend = std::min<long long>(yend, static_cast<long long>(py) - dy + lk.D.nHeight);
 
-    const long long s2 = static_cast<long long>(std::sin(-nAngle * dDegToRad) * 1024);
-    const long long c2 = static_cast<long long>(std::cos(-nAngle * dDegToRad) * 1024);
+    const long long s2 = static_cast<long long>(std::sin(-static_cast<double>(nAngle) * dDegToRad) * 1024);
+    const long long c2 = static_cast<long long>(std::cos(-static_cast<double>(nAngle) * dDegToRad) * 1024);
     const bool bConvert = lpDTCon && ep == FXP_D3D16 && lk.D.bFullScreenBack;
     if (xmin >= xend || ymin >= yend) return 1;
     ROTATEJOB job{&lk, dx, dy, w, h, px, py, sx, sy, sw, sh, xmin, xend, ymin, yend, s2, c2, bConvert};

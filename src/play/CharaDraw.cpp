@@ -28,7 +28,15 @@ int RunEnds(cCharaBase* c, int bFreeze) {
     return c->m_CharaEffect.Step();
 }
 
-int Value(const cCharaBase* c) { return static_cast<int>(c->m_CharaEffect.m_dValue); }
+// Effect parameters are kept as the file stores them, whatever the editor's
+// bounds; what is computed from them is held at the ends of an int.
+int ToInt(double d) {
+    if (!(d == d)) return 0;
+    return static_cast<int>(std::clamp(d, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
+int Scaled(int64_t v, int64_t k) { return SaturateInt32(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX) * k); }
+
+int Value(const cCharaBase* c) { return ToInt(c->m_CharaEffect.m_dValue); }
 
 void PlainBlt(const CHARAFXDRAW& d) {
     if (!d.lpCell) return;
@@ -74,7 +82,7 @@ int Ce_None(cCharaBase*, const CHARAFXDRAW& d, int, int bDraw) {
 int Ce_Burst(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     if (bDraw) {
         FXSOURCE s = Source(d);
-        if (s.sd) DDBurstBlt(d.lpDst, d.x, d.y, d.w, d.h, s.sd, s.sx, s.sy, Value(c) * s.k, DDBLT_KEY);
+        if (s.sd) DDBurstBlt(d.lpDst, d.x, d.y, d.w, d.h, s.sd, s.sx, s.sy, Scaled(Value(c), s.k), DDBLT_KEY);
     }
     return RunEnds(c, bFreeze);
 }
@@ -88,7 +96,7 @@ int Ce_Split(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
         // In 64 bits, so a huge band count cannot wrap the rounded-up length.
         const int nBand = static_cast<int>((static_cast<int64_t>(bHorz ? d.h : d.w) + p1 - 1) / p1);
         if (s.sd)
-            DDSplitBlt(d.lpDst, d.x, d.y, d.w, d.h, nBand, Value(c) * s.k, s.sd, s.sx, s.sy, DDBLT_KEY,
+            DDSplitBlt(d.lpDst, d.x, d.y, d.w, d.h, nBand, Scaled(Value(c), s.k), s.sd, s.sx, s.sy, DDBLT_KEY,
                        bHorz ? 0 : 1);
     }
     return RunEnds(c, bFreeze);
@@ -99,7 +107,7 @@ int Ce_Wave(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
         FXSOURCE s = Source(d);
         if (s.sd)
             DDWaveBlt(d.lpDst, d.x, d.y, d.w, d.h, c->m_CharaEffect.P(4), Value(c), c->m_nEffectPhase,
-                      std::max(1, c->m_CharaEffect.P(5) * s.k), s.sd, s.sx, s.sy, DDBLT_KEY,
+                      std::max(1, Scaled(c->m_CharaEffect.P(5), s.k)), s.sd, s.sx, s.sy, DDBLT_KEY,
                       c->m_CharaEffect.m_nKind == 4 ? 0 : 1);
     }
     if (!bFreeze) c->m_nEffectPhase = (c->m_nEffectPhase + 1) % 360;
@@ -144,19 +152,19 @@ int Ce_Circle(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     if (bDraw) {
         FXSOURCE s = Source(d);
         if (s.sd)
-            DDCircleBlt(d.lpDst, d.x + d.w / 2, d.y + d.h / 2, d.w / 2, d.h / 2, Value(c) * s.k,
-                        std::max(1, c->m_CharaEffect.P(4) * s.k), s.sd, s.sx + d.w / 2, s.sy + d.h / 2, DDBLT_KEY);
+            DDCircleBlt(d.lpDst, d.x + d.w / 2, d.y + d.h / 2, d.w / 2, d.h / 2, Scaled(Value(c), s.k),
+                        std::max(1, Scaled(c->m_CharaEffect.P(4), s.k)), s.sd, s.sx + d.w / 2, s.sy + d.h / 2, DDBLT_KEY);
     }
     return RunEnds(c, bFreeze);
 }
 
 int Ce_Enlarge(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     if (bDraw && d.lpCell) {
-        int e = Value(c) - 32;
+        int64_t e = static_cast<int64_t>(Value(c)) - 32;
         if (d.bStretch) e = e * std::max(1, d.nGiant) / 2;
-        const int w = d.w + e, h = d.h + e;
+        const int w = SaturateInt32(d.w + e), h = SaturateInt32(d.h + e);
         if (w > 0 && h > 0)
-            DDStretchBlt(d.lpDst, d.x - e / 2, d.y - e / 2, w, h, d.lpCell, d.nSrcX, d.nSrcY, d.nSrcW, d.nSrcH,
+            DDStretchBlt(d.lpDst, SaturateInt32(d.x - e / 2), SaturateInt32(d.y - e / 2), w, h, d.lpCell, d.nSrcX, d.nSrcY, d.nSrcW, d.nSrcH,
                          DDBLT_KEY);
     }
     return RunEnds(c, bFreeze);
@@ -166,11 +174,12 @@ int Ce_Lens(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     if (bDraw) {
         FXSOURCE s = Source(d);
         const int g = std::max(1, d.nGiant);
-        const int ox = c->m_CharaEffect.P(4) * g, oy = c->m_CharaEffect.P(5) * g;
-        const int R = static_cast<int>(std::sqrt(2.0) * (std::max(std::abs(ox), std::abs(oy)) + d.w / 2));
+        const int ox = Scaled(c->m_CharaEffect.P(4), g), oy = Scaled(c->m_CharaEffect.P(5), g);
+        const int R = ToInt(std::sqrt(2.0) * (std::max(std::abs(static_cast<double>(ox)), std::abs(static_cast<double>(oy))) + d.w / 2));
         if (s.sd)
-            DDLensBlt(d.lpDst, d.x + d.w / 2 + ox, d.y + d.h / 2 + oy, R, Value(c) * s.k, s.sd,
-                      s.sx + d.w / 2 + ox, s.sy + d.h / 2 + oy, DDBLT_KEY, 0);
+            DDLensBlt(d.lpDst, SaturateInt32(int64_t{d.x} + d.w / 2 + ox), SaturateInt32(int64_t{d.y} + d.h / 2 + oy), R,
+                      Scaled(Value(c), s.k), s.sd, SaturateInt32(int64_t{s.sx} + d.w / 2 + ox),
+                      SaturateInt32(int64_t{s.sy} + d.h / 2 + oy), DDBLT_KEY, 0);
     }
     return RunEnds(c, bFreeze);
 }

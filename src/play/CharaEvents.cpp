@@ -347,7 +347,7 @@ void cCharaBase::ReleaseFlowGroups() {
 }
 
 void cCharaBase::RelinkFlowRuns() {
-    cChkVector<cFlow>& vFlow = m_Data.m_vFlow;
+    cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Edit();
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
         cFlowRun& run = m_vecFlowRun[i];
         run.m_nIndex = static_cast<int32_t>(i);
@@ -360,7 +360,7 @@ void cCharaBase::RelinkFlowRuns() {
 
 int cCharaBase::InsertFlows(const cChkVector<cFlow>* pFlows, int bAdd, int nPos) {
     if (!pFlows) return 0;
-    cChkVector<cFlow>& vFlow = m_Data.m_vFlow;
+    cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Edit();
     int nGiven = static_cast<int>(pFlows->size());
     size_t nFirst;
     if (!bAdd) {

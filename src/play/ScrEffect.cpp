@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/Saturate.h"
 #include "graphics/DD.h"
 #include "graphics/DDEffect.h"
 #include "play/EffectRuns.h"
@@ -27,6 +28,13 @@ const cScrEffect* FindScrEffect(int nId, int bReversed) {
 }
 
 int AtLeast1(int n) { return n < 1 ? 1 : n; }
+
+// Effect parameters are kept as the file stores them, whatever the editor's
+// bounds; what is computed from them is held at the ends of an int.
+int ToInt(double d) {
+    if (!(d == d)) return 0;
+    return static_cast<int>(std::clamp(d, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
 
 }  // namespace
 
@@ -150,14 +158,14 @@ int Fx_Move(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
     if (bFrozen) return 0;
     // The place of the next frame comes from this frame's value, before the
     // value steps on.
-    r.m_nA = static_cast<int>((r.P(4) - r.P(2)) / static_cast<double>(p1) * r.m_dValue + r.P(2));
-    r.m_nB = static_cast<int>((r.P(5) - r.P(3)) / static_cast<double>(p1) * r.m_dValue + r.P(3));
+    r.m_nA = ToInt((static_cast<double>(r.P(4)) - r.P(2)) / p1 * r.m_dValue + r.P(2));
+    r.m_nB = ToInt((static_cast<double>(r.P(5)) - r.P(3)) / p1 * r.m_dValue + r.P(3));
     return r.Step(0, p1, r.m_dStep);
 }
 
 int Fx_Shake(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
     const int p1 = AtLeast1(r.P(1));
-    const int nOfs = static_cast<int>(r.m_dShake);
+    const int nOfs = ToInt(r.m_dShake);
     if (TakeFrame(fx)) {
         if (r.m_nKind == 2) DDBlt(fx.lpBack, nOfs, 0, fx.nWidth, fx.nHeight, fx.lpWork, 0, 0, DDBLT_NOKEY);
         else DDBlt(fx.lpBack, 0, nOfs, fx.nWidth, fx.nHeight, fx.lpWork, 0, 0, DDBLT_NOKEY);
@@ -181,7 +189,7 @@ int Fx_Split(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
     // The band length rounds up; in 64 bits, so a huge band count cannot wrap it.
     const int nBand = static_cast<int>((static_cast<int64_t>(bHorz ? fx.nHeight : fx.nWidth) + p4 - 1) / p4);
     if (TakeFrame(fx))
-        DDSplitBlt(fx.lpBack, 0, 0, fx.nWidth, fx.nHeight, nBand, static_cast<int>(r.m_dValue), fx.lpWork, 0, 0,
+        DDSplitBlt(fx.lpBack, 0, 0, fx.nWidth, fx.nHeight, nBand, ToInt(r.m_dValue), fx.lpWork, 0, 0,
                    DDBLT_NOKEY, bHorz ? 0 : 1);
     if (bFrozen) return 0;
     return r.Step(r.P(2), r.P(3), r.m_dStep);
@@ -209,7 +217,7 @@ int Fx_Blink(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
 int Fx_Rotate(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
     if (TakeFrame(fx))
         DDRotateBlt(fx.lpBack, fx.nWidth / 2, fx.nHeight / 2, fx.nWidth, fx.nHeight, fx.nWidth / 2, fx.nHeight / 2,
-                    static_cast<int>(r.m_dValue), fx.lpWork, 0, 0, DDBLT_NOKEY);
+                    ToInt(r.m_dValue), fx.lpWork, 0, 0, DDBLT_NOKEY);
     if (bFrozen) return 0;
     return r.Step(r.P(2), r.P(3), r.m_dStep);
 }
@@ -217,7 +225,7 @@ int Fx_Rotate(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
 int Fx_Circle(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
     if (TakeFrame(fx)) {
         const int cx = static_cast<int>(fx.dHeroX), cy = static_cast<int>(fx.dHeroY);
-        DDCircleBlt(fx.lpBack, cx, cy, fx.nWidth, fx.nHeight, static_cast<int>(r.m_dValue), AtLeast1(r.P(4)), fx.lpWork, cx, cy,
+        DDCircleBlt(fx.lpBack, cx, cy, fx.nWidth, fx.nHeight, ToInt(r.m_dValue), AtLeast1(r.P(4)), fx.lpWork, cx, cy,
                     DDBLT_NOKEY);
     }
     if (bFrozen) return 0;
@@ -247,10 +255,12 @@ int Fx_Enlarge(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
 
 int Fx_Lens(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
     if (TakeFrame(fx)) {
-        const int cx = static_cast<int>(fx.dHeroX) + r.P(4), cy = static_cast<int>(fx.dHeroY) + r.P(5);
-        const double dx = std::max(cx, fx.nWidth - cx), dy = std::max(cy, fx.nHeight - cy);
-        const int R = static_cast<int>(std::sqrt(2.0) * std::max(dx, dy));
-        DDLensBlt(fx.lpBack, cx, cy, R, static_cast<int>(r.m_dValue), fx.lpWork, cx, cy, DDBLT_NOKEY, 0);
+        const int cx = SaturateInt32(int64_t{ToInt(fx.dHeroX)} + r.P(4));
+        const int cy = SaturateInt32(int64_t{ToInt(fx.dHeroY)} + r.P(5));
+        const double dx = std::max<double>(cx, static_cast<double>(fx.nWidth) - cx);
+        const double dy = std::max<double>(cy, static_cast<double>(fx.nHeight) - cy);
+        const int R = ToInt(std::sqrt(2.0) * std::max(dx, dy));
+        DDLensBlt(fx.lpBack, cx, cy, R, ToInt(r.m_dValue), fx.lpWork, cx, cy, DDBLT_NOKEY, 0);
     }
     if (bFrozen) return 0;
     return r.Step(r.P(2), r.P(3), r.m_dStep);
@@ -259,7 +269,7 @@ int Fx_Lens(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
 int Fx_Mosaic(cScrEffectRun& r, const SCRFXFRAME& fx, int bFrozen) {
     if (TakeFrame(fx)) {
         // A block size below 1 shows the frame as it is.
-        const int n = std::max(1, static_cast<int>(r.m_dValue));
+        const int n = std::max(1, ToInt(r.m_dValue));
         DDMosaicBlt(fx.lpBack, 0, 0, fx.nWidth, fx.nHeight, n, fx.lpWork, 0, 0, 0);
     }
     if (bFrozen) return 0;

@@ -84,17 +84,11 @@ void cEffectDef::SetDefault() {
 }
 
 void cEffectDef::Repair(bool bScreen) {
-    if (nFileVer < 511) {
-        for (const EFFECTREPAIR& rep : bScreen ? std::span<const EFFECTREPAIR>(atblScrEffectRepair)
-                                               : std::span<const EFFECTREPAIR>(atblCharaEffectRepair)) {
-            if (m_nKind != rep.nKind) continue;
-            m_anParam[rep.nSlot] = ParamRange(bScreen, rep.nKind, rep.nSlot).nDefault;
-        }
-    }
-    for (int s = 0; s < EFFECT_PARAM_COUNT; s++) {
-        const PARAMRANGE& r = ParamRange(bScreen, m_nKind, s);
-        if (r.nMin < 1) continue;
-        m_anParam[s] = std::clamp<int32_t>(m_anParam[s], r.nMin, r.nMax);
+    if (nFileVer >= 511) return;
+    for (const EFFECTREPAIR& rep : bScreen ? std::span<const EFFECTREPAIR>(atblScrEffectRepair)
+                                           : std::span<const EFFECTREPAIR>(atblCharaEffectRepair)) {
+        if (m_nKind != rep.nKind) continue;
+        m_anParam[rep.nSlot] = ParamRange(bScreen, rep.nKind, rep.nSlot).nDefault;
     }
 }
 

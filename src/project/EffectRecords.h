@@ -51,9 +51,9 @@ public:
     int32_t m_anParam[EFFECT_PARAM_COUNT] = {};
 
 protected:
-    // Repairs after reading: parameters older files lack, and the clamping
-    // of every parameter that play divides by (times, counts, sizes,
-    // strengths: the slots whose smallest value is 1 or more).
+    // Repairs after reading: the parameters files older than 511 lack. Every
+    // other value is kept as stored, whatever the editor's bounds: the
+    // effects guard where a value would divide by zero or overrun.
     void Repair(bool bScreen);
 };
 

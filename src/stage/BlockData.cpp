@@ -83,7 +83,7 @@ void cBlockData::ApplyInherit(cDataFile* fp) {
     ApplyInheritFrom<cBlockData>(*this, &cStageContext::BlockPalette, pfnBlockInherit, BLOCK_INHERIT_GROUPS, fp);
 }
 
-uint64_t cBlockData::InheritedBytes(const cBlockData& src) const {
+uint64_t cBlockData::InheritedBytes(const cBlockData& src, const cDataFile*) const {
     return HeadInheritedBytes(src, 0, 1);
 }
 

@@ -20,7 +20,7 @@ public:
     // read, charged with what the copy builds.
     void ApplyInherit(cDataFile* fp = nullptr);
     // What taking the flagged groups from src builds in memory.
-    uint64_t InheritedBytes(const cBlockData& src) const;
+    uint64_t InheritedBytes(const cBlockData& src, const cDataFile* fp = nullptr) const;
     void Normalize();
     void NormalizeRefs();
     void UpgradeFrom(uint32_t nVer);

@@ -164,31 +164,38 @@ void cCharaData::UpgradeFrom(uint32_t nVer) {
 void cCharaData::Read(cDataFile* fp) {
     cRecord::Read(fp);
     ReadTail(fp, &m_nDropItem);
-    ReadFlowList(m_vFlow, fp);
-    DropTestFlowsUnlessKept(m_vFlow);
+    ReadFlowList(m_vFlow.Edit(), fp);
+    DropTestFlowsUnlessKept(m_vFlow.Edit());
     UpgradeFrom(GetStageContext().FileVersion());
     // The flows' commands normalised themselves as they were read; only
     // flows taken over from a palette entry are normalised again.
     const bool bMayInherit = m_nInheritNum != 0 && m_nInheritType != 0;
     ApplyInherit(fp);
     Normalize(bMayInherit);
+    m_vFlow.Seal();
 }
 
 void cCharaData::Write(cDataFile* fp) {
     Normalize();
     cRecord::Write(fp);
     WriteTail(fp, &m_nDropItem);
-    WriteFlowList(m_vFlow, fp);
+    // Writing normalises each flow again, which changes nothing after the
+    // Normalize above: the same for every holder of a shared list.
+    m_vFlow.Repair([fp](cFlowList::List& v) { WriteFlowList(v, fp); });
 }
 
 void cCharaData::ApplyInherit(cDataFile* fp) {
-    ApplyInheritFrom<cCharaData>(*this, &cStageContext::CharaPalette, pfnCharaInherit, CHARA_INHERIT_GROUPS, fp);
+    const cCharaData* pSrc =
+        ApplyInheritFrom<cCharaData>(*this, &cStageContext::CharaPalette, pfnCharaInherit, CHARA_INHERIT_GROUPS, fp);
+    if (!pSrc || pSrc == this || !InheritsGroup(CHARA_FLOW_GROUP)) return;
+    if (fp) m_vFlow.ShareReadCopy(fp);
+    else m_vFlow.Unshare();
 }
 
-uint64_t cCharaData::InheritedBytes(const cCharaData& src) const {
+uint64_t cCharaData::InheritedBytes(const cCharaData& src, const cDataFile* fp) const {
     const uint64_t n = HeadInheritedBytes(src, 0, 4);
     if (!InheritsGroup(CHARA_FLOW_GROUP)) return n;
-    const uint64_t nFlows = FlowListBytes(src.m_vFlow);
+    const uint64_t nFlows = fp ? src.m_vFlow.ReadCopyBytes(fp) : FlowListBytes(src.m_vFlow);
     return nFlows > UINT64_MAX - n ? UINT64_MAX : n + nFlows;
 }
 
@@ -206,15 +213,19 @@ void cCharaData::Normalize(bool bFlowCmds) {
         m_bNoHitBox = 0;
         m_nRepeat = 0;
     }
-    if (bFlowCmds)
-        for (cFlow& f : m_vFlow) f.Normalize();
-    // Blank flows go in one pass (a file may hold tens of thousands).
-    m_vFlow.erase(std::remove_if(m_vFlow.begin(), m_vFlow.end(), [](const cFlow& f) { return f.IsBlank(); }),
-                  m_vFlow.end());
+    // The same repair for every holder of a shared flow list.
+    m_vFlow.Repair([bFlowCmds](cFlowList::List& v) {
+        if (bFlowCmds)
+            for (cFlow& f : v) f.Normalize();
+        // Blank flows go in one pass (a file may hold tens of thousands).
+        v.erase(std::remove_if(v.begin(), v.end(), [](const cFlow& f) { return f.IsBlank(); }), v.end());
+    });
 }
 
 void cCharaData::NormalizeRefs() {
-    for (cFlow& f : m_vFlow) f.NormalizePalette();
+    m_vFlow.Repair([](cFlowList::List& v) {
+        for (cFlow& f : v) f.NormalizePalette();
+    });
 }
 
 double cCharaData::GetGroupShiftX(int n, int nDir) const {

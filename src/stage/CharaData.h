@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "stage/Flow.h"
+#include "stage/FlowList.h"
 #include "stage/PlaceData.h"
 
 constexpr int CHARA_INHERIT_GROUPS = 37;
@@ -19,10 +20,13 @@ public:
     void Read(cDataFile* fp) override;
     void Write(cDataFile* fp) override;
     // Takes the flagged groups from the palette entry; fp: the file being
-    // read, charged with what the copy builds.
+    // read, charged with what the copy builds. Inherited flows are one copy
+    // per read of the entry's list, shared by every record of the read that
+    // takes it (without fp, a copy of the record's own).
     void ApplyInherit(cDataFile* fp = nullptr);
-    // What taking the flagged groups from src builds in memory.
-    uint64_t InheritedBytes(const cCharaData& src) const;
+    // What taking the flagged groups from src builds in memory (with fp,
+    // flows the read has already copied cost nothing).
+    uint64_t InheritedBytes(const cCharaData& src, const cDataFile* fp = nullptr) const;
     // Own fields inside their lists, blank flows removed and, with
     // bFlowCmds, every flow's commands normalised.
     void Normalize(bool bFlowCmds = true);
@@ -92,7 +96,7 @@ public:
     int16_t m_nLinkFlag = 0;
     uint8_t m_nActRange = 0;
     uint8_t m_nActRule = 0;
-    cChkVector<cFlow> m_vFlow;
+    cFlowList m_vFlow;   // shared with copies until changed
 
     static void (*const pfnCharaInherit[CHARA_INHERIT_GROUPS])(cCharaData&, const cCharaData&);
 };

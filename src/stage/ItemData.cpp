@@ -93,7 +93,7 @@ void cItemData::ApplyInherit(cDataFile* fp) {
     ApplyInheritFrom<cItemData>(*this, &cStageContext::ItemPalette, pfnItemInherit, ITEM_INHERIT_GROUPS, fp);
 }
 
-uint64_t cItemData::InheritedBytes(const cItemData& src) const {
+uint64_t cItemData::InheritedBytes(const cItemData& src, const cDataFile*) const {
     const uint64_t n = HeadInheritedBytes(src, 0, 1);
     if (!InheritsGroup(ITEM_CMD_GROUP)) return n;
     const uint64_t nCmds = CmdListBytes(src.m_vCmd);

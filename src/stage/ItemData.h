@@ -21,7 +21,7 @@ public:
     // read, charged with what the copy builds.
     void ApplyInherit(cDataFile* fp = nullptr);
     // What taking the flagged groups from src builds in memory.
-    uint64_t InheritedBytes(const cItemData& src) const;
+    uint64_t InheritedBytes(const cItemData& src, const cDataFile* fp = nullptr) const;
     // Own fields inside their lists and, with bCmds, every command
     // normalised.
     void Normalize(bool bCmds = true);

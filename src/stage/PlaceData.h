@@ -42,9 +42,10 @@ protected:
     // or 2), or from self for any other non-zero type. An index outside the
     // list clears the type. While a file is read (fp), what the copy builds
     // (T::InheritedBytes) is first charged to the file; a copy past the
-    // file's memory budget is not made.
+    // file's memory budget is not made. Returns the record copied from, or
+    // null when nothing was copied.
     template <class T>
-    void ApplyInheritFrom(T& self, const cChkVector<T>* (cStageContext::*pfnList)(int) const,
+    const T* ApplyInheritFrom(T& self, const cChkVector<T>* (cStageContext::*pfnList)(int) const,
                           void (*const* tbl)(T&, const T&), int nGroups, cDataFile* fp);
 
     // What copying the name and condition groups (when flagged at nNameGroup
@@ -63,23 +64,24 @@ protected:
 };
 
 template <class T>
-void cPlaceData::ApplyInheritFrom(T& self, const cChkVector<T>* (cStageContext::*pfnList)(int) const,
+const T* cPlaceData::ApplyInheritFrom(T& self, const cChkVector<T>* (cStageContext::*pfnList)(int) const,
                                   void (*const* tbl)(T&, const T&), int nGroups, cDataFile* fp) {
-    if (m_nInheritNum == 0 || m_nInheritType == 0) return;
+    if (m_nInheritNum == 0 || m_nInheritType == 0) return nullptr;
     const T* pSrc = &self;
     if (m_nInheritType == PALETTE_COMMON || m_nInheritType == PALETTE_STAGE) {
-        if (!GetStageContext().ChecksPalette(m_nInheritType)) return;
+        if (!GetStageContext().ChecksPalette(m_nInheritType)) return nullptr;
         const cChkVector<T>* pList = (GetStageContext().*pfnList)(m_nInheritType);
         int nSize = pList ? static_cast<int>(pList->size()) : 0;
         if (!IndexInList(m_nInheritNum, nSize)) {
             m_nInheritType = 0;
-            return;
+            return nullptr;
         }
         pSrc = &(*pList)[m_nInheritNum];
     }
-    if (fp && pSrc != &self && !fp->Charge(self.InheritedBytes(*pSrc))) return;
+    if (fp && pSrc != &self && !fp->Charge(self.InheritedBytes(*pSrc, fp))) return nullptr;
     // The copiers are safe when the source is the record itself.
     int nFlags = static_cast<int>(m_vInheritFlag.size());
     for (int i = 0; i < nFlags && i < nGroups; i++)
         if (m_vInheritFlag[i]) tbl[i](self, *pSrc);
+    return pSrc;
 }

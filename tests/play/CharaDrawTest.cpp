@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -383,6 +384,64 @@ TEST(CharaSplit, HugeStripCountDrawsOneStrip) {
     }
     DDReleaseSurface(&cell);
     DDReleaseSurface(&dst);
+    DDEnd();
+}
+
+// Effect definitions keep what the file stores, past the editor's bounds:
+// times, band counts, roughness, intervals, levels and strengths of 0, of
+// -1 and at the ends of the 32-bit range. Every kind starts from such a
+// definition and draws (a character of size 10, so that the values are
+// scaled too) and steps for a few frames without dividing by zero; the
+// cell's own pixels stay where nothing covers them.
+TEST(CharaEffectValues, StoredValuesPastTheEditorsBoundsPlaySafely) {
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
+    {
+        cPlayContext ctx;
+        cPlayContextScope scope(ctx);
+        cDatabase db;
+        const std::vector<std::array<int32_t, 5>> vParams = {
+            {0, 0, 0, 0, 0},
+            {-1, -1, -1, -1, -1},
+            {0, 0, 32, 100, 0},
+            {1, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX},
+            {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN},
+            {10, 5, 5, 0, 0},
+        };
+        db.m_vCharaEffect.assign(1 + vParams.size() * (CHARA_EFFECT_KINDS - 1), cCharaEffect());
+        int n = 1;
+        for (int nKind = 1; nKind < CHARA_EFFECT_KINDS; nKind++)
+            for (const auto& p : vParams) {
+                db.m_vCharaEffect[n].m_nKind = nKind;
+                std::copy(p.begin(), p.end(), db.m_vCharaEffect[n].m_anParam);
+                n++;
+            }
+        db.CopyEffectLists();
+        ctx.lpDatabase = &db;
+        RebuildEffectRuns();
+        DDSURFACEDATA cell, dst;
+        ASSERT_TRUE(DDCreateSurface(&cell, 32, 32, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+        ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+        DDPutIndices(&cell, 32, 32, std::vector<int>(32 * 32, 50));
+        for (int i = 1; i < n; i++) {
+            SCOPED_TRACE(testing::Message() << "kind " << db.m_vCharaEffect[i].m_nKind << ", set "
+                                            << (i - 1) % vParams.size());
+            for (int nType : {0, 1, 2}) {
+                cChara c;
+                c.m_CharaEffect.Start(i, nType, 1);
+                for (int f = 0; f < 6; f++) {
+                    CHARAFXDRAW d;
+                    d.lpDst = &dst;
+                    d.lpCell = d.lpMirror = &cell;
+                    d.x = d.y = 48;
+                    d.nGiant = 10;
+                    d.bStretch = f % 2;
+                    pfnCharaEffect[c.m_CharaEffect.m_nKind](&c, d, 0, 1);
+                }
+            }
+        }
+        DDReleaseSurface(&cell);
+        DDReleaseSurface(&dst);
+    }
     DDEnd();
 }
 

@@ -312,6 +312,35 @@ TEST_F(ScrEffectDraw, MosaicBlocksAreTheValueWide) {
 // colour of its blit: red at 100 % reached at once (alpha 0) keeps each dot's
 // red and takes away its green and blue. Palette entry 20 is (164, 0, 41);
 // tinted it is (164, 0, 0).
+// Screen effect definitions keep what the file stores, past the editor's
+// bounds: times, band counts, wave counts and roughness, shake widths,
+// intervals and strengths of 0, of -1 and at the ends of the 32-bit range.
+// Every kind starts from such a definition, each way, and draws and steps
+// for a few frames without dividing by zero.
+TEST_F(ScrEffectDraw, StoredValuesPastTheEditorsBoundsPlaySafely) {
+    const std::vector<std::vector<int>> vParams = {
+        {0, 0, 0, 0, 0},
+        {-1, -1, -1, -1, -1},
+        {0, 0, 640, 100, 0},
+        {1, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX},
+        {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN},
+        {10, 5, 5, 0, 0},
+    };
+    for (int nKind = 1; nKind < SCR_EFFECT_KINDS; nKind++)
+        for (size_t k = 0; k < vParams.size(); k++) {
+            SCOPED_TRACE(testing::Message() << "kind " << nKind << ", set " << k);
+            Def(1, nKind, vParams[k]);
+            for (int nType : {0, 1, 2}) {
+                cScrEffectRun r;
+                r.Start(1, nType, 1);
+                for (int f = 0; f < 6; f++) {
+                    PaintMark(3, 4);
+                    Run(r);
+                }
+            }
+        }
+}
+
 TEST(ScrColorDraw, Direct3DTintReachesThePicture) {
     ASSERT_TRUE(DDStartProfile({1, 32, 1, "D3D32"}, 640, 480));
     cPlayContext ctx;

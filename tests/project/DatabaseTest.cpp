@@ -66,8 +66,8 @@ TEST_F(DatabaseTest, DefaultsWrittenAndLoadedBackAreEqual) {
     db.m_vAnime[1].m_vFrame.push_back(cAnimeFrame());
     db.m_vAnime[1].m_vFrame[1].m_nCell = 5;
     db.m_vBgm[1].m_nVolume = 40;
-    // Loading clamps the effect times (divisors) and zeroes the kind of the
-    // none entries: give the defaults values that survive both.
+    // Loading zeroes the kind of the none entries: give the defaults values
+    // that survive it.
     for (auto* pList : {&db.m_vCharaEffect}) for (auto& e : *pList) e.m_anParam[0] = 77;
     for (auto& e : db.m_vScrEffect) e.m_anParam[0] = 77;
     db.m_vCharaEffect[0].m_nKind = 0;
@@ -171,12 +171,13 @@ TEST_F(DatabaseTest, AnEmptyListFileReadsToAFixedPoint) {
         ASSERT_EQ(again.SaveList(i, "twice.dat"), 1);
         EXPECT_EQ(ReadHostFile(Host("twice.dat")), once) << "list " << i;
     }
-    // The character effect of kind 1 (burst) keeps its smallest time, 1.
+    // The character effect created is the list's template: kind 1 (burst)
+    // with every parameter 0, the time too (play guards it).
     cDatabase db;
     ASSERT_TRUE(Write("empty.dat", ListFile(854, 0, nullptr)));
     ASSERT_EQ(db.LoadList(DBLIST_CHARAEFFECT, "empty.dat"), 1);
     EXPECT_EQ(db.m_vCharaEffect[0].m_nKind, 1);
-    EXPECT_EQ(db.m_vCharaEffect[0].m_anParam[0], 1);
+    EXPECT_EQ(db.m_vCharaEffect[0].m_anParam[0], 0);
 }
 
 TEST_F(DatabaseTest, SwordTypeListsOfOldFilesHoldAtMost128) {
@@ -296,9 +297,9 @@ TEST_F(DatabaseTest, EffectRepairsOfOldFiles) {
         int nExpected;
     };
     const CASE cases[] = {
-        {false, 4, 510, 4, 2}, {false, 4, 511, 4, 1}, {false, 5, 510, 4, 2}, {false, 10, 510, 3, 2},
+        {false, 4, 510, 4, 2}, {false, 4, 511, 4, 0}, {false, 5, 510, 4, 2}, {false, 10, 510, 3, 2},
         {false, 6, 510, 4, 0}, {true, 6, 510, 4, 8},  {true, 7, 300, 4, 10}, {true, 10, 510, 3, 8},
-        {true, 7, 511, 4, 1},   // not repaired, but a roughness of 0 is clamped
+        {true, 7, 511, 4, 0},   // not repaired: the stored 0 stays
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.bScreen ? "screen" : "chara") << " kind " << c.nKind << " v" << c.nVer);
@@ -311,22 +312,41 @@ TEST_F(DatabaseTest, EffectRepairsOfOldFiles) {
     }
 }
 
-TEST_F(DatabaseTest, EffectDivisorsAreClampedToTheirRanges) {
-    // Character wave: time, start, end, count 2..16, roughness 1..4.
-    ASSERT_TRUE(Write("fx.dat", ListFile(854, 1, [](cByteBuilder& b) { EffectDef(b, 4, {0, -5, 5000, 0, 99}); })));
-    cDatabase db;
-    ASSERT_EQ(db.LoadList(DBLIST_CHARAEFFECT, "fx.dat"), 1);
-    const int* p = db.m_vCharaEffect[0].m_anParam;
-    EXPECT_EQ(p[0], 1);
-    EXPECT_EQ(p[1], -5);     // not a divisor: kept
-    EXPECT_EQ(p[2], 5000);
-    EXPECT_EQ(p[3], 2);
-    EXPECT_EQ(p[4], 4);
-    // Screen mosaic strengths 1..240.
-    ASSERT_TRUE(Write("fx.dat", ListFile(854, 1, [](cByteBuilder& b) { EffectDef(b, 13, {10, 0, 999, 0, 0}); })));
-    ASSERT_EQ(db.LoadList(DBLIST_SCREFFECT, "fx.dat"), 1);
-    EXPECT_EQ(db.m_vScrEffect[0].m_anParam[1], 1);
-    EXPECT_EQ(db.m_vScrEffect[0].m_anParam[2], 240);
+// From version 511 on, effect parameters are kept as stored, also past the
+// editor's bounds (a time of 0, a split into 100 bands, a mosaic of 999), and
+// the list written back is the file, byte for byte.
+TEST_F(DatabaseTest, EffectValuesPastTheEditorsBoundsAreKeptAndResavedAsStored) {
+    struct CASE {
+        int nList;
+        uint32_t nVer;
+        std::vector<std::pair<int, std::array<int, 5>>> vEntries;
+    };
+    const CASE aCase[] = {
+        {DBLIST_CHARAEFFECT, 511, {{0, {0, 0, 0, 0, 0}}, {4, {0, -5, 5000, 0, 99}}, {2, {0, 0, 32, 100, 0}}}},
+        {DBLIST_CHARAEFFECT, 854, {{0, {1, 2, 3, 4, 5}}, {13, {10, 0, 9, 300, 0}}, {10, {-1, 0, 32, 0, 0}},
+                                   {16, {10, 0, 2000000000, 0, 0}}, {6, {5, 0, 0, 0, 0}}}},
+        {DBLIST_SCREFFECT, 854, {{0, {0, 0, 0, 0, 0}}, {13, {0, 0, 999, 0, 0}}, {4, {10, 0, 640, 0, 0}},
+                                 {2, {10, 0, 99999, 0, 0}}, {7, {10, 0, 480, 1000, 0}}}},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(testing::Message() << "list " << c.nList << " v" << c.nVer);
+        cByteBuilder b;
+        b.U32(c.nVer).Count(static_cast<int>(c.vEntries.size()));
+        for (const auto& [nKind, p] : c.vEntries) EffectDef(b, nKind, p);
+        ASSERT_TRUE(Write("fx.dat", b));
+        cDatabase db;
+        ASSERT_EQ(db.LoadList(c.nList, "fx.dat"), 1);
+        for (size_t i = 1; i < c.vEntries.size(); i++) {
+            const int* p = c.nList == DBLIST_SCREFFECT ? db.m_vScrEffect[i].m_anParam : db.m_vCharaEffect[i].m_anParam;
+            EXPECT_EQ((std::array<int, 5>{p[0], p[1], p[2], p[3], p[4]}), c.vEntries[i].second) << "entry " << i;
+        }
+        ASSERT_EQ(db.SaveList(c.nList, "back.dat"), 1);
+        std::vector<uint8_t> vBack = ReadHostFile("back.dat");
+        std::vector<uint8_t> vFile = b.Bytes();
+        // Written at this program's version; the rest as read.
+        ASSERT_GE(vBack.size(), 4u);
+        EXPECT_EQ(std::vector<uint8_t>(vBack.begin() + 4, vBack.end()), std::vector<uint8_t>(vFile.begin() + 4, vFile.end()));
+    }
 }
 
 TEST_F(DatabaseTest, MediaRecordsOfOldFiles) {

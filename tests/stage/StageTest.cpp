@@ -516,12 +516,13 @@ TEST_F(StageFile, PlacementListsPastTheirBoundFailBeforeTheyAreMade) {
     }
 }
 
-// Placements that take a palette entry's flows are charged with what they
-// copy before they copy it: with a budget that holds the stage without the
-// copies plus exactly nPlaced copies the read succeeds; one byte less fails
-// it with the memory mark; with half a copy less the last placement is
-// refused its copy (which is far larger than anything read after it).
-TEST_F(StageFile, InheritedFlowsAreChargedBeforeTheyAreCopied) {
+// Placements that take a palette entry's flows share one copy of them,
+// charged once before it is made: a budget that holds the stage without the
+// copies plus exactly one copy reads every placement; one byte less fails
+// the read with the memory mark; with half a copy less the first placement
+// is refused its copy (far larger than anything read after it). The copy is
+// the read's own, not the palette entry's list.
+TEST_F(StageFile, InheritedFlowsAreOneSharedCopyChargedBeforeItIsMade) {
     constexpr int nPlaced = 20;
     auto build = [](bool bInherit) {
         cStage st;
@@ -567,29 +568,138 @@ TEST_F(StageFile, InheritedFlowsAreChargedBeforeTheyAreCopied) {
 
     struct CASE {
         const char* szWhat;
-        uint64_t nLess;
+        uint64_t nBudget;
         bool bOk;
-        size_t nLastFlows;   // flows of the last placement
+        size_t nFirstFlows;   // flows of the first inheriting placement
     };
     const CASE aCase[] = {
-        {"every copy fits", 0, true, 3},
-        {"one byte short", 1, false, 3},
-        {"half a copy short", nCopy / 2, false, 0},
+        {"one copy fits", nPlain + nCopy, true, 3},
+        {"one byte short", nPlain + nCopy - 1, false, 3},
+        {"half a copy short", nPlain + nCopy / 2, false, 0},
     };
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.szWhat);
         bFileMemErr = 0;
         std::unique_ptr<cDataFile> f(cDataFile::FromBytes(inheriting.Bytes()));
-        f->SetMemoryBudget(nPlain + nPlaced * nCopy - c.nLess);
+        f->SetMemoryBudget(c.nBudget);
         cStage st;
         st.Read(f.get());
         EXPECT_EQ(f->IsFailed(), !c.bOk);
         EXPECT_EQ(bFileMemErr, c.bOk ? 0 : 1);
         ASSERT_EQ(st.m_vCharaPlace.size(), static_cast<size_t>(nPlaced + 1));
-        EXPECT_EQ(st.m_vCharaPlace[nPlaced].m_vFlow.size(), c.nLastFlows);
-        EXPECT_EQ(st.m_vCharaPlace[nPlaced - 1].m_vFlow.size(), 3u);
+        EXPECT_EQ(st.m_vCharaPlace[1].m_vFlow.size(), c.nFirstFlows);
+        if (!c.bOk) continue;
+        f.reset();
+        const cFlowList& first = st.m_vCharaPlace[1].m_vFlow;
+        for (int i = 2; i <= nPlaced; i++) EXPECT_EQ(st.m_vCharaPlace[i].m_vFlow.Body(), first.Body()) << i;
+        EXPECT_NE(first.Body(), st.m_vCharaPalette[1].m_vFlow.Body());
+        // Each still holds its own value: a change through one placement
+        // reaches neither the others nor the palette entry.
+        st.m_vCharaPlace[2].m_vFlow[1].m_vCmd[5].m_strText = "changed";
+        EXPECT_EQ(st.m_vCharaPlace[2].m_vFlow[1].m_vCmd[5].m_strText, "changed");
+        EXPECT_EQ(std::as_const(st).m_vCharaPlace[3].m_vFlow[1].m_vCmd[5].m_strText, "a command text");
+        EXPECT_EQ(std::as_const(st).m_vCharaPalette[1].m_vFlow[1].m_vCmd[5].m_strText, "a command text");
+        EXPECT_EQ(st.m_vCharaPlace[1].m_vFlow.Holders(), nPlaced - 1);
     }
     nFileVer = DATA_VERSION;
+}
+
+// A stage an author can make: 10,000 placements that each take the flows of
+// a 40-flow character. The file is small (under 160 bytes a placement, the
+// flows stored once); the load succeeds
+// through the loader the game uses, every placement holds the 40 flows, and
+// all of them hold one copy (the palette entry keeps its own list).
+TEST_F(StageFile, TenThousandPlacementsInheritingAFortyFlowCharacterLoad) {
+    constexpr int nPlaced = 10000, nFlows = 40, nCmds = 8;
+    ctx.FillDatabase(4);
+    cTempDir dir;
+    {
+        cStage st = PlayableStage("crowd");
+        st.m_nWidth = 2000;
+        st.m_nHeight = 100;
+        st.m_vCharaPalette.resize(2);
+        cFlow flow;
+        flow.m_nTrigger = 1;
+        for (int i = 0; i < nCmds; i++) {
+            cEdCmd c;
+            c.m_nKind = static_cast<uint8_t>(i % 2 ? CMD_WAIT : CMD_SHOT);
+            c.m_vParam.assign(static_cast<size_t>(GetCmdParamCount(false, c.m_nKind)), 1);
+            if (c.m_nKind == CMD_SHOT) NewEdShot(c.m_pShot);
+            c.m_strText = "step";
+            flow.m_vCmd.push_back(c);
+        }
+        st.m_vCharaPalette[1].m_vFlow.assign(nFlows, flow);
+        st.m_vCharaPalette[1].m_nMaxHp = 7;
+        cCharaData placed;
+        placed.m_nInheritType = PALETTE_STAGE;
+        placed.m_nInheritNum = 1;
+        placed.m_vInheritFlag[CHARA_FLOW_GROUP] = 1;
+        placed.m_vInheritFlag[23] = 1;   // maximum HP
+        for (int i = 0; i < nPlaced; i++) {
+            placed.m_nX = static_cast<int16_t>(i % 2000);
+            placed.m_nY = static_cast<int16_t>(i / 2000);
+            st.m_vCharaPlace.push_back(placed);
+        }
+        ASSERT_EQ(st.Save("crowd.stg4"), 1);
+    }
+    EXPECT_LT(ReadHostFile(dir.File("crowd.stg4")).size(), 1600000u);
+
+    cThread th;
+    ASSERT_EQ(LoadStageOn(th, "crowd.stg4", 0, nullptr, nullptr), 1);
+    EXPECT_EQ(boxes.Count(), 0u);
+    const cStage& st = recStage;
+    ASSERT_EQ(st.m_vCharaPlace.size(), static_cast<size_t>(nPlaced + 1));
+    const cFlowList& first = st.m_vCharaPlace[1].m_vFlow;
+    ASSERT_EQ(first.size(), static_cast<size_t>(nFlows));
+    EXPECT_EQ(first[nFlows - 1].m_vCmd.size(), static_cast<size_t>(nCmds));
+    EXPECT_EQ(first[3].m_vCmd[2].m_strText, "step");
+    for (int i = 1; i <= nPlaced; i++) {
+        ASSERT_EQ(st.m_vCharaPlace[i].m_vFlow.Body(), first.Body()) << i;
+        ASSERT_EQ(st.m_vCharaPlace[i].m_nMaxHp, 7) << i;
+    }
+    EXPECT_EQ(first.Holders(), nPlaced);
+    EXPECT_NE(st.m_vCharaPalette[1].m_vFlow.Body(), first.Body());
+    EXPECT_EQ(st.m_vCharaPalette[1].m_vFlow.size(), static_cast<size_t>(nFlows));
+}
+
+// Placements share their copy of a common palette entry's flows, never the
+// entry's own list: the stage's repairs of that copy (a summon naming a
+// stage palette entry the stage lacks) leave the common palette as it was.
+TEST_F(StageFile, RepairsOfASharedCopyLeaveTheCommonPaletteEntry) {
+    ctx.FillDatabase(4);
+    cEdCmd summon;
+    summon.m_nKind = CMD_SUMMON_CHARA;
+    summon.m_vParam.assign(static_cast<size_t>(GetCmdParamCount(false, CMD_SUMMON_CHARA)), 0);
+    NewEdShot(summon.m_pShot);
+    summon.m_pShot->m_nPalette = 1;   // the stage palette
+    summon.m_pShot->m_nNum = 5;
+    cFlow flow;
+    flow.m_nTrigger = 1;
+    flow.m_vCmd.push_back(summon);
+    ctx.vChara[PALETTE_COMMON].resize(2);
+    ctx.vChara[PALETTE_COMMON][1].m_vFlow.assign(2, flow);
+    ctx.vChara[PALETTE_COMMON][1].m_vFlow.Seal();
+
+    cStage st = PlayableStage("common");
+    cCharaData placed;
+    placed.m_nInheritType = PALETTE_COMMON;
+    placed.m_nInheritNum = 1;
+    placed.m_vInheritFlag[CHARA_FLOW_GROUP] = 1;
+    st.m_vCharaPlace.assign(3, placed);
+    st.m_vCharaPlace[0].m_nOperator = 0;
+    st.m_vCharaPlace[0].m_nGraphic = 3;
+    std::vector<uint8_t> v = WriteBytes(st);
+    cByteBuilder b;
+    b.Raw(v.data(), v.size());
+    cStage back;
+    ASSERT_TRUE(ReadAt(back, DATA_VERSION, b));
+    // The stage palette has its two entries: entry 5 is out of range.
+    for (int i = 1; i < 3; i++) {
+        ASSERT_EQ(std::as_const(back).m_vCharaPlace[i].m_vFlow.size(), 2u) << i;
+        EXPECT_EQ(std::as_const(back).m_vCharaPlace[i].m_vFlow[1].m_vCmd[0].m_pShot->m_nNum, 1) << i;
+    }
+    EXPECT_EQ(back.m_vCharaPlace[1].m_vFlow.Body(), back.m_vCharaPlace[2].m_vFlow.Body());
+    EXPECT_EQ(std::as_const(ctx).vChara[PALETTE_COMMON][1].m_vFlow[1].m_vCmd[0].m_pShot->m_nNum, 5);
 }
 
 // The player is told why a stage that would take too much memory cannot be

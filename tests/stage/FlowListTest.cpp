@@ -1,0 +1,64 @@
+// A character's flow list: copies share one body until one of them changes,
+// and each holder sees its own value.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "stage/FlowList.h"
+
+namespace {
+
+cFlowList ThreeFlows() {
+    cFlowList l;
+    l.resize(3);
+    for (int i = 0; i < 3; i++) l[static_cast<size_t>(i)].m_nId = static_cast<uint8_t>(10 + i);
+    l.Seal();
+    return l;
+}
+
+TEST(FlowList, CopiesShareUntilOneChanges) {
+    cFlowList a = ThreeFlows();
+    cFlowList b = a;
+    cFlowList c;
+    c = a;
+    EXPECT_EQ(a.Body(), b.Body());
+    EXPECT_EQ(a.Holders(), 3);
+    b[1].m_nId = 99;   // b gets a body of its own first
+    EXPECT_NE(a.Body(), b.Body());
+    EXPECT_EQ(std::as_const(a)[1].m_nId, 11);
+    EXPECT_EQ(std::as_const(c)[1].m_nId, 11);
+    EXPECT_EQ(std::as_const(b)[1].m_nId, 99);
+    EXPECT_EQ(a.Holders(), 2);
+    c.erase(std::as_const(c).begin());
+    EXPECT_EQ(c.size(), 2u);
+    EXPECT_EQ(a.size(), 3u);
+}
+
+// Something handed out to change a list through may still be used: a copy
+// made meanwhile is a full copy, which that change does not reach. Once the
+// list is sealed, copies share again.
+TEST(FlowList, AListWithAReferenceOutIsCopiedInFull) {
+    cFlowList a = ThreeFlows();
+    cFlow& f = a[0];
+    cFlowList b = a;
+    f.m_nId = 77;
+    EXPECT_EQ(std::as_const(b)[0].m_nId, 10);
+    EXPECT_EQ(std::as_const(a)[0].m_nId, 77);
+    a.Seal();
+    cFlowList c = a;
+    EXPECT_EQ(c.Body(), a.Body());
+}
+
+// A repair every holder would make alike is made once, on the shared body.
+TEST(FlowList, RepairReachesEveryHolderOfTheBody) {
+    cFlowList a = ThreeFlows();
+    cFlowList b = a;
+    b.Repair([](cFlowList::List& v) { v.resize(2); });
+    EXPECT_EQ(a.Body(), b.Body());
+    EXPECT_EQ(a.size(), 2u);
+    cFlowList e;
+    e.Repair([](cFlowList::List& v) { EXPECT_TRUE(v.empty()); });
+    EXPECT_EQ(e.Body(), nullptr);
+}
+
+}  // namespace
