@@ -86,7 +86,10 @@ void BuildStage(cStage& st) {
 
 }  // namespace
 
-int main() {
+// With --keep FILE the stage file is also copied to FILE (to play it).
+int main(int argc, char** argv) {
+    const char* pszKeep = argc >= 3 && std::strcmp(argv[1], "--keep") == 0 ? argv[2] : nullptr;
+    const std::string strKeep = pszKeep ? std::filesystem::absolute(pszKeep).string() : std::string();
     nDataVer = DATA_VERSION;
     char szDir[] = "/tmp/mg_large_stageXXXXXX";
     if (!mkdtemp(szDir) || chdir(szDir) != 0) return 1;
@@ -128,7 +131,8 @@ int main() {
                 static_cast<double>(nOneCopy) * PLACED / 1e6, static_cast<double>(nOneCopy) / 1e3);
     std::printf("what the play set-up would copy for the live characters: %.1f MB (its budget %.1f MB)\n",
                 static_cast<double>(PlayedPlacementBytes(recStage)) / 1e6,
-                static_cast<double>(PLAYED_OBJECT_MEMORY_BUDGET) / 1e6);
+                static_cast<double>(PlayedObjectMemoryBudget()) / 1e6);
+    if (pszKeep) std::filesystem::copy_file("crowd.stg4", strKeep, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(szDir);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Saturate.h"
+#include "platform/MemoryInfo.h"
 #include "play/Chara.h"
 #include "play/Hero.h"
 #include "play/Item.h"
@@ -24,7 +25,7 @@
 namespace {
 
 int64_t g_nMapMemoryBudget = MAP_MEMORY_BUDGET;
-uint64_t g_nObjectMemoryBudget = PLAYED_OBJECT_MEMORY_BUDGET;
+uint64_t g_nObjectMemoryBudget = 0;   // 0: the machine's
 
 double CellCentre(int nCell) { return (static_cast<double>(nCell) + MAP_MARGIN_CELLS) * MAP_CELL_DOTS + 16; }
 
@@ -76,6 +77,17 @@ uint64_t PlayedPlacementBytes(const cStage& stage) {
     for (const cItemData& place : stage.m_vItemPlace)
         n = SaturatingAdd(n, SaturatingAdd(sizeof(cItem), CmdListBytes(place.m_vCmd)));
     return n;
+}
+
+uint64_t PlayedObjectBudgetFor(uint64_t nPhysicalBytes) {
+    const uint64_t nQuarter = nPhysicalBytes / 4;
+    return nQuarter > PLAYED_OBJECT_MEMORY_BUDGET ? nQuarter : PLAYED_OBJECT_MEMORY_BUDGET;
+}
+
+uint64_t PlayedObjectMemoryBudget() {
+    if (g_nObjectMemoryBudget) return g_nObjectMemoryBudget;
+    static const uint64_t nMachine = PlayedObjectBudgetFor(GetPhysicalMemoryBytes());
+    return nMachine;
 }
 
 void SetPlayedObjectMemoryBudget(uint64_t nBytes) { g_nObjectMemoryBudget = nBytes; }
@@ -209,7 +221,7 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
         // more than their budget of flows and commands.
         if (!stage.HasSaneSize() ||
             !MapFitsBudget(nCells, static_cast<int64_t>(stage.m_vBlockPlace.size()), g_nMapMemoryBudget) ||
-            !PlayedPlacementsFit(PlayedPlacementCount(stage)) || PlayedPlacementBytes(stage) > g_nObjectMemoryBudget)
+            !PlayedPlacementsFit(PlayedPlacementCount(stage)) || PlayedPlacementBytes(stage) > PlayedObjectMemoryBudget())
             throw std::bad_alloc();
         ctx.vecMapCell.Reset(static_cast<size_t>(nCells));
     } catch (const std::exception&) {

@@ -33,9 +33,17 @@ bool PlayedPlacementsFit(int64_t nCount);
 // refused like one past the bound of objects: a small file of few
 // placements with long flows and many repeats would otherwise ask for
 // gigabytes.
+// The budget is a quarter of the machine's memory, never less than
+// PLAYED_OBJECT_MEMORY_BUDGET: a crowded stage an author can make (ten
+// thousand characters of forty flows copy some 800 MB) plays where the
+// memory is there, and a hostile one still stops at a bound.
 constexpr uint64_t PLAYED_OBJECT_MEMORY_BUDGET = uint64_t{256} << 20;
 uint64_t PlayedPlacementBytes(const cStage& stage);
-// Tests set a smaller budget; the default is PLAYED_OBJECT_MEMORY_BUDGET.
+// The budget on a machine of nPhysicalBytes of memory (0: unknown).
+uint64_t PlayedObjectBudgetFor(uint64_t nPhysicalBytes);
+// The budget in force: the one a test set, else this machine's.
+uint64_t PlayedObjectMemoryBudget();
+// Tests set another budget; 0 goes back to this machine's.
 void SetPlayedObjectMemoryBudget(uint64_t nBytes);
 
 // The trigger fired on every character before the stage starts.

@@ -242,7 +242,7 @@ TEST(PlaySetStage, ThePlacedObjectsCopiesMustFitTheirBudget) {
     EXPECT_EQ(h.Host().nCloseRequests, 0);
     SetPlayedObjectMemoryBudget(nNone + 4 * nOne - 1);
     h.Scene().SetStage(1, 0);
-    SetPlayedObjectMemoryBudget(PLAYED_OBJECT_MEMORY_BUDGET);
+    SetPlayedObjectMemoryBudget(0);
     ASSERT_EQ(h.Host().vecError.size(), 1u);
     EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
     EXPECT_EQ(h.Host().nCloseRequests, 1);
@@ -253,6 +253,41 @@ TEST(PlaySetStage, ThePlacedObjectsCopiesMustFitTheirBudget) {
     for (cFlow& f : c.m_vFlow) f.m_vCmd.resize(50);
     h.Stage().m_vCharaPlace.assign(1, c);
     EXPECT_GT(PlayedPlacementBytes(h.Stage()), PLAYED_OBJECT_MEMORY_BUDGET);
+}
+
+// The budget grows with the machine: a quarter of its memory, never less
+// than 256 MiB (also when the memory cannot be told). Ten thousand placed
+// characters each carrying 40 flows of 8 commands copy more than 256 MiB
+// (3.2 million commands), so a fixed budget refused a stage an author can
+// make; on a machine of 8 GiB (2 GiB of budget) the same stage fits.
+TEST(PlaySetStage, TheObjectBudgetIsAQuarterOfTheMachinesMemory) {
+    const uint64_t MiB = uint64_t{1} << 20, GiB = uint64_t{1} << 30;
+    const struct { uint64_t nPhysical, nBudget; } cases[] = {
+        {0, 256 * MiB},                  // unknown
+        {512 * MiB, 256 * MiB},
+        {GiB, 256 * MiB},                // a quarter is exactly the floor
+        {GiB + 4, 256 * MiB + 1},
+        {8 * GiB, 2 * GiB},
+        {24 * GiB, 6 * GiB},
+        {UINT64_MAX, UINT64_MAX / 4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlayedObjectBudgetFor(c.nPhysical), c.nBudget) << c.nPhysical;
+    EXPECT_GE(PlayedObjectMemoryBudget(), 256 * MiB);
+
+    cPlayHarness h(Room());
+    h.BuildStage();
+    cCharaData c = h.CharaTemplate();
+    c.m_nX = 500;
+    c.m_nY = 1;
+    c.m_nDropItem = -1;
+    c.m_nRepeat = 0;
+    c.m_vFlow.resize(40);
+    for (cFlow& f : c.m_vFlow) f.m_vCmd.resize(8);
+    h.Stage().m_vCharaPlace.assign(10000, c);
+    const uint64_t nBytes = PlayedPlacementBytes(h.Stage());
+    EXPECT_GT(nBytes, 10000u * 320u * sizeof(cEdCmd));
+    EXPECT_GT(nBytes, PLAYED_OBJECT_MEMORY_BUDGET);
+    EXPECT_LE(nBytes, PlayedObjectBudgetFor(8 * GiB));
 }
 
 // An item placement's commands are copied at set-up too: an item carrying
@@ -277,7 +312,7 @@ TEST(PlaySetStage, AnItemsCommandsCountInTheBudget) {
     EXPECT_TRUE(h.Host().vecError.empty());
     SetPlayedObjectMemoryBudget(nWith - 1);
     h.Scene().SetStage(1, 0);
-    SetPlayedObjectMemoryBudget(PLAYED_OBJECT_MEMORY_BUDGET);
+    SetPlayedObjectMemoryBudget(0);
     ASSERT_EQ(h.Host().vecError.size(), 1u);
     EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
 }
