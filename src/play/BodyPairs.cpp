@@ -23,7 +23,8 @@ void cBodyPairs::Build(const std::vector<std::list<cObjRef>>& vecGroup, int nGro
             });
             const cObjRef& r = *itRef;
             const uint32_t nThis = nPos++;
-            cCharaBase* c = r.GetAs<cCharaBase>();
+            cObj* o = r.Get();
+            cCharaBase* c = o ? o->AsCharaBase() : nullptr;
             if (!TakesPartInContacts(c, bOnScreenOnly)) continue;
             const double l = c->m_HitBox1.dLeft, t = c->m_HitBox1.dTop;
             const double rr = c->m_HitBox1.dRight, b = c->m_HitBox1.dBottom;

@@ -261,7 +261,10 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
         }
     }
 
-    // 9. The shots.
+    // 9. The shots. The stage's step speed limit and width stay as they are
+    // through the walk.
+    const double dShotStepLimit = ctx.lpStage->m_dStepSpeedLimit;
+    const double dShotStageW = static_cast<double>(PlayScrollX().m_nCells) * 32.0;
     for (auto it = m_lstShot.begin(); it != m_lstShot.end();) {
         StopPoint();
         cShot* p = it->get();
@@ -275,7 +278,7 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
         }
         p->ApplyGravity();
         p->MoveY();
-        p->MoveX();
+        p->MoveXIn(dShotStepLimit, dShotStageW);
         const cQuadSwitch& area = ctx.lpStage->m_aEraseArea[p->m_nKind == 0 ? 3 : 4];
         if (s == 1 && area.IsUsed() && p->IsOutOfEraseRange(&area)) {
             it = EraseShot(it);

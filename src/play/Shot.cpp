@@ -88,7 +88,8 @@ cShot::~cShot() {
     // The characters that listed this shot forget it.
     cObjRef self(this);
     auto drop = [&](const cObjRef& r, int nKind) {
-        cCharaBase* p = r.GetAs<cCharaBase>();
+        cObj* o = r.Get();
+        cCharaBase* p = o ? o->AsCharaBase() : nullptr;
         if (!p) return;
         auto& v = p->m_vecChild;
         v.erase(std::remove_if(v.begin(), v.end(),
@@ -276,10 +277,10 @@ void cShot::AdjustScalePos(int nNew, int nOld, int bFlag) {
     ClampPosY(SHOT_CLAMP_MODE_Y);
 }
 
-int cShot::ClampX() {
-    const cScroll& s = PlayScrollX();
+int cShot::ClampX() { return ClampXIn(static_cast<double>(PlayScrollX().m_nCells) * 32.0); }
+
+int cShot::ClampXIn(double dStageW) {
     int nCode = 0;
-    double dStageW = static_cast<double>(s.m_nCells) * 32.0;
     if (m_nWidth < dStageW) {
         if (m_dX >= 0 && m_dX + m_nWidth - 1 >= dStageW) {
             m_dX = dStageW - m_nWidth;
@@ -291,19 +292,24 @@ int cShot::ClampX() {
     }
     if (!std::isfinite(m_dX)) m_dX = 0;
     m_dRight = m_dX + m_nWidth - 1;
-    UpdateHitBoxX();
-    m_nCellL = TruncDot(m_dX) >> 5;
+    // The box as UpdateHitBoxX sets it, with the truncated position taken
+    // once for the box and the first cell.
+    const int nX = TruncDot(m_dX);
+    m_rcHit[0] = static_cast<double>(nX) + m_nHitX;
+    m_rcHit[2] = m_rcHit[0] + m_nHitW - 1;
+    m_nCellL = nX >> 5;
     m_nCellR = TruncDot(m_dRight) >> 5;
     return nCode;
 }
 
-void cShot::MoveX() {
+void cShot::MoveX() { MoveXIn(PlayStage().m_dStepSpeedLimit, static_cast<double>(PlayScrollX().m_nCells) * 32.0); }
+
+void cShot::MoveXIn(double dLimit, double dStageW) {
     if (m_dCmdVx != 0) m_dVx += m_dCmdVx;
     if (m_dVx != 0) {
-        double dLimit = PlayStage().m_dStepSpeedLimit;
         if (dLimit > 0) m_dVx = std::clamp(m_dVx, -dLimit, dLimit);
         m_dX += m_dVx;
-        ClampX();
+        ClampXIn(dStageW);
     }
 }
 

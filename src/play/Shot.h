@@ -75,9 +75,13 @@ public:
     // One logic step; 1 when the shot ends.
     int Step();
     void MoveX();
+    // The same with the stage's step speed limit and width in dots read
+    // once by a walk over many shots (nothing in the walk changes them).
+    void MoveXIn(double dLimit, double dStageW);
     void MoveY();
     // 3 when the shot was held at a stage edge.
     int ClampX();
+    int ClampXIn(double dStageW);
     // 1 when the shot touches a block that stops it.
     int HitsBlock();
     // The sword's step; 1 when it ends.

@@ -118,7 +118,7 @@ int ResolveShotDir(int nCode, const cObj* pShooter, const cFlowRun* pFlow) {
 }
 
 cObj* GetTargetSlot(const cObj* pShooter, int nSlot) {
-    const cCharaBase* c = dynamic_cast<const cCharaBase*>(pShooter);
+    const cCharaBase* c = pShooter ? pShooter->AsCharaBase() : nullptr;
     if (!c || nSlot < 0 || nSlot >= static_cast<int>(c->m_vecTarget.size())) return nullptr;
     return c->m_vecTarget[nSlot].Get();
 }

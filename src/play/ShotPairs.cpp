@@ -40,7 +40,8 @@ void cShotPairs::Build(const cShotList& shots, const std::vector<std::list<cObjR
             PrefetchRefAhead(itRef, lst.end(), PrefetchObjFlags);
             const cObjRef& r = *itRef;
             const uint32_t nThis = nPos++;
-            cCharaBase* c = r.GetAs<cCharaBase>();
+            cObj* o = r.Get();
+            cCharaBase* c = o ? o->AsCharaBase() : nullptr;
             if (!c || !c->m_bActive || c->m_bDead || c->m_Data.m_nInvincible == 2 || (bOnScreenOnly && !c->m_bOnScreen))
                 continue;
             const double l = c->m_HitBox2.dLeft, t = c->m_HitBox2.dTop;

@@ -203,3 +203,43 @@ TEST(ShotWave, TheWeaveSpansTwiceTheAmplitudeAtEveryStepCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shot moved sideways is stopped by a block under either side of its box:
+// the block at stage column 5, row 2 covers map dots x 480..511, y 384..415
+// (stage cell (x, y) is map cell (x + 10, y + 10)); the 16-dot shot flies
+// in row 12 and moves 2 dots to the right.
+TEST(ShotMove, ASideMoveEndsInABlockUnderEitherSideOfTheBox) {
+    cPlayHarness h({".H........", "..........", ".....#....", ".........."});
+    h.SetUp();
+    struct CASE {
+        int nFrom;
+        int nStopped;
+    };
+    const CASE aCase[] = {
+        {448, 0},   // 450..465: short of the block
+        {468, 1},   // 470..485: the right side in it
+        {498, 1},   // 500..515: the left side in it, the right past it
+        {509, 1},   // 511..526: the left side on its last column
+        {510, 0},   // 512..527: just past it
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(testing::Message() << "from " << c.nFrom);
+        cEdShot rec;
+        SHOTLAUNCH launch;
+        launch.nX = c.nFrom;
+        launch.nY = 390;
+        cShot shot;
+        shot.Setup(1, &h.Hero(), SHOTKIND_SHOT, rec, launch);
+        ASSERT_EQ(shot.m_nWidth, 16);
+        ASSERT_EQ(shot.m_nHeight, 16);
+        ASSERT_DOUBLE_EQ(shot.m_dX, c.nFrom);
+        shot.m_dVx = 2;
+        shot.MoveX();
+        EXPECT_DOUBLE_EQ(shot.m_dX, c.nFrom + 2);
+        EXPECT_EQ(shot.HitsBlock(), c.nStopped);
+    }
+}
+
+}  // namespace
