@@ -170,6 +170,25 @@ TEST_F(StatusOp, HpAndSpGauges) {
     cEdCmd s = StatusCmd(0, 0, CSTAT_SP, VALOP_ADD, 500);
     Exec(me, s);
     EXPECT_EQ(me->m_nSp, 10);
+
+    // SP taken down with the gauge flag: 10 - 4 leaves 6 and shows the
+    // gauge; 3 - 500 drains it to nothing, as HP run out, and shows none.
+    cChara* pLeft = AddChara(100, 30);
+    pLeft->m_Data.m_nMaxSp = 10;
+    pLeft->m_nSp = 10;
+    cEdCmd take = StatusCmd(0, 0, CSTAT_SP, VALOP_SUB, 4);
+    take.m_vParam[16] = 1;
+    Exec(pLeft, take);
+    EXPECT_EQ(pLeft->m_nSp, 6);
+    EXPECT_GT(pLeft->m_SpGauge.nShown, 0);
+    cChara* pDrained = AddChara(100, 30);
+    pDrained->m_Data.m_nMaxSp = 10;
+    pDrained->m_nSp = 3;
+    cEdCmd drain = StatusCmd(0, 0, CSTAT_SP, VALOP_SUB, 500);
+    drain.m_vParam[16] = 1;
+    Exec(pDrained, drain);
+    EXPECT_EQ(pDrained->m_nSp, 0);
+    EXPECT_EQ(pDrained->m_SpGauge.nShown, 0);
 }
 
 TEST_F(StatusOp, ForcedDamageOnAnInvincibleTargetMarksTheDeathTest) {

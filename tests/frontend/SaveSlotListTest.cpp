@@ -5,13 +5,18 @@
 #include <vector>
 
 #include "frontend/SaveSlotList.h"
+#include "graphics/DD.h"
+#include "graphics/Font.h"
 #include "platform/TextCodec.h"
+#include "project/GameFonts.h"
 #include "project/LocalTime.h"
 #include "project/Progress.h"
 #include "project/ProjectContext.h"
 #include "project/SaveSlots.h"
 #include "project/SystemData.h"
 #include "project/SystemIni.h"
+#include "support/DDTestSupport.h"
+#include "support/RecordingRasterizer.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -109,6 +114,36 @@ TEST_F(SaveSlotList, DamagedSlotShowsWhyInsteadOfItsDate) {
         EXPECT_EQ(SaveSlotLabel(vecSaveSlot[3]), "");
     }
     bEnglish = 0;
+}
+
+// Under the project's English switch its font draws letters as pictures;
+// the slot list's English texts are drawn in letters all the same (each
+// letter goes through the font's rasteriser), and the picture letters are
+// on again after them.
+TEST_F(SaveSlotList, EnglishSlotTextsAreDrawnInLetters) {
+    UseRecordingRasterizer();
+    ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}, 640, 480));
+    DDSURFACEDATA sdLetters, sdTarget;
+    ASSERT_TRUE(DDMakeTarget(&sdLetters, 16 * 26, 16, 1));
+    ASSERT_TRUE(DDMakeTarget(&sdTarget, 400, 32, 1));
+    aFont[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, nullptr, 1, 240, &sdLetters, 0);
+    ASSERT_EQ(aFont[1].m_bSymbolLetters, 1);
+    recSystem.m_bSymbolLetters = 1;
+    cChkVector<cSaveSlotInfo> v;
+    v.resize(2);
+    v.At(0).m_nState = SLOTSTATE_DAMAGED;
+    v.At(1).m_nState = SLOTSTATE_NEWER;
+    RenderedTexts().clear();
+    DrawSaveSlots(&sdTarget, 0, 0, v, 0, 2);
+    // "Damaged data" and "Saved by a newer version".
+    for (const char* psz : {"D", "a", "m", "g", "e", "d", "t", "S", "v", "b", "y", "n", "w", "r", "s", "i", "o"})
+        EXPECT_TRUE(WasRendered(psz)) << psz;
+    EXPECT_EQ(aFont[1].m_bSymbolLetters, 1);
+    aFont[1].Release();
+    DDReleaseSurface(&sdTarget);
+    DDReleaseSurface(&sdLetters);
+    DDRelease();
+    DDSetRasterizerFactory(nullptr);
 }
 
 }  // namespace

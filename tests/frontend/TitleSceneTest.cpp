@@ -177,6 +177,30 @@ TEST_F(TitleScene, AfterAPlayTheCursorIsBackOnTheEntryChosen) {
         EXPECT_EQ(Cursor_Menu.Cur().nY, c.nRow);
         SetFrontEndHost(&fe.host);
     }
+    // Back from the free game's replay the player opens the options (row 5,
+    // two rows down from the free game's): the title made again after them
+    // puts the cursor on the options, not on the free game's entry.
+    FreshStart();
+    cStartingHost host;
+    SetFrontEndHost(&host);
+    {
+        cTitleScene t;
+        ToMenu(t);
+        Choose(t, 3);
+    }
+    {
+        Cursor_Menu.Reset();
+        cTitleScene t;
+        ToMenu(t);
+        ASSERT_EQ(Cursor_Menu.Cur().nY, 3);
+        Choose(t, 2);
+        EXPECT_EQ(fe.game.m_nNextScene, SCENE_OPTION);
+    }
+    Cursor_Menu.Reset();
+    cTitleScene t;
+    ToMenu(t);
+    EXPECT_EQ(Cursor_Menu.Cur().nY, 5);
+    SetFrontEndHost(&fe.host);
 }
 
 TEST_F(TitleScene, WithEveryEntryDisabledTheMenuIsOneNewGameRow) {

@@ -9,6 +9,8 @@
 #include "graphics/ImageSlots.h"
 #include "graphics/ImageSurfaces.h"
 #include "project/GameFonts.h"
+#include "support/ByteBuilder.h"
+#include "support/FsFault.h"
 #include "support/RecordingRasterizer.h"
 
 namespace {
@@ -172,6 +174,29 @@ TEST_F(WorldMapScene, AutoSaveOnReturnFromStagePlay) {
     }
     ASSERT_EQ(back.LoadFromSlot(4), 1);
     EXPECT_EQ(back.m_nScore, 1234);
+}
+
+// Back from a stage, an auto-save the file system refuses (no new file, a
+// full disk, a name that cannot be replaced) keeps the old slot whole and
+// tells the player in one box naming the file; the map still opens.
+TEST_F(WorldMapScene, AnAutoSaveTheFileSystemRefusesKeepsTheOldSlot) {
+    recProgress.m_bAutoSave = 1;
+    recProgress.m_nSaveSlot = 4;
+    recProgress.m_nScore = 1234;
+    ASSERT_EQ(recProgress.SaveToSlot(4), 1);
+    const std::vector<uint8_t> before = ReadHostFile(dir.File("user_data/story/Story05.dat"));
+    ASSERT_FALSE(before.empty());
+    fe.game.m_nBeforeScene = SCENE_PLAY;
+    recProgress.m_nScore = 99;
+    for (const FSFAULTCASE& f : aFsFaults) {
+        SCOPED_TRACE(f.pszWhat);
+        fe.host.vErrors.clear();
+        cFsFault fault(f.nFault, "Story05.dat");
+        cWorldMapScene m;
+        RunUntil(m, MAPSTATE_WALK);
+        EXPECT_EQ(fe.host.vErrors, std::vector<std::string>{"user_data\\story\\Story05.dat の保存に失敗しました！"});
+        EXPECT_EQ(ReadHostFile(dir.File("user_data/story/Story05.dat")), before);
+    }
 }
 
 // Starting an entry's stage names it in the progress, so the clear files its

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/Log.h"
+#include "support/ByteBuilder.h"
 #include "support/DDTestSupport.h"
 #include "support/TempDir.h"
 
@@ -182,8 +184,9 @@ TEST_F(DDFade, ChangeColorTintsTheBackBuffer) {
 }
 
 // Up to 65536 bytes are read: a shorter table overwrites only its own
-// length, a longer one only the table's; only a file that cannot be opened
-// is refused, and it leaves the table alone.
+// length, a longer one only the table's, and the report tells of both; only a
+// file that cannot be opened or read is refused, and it leaves the table
+// alone.
 TEST_F(DDFade, BlendTableReadsWhatTheFileHoldsUpToTheTableSize) {
     ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}, 4, 4));
     cTempDir dir;
@@ -195,6 +198,7 @@ TEST_F(DDFade, BlendTableReadsWhatTheFileHoldsUpToTheTableSize) {
     vLong.back() = 5;
     ASSERT_TRUE(dir.WriteFile("long.dat", vLong));
     ASSERT_TRUE(dir.WriteFile("empty.dat", std::vector<uint8_t>()));
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
     std::vector<uint8_t> table(65536, 0);
     EXPECT_TRUE(DDLoadBlendTable(table.data(), "full.dat"));
     EXPECT_EQ(table, full);
@@ -208,6 +212,18 @@ TEST_F(DDFade, BlendTableReadsWhatTheFileHoldsUpToTheTableSize) {
     std::fill(want.begin(), want.begin() + 100, uint8_t{9});
     EXPECT_EQ(table, want);
     EXPECT_TRUE(DDLoadBlendTable(table.data(), "long.dat"));
+    EXPECT_EQ(table, std::vector<uint8_t>(65536, 4));
+    // The report tells of the shorter and the longer table, not of the whole
+    // one.
+    std::vector<uint8_t> vLog = ReadHostFile(dir.File("Report_Game.txt"));
+    std::string strLog(vLog.begin(), vLog.end());
+    EXPECT_NE(strLog.find("short.dat has 100 bytes"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("long.dat is longer than 65536 bytes"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("full.dat"), std::string::npos) << strLog;
+    // A name that opens but cannot be read (a folder) is refused and leaves
+    // the table alone.
+    ASSERT_TRUE(dir.MakeDir("folder.dat"));
+    EXPECT_FALSE(DDLoadBlendTable(table.data(), "folder.dat"));
     EXPECT_EQ(table, std::vector<uint8_t>(65536, 4));
     // Under Direct3D nothing is read.
     ASSERT_TRUE(DDStartProfile({1, 32, 1, "D3D32"}, 4, 4));

@@ -26,8 +26,10 @@
 #include "project/Progress.h"
 #include "project/ProjectContext.h"
 #include "project/Ranking.h"
+#include "project/SaveSlots.h"
 #include "project/Scene.h"
 #include "project/SystemData.h"
+#include "project/WorldMap.h"
 #include "stage/Stage.h"
 #include "support/DDTestSupport.h"
 #include "support/FakeMessageBox.h"
@@ -405,6 +407,41 @@ TEST_F(StageEnd, AChallengeFileOrRankingTheFileSystemRefusesStaysWhole) {
         }
         EXPECT_EQ(host.nCloseRequests, 0);
     }
+}
+
+// A story that ends at the title saves its auto-saved slot first; a slot the
+// file system refuses keeps the old file whole, the player is told in one
+// box naming the file, and the story still ends at the title.
+TEST_F(StageEnd, AStorysLastSlotSaveTheFileSystemRefusesKeepsTheOldSlot) {
+    ASSERT_TRUE(dir.MakeDir("user_data/story"));
+    cProgress old;
+    old.Reset();
+    ASSERT_EQ(old.SaveToSlot(2), 1);
+    const std::vector<uint8_t> slotBefore = ReadHostFile(dir.File("user_data/story/Story03.dat"));
+    ASSERT_FALSE(slotBefore.empty());
+    cWorldStage entry;
+    entry.m_nReserved = WORLDEND_TITLE;
+    for (const FSFAULTCASE& f : aFsFaults) {
+        SCOPED_TRACE(f.pszWhat);
+        cFakeMessageBox boxes;
+        cFsFault fault(f.nFault, "Story03.dat");
+        cProgress& p = h.Progress();
+        p.Reset();
+        p.m_lpMapEntry = &entry;
+        h.Game().m_nPlayType = PLAYTYPE_CONTINUE;
+        p.m_bChain = 0;
+        p.m_nWorld = 3;
+        p.m_bAutoSave = 1;
+        p.m_nSaveSlot = 2;
+        p.SetStageName("data\\stg4\\m03.stg4", 0, 0, 0);
+        p.m_nPlayScore = 300;
+        EXPECT_EQ(S().NextSceneAfterClear(), SCENE_TITLE);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].strText, "user_data\\story\\Story03.dat の保存に失敗しました！");
+        EXPECT_EQ(ReadHostFile(dir.File("user_data/story/Story03.dat")), slotBefore);
+        EXPECT_EQ(host.nCloseRequests, 0);
+    }
+    h.Progress().m_lpMapEntry = nullptr;
 }
 
 // A replay's clear plays the replay again from its checkpoint: the common

@@ -236,6 +236,17 @@ TEST(SmfFile, DamagedTracksPlayUpToTheirDamage)
     EXPECT_EQ(ReadText(dir.File("Report_Game.txt")),
               U8(u8"Midi t.mid Init トラック 1 のデータが不正 (22 バイト目): 以降を読み飛ばします\n"
                  u8"Midi t.mid Init トラック 3 のデータが不正 (56 バイト目): 以降を読み飛ばします\n"));
+
+    // A damaged track that outlasts the others: the song ends at its last
+    // event kept (a note at 3 x 128 = 384), not at the other track's end
+    // (112); the note comes 384 - 112 = 272 (0x82 0x10) after the other's.
+    cSmfFile smfLong = Merge(Join({SmfHeader(1, 2, 96),
+                                   SmfTrack(Bytes({0x00, 0xC0, 0x05, 0x83, 0x00, 0x90, 0x3C, 0x40,
+                                                   0x81, 0x80, 0x80, 0x80, 0x00})),
+                                   vOther}));
+    ASSERT_TRUE(smfLong.HasImage());
+    EXPECT_EQ(smfLong.m_pTrack, Image(96, Bytes({0x00, 0xC0, 0x05, 0x00, 0xC1, 0x05, 0x70, 0x91, 0x40, 0x50,
+                                                 0x82, 0x10, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})));
 }
 
 TEST(SmfFile, LoadReadsThroughTheFileSystemAndReportsAMissingFile)
