@@ -164,11 +164,7 @@ TEST_F(DemoReplay, TakingTheDemoCoinCountsItAndScores) {
     h.Frames(2);
     ASSERT_EQ(h.Ctx().lstItem.size(), 1u) << "the coin is out of the hero's reach at first";
     // The coin is moved onto the hero.
-    cItem& it = *h.Ctx().lstItem.front();
-    it.m_dX = h.Hero().m_dX;
-    it.m_dY = h.Hero().m_dY;
-    it.ClampPosX(2);
-    it.ClampPosY(2);
+    h.PutFirstItemOnHero();
     h.Frames(2);
     EXPECT_TRUE(h.Ctx().lstItem.empty()) << "the hero did not take the coin";
     EXPECT_EQ(h.Progress().m_vCommonVar[1], 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "play/Hero.h"
+#include "play/Item.h"
 #include "play/PlayScene.h"
 #include "project/ProjectContext.h"
 #include "project/ProjectStartUp.h"
@@ -167,3 +168,11 @@ void cPlayHarness::Frames(int n) {
 }
 
 cHero& cPlayHarness::Hero() { return *m_Ctx.vecPlayer.at(0); }
+
+void cPlayHarness::PutFirstItemOnHero() {
+    cItem& it = *m_Ctx.lstItem.front();
+    it.m_dX = Hero().m_dX;
+    it.m_dY = Hero().m_dY;
+    it.ClampPosX(2);
+    it.ClampPosY(2);
+}

@@ -121,6 +121,8 @@ public:
     cInputState& Input() { return m_Input; }
     cPlayScene& Scene() { return *m_pScene; }
     cHero& Hero();
+    // The first item of the list moved onto the hero (the next step takes it).
+    void PutFirstItemOnHero();
 
     // Map dots of a stage cell's top-left corner.
     static double CellX(int x) { return (x + 10) * 32.0; }

@@ -41,12 +41,7 @@ void Choose(cPlayHarness& h, int nRow) {
 
 void PutItemOnHero(cPlayHarness& h) {
     ASSERT_EQ(h.Ctx().lstItem.size(), 1u);
-    cItem& it = *h.Ctx().lstItem.front();
-    const cHero& hero = h.Hero();
-    it.m_dX = hero.m_dX;
-    it.m_dY = hero.m_dY;
-    it.ClampPosX(2);
-    it.ClampPosY(2);
+    h.PutFirstItemOnHero();
 }
 
 }  // namespace

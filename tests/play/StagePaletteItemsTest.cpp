@@ -139,11 +139,7 @@ TEST_F(StagePaletteItems, AnItemsGetItemTakesThePaletteItsSelectorNames) {
         h.Frames(2);
         ASSERT_EQ(h.Ctx().lstItem.size(), 1u);
         EXPECT_EQ(Var(h, 5), 0);
-        cItem& it = *h.Ctx().lstItem.front();
-        it.m_dX = h.Hero().m_dX;
-        it.m_dY = h.Hero().m_dY;
-        it.ClampPosX(2);
-        it.ClampPosY(2);
+        h.PutFirstItemOnHero();
         h.Frames(2);
         EXPECT_TRUE(h.Ctx().lstItem.empty()) << "the hero did not take the item";
         EXPECT_EQ(Var(h, 5), k.nC5);
