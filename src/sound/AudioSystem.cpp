@@ -77,6 +77,11 @@ bool IsAudioDeviceOpen()
     return s.device.IsOpen();
 }
 
+std::unique_lock<std::mutex> HoldAudioDeviceSteady()
+{
+    return std::unique_lock<std::mutex>(System().lock);
+}
+
 void SetAudioDeviceEnabled(bool bEnabled)
 {
     AUDIOSYSTEM& s = System();

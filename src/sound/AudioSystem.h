@@ -5,6 +5,8 @@
 // set up (AudioAcquire / AudioRelease); it is opened by the first holder and
 // closed by the last. Without a usable device the mixer still exists and
 // everything works silently (nothing pulls frames, so music does not advance).
+#include <mutex>
+
 #include "sound/AudioMixer.h"
 
 constexpr int AUDIO_RATE = 44100;
@@ -20,6 +22,12 @@ cAudioMixer& GetAudioMixer();
 bool AudioAcquire();
 void AudioRelease();
 bool IsAudioDeviceOpen();
+
+// SDL's audio is set up when the device opens and torn down when it closes.
+// Work on another thread that asks SDL's audio for its devices (the MIDI
+// library does, while its settings are made) holds this meanwhile, so that it
+// never meets SDL's audio half set up or half torn down.
+std::unique_lock<std::mutex> HoldAudioDeviceSteady();
 
 // Tests: with the device disabled, holds never open it and the test renders
 // the mixer itself.

@@ -83,6 +83,19 @@ namespace {
 std::atomic<cMidiSynth*> g_pLoading{nullptr};
 }  // namespace
 
+void* NewMidiSettings()
+{
+    // The library's SDL driver lists SDL's audio devices here; the game's
+    // own device may be opening or closing on another thread meanwhile.
+    std::unique_lock<std::mutex> lock = HoldAudioDeviceSteady();
+    return new_fluid_settings();
+}
+
+void DeleteMidiSettings(void* pSettings)
+{
+    if (pSettings != nullptr) delete_fluid_settings(static_cast<fluid_settings_t*>(pSettings));
+}
+
 cMidiSynth::cMidiSynth(int nRate)
 {
     g_pLoading = this;
@@ -118,7 +131,7 @@ void cMidiSynth::Load(int nRate)
     fluid_synth_t* pSynth = nullptr;
     bool bFont = false;
     for (int nLevel = FLUID_PANIC; nLevel < LAST_LOG_LEVEL; ++nLevel) fluid_set_log_function(nLevel, &FluidLog, nullptr);
-    pSettings = new_fluid_settings();
+    pSettings = static_cast<fluid_settings_t*>(NewMidiSettings());
     if (pSettings == nullptr) {
         WriteReport("Midi FluidSynth settings could not be made: MIDI music is silent");
     } else {

@@ -24,6 +24,11 @@
 void SetMidiSoundFontPath(const char* pszHostPath);
 std::string FindMidiSoundFont();
 
+// The MIDI library's settings, made while SDL's audio is held steady (the
+// library asks it for its devices then). Null when they cannot be made.
+void* NewMidiSettings();
+void DeleteMidiSettings(void* pSettings);
+
 class cMidiSynth : public IMidiSink {
 public:
     // The one synthesiser, at the mixer's rate. Never null.

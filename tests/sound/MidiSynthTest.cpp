@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "sound/AudioSystem.h"
 #include "sound/MidiSynth.h"
 
@@ -96,3 +99,29 @@ TEST_F(MidiSynthTest, AllSoundOffCutsEveryNoteAtOnce)
     Peak(kSecond);
     EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
 }
+
+namespace {
+
+// The MIDI library lists SDL's audio devices while its settings are made; the
+// game's device opens and closes SDL's audio on another thread. While the
+// device is held steady (as its open and close hold it), the settings wait.
+TEST(MidiSettings, WaitWhileTheAudioDeviceIsOpeningOrClosing)
+{
+    std::atomic<bool> bMade{false};
+    std::thread th;
+    {
+        std::unique_lock<std::mutex> lock = HoldAudioDeviceSteady();
+        th = std::thread([&bMade] {
+            void* p = NewMidiSettings();
+            EXPECT_NE(p, nullptr);
+            DeleteMidiSettings(p);
+            bMade = true;
+        });
+        SleepMs(300);
+        EXPECT_FALSE(bMade.load()) << "the settings were made while the device was opening or closing";
+    }
+    th.join();
+    EXPECT_TRUE(bMade.load());
+}
+
+}  // namespace
