@@ -10,7 +10,7 @@ bool TakesPartInContacts(const cCharaBase* c, bool bOnScreenOnly) {
     return c && c->m_bActive && !c->m_bDead && !c->IsSolid() && (!bOnScreenOnly || c->m_bOnScreen);
 }
 
-void cBodyPairs::Build(const std::vector<std::list<cObjRef>>& vecGroup, int nGroups, bool bOnScreenOnly) {
+void cBodyPairs::Build(const std::vector<OBJREFLIST>& vecGroup, int nGroups, bool bOnScreenOnly) {
     m_vecEntry.clear();
     m_vecPair.clear();
     nGroups = std::min(nGroups, static_cast<int>(vecGroup.size()));

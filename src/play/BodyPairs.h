@@ -33,7 +33,7 @@ public:
     // that take part are listed: active, not defeated, not solid, and on the
     // screen when bOnScreenOnly. The pairs are candidates: the pass checks
     // each again when it reaches it. A box with a NaN edge meets nothing.
-    void Build(const std::vector<std::list<cObjRef>>& vecGroup, int nGroups, bool bOnScreenOnly);
+    void Build(const std::vector<OBJREFLIST>& vecGroup, int nGroups, bool bOnScreenOnly);
     const std::vector<BODYPAIR>& Pairs() const { return m_vecPair; }
 
 private:

@@ -278,7 +278,7 @@ cCharaBase* FindNearestChara(int x, int y, const CHARAGROUPLIST& list, int nRang
     }
 }
 
-cCharaBase* cObj::FindNearestForMe(const std::list<cObjRef>& list) const {
+cCharaBase* cObj::FindNearestForMe(const OBJREFLIST& list) const {
     int x, y;
     GetFrameCenter(this, &x, &y);
     const cStage* pStage = PlayCtx().lpStage;

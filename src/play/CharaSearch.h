@@ -29,7 +29,7 @@ double AutoScrollSpeed(int nAxis);
 void GetFrameCenter(const cObj* pObj, int* pX, int* pY);
 
 // A group list of the scene (characters by reference).
-using CHARAGROUPLIST = std::list<cObjRef>;
+using CHARAGROUPLIST = OBJREFLIST;
 
 struct CHARAFILTER {
     int bById = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 
+#include "foundation/SlotPool.h"
 #include "graphics/AnimPattern.h"
 #include "play/PlayContext.h"
 
@@ -32,6 +33,10 @@ public:
 private:
     cPlayContext::OBJHANDLE m_Handle;
 };
+
+// A collision group's list of characters or shots. A crowded stage files and
+// drops thousands of shots a frame: the nodes come from a pool of their own.
+using OBJREFLIST = std::list<cObjRef, cPoolAllocator<cObjRef>>;
 
 constexpr int32_t OBJ_LIFE_UNLIMITED = 2147483647;
 
@@ -127,8 +132,8 @@ public:
     static int CalcMoveY(double* pVx, double* pVy, int* pDir, const cObj* pMover, double y0, double y1,
                          double dSpeed, int bSyncFlag, int bArriveCheck);
     void GetMoveTarget(int* pX, int* pY, const cCmdRun* pRun) const;
-    // The nearest character of a group list (std::list<cObjRef>) for aiming.
-    cCharaBase* FindNearestForMe(const std::list<cObjRef>& list) const;
+    // The nearest character of a group list (OBJREFLIST) for aiming.
+    cCharaBase* FindNearestForMe(const OBJREFLIST& list) const;
 
     // The handle under which the context knows this object (its serial
     // number) and its place in the context's table.

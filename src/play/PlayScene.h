@@ -224,8 +224,8 @@ public:
     int32_t m_nClear = 0;
     cScroll m_ScrollX, m_ScrollY;
     SHOTLIST m_lstShot;
-    std::vector<std::list<cObjRef>> m_vecGroupChara;   // 8 collision groups
-    std::vector<std::list<cObjRef>> m_vecGroupShot;
+    std::vector<OBJREFLIST> m_vecGroupChara;   // 8 collision groups
+    std::vector<OBJREFLIST> m_vecGroupShot;
     std::list<std::unique_ptr<cMessage>> m_lstMessage;
     std::list<std::unique_ptr<cEffectAnime>> m_lstEffect;
     std::list<std::unique_ptr<cPictureRun>> m_lstPicture;

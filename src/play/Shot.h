@@ -129,7 +129,7 @@ public:
     uint8_t m_nCreditParam = 0;
 
     // The shot's entry in the list of its group (when m_nFiledGroup is one).
-    std::list<cObjRef>::iterator m_itGroupEntry{};
+    OBJREFLIST::iterator m_itGroupEntry{};
     int32_t m_bFiledClash = 0;   // counted among the scene's clashing shots
 
 private:

@@ -17,8 +17,8 @@ void PrefetchObjFlags(const cObjRef& r) {
 }
 }   // namespace
 
-void cShotPairs::Build(const cShotList& shots, const std::vector<std::list<cObjRef>>& vecShotGroup,
-                       const std::vector<std::list<cObjRef>>& vecCharaGroup, int nGroups, bool bOnScreenOnly,
+void cShotPairs::Build(const cShotList& shots, const std::vector<OBJREFLIST>& vecShotGroup,
+                       const std::vector<OBJREFLIST>& vecCharaGroup, int nGroups, bool bOnScreenOnly,
                        const cShot* pKeep) {
     m_vecChara.clear();
     m_vecMaxRight.clear();

@@ -45,8 +45,8 @@ public:
     // invincible, on the screen when bOnScreenOnly. The pairs are
     // candidates: the pass checks each again when it reaches it. A box with
     // a NaN edge meets nothing.
-    void Build(const cShotList& shots, const std::vector<std::list<cObjRef>>& vecShotGroup,
-               const std::vector<std::list<cObjRef>>& vecCharaGroup, int nGroups, bool bOnScreenOnly,
+    void Build(const cShotList& shots, const std::vector<OBJREFLIST>& vecShotGroup,
+               const std::vector<OBJREFLIST>& vecCharaGroup, int nGroups, bool bOnScreenOnly,
                const cShot* pKeep = nullptr);
     const std::vector<SHOTPAIR>& Pairs() const { return m_vecPair; }
 

@@ -54,7 +54,7 @@ public:
     }
     cPlayContext m_Ctx;
     cPlayContextScope m_Scope;
-    std::vector<std::list<cObjRef>> m_vecGroup;
+    std::vector<OBJREFLIST> m_vecGroup;
 };
 
 }  // namespace

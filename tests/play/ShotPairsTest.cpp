@@ -69,7 +69,7 @@ public:
     cPlayContext m_Ctx;
     cPlayContextScope m_Scope;
     cShotList m_lstShot;
-    std::vector<std::list<cObjRef>> m_vecShotGroup, m_vecCharaGroup;
+    std::vector<OBJREFLIST> m_vecShotGroup, m_vecCharaGroup;
 };
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(ShotRecord, ANewShotAndItsCopyHoldTheRecordDefaults) {
 
 namespace {
 // The handles of a group list, in list order.
-std::vector<uint64_t> Handles(const std::list<cObjRef>& lst) {
+std::vector<uint64_t> Handles(const OBJREFLIST& lst) {
     std::vector<uint64_t> v;
     for (const cObjRef& r : lst) v.push_back(r.GetHandle());
     return v;
