@@ -31,21 +31,32 @@ int MapRowShift() { return PlayScrollX().m_nShift; }
 int MapCols() { return PlayScrollX().m_nCells; }
 int MapRows() { return PlayScrollY().m_nCells; }
 
-int MapCellIndex(int nCol, int nRow) {
-    if (nCol < 0 || nRow < 0 || nCol >= MapCols() || nRow >= MapRows()) return -1;
-    int64_t n = static_cast<int64_t>(nCol) + (static_cast<int64_t>(nRow) << MapRowShift());
+namespace {
+// The index of a cell already known to lie in the map's columns and rows;
+// -1 past the cells held. Every block test of every object comes here: the
+// scrolls are read once.
+int CellIndexIn(const cScroll& sx, int nCol, int nRow) {
+    int64_t n = static_cast<int64_t>(nCol) + (static_cast<int64_t>(nRow) << sx.m_nShift);
     if (n >= static_cast<int64_t>(vecMapCell().size())) return -1;
     return static_cast<int>(n);
 }
+}  // namespace
+
+int MapCellIndex(int nCol, int nRow) {
+    const cScroll& sx = PlayScrollX();
+    if (nCol < 0 || nRow < 0 || nCol >= sx.m_nCells || nRow >= PlayScrollY().m_nCells) return -1;
+    return CellIndexIn(sx, nCol, nRow);
+}
 
 int MapCellIndexClamped(int nCol, int nRow) {
-    int nCols = MapCols(), nRows = MapRows();
+    const cScroll& sx = PlayScrollX();
+    const int nCols = sx.m_nCells, nRows = PlayScrollY().m_nCells;
     if (nCols <= 0 || nRows <= 0) return -1;
     if (nCol < 0) nCol = 0;
     if (nCol >= nCols) nCol = nCols - 1;
     if (nRow < 0) nRow = 0;
     if (nRow >= nRows) nRow = nRows - 1;
-    return MapCellIndex(nCol, nRow);
+    return CellIndexIn(sx, nCol, nRow);
 }
 
 void cBlockMap::cFree::operator()(uint32_t* p) const { std::free(p); }

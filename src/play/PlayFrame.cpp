@@ -261,10 +261,13 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
         }
     }
 
-    // 9. The shots. The stage's step speed limit and width stay as they are
-    // through the walk.
+    // 9. The shots. The stage's step speed limit and width, the scrolls and
+    // the system settings stay as they are through the walk.
     const double dShotStepLimit = ctx.lpStage->m_dStepSpeedLimit;
     const double dShotStageW = static_cast<double>(PlayScrollX().m_nCells) * 32.0;
+    const cScroll& shotSx = PlayScrollX();
+    const cScroll& shotSy = PlayScrollY();
+    const bool bScrollAddsToMoves = sys.m_bScrollAddsToMoves != 0;
     for (auto it = m_lstShot.begin(); it != m_lstShot.end();) {
         StopPoint();
         cShot* p = it->get();
@@ -272,7 +275,7 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
         // a shot a few places ahead, far enough for its lines to arrive.
         if (const size_t nAhead = it.Index() + SHOT_PREFETCH_AHEAD; nAhead < m_lstShot.Slots())
             if (const cShot* a = m_lstShot.At(nAhead)) PrefetchBytes(a, sizeof(cShot));
-        if (p->Step()) {
+        if (p->StepIn(shotSx, shotSy, bScrollAddsToMoves)) {
             it = EraseShot(it);
             continue;
         }

@@ -12,9 +12,11 @@ inline void PrefetchAt(const T*... p) {
     (__builtin_prefetch(static_cast<const void*>(p)), ...);
 }
 
-// The nBytes from p on, one request a cache line.
+// The nBytes from p on, one request a cache line. Given the size of an
+// object the loop is unrolled: a request is then one instruction.
 inline void PrefetchBytes(const void* p, std::size_t nBytes) {
     const char* q = static_cast<const char*>(p);
+#pragma GCC unroll 32
     for (std::size_t n = 0; n < nBytes; n += 64) __builtin_prefetch(q + n);
 }
 

@@ -365,11 +365,11 @@ void cShot::SetAccelVector(double* pAx, double* pAy, double dx, double dy) const
     }
 }
 
-int cShot::Step() {
+int cShot::Step() { return StepIn(PlayScrollX(), PlayScrollY(), PlaySystem().m_bScrollAddsToMoves != 0); }
+
+int cShot::StepIn(const cScroll& sx, const cScroll& sy, bool bScrollAddsToMoves) {
     if (!m_bProjectile) return StepSword();
-    const cScroll& sx = PlayScrollX();
-    const cScroll& sy = PlayScrollY();
-    if (!PlaySystem().m_bScrollAddsToMoves && m_bScrollSync) {
+    if (!bScrollAddsToMoves && m_bScrollSync) {
         m_dVx = ScrollSpeed(sx);
         if (m_bFlight) m_dVy = ScrollSpeed(sy);
     } else {

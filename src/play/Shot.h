@@ -17,6 +17,7 @@
 class cCharaBase;
 class cCmdRun;
 class cFlowRun;
+class cScroll;
 class cSwordType;
 struct DDSURFACEDATA;
 
@@ -74,6 +75,9 @@ public:
 
     // One logic step; 1 when the shot ends.
     int Step();
+    // The same with the scrolls and the system's scroll-adds-to-moves
+    // setting read once by a walk over many shots.
+    int StepIn(const cScroll& sx, const cScroll& sy, bool bScrollAddsToMoves);
     void MoveX();
     // The same with the stage's step speed limit and width in dots read
     // once by a walk over many shots (nothing in the walk changes them).
