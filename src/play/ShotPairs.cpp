@@ -58,6 +58,37 @@ void cShotPairs::Build(const cShotList& shots, const std::vector<OBJREFLIST>& ve
         dMax = std::max(dMax, c.dR);
         m_vecMaxRight.push_back(dMax);
     }
+    // Where the search for a left edge starts: the stretch from the first
+    // character's left edge to the greatest right edge in equal columns,
+    // each column's first character whose running greatest right edge
+    // reaches the column. A shot's search goes forward from its column's
+    // entry, which is never past the character it looks for.
+    const double dFrom = m_vecChara.front().dL;
+    const double dSpan = dMax - dFrom;
+    size_t nColumns = 1;
+    double dColumnW = 1;
+    if (dSpan > 0) {
+        dColumnW = std::max(SHOT_PAIR_COLUMN_DOTS, dSpan / static_cast<double>(SHOT_PAIR_COLUMNS_MAX));
+        nColumns = std::min(static_cast<size_t>(dSpan / dColumnW) + 1, SHOT_PAIR_COLUMNS_MAX);
+    }
+    m_vecColumnStart.assign(nColumns, 0);
+    for (size_t nCol = 0, k = 0; nCol < nColumns; nCol++) {
+        const double x = dFrom + static_cast<double>(nCol) * dColumnW;
+        while (k < m_vecMaxRight.size() && m_vecMaxRight[k] < x) k++;
+        m_vecColumnStart[nCol] = static_cast<uint32_t>(k);
+    }
+    // The first character whose running greatest right edge reaches x.
+    auto firstReaching = [&](double x) {
+        size_t k = 0;
+        if (x > dFrom) {
+            const double dCol = (x - dFrom) / dColumnW;
+            k = m_vecColumnStart[dCol >= static_cast<double>(nColumns - 1) ? nColumns - 1 : static_cast<size_t>(dCol)];
+        }
+        // (A quotient rounded up can name the next column.)
+        while (k > 0 && m_vecMaxRight[k - 1] >= x) k--;
+        while (k < m_vecMaxRight.size() && m_vecMaxRight[k] < x) k++;
+        return k;
+    };
     // The shots in the order they were made: a shot's place in its group
     // list is the count of the shots of its group made before it and still
     // there. A shot's pairs go to the list of its group and the character's
@@ -67,6 +98,8 @@ void cShotPairs::Build(const cShotList& shots, const std::vector<OBJREFLIST>& ve
     if (m_vecByGroup.size() < nBuckets) m_vecByGroup.resize(nBuckets);
     for (size_t k = 0; k < nBuckets; k++) m_vecByGroup[k].clear();
     m_vecPos.assign(static_cast<size_t>(nGroups), 0);
+    const ENTRY* const pCharaFirst = m_vecChara.data();
+    const ENTRY* const pCharaEnd = pCharaFirst + m_vecChara.size();
     const size_t nSlots = shots.Slots();
     for (size_t n = 0; n < nSlots; n++) {
         if (n + 4 < nSlots)
@@ -81,18 +114,24 @@ void cShotPairs::Build(const cShotList& shots, const std::vector<OBJREFLIST>& ve
         if (HasNaN(l0, t0, r0, b0)) continue;
         const double l = std::min(l0, r0), t = std::min(t0, b0), rr = std::max(l0, r0), b = std::max(t0, b0);
         // Two spans meet when each starts no later than the other ends.
-        const size_t k0 = static_cast<size_t>(
-            std::lower_bound(m_vecMaxRight.begin(), m_vecMaxRight.end(), l) - m_vecMaxRight.begin());
+        const size_t k0 = firstReaching(l);
         m_vecMet.clear();
-        for (size_t k = k0; k < m_vecChara.size() && m_vecChara[k].dL <= rr; k++) {
-            const ENTRY& c = m_vecChara[k];
-            if (c.nGroup == static_cast<uint32_t>(g) || c.dR < l || c.dT > b || c.dB < t) continue;
-            m_vecMet.push_back(&c);
+        for (const ENTRY* c = pCharaFirst + k0; c != pCharaEnd && c->dL <= rr; ++c) {
+            if (c->nGroup == static_cast<uint32_t>(g) || c->dR < l || c->dT > b || c->dB < t) continue;
+            m_vecMet.push_back(c);
         }
         if (m_vecMet.empty()) continue;
-        std::sort(m_vecMet.begin(), m_vecMet.end(), [](const ENTRY* a, const ENTRY* b) {
-            return a->nGroup != b->nGroup ? a->nGroup < b->nGroup : a->nPos < b->nPos;
-        });
+        // A shot meets a few characters: sorted in place by their group and
+        // place (no two share both).
+        for (size_t i = 1; i < m_vecMet.size(); i++) {
+            const ENTRY* e = m_vecMet[i];
+            size_t j = i;
+            for (; j > 0 && (m_vecMet[j - 1]->nGroup != e->nGroup ? m_vecMet[j - 1]->nGroup > e->nGroup
+                                                                    : m_vecMet[j - 1]->nPos > e->nPos);
+                 j--)
+                m_vecMet[j] = m_vecMet[j - 1];
+            m_vecMet[j] = e;
+        }
         for (const ENTRY* c : m_vecMet)
             m_vecByGroup[static_cast<size_t>(g) * static_cast<size_t>(nGroups) + c->nGroup].push_back(
                 {static_cast<uint32_t>(g), c->nGroup, nThis, c->nPos, q, static_cast<cCharaBase*>(c->p)});

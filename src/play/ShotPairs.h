@@ -5,6 +5,7 @@
 // them (the shot's group, the character's group, the shot's position in its
 // group list, the character's position in its list), so that a pass over the
 // pairs fires exactly what a walk over every shot and character would.
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -35,6 +36,11 @@ inline bool SameShotWalk(const SHOTPAIR& a, const SHOTPAIR& b) {
     return a.nGroupShot == b.nGroupShot && a.nGroupChara == b.nGroupChara && a.nPosShot == b.nPosShot;
 }
 
+// The columns that start a shot's search among the characters: at least
+// this wide, and no more of them than this.
+constexpr double SHOT_PAIR_COLUMN_DOTS = 32.0;
+constexpr size_t SHOT_PAIR_COLUMNS_MAX = 4096;
+
 class cShotPairs {
 public:
     // Finds the pairs among the first nGroups lists of shots and of
@@ -61,6 +67,8 @@ private:
     // running greatest right edge reaches the span.
     std::vector<ENTRY> m_vecChara;
     std::vector<double> m_vecMaxRight;
+    // The first of them each column of the characters' stretch starts at.
+    std::vector<uint32_t> m_vecColumnStart;
     // One shot's characters met, the pairs by shot group and character
     // group, and the places reached in each shot group (kept between
     // builds for their buffers).

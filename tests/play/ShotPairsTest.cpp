@@ -3,11 +3,14 @@
 // order of the pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/Chara.h"
@@ -221,4 +224,58 @@ TEST(ShotPairs, AShotsPlaceCountsEveryShotBeforeItInItsGroupListMarkedOrNot) {
         EXPECT_EQ(pairs.Pairs()[n].nPosShot, aWant[n].nPos) << n;
         EXPECT_EQ(pairs.Pairs()[n].nPosChara, 0u) << n;
     }
+}
+
+TEST(ShotPairs, OnAStageWiderThanTheSearchColumnsEveryMeetingIsFound) {
+    // The search for a shot's first character starts at the column of the
+    // characters' stretch the shot's left edge falls in; on a stretch of
+    // 400,000 dots there are 4096 columns of about 97.66 dots, so a column's
+    // edge is not a whole dot. Shots sit on, just before and just after
+    // column edges and anywhere else; characters are long and short. The
+    // table must hold exactly the pairs a check of every shot against every
+    // character finds, in the pass's order.
+    cShotPairWorld w;
+    uint32_t nSeed = 12345;
+    auto next = [&nSeed](uint32_t nRange) {
+        nSeed = nSeed * 1103515245u + 12345u;
+        return (nSeed >> 8) % nRange;
+    };
+    const double dSpan = 400000.0, dColumn = dSpan / 4096.0;
+    w.Add({'A', 1, 0, 0, 10, 100});
+    w.Add({'A', 2, dSpan - 10, 0, dSpan, 100});
+    for (int i = 0; i < 3000; i++) {
+        const double l = static_cast<double>(next(400000));
+        const double len = static_cast<double>(i % 10 == 0 ? next(20000) : next(120));
+        w.Add({'A', static_cast<int>(next(4)), l, static_cast<double>(next(80)), std::min(l + len, dSpan),
+               static_cast<double>(80 + next(40))});
+    }
+    for (int i = 0; i < 3000; i++) {
+        double l = static_cast<double>(next(400000));
+        if (i % 2 == 0) l = std::floor(static_cast<double>(next(4096)) * dColumn) + static_cast<double>(next(3)) - 1.0;
+        const double len = static_cast<double>(next(40));
+        w.Add({'a', static_cast<int>(next(4)), l, static_cast<double>(next(110)), l + len, static_cast<double>(110 + next(10))});
+    }
+    // Every pair: shot group, character group, the shot's place, the
+    // character's place.
+    std::vector<std::pair<const cObj*, const cObj*>> vWant;
+    for (int gs = 0; gs < 8; gs++) {
+        for (int gc = 0; gc < 8; gc++) {
+            if (gs == gc) continue;
+            for (const cObjRef& rs : w.m_vecShotGroup[static_cast<size_t>(gs)]) {
+                const cShot* s = static_cast<const cShot*>(rs.Get());
+                for (const cObjRef& rc : w.m_vecCharaGroup[static_cast<size_t>(gc)]) {
+                    const cChara* c = static_cast<const cChara*>(rc.Get());
+                    if (c->m_HitBox2.dLeft <= s->m_rcHit[2] && s->m_rcHit[0] <= c->m_HitBox2.dRight &&
+                        c->m_HitBox2.dTop <= s->m_rcHit[3] && s->m_rcHit[1] <= c->m_HitBox2.dBottom)
+                        vWant.emplace_back(s, c);
+                }
+            }
+        }
+    }
+    cShotPairs pairs;
+    pairs.Build(w.m_lstShot, w.m_vecShotGroup, w.m_vecCharaGroup, 8, false);
+    std::vector<std::pair<const cObj*, const cObj*>> vGot;
+    for (const SHOTPAIR& p : pairs.Pairs()) vGot.emplace_back(p.pShot, p.pChara);
+    EXPECT_GT(vWant.size(), 100u);
+    EXPECT_EQ(vGot, vWant);
 }
