@@ -61,12 +61,6 @@ int CmdExec_Sword(const CMDCALL& call) {
     cShot* pSword = pScene->AddShot(std::move(p));
     if (pScene->m_nShotCount < INT32_MAX) pScene->m_nShotCount++;
     pSword->m_bErased = 0;
-    if (cCharaBase* pOwner = pSword->m_lpAttacker.GetAs<cCharaBase>()) {
-        cObjRef self(pSword);
-        bool bFound = false;
-        for (const CHARACHILD& c : pOwner->m_vecChild)
-            if (c.Shot == self && c.nKind == 4) bFound = true;
-        if (!bFound) pOwner->m_vecChild.push_back({self, 4});
-    }
+    if (cCharaBase* pOwner = pSword->m_lpAttacker.GetAs<cCharaBase>()) pOwner->AddChildShot(cObjRef(pSword), 4);
     return 0;
 }

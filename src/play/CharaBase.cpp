@@ -297,6 +297,15 @@ void cCharaBase::ArriveAtY(int y, MOVERUN* pMoveRun) {
     if (pMoveRun) *pMoveRun = MOVERUN();
 }
 
+void cCharaBase::AddChildShot(const cObjRef& shot, int nKind) {
+    const size_t n = m_vecChild.size();
+    if (n >= CHILD_TIDY_FROM && (n & (n - 1)) == 0)
+        m_vecChild.erase(std::remove_if(m_vecChild.begin(), m_vecChild.end(),
+                                        [](const CHARACHILD& e) { return e.Shot.Get() == nullptr; }),
+                         m_vecChild.end());
+    m_vecChild.push_back({shot, nKind});
+}
+
 void cCharaBase::InitLinks(cCharaBase* pParent) {
     auto AddLink = [this](cCharaBase* pTo, int nSlot) {
         CHARALINK link{cObjRef(this), nSlot};

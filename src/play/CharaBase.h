@@ -25,6 +25,8 @@ struct CHARALINK {
 };
 // {shot, kind} of a shot that points at this character: 0 its owner link,
 // 4 its second link.
+// The length of the shot list at which its first tidying happens.
+constexpr size_t CHILD_TIDY_FROM = 16;
 struct CHARACHILD {
     cObjRef Shot;
     int32_t nKind = 0;
@@ -116,6 +118,11 @@ public:
     void SetBlockY(int nRow, int bFlag);
     void SetBlockPos(int nCol, int nRow, int bFlag);
     void InitLinks(cCharaBase* pParent);
+    // Lists a shot just made (its handle is new, so it is not listed yet).
+    // Each time the list's length reaches a power of two from 16 on, the
+    // entries of shots that ended go first: the list stays within twice
+    // the shots that live, and a shot's end costs the character nothing.
+    void AddChildShot(const cObjRef& shot, int nKind);
     void ChangeAnimSet(int nSet, int bForce);
     // nType 1 a character (the facing picks the sheet), 2 an item, other
     // values anything else; nKind the graphic kind 0-4.
@@ -226,6 +233,10 @@ public:
     std::vector<cObjRef> m_vecTarget;   // exactly 4: targets 1-4
     cObjRef m_lpParent;
     std::vector<CHARALINK> m_vecLink;
+    // The shots that aim at this character (kind 0) or credit it with
+    // their hits (kind 4). A shot that ends is not taken off: its entry
+    // stays, passed over by every reader, until the list is tidied as it
+    // grows (AddChildShot).
     std::vector<CHARACHILD> m_vecChild;
     int32_t m_bNotifyParent = 0;
     int32_t m_nNotifyFlowId = 0;

@@ -211,8 +211,12 @@ void HashChara(cHasher& h, const cCharaBase& c) {
         h.Ref(l.Obj);
         h.Int(l.nSlot);
     }
-    h.Int(static_cast<int64_t>(c.m_vecChild.size()));
+    // The entries of shots that ended change nothing: only the others count.
+    int64_t nLiveChildren = 0;
+    for (const CHARACHILD& ch : c.m_vecChild) nLiveChildren += ch.Shot.Get() ? 1 : 0;
+    h.Int(nLiveChildren);
     for (const CHARACHILD& ch : c.m_vecChild) {
+        if (!ch.Shot.Get()) continue;
         h.Ref(ch.Shot);
         h.Int(ch.nKind);
     }

@@ -85,21 +85,8 @@ cShot::cShot() : m_Shot(BlankShotRecord()) {}
 cShot::cShot(const cShot& src) : cObj(src), m_Shot(src.m_Shot) { CopyShot(src); }
 
 cShot::~cShot() {
-    // The characters that listed this shot forget it.
-    cObjRef self(this);
-    auto drop = [&](const cObjRef& r, int nKind) {
-        cObj* o = r.Get();
-        cCharaBase* p = o ? o->AsCharaBase() : nullptr;
-        if (!p) return;
-        auto& v = p->m_vecChild;
-        v.erase(std::remove_if(v.begin(), v.end(),
-                               [&](const CHARACHILD& c) { return c.Shot == self && c.nKind == nKind; }),
-                v.end());
-    };
-    if (GetContext() == &PlayCtx()) {
-        drop(m_lpTarget, 0);
-        drop(m_lpAttacker, 4);
-    }
+    // The characters that listed this shot keep its entry until they next
+    // tidy their list; its handle no longer finds anything.
     m_lpTarget.Reset();
     m_lpAttacker.Reset();
 }

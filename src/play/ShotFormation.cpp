@@ -619,10 +619,7 @@ void CreateLaunched(SHOTLIST* pList, int nKind, SHOTLAUNCH& l, cObj* S, cEdShot&
         if (pScene && pScene->m_nShotCount < INT32_MAX) pScene->m_nShotCount++;
         cObjRef self(pShot);
         auto link = [&](cCharaBase* c, int nKindLink) {
-            if (!c) return;
-            for (const CHARACHILD& e : c->m_vecChild)
-                if (e.Shot == self && e.nKind == nKindLink) return;
-            c->m_vecChild.push_back({self, nKindLink});
+            if (c) c->AddChildShot(self, nKindLink);
         };
         int nOrbit = pShot->m_Shot.m_nType;
         if ((nOrbit == 3 || nOrbit == 6) && pShot->m_lpTarget.IsSet())

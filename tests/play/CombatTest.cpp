@@ -359,6 +359,37 @@ std::vector<cShot*> Fire(cCombatWorld& w, cCharaBase* pShooter, cEdShot& rec) {
     return v;
 }
 
+// A shooter lists the shots that credit it with their hits; a shot that
+// ends leaves its entry behind until the list is tidied as it grows. A
+// hundred shots fired one by one, all but the newest two ended each time:
+// the list never passes 16 entries (its first tidying, which leaves the two
+// live ones), and the state hash counts only the live entries, so it is the
+// same before and after the ended ones are taken out by hand.
+TEST(ShotCommand, AShootersListOfItsShotsStaysShortAndHashesOnlyLiveShots) {
+    cCombatWorld w;
+    cChara* s = w.AddChara(1, 1, 100, 200);
+    cEdShot rec = ShotRecord(40, 1);
+    size_t nLongest = 0;
+    for (int i = 0; i < 100; i++) {
+        ASSERT_EQ(Fire(w, s, rec).size(), 1u);
+        for (auto it = w.m_Scene.m_lstShot.begin(); it != w.m_Scene.m_lstShot.end();)
+            it = w.m_Scene.m_lstShot.size() > 2 ? w.m_Scene.EraseShot(it) : std::next(it);
+        nLongest = std::max(nLongest, s->m_vecChild.size());
+    }
+    EXPECT_EQ(w.m_Scene.m_lstShot.size(), 2u);
+    EXPECT_LE(nLongest, 16u);
+    size_t nLive = 0;
+    for (const CHARACHILD& e : s->m_vecChild) nLive += e.Shot.Get() ? 1 : 0;
+    EXPECT_EQ(nLive, 2u);
+    ASSERT_GT(s->m_vecChild.size(), nLive);   // ended entries are there to be passed over
+    const uint64_t nWithEnded = w.m_Ctx.StateHash();
+    std::erase_if(s->m_vecChild, [](const CHARACHILD& e) { return e.Shot.Get() == nullptr; });
+    EXPECT_EQ(w.m_Ctx.StateHash(), nWithEnded);
+    // A live entry does count.
+    s->m_vecChild.pop_back();
+    EXPECT_NE(w.m_Ctx.StateHash(), nWithEnded);
+}
+
 TEST(ShotFormation, StraightARowOfThreeFacingLeft) {
     cCombatWorld w;
     cChara* s = w.AddChara(1, 1, 100, 200);
