@@ -6,7 +6,16 @@
 cSlotPool::cSlotPool(std::size_t nBytes)
     : m_nBytes(nBytes),
       m_nStride((std::max<std::size_t>(nBytes, 1) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                alignof(std::max_align_t)) {}
+                alignof(std::max_align_t)) {
+    // A block's offset in its chunk is a whole number of strides: it is
+    // divided by a shift and a multiplication by the inverse of the
+    // stride's odd part modulo 2^64 (exact for exact quotients).
+    m_nStrideShift = static_cast<unsigned>(__builtin_ctzll(m_nStride));
+    const uint64_t nOdd = m_nStride >> m_nStrideShift;
+    uint64_t nInverse = nOdd;   // right in its lowest 3 bits; each step doubles them
+    for (int i = 0; i < 5; i++) nInverse *= 2 - nOdd * nInverse;
+    m_nStrideInverse = nInverse;
+}
 
 void* cSlotPool::Take(std::size_t nBytes) {
     if (nBytes != m_nBytes) return ::operator new(nBytes);
@@ -37,10 +46,18 @@ void cSlotPool::Give(void* p, std::size_t nBytes) {
     const std::byte* q = static_cast<const std::byte*>(p);
     std::lock_guard<std::mutex> lock(m_mutex);
     // The chunk holding the block: the last one starting at or before it.
-    auto it = std::upper_bound(m_vecByAddress.begin(), m_vecByAddress.end(), q,
-                               [](const std::byte* a, const auto& e) { return a < e.first; });
-    const auto& e = *std::prev(it);
-    const std::size_t nBlock = static_cast<std::size_t>(q - e.first) / m_nStride;
+    // Blocks mostly come back in runs from one chunk: the chunk of the last
+    // block given back is tried first.
+    const std::size_t nChunkBytes = m_nStride * BLOCKS_PER_CHUNK;
+    if (m_nLastGiven >= m_vecByAddress.size() || q < m_vecByAddress[m_nLastGiven].first ||
+        q >= m_vecByAddress[m_nLastGiven].first + nChunkBytes) {
+        auto it = std::upper_bound(m_vecByAddress.begin(), m_vecByAddress.end(), q,
+                                   [](const std::byte* a, const auto& e) { return a < e.first; });
+        m_nLastGiven = static_cast<std::size_t>(std::prev(it) - m_vecByAddress.begin());
+    }
+    const auto& e = m_vecByAddress[m_nLastGiven];
+    const std::size_t nBlock =
+        static_cast<std::size_t>((static_cast<uint64_t>(q - e.first) >> m_nStrideShift) * m_nStrideInverse);
     const std::size_t w = e.second * WORDS_PER_CHUNK + nBlock / 64;
     m_vecFree[w] |= uint64_t{1} << (nBlock % 64);
     m_nFirstWord = std::min(m_nFirstWord, w);

@@ -31,11 +31,14 @@ private:
     static constexpr std::size_t WORDS_PER_CHUNK = BLOCKS_PER_CHUNK / 64;
     std::size_t m_nBytes;    // the size asked for
     std::size_t m_nStride;   // the block's size, aligned
+    unsigned m_nStrideShift = 0;     // the stride's trailing zero bits
+    uint64_t m_nStrideInverse = 1;   // the inverse of its odd part, modulo 2^64
     std::mutex m_mutex;
     std::vector<std::unique_ptr<std::byte[]>> m_vecChunk;   // in the order they were made
     std::vector<uint64_t> m_vecFree;   // a bit a block, set while it is free; WORDS_PER_CHUNK words a chunk
     std::vector<std::pair<const std::byte*, std::size_t>> m_vecByAddress;   // chunk start and number, by start
     std::size_t m_nFirstWord = 0;   // no word before it has a free block
+    std::size_t m_nLastGiven = 0;   // in m_vecByAddress: the chunk of the last block given back
 };
 
 // An allocator whose single objects come from one pool per type (a list's
