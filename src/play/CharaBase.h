@@ -23,10 +23,11 @@ struct CHARALINK {
     int32_t nSlot = 0;
     bool operator==(const CHARALINK& o) const { return Obj == o.Obj && nSlot == o.nSlot; }
 };
+// The length of a character's list of shots at which its first tidying
+// happens (AddChildShot).
+constexpr size_t CHILD_TIDY_FROM = 16;
 // {shot, kind} of a shot that points at this character: 0 its owner link,
 // 4 its second link.
-// The length of the shot list at which its first tidying happens.
-constexpr size_t CHILD_TIDY_FROM = 16;
 struct CHARACHILD {
     cObjRef Shot;
     int32_t nKind = 0;
@@ -120,8 +121,9 @@ public:
     void InitLinks(cCharaBase* pParent);
     // Lists a shot just made (its handle is new, so it is not listed yet).
     // Each time the list's length reaches a power of two from 16 on, the
-    // entries of shots that ended go first: the list stays within twice
-    // the shots that live, and a shot's end costs the character nothing.
+    // entries of shots that ended go first: the list stays within about
+    // twice the shots that live, and a shot's end costs the character
+    // nothing.
     void AddChildShot(const cObjRef& shot, int nKind);
     void ChangeAnimSet(int nSet, int bForce);
     // nType 1 a character (the facing picks the sheet), 2 an item, other
