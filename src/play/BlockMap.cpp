@@ -27,7 +27,6 @@ cScroll& PlayScrollY() {
     return p ? p->m_ScrollY : StillScrollY;
 }
 
-int MapRowShift() { return PlayScrollX().m_nShift; }
 int MapCols() { return PlayScrollX().m_nCells; }
 int MapRows() { return PlayScrollY().m_nCells; }
 

@@ -263,10 +263,10 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
 
     // 9. The shots. The stage's step speed limit and width, the scrolls and
     // the system settings stay as they are through the walk.
-    const double dShotStepLimit = ctx.lpStage->m_dStepSpeedLimit;
-    const double dShotStageW = static_cast<double>(PlayScrollX().m_nCells) * 32.0;
     const cScroll& shotSx = PlayScrollX();
     const cScroll& shotSy = PlayScrollY();
+    const double dShotStepLimit = ctx.lpStage->m_dStepSpeedLimit;
+    const double dShotStageW = static_cast<double>(shotSx.m_nCells) * 32.0;
     const bool bScrollAddsToMoves = sys.m_bScrollAddsToMoves != 0;
     for (auto it = m_lstShot.begin(); it != m_lstShot.end();) {
         StopPoint();

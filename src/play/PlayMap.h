@@ -17,8 +17,7 @@ const cSystemData& PlaySystem();
 cScroll& PlayScrollX();
 cScroll& PlayScrollY();
 
-// The row shift of the map cell index and the map size in cells.
-int MapRowShift();
+// The map size in cells.
 int MapCols();
 int MapRows();
 // Index of (column, row) with both clamped into the map; -1 when the map is

@@ -173,22 +173,20 @@ TEST_F(StatusOp, HpAndSpGauges) {
 
     // SP taken down with the gauge flag: 10 - 4 leaves 6 and shows the
     // gauge; 3 - 500 drains it to nothing, as HP run out, and shows none.
-    cChara* pLeft = AddChara(100, 30);
-    pLeft->m_Data.m_nMaxSp = 10;
-    pLeft->m_nSp = 10;
-    cEdCmd take = StatusCmd(0, 0, CSTAT_SP, VALOP_SUB, 4);
-    take.m_vParam[16] = 1;
-    Exec(pLeft, take);
-    EXPECT_EQ(pLeft->m_nSp, 6);
-    EXPECT_GT(pLeft->m_SpGauge.nShown, 0);
-    cChara* pDrained = AddChara(100, 30);
-    pDrained->m_Data.m_nMaxSp = 10;
-    pDrained->m_nSp = 3;
-    cEdCmd drain = StatusCmd(0, 0, CSTAT_SP, VALOP_SUB, 500);
-    drain.m_vParam[16] = 1;
-    Exec(pDrained, drain);
-    EXPECT_EQ(pDrained->m_nSp, 0);
-    EXPECT_EQ(pDrained->m_SpGauge.nShown, 0);
+    struct SPTAKE {
+        int nFrom, nTake, nLeft;
+        bool bGauge;
+    };
+    for (const SPTAKE& t : {SPTAKE{10, 4, 6, true}, SPTAKE{3, 500, 0, false}}) {
+        cChara* p = AddChara(100, 30);
+        p->m_Data.m_nMaxSp = 10;
+        p->m_nSp = t.nFrom;
+        cEdCmd take = StatusCmd(0, 0, CSTAT_SP, VALOP_SUB, t.nTake);
+        take.m_vParam[16] = 1;
+        Exec(p, take);
+        EXPECT_EQ(p->m_nSp, t.nLeft) << t.nFrom << " - " << t.nTake;
+        EXPECT_EQ(p->m_SpGauge.nShown > 0, t.bGauge) << t.nFrom << " - " << t.nTake;
+    }
 }
 
 TEST_F(StatusOp, ForcedDamageOnAnInvincibleTargetMarksTheDeathTest) {
