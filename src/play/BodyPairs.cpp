@@ -28,7 +28,8 @@ void cBodyPairs::Build(const std::vector<OBJREFLIST>& vecGroup, int nGroups, boo
     }
     // Most characters of a long stage are inactive or off the screen: the
     // two flags, side by side in the object's root, settle those without
-    // the lines of the character's class and its own members.
+    // the lines of the character's class and its own members (the same
+    // tests as TakesPartInContacts, which has the last word).
     constexpr size_t AHEAD = 16;
     size_t nGroupStart = 0;
     for (size_t g = 0; g < m_vecGroupEnd.size(); g++) {
