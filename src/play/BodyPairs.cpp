@@ -14,25 +14,41 @@ void cBodyPairs::Build(const std::vector<OBJREFLIST>& vecGroup, int nGroups, boo
     m_vecEntry.clear();
     m_vecPair.clear();
     nGroups = std::min(nGroups, static_cast<int>(vecGroup.size()));
+    // First the objects of the lists, in order: this walk waits only for
+    // the nodes and the handle table, and the second, over the array, asks
+    // for each object's line well before it reads it.
+    size_t nObj = 0;
+    for (int g = 0; g < nGroups; g++) nObj += vecGroup[static_cast<size_t>(g)].size();
+    m_vecObj.resize(nObj);
+    m_vecGroupEnd.clear();
+    size_t k = 0;
     for (int g = 0; g < nGroups; g++) {
-        uint32_t nPos = 0;
-        const auto& lst = vecGroup[static_cast<size_t>(g)];
-        for (auto itRef = lst.begin(); itRef != lst.end(); ++itRef) {
-            PrefetchRefAhead(itRef, lst.end(), [](const cObjRef& n) {
-                if (const cObj* p = n.Get()) PrefetchAt(p, &p->m_bOnScreen);
-            });
-            const cObjRef& r = *itRef;
-            const uint32_t nThis = nPos++;
-            cObj* o = r.Get();
-            cCharaBase* c = o ? o->AsCharaBase() : nullptr;
+        for (const cObjRef& r : vecGroup[static_cast<size_t>(g)]) m_vecObj[k++] = r.Get();
+        m_vecGroupEnd.push_back(k);
+    }
+    // Most characters of a long stage are inactive or off the screen: the
+    // two flags, side by side in the object's root, settle those without
+    // the lines of the character's class and its own members (the same
+    // tests as TakesPartInContacts, which has the last word).
+    constexpr size_t AHEAD = 16;
+    size_t nGroupStart = 0;
+    for (size_t g = 0; g < m_vecGroupEnd.size(); g++) {
+        const size_t nEnd = m_vecGroupEnd[g];
+        for (size_t i = nGroupStart; i < nEnd; i++) {
+            if (i + AHEAD < nObj)
+                if (const cObj* n = m_vecObj[i + AHEAD]) PrefetchAt(&n->m_bActive);
+            cObj* o = m_vecObj[i];
+            if (!o || !o->m_bActive || (bOnScreenOnly && !o->m_bOnScreen)) continue;
+            cCharaBase* c = o->AsCharaBase();
             if (!TakesPartInContacts(c, bOnScreenOnly)) continue;
             const double l = c->m_HitBox1.dLeft, t = c->m_HitBox1.dTop;
             const double rr = c->m_HitBox1.dRight, b = c->m_HitBox1.dBottom;
             // Every comparison with NaN is false, so such a box meets nothing.
             if (l != l || t != t || rr != rr || b != b) continue;
             m_vecEntry.push_back({std::min(l, rr), std::min(t, b), std::max(l, rr), std::max(t, b),
-                                  static_cast<uint32_t>(g), nThis, c});
+                                  static_cast<uint32_t>(g), static_cast<uint32_t>(i - nGroupStart), c});
         }
+        nGroupStart = nEnd;
     }
     // Boxes that meet overlap on both axes in their ordered forms too, so the
     // sweep finds every pair that can meet (and maybe a few more).

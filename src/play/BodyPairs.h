@@ -42,6 +42,8 @@ private:
         uint32_t nGroup, nPos;
         cCharaBase* p;
     };
+    std::vector<cObj*> m_vecObj;         // the lists' objects in turn (null: gone)
+    std::vector<size_t> m_vecGroupEnd;   // where each list's objects end in m_vecObj
     std::vector<ENTRY> m_vecEntry;
     std::vector<BODYPAIR> m_vecPair;
 };

@@ -2,10 +2,12 @@
 // of object handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "play/BodyPairs.h"
@@ -25,7 +27,7 @@ struct BOXDEF {
 class cPairWorld {
 public:
     cPairWorld() : m_Scope(m_Ctx), m_vecGroup(8) {}
-    void Add(const BOXDEF& d) {
+    cChara* Add(const BOXDEF& d) {
         auto p = std::make_unique<cChara>();
         cChara* c = p.get();
         c->m_nId = d.cName;
@@ -37,6 +39,23 @@ public:
         c->m_HitBox1.dBottom = d.b;
         m_vecGroup[static_cast<size_t>(d.nGroup)].push_back(cObjRef(c));
         m_Ctx.lstChara.push_back(std::move(p));
+        return c;
+    }
+    // A reference in a group list to a character that is gone.
+    void AddGone(int nGroup) {
+        auto p = std::make_unique<cChara>();
+        m_vecGroup[static_cast<size_t>(nGroup)].push_back(cObjRef(p.get()));
+    }
+    // The pairs as "UW gU gW pU pW".
+    std::vector<std::string> Places(int nGroups, bool bOnScreenOnly) {
+        cBodyPairs pairs;
+        pairs.Build(m_vecGroup, nGroups, bOnScreenOnly);
+        std::vector<std::string> v;
+        for (const BODYPAIR& p : pairs.Pairs())
+            v.push_back(std::string{static_cast<char>(p.pU->m_nId), static_cast<char>(p.pW->m_nId)} + " " +
+                        std::to_string(p.nGroupU) + std::to_string(p.nGroupW) + " " + std::to_string(p.nPosU) +
+                        std::to_string(p.nPosW));
+        return v;
     }
     // The pairs as "UW" names.
     // bMeeting: only the candidates whose boxes meet.
@@ -93,6 +112,71 @@ TEST(BodyPairs, LaterGroupOnTheLeftAndReversedEdgesStillPair) {
                             BOXDEF{'W', 7, 60, 5, 52, 8, 1}, BOXDEF{'N', 6, 0, 0, dNaN, 100, 1}})
         w.Add(d);
     EXPECT_EQ(w.Pairs(true), (std::vector<std::string>{"PQ", "PW"}));
+}
+
+// A character's place is its place among all the nodes of its own list,
+// counting the ones that take no part: a reference to a character that is
+// gone, an inactive, a defeated and a solid one. All boxes cover (0,0)-(10,10).
+//   group 2: gone, I inactive, D defeated, S solid, U          -> U at place 4
+//   group 4: V                                                 -> V at place 0
+//   group 5: O off the screen, Y                               -> Y at place 1
+// On-screen only: U-V (2,4 places 4,0), U-Y (2,5 places 4,1), V-Y (4,5 places
+// 0,1). With every character: O joins at place 0 of group 5, so U-O comes
+// before U-Y and V-O before V-Y. The first 5 groups only: U-V alone.
+TEST(BodyPairs, PlacesCountEveryNodeOfTheirListAndOnlyTakersPair) {
+    cPairWorld w;
+    w.AddGone(2);
+    w.Add({'I', 2, 0, 0, 10, 10, 0});
+    w.Add({'D', 2, 0, 0, 10, 10, 1})->m_bDead = 1;
+    w.Add({'S', 2, 0, 0, 10, 10, 1})->m_Data.m_bNoHitBox = 1;
+    w.Add({'U', 2, 0, 0, 10, 10, 1});
+    w.Add({'V', 4, 0, 0, 10, 10, 1});
+    w.Add({'O', 5, 0, 0, 10, 10, 1});
+    w.Add({'Y', 5, 0, 0, 10, 10, 1});
+    for (auto& c : w.m_Ctx.lstChara) c->m_bOnScreen = c->m_nId != 'O';
+    EXPECT_EQ(w.Places(8, true), (std::vector<std::string>{"UV 24 40", "UY 25 41", "VY 45 01"}));
+    EXPECT_EQ(w.Places(8, false),
+              (std::vector<std::string>{"UV 24 40", "UO 25 40", "UY 25 41", "VO 45 00", "VY 45 01"}));
+    EXPECT_EQ(w.Places(5, true), (std::vector<std::string>{"UV 24 40"}));
+}
+
+// Long lists, more characters than the walk looks ahead: a row of 3-wide
+// boxes, one every 2 dots, filed in turn in groups 0, 1, 2 (box k is
+// (2k,0)-(2k+3,5) in group k % 3, at place k / 3). Box k meets k-1 and k+1
+// only (2k+2 <= 2k+3; 2k+4 > 2k+3), always in another group. Every third
+// box of group 1 and the box filed right after it are inactive, which
+// leaves gaps in the row. The pairs of neighbours (k, k+1) both active,
+// ordered by group pair, then place in the earlier group, then the later.
+TEST(BodyPairs, LongListsGiveTheNeighboursInTheWalksOrder) {
+    cPairWorld w;
+    constexpr int N = 60;
+    std::vector<int> vecActive(N, 1);
+    for (int k = 1; k < N; k += 9) vecActive[k] = vecActive[k + 1 < N ? k + 1 : k] = 0;
+    for (int k = 0; k < N; k++) w.Add({static_cast<char>('0' + k), k % 3, 2.0 * k, 0, 2.0 * k + 3, 5, vecActive[k]});
+    // The expected pairs, worked out from the rule above: neighbours k, k+1
+    // of groups k % 3 and (k + 1) % 3; the earlier group comes first.
+    struct P {
+        int gU, gW, pU, pW;
+        char cU, cW;
+    };
+    std::vector<P> vecExp;
+    for (int k = 0; k + 1 < N; k++) {
+        if (!vecActive[k] || !vecActive[k + 1]) continue;
+        int a = k, b = k + 1;
+        if (a % 3 > b % 3) std::swap(a, b);
+        vecExp.push_back({a % 3, b % 3, a / 3, b / 3, static_cast<char>('0' + a), static_cast<char>('0' + b)});
+    }
+    std::sort(vecExp.begin(), vecExp.end(), [](const P& x, const P& y) {
+        return std::tie(x.gU, x.gW, x.pU, x.pW) < std::tie(y.gU, y.gW, y.pU, y.pW);
+    });
+    std::vector<std::string> vecWant;
+    for (const P& p : vecExp)
+        vecWant.push_back(std::string{p.cU, p.cW} + " " + std::to_string(p.gU) + std::to_string(p.gW) + " " +
+                          std::to_string(p.pU) + std::to_string(p.pW));
+    // 59 neighbour pairs; each of the 7 inactive couples k, k+1 (k = 1, 10,
+    // .., 55) takes away (k-1, k), (k, k+1) and (k+1, k+2): 59 - 21.
+    EXPECT_EQ(vecWant.size(), 38u);
+    EXPECT_EQ(w.Places(8, false), vecWant);
 }
 
 // Freed handles are given out again under a new generation: the table keeps
