@@ -14,6 +14,7 @@
 #include "stage/CharaData.h"
 
 class cMapCell;
+class cHero;
 class cShot;
 
 // {object, slot}: slot 0-3 the object holds this character as target 1-4,
@@ -85,6 +86,8 @@ struct DDSURFACEDATA;
 class cCharaBase : public cObj {
 public:
     cCharaBase* AsCharaBase() override { return this; }
+    cShot* AsShot() override { return nullptr; }
+    cHero* AsHero() override { return nullptr; }
     cCharaBase();
     cCharaBase(const cCharaBase& src);
     ~cCharaBase() override;

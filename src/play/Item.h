@@ -7,7 +7,9 @@
 #include "play/Obj.h"
 #include "stage/ItemData.h"
 
+class cCharaBase;
 class cHero;
+class cShot;
 class cEdCmd;
 struct DDSURFACEDATA;
 
@@ -15,6 +17,9 @@ constexpr int ITEMSHEET_PER_COLUMN = 15;   // items per column pair of the item 
 
 class cItem : public cObj {
 public:
+    cCharaBase* AsCharaBase() override { return nullptr; }
+    cShot* AsShot() override { return nullptr; }
+    cHero* AsHero() override { return nullptr; }
     cItem();
     cItem(const cItem& src);
     ~cItem() override;

@@ -55,6 +55,8 @@ struct SHOTLAUNCH {
 class cShot : public cObj {
 public:
     cShot* AsShot() override { return this; }
+    cCharaBase* AsCharaBase() override { return nullptr; }
+    cHero* AsHero() override { return nullptr; }
     cShot();
     cShot(const cShot& src);
     ~cShot() override;
