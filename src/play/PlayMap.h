@@ -38,6 +38,9 @@ int DotToCellClamped(double d, int nCells);
 // Truncation toward zero into the int range; non-finite gives 0. Inline:
 // every move and box of every object goes through it.
 inline int TruncDot(double d) {
+    // Nearly every value is well inside the range: one test passes it (a
+    // NaN fails it and takes the checks below).
+    if (d > -2147483648.0 && d < 2147483647.0) return static_cast<int>(d);
     if (!std::isfinite(d)) return 0;
     if (d >= 2147483647.0) return std::numeric_limits<int>::max();
     if (d <= -2147483648.0) return std::numeric_limits<int>::min();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "play/Chara.h"
 #include "play/PlayHarness.h"
@@ -39,6 +40,21 @@ TEST(MapPitch, PowerOfTwoRowsAndTheIndexTable) {
         EXPECT_EQ(MapCellAt(MapCellIndex(10, 12))->m_nHit, 1);
         EXPECT_EQ(MapCellAt(MapCellIndex(10, 11))->m_nHit, 0);
     }
+}
+
+TEST(MapDots, TruncationTowardZeroSaturatesAndTakesNonFiniteAsZero) {
+    constexpr int MAX = std::numeric_limits<int>::max(), MIN = std::numeric_limits<int>::min();
+    const struct CASE {
+        double d;
+        int n;
+    } acase[] = {
+        {0.0, 0},          {-0.0, 0},       {1.9, 1},       {-1.9, -1},   {31.999, 31},
+        {2147483646.5, 2147483646},          {2147483647.0, MAX},          {2147483647.5, MAX},
+        {1e300, MAX},      {-2147483647.5, -2147483647},   {-2147483648.0, MIN},
+        {-2147483648.5, MIN},                {-1e300, MIN},
+        {std::nan(""), 0}, {INFINITY, 0},   {-INFINITY, 0},
+    };
+    for (const CASE& c : acase) EXPECT_EQ(TruncDot(c.d), c.n) << c.d;
 }
 
 TEST(ShotSteps, FlaggedSubStepsOfAFrame) {
