@@ -13,6 +13,7 @@
 class cObj;
 class cCmdRun;
 class cCharaBase;
+class cHero;
 class cScroll;
 struct MOVERUN;   // the speed words of a movement run (flow engine)
 
@@ -141,24 +142,12 @@ public:
     const cPlayContext::OBJHANDLE& GetHandleSlot() const { return m_Handle; }
     cPlayContext* GetContext() const { return m_pCtx; }
 
-    int32_t m_nId = 0;
-    int32_t m_nLife = 0;
-    int32_t m_nDir = 0;
-    int16_t m_nSetupParam = 0;
-    int32_t m_nPicture = 0;
-    int32_t m_nUserA = 0;
-    cAnimPattern m_Anim;
-    int32_t m_anUserB[3] = {};
-    OBJRECT m_rcScreen;
-    int32_t m_nBoxX = 0, m_nBoxY = 0;
-    int32_t m_nFrameW = 0, m_nFrameH = 0;
-    int32_t m_nBaseBoxX = 0, m_nBaseBoxY = 0, m_nBaseFrameW = 0, m_nBaseFrameH = 0;
-    int32_t m_nUserC = 0;
+    // What the walks over every object read and write each logic step comes
+    // first, in the lines after the object's class: its kind and group,
+    // whether it takes part and is on the screen, its box and cells, its
+    // speeds and size.
     int32_t m_nKind = 0;
-    int32_t m_nSetupValue = 0;
     int32_t m_nGroup = 0;
-    // Whether the object takes part and is on the screen, beside its box:
-    // the activity pass writes them from the box for every object.
     int32_t m_bActive = 0;
     int32_t m_bOnScreen = 0;
     double m_dX = 0, m_dY = 0;
@@ -174,6 +163,21 @@ public:
     int32_t m_bFlight = 0;
     uint8_t m_nFlightBlock = 0;
     uint8_t m_bCondLatch = 0;
+    int32_t m_nId = 0;
+    int32_t m_nLife = 0;
+    int32_t m_nDir = 0;
+    // What drawing and the commands use.
+    int16_t m_nSetupParam = 0;
+    int32_t m_nPicture = 0;
+    int32_t m_nUserA = 0;
+    cAnimPattern m_Anim;
+    int32_t m_anUserB[3] = {};
+    OBJRECT m_rcScreen;
+    int32_t m_nBoxX = 0, m_nBoxY = 0;
+    int32_t m_nFrameW = 0, m_nFrameH = 0;
+    int32_t m_nBaseBoxX = 0, m_nBaseBoxY = 0, m_nBaseFrameW = 0, m_nBaseFrameH = 0;
+    int32_t m_nUserC = 0;
+    int32_t m_nSetupValue = 0;
 
 private:
     void CopyRoot(const cObj& src);
@@ -190,5 +194,10 @@ template <>
 inline cShot* cObjRef::GetAs<cShot>() const {
     cObj* p = Get();
     return p ? p->AsShot() : nullptr;
+}
+template <>
+inline cHero* cObjRef::GetAs<cHero>() const {
+    cObj* p = Get();
+    return p ? p->AsHero() : nullptr;
 }
 
