@@ -14,30 +14,23 @@ void cBodyPairs::Build(const std::vector<OBJREFLIST>& vecGroup, int nGroups, boo
     m_vecEntry.clear();
     m_vecPair.clear();
     nGroups = std::min(nGroups, static_cast<int>(vecGroup.size()));
-    // First the objects of the lists, in order: this walk waits only for
-    // the nodes and the handle table, and the second, over the array, asks
-    // for each object's line well before it reads it.
-    size_t nObj = 0;
-    for (int g = 0; g < nGroups; g++) nObj += vecGroup[static_cast<size_t>(g)].size();
-    m_vecObj.resize(nObj);
-    m_vecGroupEnd.clear();
-    size_t k = 0;
-    for (int g = 0; g < nGroups; g++) {
-        for (const cObjRef& r : vecGroup[static_cast<size_t>(g)]) m_vecObj[k++] = r.Get();
-        m_vecGroupEnd.push_back(k);
-    }
+    // First the objects of the lists, in order; the walk over them asks for
+    // each object's line well before it reads it.
+    m_Objects.Gather(vecGroup, nGroups);
+    const std::vector<cObj*>& vecObj = m_Objects.Objects();
+    const size_t nObj = vecObj.size();
     // Most characters of a long stage are inactive or off the screen: the
     // two flags, side by side in the object's root, settle those without
     // the lines of the character's class and its own members (the same
     // tests as TakesPartInContacts, which has the last word).
-    constexpr size_t AHEAD = 16;
+    constexpr size_t AHEAD = cGroupObjects::PREFETCH_AHEAD;
     size_t nGroupStart = 0;
-    for (size_t g = 0; g < m_vecGroupEnd.size(); g++) {
-        const size_t nEnd = m_vecGroupEnd[g];
+    for (size_t g = 0; g < m_Objects.GroupEnds().size(); g++) {
+        const size_t nEnd = m_Objects.GroupEnds()[g];
         for (size_t i = nGroupStart; i < nEnd; i++) {
             if (i + AHEAD < nObj)
-                if (const cObj* n = m_vecObj[i + AHEAD]) PrefetchAt(&n->m_bActive);
-            cObj* o = m_vecObj[i];
+                if (const cObj* n = vecObj[i + AHEAD]) PrefetchAt(&n->m_bActive);
+            cObj* o = vecObj[i];
             if (!o || !o->m_bActive || (bOnScreenOnly && !o->m_bOnScreen)) continue;
             cCharaBase* c = o->AsCharaBase();
             if (!TakesPartInContacts(c, bOnScreenOnly)) continue;

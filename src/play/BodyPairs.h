@@ -8,6 +8,7 @@
 #include <list>
 #include <vector>
 
+#include "play/GroupObjects.h"
 #include "play/Obj.h"
 
 class cCharaBase;
@@ -42,8 +43,7 @@ private:
         uint32_t nGroup, nPos;
         cCharaBase* p;
     };
-    std::vector<cObj*> m_vecObj;         // the lists' objects in turn (null: gone)
-    std::vector<size_t> m_vecGroupEnd;   // where each list's objects end in m_vecObj
+    cGroupObjects m_Objects;   // the lists' objects in turn
     std::vector<ENTRY> m_vecEntry;
     std::vector<BODYPAIR> m_vecPair;
 };

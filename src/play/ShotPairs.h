@@ -10,6 +10,7 @@
 #include <list>
 #include <vector>
 
+#include "play/GroupObjects.h"
 #include "play/Obj.h"
 
 class cCharaBase;
@@ -62,6 +63,8 @@ private:
         uint32_t nGroup, nPos;
         void* p;
     };
+    // The characters' lists' objects in turn.
+    cGroupObjects m_Objects;
     // The characters by left edge, and the greatest right edge up to each
     // of them: the characters a span can meet start at the first whose
     // running greatest right edge reaches the span.

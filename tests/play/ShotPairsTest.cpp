@@ -279,3 +279,37 @@ TEST(ShotPairs, OnAStageWiderThanTheSearchColumnsEveryMeetingIsFound) {
     EXPECT_GT(vWant.size(), 100u);
     EXPECT_EQ(vGot, vWant);
 }
+
+TEST(ShotPairs, OnlyCharactersThatCanBeHitArePairedAndEveryNodeCountsItsPlace) {
+    // One shot over every box, the on-screen switch on. Group 1 in list
+    // order: A not active, B defeated, C wholly invincible, D off the
+    // screen, E that can be hit. Group 2: a reference whose character is
+    // gone, then F that can be hit.
+    cShotPairWorld w;
+    for (char cName : {'A', 'B', 'C', 'D', 'E'}) w.Add({cName, 1, 0, 0, 100, 10});
+    {
+        cChara gone;
+        w.m_vecCharaGroup[2].push_back(cObjRef(&gone));
+    }
+    w.Add({'F', 2, 0, 0, 100, 10});
+    w.Add({'a', 0, 40, 0, 50, 10});
+    w.Shot('a')->m_bOnScreen = 1;
+    for (auto& p : w.m_Ctx.lstChara) p->m_bOnScreen = p->m_nId != 'D';
+    for (auto& p : w.m_Ctx.lstChara) {
+        if (p->m_nId == 'A') p->m_bActive = 0;
+        if (p->m_nId == 'B') p->m_bDead = 1;
+        if (p->m_nId == 'C') p->m_Data.m_nInvincible = 2;
+    }
+    cShotPairs pairs;
+    pairs.Build(w.m_lstShot, w.m_vecShotGroup, w.m_vecCharaGroup, 8, true);
+    ASSERT_EQ(pairs.Pairs().size(), 2u);
+    EXPECT_EQ(pairs.Pairs()[0].pChara->m_nId, 'E');
+    EXPECT_EQ(pairs.Pairs()[0].nPosChara, 4u);
+    EXPECT_EQ(pairs.Pairs()[1].pChara->m_nId, 'F');
+    EXPECT_EQ(pairs.Pairs()[1].nPosChara, 1u);
+    // With the switch off, D is paired too, at its place.
+    pairs.Build(w.m_lstShot, w.m_vecShotGroup, w.m_vecCharaGroup, 8, false);
+    ASSERT_EQ(pairs.Pairs().size(), 3u);
+    EXPECT_EQ(pairs.Pairs()[0].pChara->m_nId, 'D');
+    EXPECT_EQ(pairs.Pairs()[0].nPosChara, 3u);
+}
