@@ -231,6 +231,14 @@ public:
     std::list<INVAGAINST> m_lstInvAgainst;
     SAVEDPOS m_SavedPos;
 
+    // Definition and statuses; m_Data.m_vFlow (the character's own deep copy)
+    // are its flows. Next to the walks' fields: the activity pass reads its
+    // conditions and activation, the contact passes its invincibility and
+    // solidity.
+    cCharaData m_Data;
+    // Collision boxes: 1 character against character, 2 character against shot.
+    HITBOX m_HitBox1, m_HitBox2;
+
     // A temporary copy (a probe) never unlinks others when it goes.
     int32_t m_bTempCopy = 0;
 
@@ -246,9 +254,6 @@ public:
     int32_t m_bNotifyParent = 0;
     int32_t m_nNotifyFlowId = 0;
 
-    // Definition and statuses; m_Data.m_vFlow (the character's own deep copy)
-    // are its flows.
-    cCharaData m_Data;
 
     // Flow state.
     int32_t m_nFlowSerial = 0;
@@ -303,8 +308,6 @@ public:
     // Set while the character's flows are being stepped.
     int32_t m_bSteppingFlows = 0;
 
-    // Collision boxes: 1 character against character, 2 character against shot.
-    HITBOX m_HitBox1, m_HitBox2;
     // A command mirrors its angles and offsets when set.
     uint8_t m_byMirrorState = 0;
     // The screen place pinned by a warp to screen coordinates: while a flag
