@@ -752,8 +752,6 @@ cRecord& cRecord::operator=(const cRecord& src) {
     return *this;
 }
 
-cRecord::~cRecord() { delete m_pTables; }
-
 RECORDTABLES& cRecord::Tables() {
     if (!m_pTables) m_pTables = new RECORDTABLES();
     return *m_pTables;

@@ -270,7 +270,8 @@ public:
     cRecord(const cRecord&) noexcept {}
     cRecord(cRecord&&) noexcept {}
     cRecord& operator=(const cRecord& src);
-    virtual ~cRecord();
+    // Inline: thousands of records a frame (the shots') go with no tables.
+    virtual ~cRecord() { delete m_pTables; }
 
     virtual void OnCopySource(int nVer) { (void)nVer; }
     virtual void RegisterFields(int nVer) { (void)nVer; ClearFieldTable(); }

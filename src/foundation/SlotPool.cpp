@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 
 cSlotPool::cSlotPool(std::size_t nBytes)
     : m_nBytes(nBytes),
@@ -17,9 +18,24 @@ cSlotPool::cSlotPool(std::size_t nBytes)
     m_nStrideInverse = nInverse;
 }
 
+void cSlotPool::cLockGuard::Wait(std::atomic<bool>& bBusy) {
+    // Reads until the lock looks free (a read leaves the line shared), then
+    // tries to take it again.
+    for (unsigned n = 0;; n++) {
+        if (!bBusy.load(std::memory_order_relaxed) && !bBusy.exchange(true, std::memory_order_acquire)) return;
+        if (n < 64) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
 void* cSlotPool::Take(std::size_t nBytes) {
     if (nBytes != m_nBytes) return ::operator new(nBytes);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    cLockGuard lock(m_bBusy);
     std::size_t w = m_nFirstWord;
     while (w < m_vecFree.size() && m_vecFree[w] == 0) w++;
     if (w == m_vecFree.size()) {
@@ -44,7 +60,7 @@ void cSlotPool::Give(void* p, std::size_t nBytes) {
         return;
     }
     const std::byte* q = static_cast<const std::byte*>(p);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    cLockGuard lock(m_bBusy);
     // The chunk holding the block: the last one starting at or before it.
     // Blocks mostly come back in runs from one chunk: the chunk of the last
     // block given back is tried first.

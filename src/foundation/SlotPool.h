@@ -8,12 +8,18 @@
 // memory forwards. Making and dropping one touches no memory but the block
 // and a bit of the pool. Chunks stay until the process ends (the most ever
 // held at once). Any thread may take and give blocks.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define SLOTPOOL_KNOWS_SINGLE_THREAD 1
+#else
+#define SLOTPOOL_KNOWS_SINGLE_THREAD 0
+#endif
 
 class cSlotPool {
 public:
@@ -27,13 +33,42 @@ public:
     void Give(void* p, std::size_t nBytes);
 
 private:
+    // The pool's lock. Play takes and gives from one thread nearly always,
+    // and holds the lock only for a few instructions (a new chunk aside):
+    // taking it is a single exchange, and a thread that finds it held spins
+    // briefly and then yields until it is free. While the process has only
+    // the one thread, nothing else can reach the pool and the lock is not
+    // touched: a second thread is only ever started by this one, and the
+    // start orders everything done before it.
+    class cLockGuard {
+    public:
+        explicit cLockGuard(std::atomic<bool>& bBusy) : m_pBusy(SingleThreaded() ? nullptr : &bBusy) {
+            if (m_pBusy && m_pBusy->exchange(true, std::memory_order_acquire)) Wait(*m_pBusy);
+        }
+        ~cLockGuard() {
+            if (m_pBusy) m_pBusy->store(false, std::memory_order_release);
+        }
+        cLockGuard(const cLockGuard&) = delete;
+        cLockGuard& operator=(const cLockGuard&) = delete;
+
+    private:
+        static bool SingleThreaded() {
+#if SLOTPOOL_KNOWS_SINGLE_THREAD
+            return __libc_single_threaded != 0;
+#else
+            return false;
+#endif
+        }
+        static void Wait(std::atomic<bool>& bBusy);
+        std::atomic<bool>* m_pBusy;   // null: the lock is not needed
+    };
     static constexpr std::size_t BLOCKS_PER_CHUNK = 256;
     static constexpr std::size_t WORDS_PER_CHUNK = BLOCKS_PER_CHUNK / 64;
     std::size_t m_nBytes;    // the size asked for
     std::size_t m_nStride;   // the block's size, aligned
     unsigned m_nStrideShift = 0;     // the stride's trailing zero bits
     uint64_t m_nStrideInverse = 1;   // the inverse of its odd part, modulo 2^64
-    std::mutex m_mutex;
+    std::atomic<bool> m_bBusy{false};   // held by a thread taking or giving
     std::vector<std::unique_ptr<std::byte[]>> m_vecChunk;   // in the order they were made
     std::vector<uint64_t> m_vecFree;   // a bit a block, set while it is free; WORDS_PER_CHUNK words a chunk
     std::vector<std::pair<const std::byte*, std::size_t>> m_vecByAddress;   // chunk start and number, by start

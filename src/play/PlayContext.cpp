@@ -97,15 +97,5 @@ cPlayContext::OBJHANDLE cPlayContext::RegisterObj(cObj* p) {
     return {e.nSerial, nSlot};
 }
 
-void cPlayContext::UnregisterObj(const OBJHANDLE& h) {
-    if (h.nSlot == 0 || h.nSlot >= m_vecSlot.size()) return;
-    OBJSLOT& e = m_vecSlot[h.nSlot];
-    if (!e.pObj || e.nSerial != h.nSerial) return;
-    e.pObj = nullptr;
-    e.nSerial = 0;
-    e.nNextFree = m_nFreeHead;
-    m_nFreeHead = h.nSlot;
-}
-
 cPlayContext& DefaultPlayContext() { return *lpDefaultContext(); }
 void InstallPlayContext(cPlayContext* p) { lpInstalledPlayContext = p; }

@@ -225,7 +225,17 @@ public:
         uint32_t nSlot = 0;
     };
     OBJHANDLE RegisterObj(cObj* p);
-    void UnregisterObj(const OBJHANDLE& h);
+    // Frees the handle's slot; nothing when the handle no longer holds it.
+    // Every object ends here: a crowded stage drops thousands a frame.
+    void UnregisterObj(const OBJHANDLE& h) {
+        if (h.nSlot == 0 || h.nSlot >= m_vecSlot.size()) return;
+        OBJSLOT& e = m_vecSlot[h.nSlot];
+        if (!e.pObj || e.nSerial != h.nSerial) return;
+        e.pObj = nullptr;
+        e.nSerial = 0;
+        e.nNextFree = m_nFreeHead;
+        m_nFreeHead = h.nSlot;
+    }
     cObj* FindObj(const OBJHANDLE& h) const {
         if (h.nSlot >= m_vecSlot.size()) return nullptr;
         const OBJSLOT& e = m_vecSlot[h.nSlot];

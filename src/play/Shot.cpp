@@ -84,12 +84,10 @@ cShot::cShot() : m_Shot(BlankShotRecord()) {}
 
 cShot::cShot(const cShot& src) : cObj(src), m_Shot(src.m_Shot) { CopyShot(src); }
 
-cShot::~cShot() {
-    // The characters that listed this shot keep its entry until they next
-    // tidy their list; its handle no longer finds anything.
-    m_lpTarget.Reset();
-    m_lpAttacker.Reset();
-}
+// The characters that listed this shot keep its entry until they next tidy
+// their list; its handle no longer finds anything once cObj has given it up.
+// The references the shot holds are plain handles: nothing to let go.
+cShot::~cShot() = default;
 
 void cShot::CopyFrom(const cObj& src) {
     if (&src == this) return;
@@ -478,24 +476,27 @@ cShot* cPlayScene::AddShot(std::unique_ptr<cShot> pShot) {
 
 SHOTLIST::iterator cPlayScene::EraseShot(SHOTLIST::iterator it) {
     if (it == m_lstShot.end()) return it;
-    if ((*it)->m_bFiledClash) {
-        (*it)->m_bFiledClash = 0;
+    cShot* p = it->get();
+    if (p->m_bFiledClash) {
+        p->m_bFiledClash = 0;
         m_nClashShots--;
     }
     // A shot is filed only in the list of its group.
-    cObjRef r(it->get());
-    const int g = (*it)->m_nGroup;
+    const int g = p->m_nGroup;
     if (g >= 0 && g < static_cast<int>(m_vecGroupShot.size())) {
         auto& lst = m_vecGroupShot[g];
-        if ((*it)->m_nFiledGroup == g) {
-            lst.erase((*it)->m_itGroupEntry);
+        if (p->m_nFiledGroup == g) {
+            lst.erase(p->m_itGroupEntry);
         } else {
-            auto f = std::find(lst.begin(), lst.end(), r);
+            auto f = std::find(lst.begin(), lst.end(), cObjRef(p));
             if (f != lst.end()) lst.erase(f);
         }
-        (*it)->m_nFiledGroup = -1;
+        p->m_nFiledGroup = -1;
     }
-    return m_lstShot.erase(it);
+    // Out of the list before it goes, so that nothing its destruction does
+    // finds it there; destroyed here, where its destructor is at hand.
+    m_lstShot.Release(it).reset();
+    return m_lstShot.After(it);
 }
 
 void cPlayScene::MarkShotErased(cShot* p) {

@@ -52,7 +52,9 @@ struct SHOTLAUNCH {
     int32_t nDir = 0;      // resolved direction code
 };
 
-class cShot : public cObj {
+// Nothing derives from a shot: a shot is destroyed without a look-up of
+// its destructor.
+class cShot final : public cObj {
 public:
     cShot* AsShot() override { return this; }
     cCharaBase* AsCharaBase() override { return nullptr; }

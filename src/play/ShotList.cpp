@@ -11,15 +11,12 @@ void cShotList::push_back(std::unique_ptr<cShot> p) {
 }
 
 cShotList::iterator cShotList::erase(const_iterator it) {
-    const std::size_t n = it.m_n;
-    if (n >= m_vecSlot.size() || !m_vecSlot[n]) return end();
     // The slot is a hole before the shot goes, so that nothing its
     // destruction does finds it in the list.
-    std::unique_ptr<cShot> p = std::move(m_vecSlot[n]);
-    m_nLive--;
-    m_nHoles++;
+    std::unique_ptr<cShot> p = Release(it);
+    if (!p) return end();
     p.reset();
-    return {&m_vecSlot, NextLive(m_vecSlot, n + 1)};
+    return After(it);
 }
 
 void cShotList::clear() {

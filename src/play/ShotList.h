@@ -79,6 +79,18 @@ public:
     void push_back(std::unique_ptr<cShot> p);
     // Destroys the shot; the iterator of the next one.
     iterator erase(const_iterator it);
+    // Takes the shot out, leaving its hole, and hands it over: the caller
+    // destroys it where its destructor is at hand, then asks for the next
+    // with After. Null when the place holds no shot.
+    std::unique_ptr<cShot> Release(const_iterator it) {
+        const std::size_t n = it.m_n;
+        if (n >= m_vecSlot.size() || !m_vecSlot[n]) return nullptr;
+        m_nLive--;
+        m_nHoles++;
+        return std::move(m_vecSlot[n]);
+    }
+    // The first shot after a place.
+    iterator After(const_iterator it) { return {&m_vecSlot, it.m_n < END ? NextLive(m_vecSlot, it.m_n + 1) : END}; }
     // Destroys every shot, the oldest first.
     void clear();
     // Closes the holes, keeping the order. No walk may be under way.

@@ -90,6 +90,26 @@ TEST(SlotPool, ThreadsTakeAndGiveAtOnce) {
     EXPECT_EQ(vecBad, std::vector<int>(4, 0));
 }
 
+TEST(SlotPool, AThreadStartedLaterSeesWhatWasTakenAndGivenBefore) {
+    // Taken and given while the test may still be the only thread; the
+    // thread started after takes the block given back, then the one after
+    // the last taken, and the pool goes on from there once it has ended.
+    cSlotPool pool(48);
+    std::vector<char*> vec;
+    for (int i = 0; i < 10; i++) vec.push_back(static_cast<char*>(pool.Take(48)));
+    const std::ptrdiff_t nStride = vec[1] - vec[0];
+    pool.Give(vec[3], 48);
+    char* apThread[2] = {nullptr, nullptr};
+    std::thread th([&pool, &apThread] {
+        apThread[0] = static_cast<char*>(pool.Take(48));
+        apThread[1] = static_cast<char*>(pool.Take(48));
+    });
+    th.join();
+    EXPECT_EQ(apThread[0], vec[3]);
+    EXPECT_EQ(apThread[1], vec[9] + nStride);
+    EXPECT_EQ(static_cast<char*>(pool.Take(48)), vec[9] + 2 * nStride);
+}
+
 TEST(SlotPool, AListOverThePoolAllocatorWorksAsAnyList) {
     std::list<int, cPoolAllocator<int>> a, b;
     for (int i = 0; i < 1000; i++) a.push_back(i);

@@ -7,6 +7,7 @@
 
 #include "play/Chara.h"
 #include "play/PlayContext.h"
+#include "play/Shot.h"
 
 namespace {
 
@@ -37,6 +38,42 @@ TEST(PlayContext, FirstCharaByIdIsTheFirstInListOrder) {
     cChara* pFront = p.get();
     ctx.lstChara.push_front(std::move(p));
     EXPECT_EQ(ctx.FirstCharaById(3), pFront);
+}
+
+// Every object holds a handle of the context: a slot of its table and a
+// serial number. A slot given up is taken by the next object made, and a
+// handle of the object that held it before finds nothing, and frees
+// nothing, from then on.
+TEST(PlayContext, AFreedHandleSlotIsTakenAgainAndItsOldHandleFindsNothing) {
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    const size_t nStart = ctx.GetHandleSlots();
+    auto a = std::make_unique<cShot>();
+    auto b = std::make_unique<cShot>();
+    auto c = std::make_unique<cShot>();
+    EXPECT_EQ(ctx.GetHandleSlots(), nStart + 3);
+    const cPlayContext::OBJHANDLE hb = b->GetHandleSlot();
+    EXPECT_EQ(ctx.FindObj(hb), b.get());
+    b.reset();
+    EXPECT_EQ(ctx.FindObj(hb), nullptr);
+    EXPECT_EQ(ctx.FindObj(a->GetHandleSlot()), a.get());
+    EXPECT_EQ(ctx.FindObj(c->GetHandleSlot()), c.get());
+    // Given up twice: the slot is on the free list once.
+    ctx.UnregisterObj(hb);
+    auto d = std::make_unique<cShot>();
+    EXPECT_EQ(d->GetHandleSlot().nSlot, hb.nSlot);
+    EXPECT_NE(d->GetHandle(), hb.nSerial);
+    EXPECT_EQ(ctx.FindObj(hb), nullptr);
+    EXPECT_EQ(ctx.FindObj(d->GetHandleSlot()), d.get());
+    auto e = std::make_unique<cShot>();
+    EXPECT_EQ(ctx.GetHandleSlots(), nStart + 4);
+    // The old handle does not free the slot d holds now.
+    ctx.UnregisterObj(hb);
+    EXPECT_EQ(ctx.FindObj(d->GetHandleSlot()), d.get());
+    auto f = std::make_unique<cShot>();
+    EXPECT_EQ(ctx.GetHandleSlots(), nStart + 5);
+    EXPECT_EQ(ctx.FindObj(d->GetHandleSlot()), d.get());
+    EXPECT_EQ(ctx.FindObj(f->GetHandleSlot()), f.get());
 }
 
 }  // namespace

@@ -101,3 +101,40 @@ TEST(ShotList, ClearDestroysEveryShotAndUnregistersIt) {
     EXPECT_TRUE(w.m_lst.begin() == w.m_lst.end());
     EXPECT_EQ(r.Get(), nullptr);
 }
+
+TEST(ShotList, AReleasedShotLeavesAHoleAndAfterSkipsIt) {
+    cShotListWorld w;
+    cShot* ap[4];
+    for (int n = 1; n <= 4; n++) ap[n - 1] = w.Add(n);
+    const cObjRef r(ap[1]);
+    auto it = w.m_lst.begin();
+    ++it;   // shot 2
+    std::unique_ptr<cShot> p = w.m_lst.Release(it);
+    // Handed over whole: the list no longer counts or walks it, but it is
+    // alive until its new owner lets it go.
+    ASSERT_EQ(p.get(), ap[1]);
+    EXPECT_EQ(w.m_lst.size(), 3u);
+    EXPECT_EQ(w.Ids(), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(r.Get(), ap[1]);
+    // The place is a hole now: nothing more to take from it.
+    EXPECT_EQ(w.m_lst.Release(it), nullptr);
+    EXPECT_EQ(w.m_lst.size(), 3u);
+    p.reset();
+    EXPECT_EQ(r.Get(), nullptr);
+    // The next shot after the hole is 3; after shot 1 it is 3 as well.
+    auto itNext = w.m_lst.After(it);
+    ASSERT_TRUE(itNext != w.m_lst.end());
+    EXPECT_EQ((*itNext)->m_nId, 3);
+    EXPECT_EQ((*w.m_lst.After(w.m_lst.begin()))->m_nId, 3);
+    // After the last shot, and after the end, comes the end.
+    auto itLast = w.m_lst.After(itNext);
+    ASSERT_TRUE(itLast != w.m_lst.end());
+    EXPECT_EQ((*itLast)->m_nId, 4);
+    EXPECT_TRUE(w.m_lst.After(itLast) == w.m_lst.end());
+    EXPECT_TRUE(w.m_lst.After(w.m_lst.end()) == w.m_lst.end());
+    EXPECT_EQ(w.m_lst.Release(w.m_lst.end()), nullptr);
+    // The hole closes and the order stays.
+    w.m_lst.Compact();
+    EXPECT_EQ(w.m_lst.Slots(), 3u);
+    EXPECT_EQ(w.Ids(), (std::vector<int>{1, 3, 4}));
+}

@@ -110,6 +110,53 @@ TEST(ShotList, RemovingShotsTakesEachOutOfItsGroupListAndKeepsTheOthersInOrder) 
     EXPECT_EQ(s.m_lstShot.size(), 1u);
 }
 
+TEST(ShotList, RemovingAShotGivesTheNextOneAndTheShotIsGone) {
+    cPlayHarness h({"..........", ".H........", "..........", "..........", ".........."});
+    h.SetUp();
+    cPlayScene& s = h.Scene();
+    const int nShotsBefore = static_cast<int>(s.m_lstShot.size());
+    const int nClashBefore = s.m_nClashShots;
+    const std::vector<uint64_t> vecGroupBefore = Handles(s.m_vecGroupShot[3]);
+    // Four new shots after whatever the stage holds: a, b (a clashing one),
+    // c, d, all of group 3.
+    cShot* ap[4];
+    for (int i = 0; i < 4; i++) {
+        auto p = std::make_unique<cShot>();
+        p->m_nGroup = 3;
+        if (i == 1) p->m_Shot.m_bShotClash = 1;
+        ap[i] = s.AddShot(std::move(p));
+    }
+    ASSERT_EQ(s.m_nClashShots, nClashBefore + 1);
+    const cObjRef ra(ap[0]), rb(ap[1]), rc(ap[2]), rd(ap[3]);
+    auto find = [&](const cShot* p) {
+        for (auto it = s.m_lstShot.begin(); it != s.m_lstShot.end(); ++it)
+            if (it->get() == p) return it;
+        return s.m_lstShot.end();
+    };
+    // a goes first: its place is a hole, so that b's removal hands on c.
+    auto it = s.EraseShot(find(ap[0]));
+    ASSERT_TRUE(it != s.m_lstShot.end());
+    EXPECT_EQ(it->get(), ap[1]);
+    EXPECT_EQ(ra.Get(), nullptr);
+    it = s.EraseShot(it);
+    ASSERT_TRUE(it != s.m_lstShot.end());
+    EXPECT_EQ(it->get(), ap[2]);
+    EXPECT_EQ(rb.Get(), nullptr);
+    EXPECT_EQ(s.m_nClashShots, nClashBefore);
+    // The last one hands on the end; the others stay, found by their handles.
+    it = s.EraseShot(find(ap[3]));
+    EXPECT_TRUE(it == s.m_lstShot.end());
+    EXPECT_EQ(rd.Get(), nullptr);
+    EXPECT_EQ(rc.Get(), ap[2]);
+    EXPECT_EQ(static_cast<int>(s.m_lstShot.size()), nShotsBefore + 1);
+    std::vector<uint64_t> vecGroupAfter = vecGroupBefore;
+    vecGroupAfter.push_back(rc.GetHandle());
+    EXPECT_EQ(Handles(s.m_vecGroupShot[3]), vecGroupAfter);
+    // Removing at the end does nothing.
+    EXPECT_TRUE(s.EraseShot(s.m_lstShot.end()) == s.m_lstShot.end());
+    EXPECT_EQ(static_cast<int>(s.m_lstShot.size()), nShotsBefore + 1);
+}
+
 #include "play/Hero.h"
 #include "project/Database.h"
 #include "project/SwordType.h"
