@@ -73,6 +73,7 @@ void cShotPairs::Build(const cShotList& shots, const std::vector<OBJREFLIST>& ve
         dColumnW = std::max(SHOT_PAIR_COLUMN_DOTS, dSpan / static_cast<double>(SHOT_PAIR_COLUMNS_MAX));
         nColumns = std::min(static_cast<size_t>(dSpan / dColumnW) + 1, SHOT_PAIR_COLUMNS_MAX);
     }
+    const double dPerColumn = 1.0 / dColumnW;
     m_vecColumnStart.assign(nColumns, 0);
     for (size_t nCol = 0, k = 0; nCol < nColumns; nCol++) {
         const double x = dFrom + static_cast<double>(nCol) * dColumnW;
@@ -83,10 +84,11 @@ void cShotPairs::Build(const cShotList& shots, const std::vector<OBJREFLIST>& ve
     auto firstReaching = [&](double x) {
         size_t k = 0;
         if (x > dFrom) {
-            const double dCol = (x - dFrom) / dColumnW;
+            const double dCol = (x - dFrom) * dPerColumn;
             k = m_vecColumnStart[dCol >= static_cast<double>(nColumns - 1) ? nColumns - 1 : static_cast<size_t>(dCol)];
         }
-        // (A quotient rounded up can name the next column.)
+        // (A product rounded either way can name the next column or the one
+        // before: the steps below find the character from either.)
         while (k > 0 && m_vecMaxRight[k - 1] >= x) k--;
         while (k < m_vecMaxRight.size() && m_vecMaxRight[k] < x) k++;
         return k;
