@@ -27,32 +27,15 @@ void cShotPairs::Build(const cShotList& shots, const std::vector<OBJREFLIST>& ve
     if (nShotGroups == 0 || nCharaGroups == 0) return;
     // The characters first: on a wide stage far fewer of them can be hit
     // than there are shots, and the shots are then looked up among them.
-    // Most characters of a long stage are inactive or off the screen: the
-    // two flags, side by side in the object's first line, settle those
-    // without the lines of the character's class and its own members.
-    m_Objects.Gather(vecCharaGroup, nGroups);
-    const std::vector<cObj*>& vecObj = m_Objects.Objects();
-    const size_t nObj = vecObj.size();
-    constexpr size_t AHEAD = cGroupObjects::PREFETCH_AHEAD;
-    size_t nGroupStart = 0;
-    for (size_t g = 0; g < m_Objects.GroupEnds().size(); g++) {
-        const size_t nEnd = m_Objects.GroupEnds()[g];
-        for (size_t i = nGroupStart; i < nEnd; i++) {
-            if (i + AHEAD < nObj)
-                if (const cObj* n = vecObj[i + AHEAD]) PrefetchAt(&n->m_bActive);
-            const uint32_t nThis = static_cast<uint32_t>(i - nGroupStart);
-            cObj* o = vecObj[i];
-            if (!o || !o->m_bActive || (bOnScreenOnly && !o->m_bOnScreen)) continue;
-            cCharaBase* c = o->AsCharaBase();
-            if (!c || c->m_bDead || c->m_Data.m_nInvincible == 2) continue;
-            const double l = c->m_HitBox2.dLeft, t = c->m_HitBox2.dTop;
-            const double rr = c->m_HitBox2.dRight, b = c->m_HitBox2.dBottom;
-            if (HasNaN(l, t, rr, b)) continue;
-            m_vecChara.push_back({std::min(l, rr), std::min(t, b), std::max(l, rr), std::max(t, b),
-                                  static_cast<uint32_t>(g), nThis, c});
-        }
-        nGroupStart = nEnd;
-    }
+    // The characters that can be hit.
+    m_Objects.ForEachActive(vecCharaGroup, nGroups, bOnScreenOnly, [&](uint32_t g, uint32_t nPos, cObj* o) {
+        cCharaBase* c = o->AsCharaBase();
+        if (!c || c->m_bDead || c->m_Data.m_nInvincible == 2) return;
+        const double l = c->m_HitBox2.dLeft, t = c->m_HitBox2.dTop;
+        const double rr = c->m_HitBox2.dRight, b = c->m_HitBox2.dBottom;
+        if (HasNaN(l, t, rr, b)) return;
+        m_vecChara.push_back({std::min(l, rr), std::min(t, b), std::max(l, rr), std::max(t, b), g, nPos, c});
+    });
     if (m_vecChara.empty()) return;
     std::sort(m_vecChara.begin(), m_vecChara.end(), [](const ENTRY& a, const ENTRY& b) { return a.dL < b.dL; });
     double dMax = m_vecChara.front().dR;
