@@ -4,7 +4,6 @@
 
 #include "foundation/StopPoint.h"
 #include "play/CharaBase.h"
-#include "play/Prefetch.h"
 
 bool TakesPartInContacts(const cCharaBase* c, bool bOnScreenOnly) {
     return c && c->m_bActive && !c->m_bDead && !c->IsSolid() && (!bOnScreenOnly || c->m_bOnScreen);

@@ -36,10 +36,10 @@ public:
         }
     }
 
+private:
     // How far ahead a pass over the array asks for an object's lines.
     static constexpr size_t PREFETCH_AHEAD = 16;
 
-private:
     // The objects of the first nGroups lists (null where a reference finds
     // nothing).
     void Gather(const std::vector<OBJREFLIST>& vecGroup, int nGroups) {
