@@ -25,6 +25,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageDlg.h"
 #include "shell/NameDlg.h"
+#include "project/PlayerFiles.h"
 #include "project/SystemIni.h"
 #include "support/TempDir.h"
 #include "ScriptedDialogHost.h"
@@ -209,7 +210,7 @@ TEST_P(DialogLayout, EveryTextOfTheDialogsFitsItsPlace) {
 }
 
 // The boxes the dialogs and the game show: the save dialog's refusals and
-// its overwrite question, the quit question.
+// its overwrite question, the quit question, texts that wrap.
 TEST_P(DialogLayout, EveryTextOfTheBoxesFitsItsPlace) {
     const char* pszTitle = bEnglish ? "save replay file" : "リプレイファイルの保存";
     struct BOX {
@@ -225,6 +226,11 @@ TEST_P(DialogLayout, EveryTextOfTheBoxesFitsItsPlace) {
     vBoxes.push_back({bEnglish ? "Would you like to quit?\n" : "終了しますか？\n",
                       bEnglish ? "End confirmation" : "終了確認", MB_YESNO});
     vBoxes.push_back({"x", "c", MB_OKCANCEL});
+    // Texts that wrap: a long Japanese line, and a save failure naming a
+    // long path (a piece with no place to break).
+    vBoxes.push_back({"画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！",
+                      "エラー", MB_OK});
+    vBoxes.push_back({SaveFailureText("user_data\\rpl4\\" + std::string(180, 'n') + ".rpl4_854"), pszTitle, MB_OK});
     for (const BOX& b : vBoxes) {
         cMessageDlg dlg(b.strText.c_str(), b.strCaption.c_str(), b.nType);
         EXPECT_EQ(Lines(LayoutProblems(dlg)), "") << SjisToUtf8(b.strText);

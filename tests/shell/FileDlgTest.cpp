@@ -322,6 +322,17 @@ TEST_F(FileDialog, LoadWalksIntoFoldersAndUp) {
     EXPECT_EQ(strPath, "mine\\Stage10.stg4_000");
 }
 
+// In the save mode Backspace belongs to the name being typed: the dialog
+// stays in its folder (a load goes up a folder with it, above).
+TEST_F(FileDialog, BackspaceWhileNamingASaveStaysInTheFolder) {
+    std::string strPath = "abc";
+    Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
+        script::Key(dlg, VK_BACK);
+        EXPECT_EQ(dlg.m_strFolder, "user_data\\rpl4");
+        script::Key(dlg, VK_ESCAPE);
+    });
+}
+
 // A save into a sub-folder, typed with either separator; a typed folder name
 // opens the folder; a name that cannot be saved gets a message saying why and
 // the dialog stays.
