@@ -118,16 +118,16 @@ public:
     void NewFrame() {
         ImFontAtlas* pAtlas = ImGui::GetIO().Fonts;
         if (!m_bMade || m_nGeneration != DialogFontGeneration()) ImGui_ImplSDLRenderer_DestroyFontsTexture();
-        else pAtlas->SetTexID(m_idTexture);
+        else pAtlas->SetTexID(m_pTexture);
         // The back end makes the texture when it has none.
         ImGui_ImplSDLRenderer_NewFrame();
-        m_idTexture = pAtlas->TexID;
+        m_pTexture = pAtlas->TexID;
         m_nGeneration = DialogFontGeneration();
         m_bMade = true;
     }
 
 private:
-    ImTextureID m_idTexture = nullptr;
+    ImTextureID m_pTexture = nullptr;
     unsigned m_nGeneration = 0;
     bool m_bMade = false;
 };
