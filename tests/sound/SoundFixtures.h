@@ -1,6 +1,8 @@
 #pragma once
 // Byte builders for the sound tests: wave files and standard MIDI files
 // assembled field by field, and reading the report log back.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
@@ -130,6 +132,49 @@ inline std::vector<uint8_t> Bytes(std::initializer_list<int> bytes)
     std::vector<uint8_t> v;
     for (int b : bytes) v.push_back(static_cast<uint8_t>(b));
     return v;
+}
+
+// Songs for the synthesiser, 480 ticks a quarter note at 120 a minute (960
+// ticks a second). A note held on nChannel (0..15) by an instrument that
+// sounds on for as long as it is held (by default an organ, program 19):
+// the program, the sustain pedal down when bPedal, and middle C at velocity
+// 100 at the start; with the pedal the note is released under it at 0.25 s;
+// the song ends at 0.5 s with the note still sounding either way.
+inline std::vector<uint8_t> HeldNoteSong(bool bPedal, int nChannel = 0, int nProgram = 19)
+{
+    const int c = nChannel & 0x0F;
+    cSmfBuilder ev;
+    ev.Raw({0x00, 0xC0 | c, nProgram & 0x7F});
+    if (bPedal) ev.Raw({0x00, 0xB0 | c, 0x40, 0x7F});
+    ev.Raw({0x00, 0x90 | c, 0x3C, 0x64});
+    if (bPedal) ev.Raw({0x81, 0x70, 0x80 | c, 0x3C, 0x00, 0x81, 0x70});
+    else ev.Raw({0x83, 0x60});
+    ev.Raw({0xFF, 0x2F, 0x00});
+    return Join({SmfHeader(0, 1, 480), SmfTrack(ev.Bytes())});
+}
+
+// A song of nothing but a rest of nTicks (960 a second) before its end.
+inline std::vector<uint8_t> RestSong(uint32_t nTicks)
+{
+    cSmfBuilder ev;
+    ev.Raw({0x00, 0xC0, 0x00}).VarLen(nTicks).Raw({0xFF, 0x2F, 0x00});
+    return Join({SmfHeader(0, 1, 480), SmfTrack(ev.Bytes())});
+}
+
+// Of interleaved stereo frames [nFrom, nTo): the loudest sample, and the
+// largest change from one frame to the next in either channel.
+inline float PeakOfFrames(const std::vector<float>& v, size_t nFrom, size_t nTo)
+{
+    float f = 0.0f;
+    for (size_t i = 2 * nFrom; i < 2 * nTo && i < v.size(); ++i) f = std::max(f, std::fabs(v[i]));
+    return f;
+}
+
+inline float LargestStep(const std::vector<float>& v, size_t nFrom, size_t nTo)
+{
+    float f = 0.0f;
+    for (size_t i = 2 * nFrom; i + 2 < 2 * nTo && i + 2 < v.size(); ++i) f = std::max(f, std::fabs(v[i + 2] - v[i]));
+    return f;
 }
 
 inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& v)
