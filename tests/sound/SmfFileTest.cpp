@@ -249,6 +249,48 @@ TEST(SmfFile, DamagedTracksPlayUpToTheirDamage)
                                                  0x82, 0x10, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})));
 }
 
+// A file cut short plays what it holds, and the report names the file and
+// what is missing: the track whose bytes run past the end of the file (how
+// many of how many it has), or the tracks the header counts that are not
+// there. A whole file, or one with more track chunks than the header counts,
+// says nothing.
+TEST(SmfFile, AFileCutShortIsNamedInTheReport)
+{
+    // Two notes and the end: 20 bytes of events.
+    const auto vEvents = Bytes({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0x90, 0x3E, 0x40, 0x60, 0x80,
+                                0x3E, 0x00, 0x00, 0xFF, 0x2F, 0x00});
+    const auto vWhole = Join({SmfHeader(0, 1, 96), SmfTrack(vEvents)});
+    const auto vTwo = Join({SmfHeader(1, 2, 96), SmfTrack(vEvents), SmfTrack(vEvents)});
+    struct CASE {
+        const char* pszName;
+        std::vector<uint8_t> v;
+        size_t nEvents;      // with the end-of-track
+        std::string strLog;
+    } aCases[] = {
+        {"whole", vWhole, 5, ""},
+        {"cut in its only track", std::vector<uint8_t>(vWhole.begin(), vWhole.begin() + 22 + 10), 3,
+         U8(u8"Midi t.mid Init トラック 1 がファイルの終わりで切れている (20 バイトのうち 10 バイト): あるところまでを再生します\n")},
+        {"cut in its second track", std::vector<uint8_t>(vTwo.begin(), vTwo.end() - 7), 8,
+         U8(u8"Midi t.mid Init トラック 2 がファイルの終わりで切れている (20 バイトのうち 13 バイト): あるところまでを再生します\n")},
+        {"cut between its tracks", std::vector<uint8_t>(vTwo.begin(), vTwo.begin() + 14 + 28), 5,
+         U8(u8"Midi t.mid Init トラック 2 以降がない (ヘッダでは 2 トラック): あるトラックだけを再生します\n")},
+        {"cut in the second track's chunk head", std::vector<uint8_t>(vTwo.begin(), vTwo.begin() + 14 + 28 + 5), 5,
+         U8(u8"Midi t.mid Init トラック 2 以降がない (ヘッダでは 2 トラック): あるトラックだけを再生します\n")},
+        {"fewer tracks than the header counts", Join({SmfHeader(1, 5, 96), SmfTrack(vEvents)}), 5,
+         U8(u8"Midi t.mid Init トラック 2 以降がない (ヘッダでは 5 トラック): あるトラックだけを再生します\n")},
+        {"more tracks than the header counts", Join({vWhole, SmfTrack(vEvents)}), 5, ""},
+    };
+    cTempDir dir;
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        cSmfFile smf = Merge(c.v);
+        ASSERT_TRUE(smf.HasImage());
+        EXPECT_EQ(smf.m_vEvents.size(), c.nEvents);
+        EXPECT_EQ(ReadText(dir.File("Report_Game.txt")), c.strLog);
+    }
+}
+
 TEST(SmfFile, LoadReadsThroughTheFileSystemAndReportsAMissingFile)
 {
     cTempDir dir;
