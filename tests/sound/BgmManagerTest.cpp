@@ -403,6 +403,12 @@ const STOPCASE aStopCases[] = {
          EXPECT_TRUE(bgm.Play(0, 1, 1, 0, 1));
      }},
     {"the end of a song that does not loop", 0, 0.5, [](cBgmManager&) {}},
+    // The player goes, and no other takes the synthesiser over.
+    {"a MIDI request that fails", 1, 0.2,
+     [](cBgmManager& bgm) {
+         bgm.SetFile(1, "bgm\\none.mid", 100);
+         EXPECT_FALSE(bgm.Play(0, 1, 1, 0, 1));
+     }},
 };
 
 }  // namespace
@@ -444,6 +450,22 @@ TEST_F(BgmManagerTest, AStoppedMidiSongDiesAwayWithoutAStep)
             EXPECT_FALSE(SynthHasTail());
         }
     }
+}
+
+// A song stopped in a rest, its last note long died away, has nothing to
+// fade: its tail ends at once (within a step of the tail and its fade).
+TEST_F(BgmManagerTest, AStopInARestEndsTheTailAtOnce)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/late.mid"), ReleasedThenHeldSong(false)));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    ASSERT_EQ(m_bgm.SetFile(4, "bgm\\late.mid", 100), 1);
+    ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+    RenderStereo(kSecond * 19 / 10);       // 0.4 s after the first note was let go
+    m_bgm.Stop();
+    EXPECT_TRUE(SynthHasTail());
+    RenderStereo(kSecond / 20);
+    EXPECT_FALSE(SynthHasTail());
 }
 
 // A note whose release outlasts the tail's bound (strings, still above
