@@ -414,7 +414,8 @@ const STOPCASE aStopCases[] = {
 }  // namespace
 
 // A stopped MIDI song is not cut off: its organ note, held by its key or by
-// the sustain pedal (on the first channel, or on the sixteenth), dies away
+// the sustain pedal (on the first channel, or on the sixteenth at half
+// volume), dies away
 // with no step in the wave larger than the song's own largest from one
 // sample to the next: it is still heard just after the stop, and has died
 // away (the pedal lifted) a fifth of a second later. Within a bounded tail
@@ -426,10 +427,14 @@ TEST_F(BgmManagerTest, AStoppedMidiSongDiesAwayWithoutAStep)
     ASSERT_TRUE(WriteBytes(m_dir.File("bgm/pedal16.mid"), HeldNoteSong(true, 15)));
     ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
     ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
-    for (const char* pszSong : {"bgm\\pedal.mid", "bgm\\held.mid", "bgm\\pedal16.mid"}) {
+    const struct {
+        const char* pszSong;
+        int nVolume;
+    } aSongs[] = {{"bgm\\pedal.mid", 100}, {"bgm\\held.mid", 100}, {"bgm\\pedal16.mid", 50}};
+    for (const auto& song : aSongs) {
         for (const STOPCASE& c : aStopCases) {
-            SCOPED_TRACE(testing::Message() << pszSong << ", " << c.pszName);
-            ASSERT_EQ(m_bgm.SetFile(4, pszSong, 100), 1);
+            SCOPED_TRACE(testing::Message() << song.pszSong << " at volume " << song.nVolume << ", " << c.pszName);
+            ASSERT_EQ(m_bgm.SetFile(4, song.pszSong, song.nVolume), 1);
             ASSERT_TRUE(m_bgm.Play(0, 4, c.bLoop, 0, 1));
             std::vector<float> v = RenderStereo(kSecond / 5);
             c.pfnStop(m_bgm);
