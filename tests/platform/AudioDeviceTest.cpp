@@ -84,6 +84,7 @@ private:
 // functions, every one of which prints its error (nineteen lines for one
 // open), whatever cards the machine has. The open fails; of ALSA's lines the
 // first eight are kept, in order, and one more line says how many followed.
+// A line ALSA prints between two opens belongs to neither.
 TEST(AudioDevice, KeepsTheFirstEightLibraryLinesAndCountsTheRest)
 {
     cTempDir dir;
@@ -98,27 +99,35 @@ TEST(AudioDevice, KeepsTheFirstEightLibraryLinesAndCountsTheRest)
     }
 }
 )")));
-    std::vector<std::string> v;
+    std::vector<std::string> vFirst, vSecond;
     {
         cEnvSetting driver("SDL_AUDIODRIVER", "alsa");
         cEnvSetting config("ALSA_CONFIG_PATH", dir.File("asound.conf"));
         PULL pull;
         cAudioDevice device;
         EXPECT_FALSE(device.Open(44100, 512, &Pull, &pull));
-        v = device.GetLibraryLines();
+        vFirst = device.GetLibraryLines();
+        device.Close();
+        // ALSA's own line for a device it does not know, between the opens.
+        snd_pcm_t* pPcm = nullptr;
+        EXPECT_LT(snd_pcm_open(&pPcm, "mossgrove-no-such-device", SND_PCM_STREAM_PLAYBACK, 0), 0);
+        EXPECT_FALSE(device.Open(44100, 512, &Pull, &pull));
+        vSecond = device.GetLibraryLines();
         device.Close();
         // ALSA keeps the configuration it read; the next user reads its own.
         snd_config_update_free_global();
     }
-    std::string strAll;
-    for (const std::string& s : v) strAll += s + "\n";
-    ASSERT_EQ(v.size(), 9u) << strAll;
-    // The cause comes first.
-    EXPECT_NE(v[0].find("cannot find card 'mossgrove-no-such-card'"), std::string::npos) << strAll;
-    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(v[i].rfind("ALSA ", 0), 0u) << strAll;
-    int nMore = 0;
-    char szTail[32] = "";
-    ASSERT_EQ(std::sscanf(v[8].c_str(), "ALSA: %d more %31s", &nMore, szTail), 2) << strAll;
-    EXPECT_STREQ(szTail, "lines");
-    EXPECT_EQ(8 + nMore, 19) << strAll;
+    for (const std::vector<std::string>& v : {vFirst, vSecond}) {
+        std::string strAll;
+        for (const std::string& s : v) strAll += s + "\n";
+        ASSERT_EQ(v.size(), 9u) << strAll;
+        // The cause comes first.
+        EXPECT_NE(v[0].find("cannot find card 'mossgrove-no-such-card'"), std::string::npos) << strAll;
+        for (size_t i = 0; i < 8; ++i) EXPECT_EQ(v[i].rfind("ALSA ", 0), 0u) << strAll;
+        int nMore = 0;
+        char szTail[32] = "";
+        ASSERT_EQ(std::sscanf(v[8].c_str(), "ALSA: %d more %31s", &nMore, szTail), 2) << strAll;
+        EXPECT_STREQ(szTail, "lines");
+        EXPECT_EQ(8 + nMore, 19) << strAll;
+    }
 }

@@ -76,12 +76,22 @@ protected:
         return v.size() / 2;
     }
 
-    // How often the left channel changes its sign in frames [nFrom, nTo).
-    static int SignChanges(const std::vector<float>& v, size_t nFrom, size_t nTo)
+    // The period, in frames from 100 to 250 (176 to 441 Hz), with which the
+    // left channel best repeats itself over the tenth of a second from
+    // nFrom.
+    static size_t Period(const std::vector<float>& v, size_t nFrom)
     {
-        int n = 0;
-        for (size_t i = nFrom + 1; i < nTo && i < v.size() / 2; ++i) n += (v[2 * i] < 0.0f) != (v[2 * i - 2] < 0.0f) ? 1 : 0;
-        return n;
+        size_t nBest = 0;
+        double dBest = -1.0;
+        for (size_t nLag = 100; nLag <= 250; ++nLag) {
+            double d = 0.0;
+            for (size_t i = nFrom; i < nFrom + kSecond / 10 && 2 * (i + nLag) < v.size(); ++i) d += v[2 * i] * v[2 * (i + nLag)];
+            if (d > dBest) {
+                dBest = d;
+                nBest = nLag;
+            }
+        }
+        return nBest;
     }
 
     cTempDir m_dir;
@@ -130,9 +140,10 @@ TEST_F(MidiStreamTest, ANewSongTakesTheSynthesiserFromAPausedOne)
             const float fAfter = PeakOfFrames(v, nOnset + k * n, nOnset + (k + 1) * n);
             EXPECT_NEAR(fAfter, fAlone, fAlone / 10) << "10 ms window " << k;
         }
-        const int nCrossings = SignChanges(v, nOnset + kSecond / 50, nOnset + kSecond / 5);
-        const int nAloneCrossings = SignChanges(vAlone, nAloneOnset + kSecond / 50, nAloneOnset + kSecond / 5);
-        EXPECT_NEAR(nCrossings, nAloneCrossings, nAloneCrossings / 50);
+        // Middle C repeats every 168.6 frames; bent up a whole tone, every
+        // 150.2.
+        EXPECT_NEAR(static_cast<double>(Period(vAlone, nAloneOnset + kSecond / 50)), 168.6, 1.0);
+        EXPECT_NEAR(static_cast<double>(Period(v, nOnset + kSecond / 50)), 168.6, 1.0);
         // Nothing before the note but the old song's fade.
         EXPECT_LT(PeakOfFrames(v, kSecond / 40, nOnset), 0.001f);
         RenderStereo(kSecond * 2);

@@ -35,6 +35,8 @@ struct WAVSPEC {
     int64_t nDeclaredData = -1;        // data chunk size as written (-1: the real size)
     bool bData = true;                 // write the data chunk at all
     bool bJunkBeforeFmt = false;       // an odd-sized "junk" chunk before "fmt "
+    bool bDataBeforeFmt = false;       // the data chunk comes first
+    int nBlockAlign = -1;              // as written (-1: channels x bytes a sample)
     const char* pszForm = "WAVE";
 };
 
@@ -44,17 +46,20 @@ inline std::vector<uint8_t> BuildWav(const WAVSPEC& w)
     body.Raw(w.pszForm, 4);
     if (w.bJunkBeforeFmt) body.Raw("junk", 4).U32(3).Raw("abc", 3).U8(0);
     cByteBuilder fmt;
-    uint16_t nAlign = static_cast<uint16_t>(w.nChannels * (w.nBits / 8));
+    uint16_t nAlign = static_cast<uint16_t>(w.nBlockAlign >= 0 ? w.nBlockAlign : w.nChannels * (w.nBits / 8));
     fmt.U16(w.wTag).U16(w.nChannels).U32(w.nRate).U32(w.nRate * nAlign).U16(nAlign).U16(w.nBits);
     if (w.nFmtSize >= 18) fmt.U16(static_cast<uint16_t>(w.nFmtSize - 18));
     while (fmt.Size() < static_cast<size_t>(w.nFmtSize)) fmt.U8(0);
     std::vector<uint8_t> vFmt(fmt.Bytes().begin(), fmt.Bytes().begin() + w.nFmtSize);
-    body.Raw("fmt ", 4).U32(static_cast<uint32_t>(vFmt.size())).Raw(vFmt.data(), vFmt.size());
-    if (vFmt.size() & 1) body.U8(0);
-    if (w.bData) {
+    auto PutData = [&] {
         uint32_t nDeclared = w.nDeclaredData >= 0 ? static_cast<uint32_t>(w.nDeclaredData) : static_cast<uint32_t>(w.vSamples.size());
         body.Raw("data", 4).U32(nDeclared).Raw(w.vSamples.data(), w.vSamples.size());
-    }
+        if (w.bDataBeforeFmt && (w.vSamples.size() & 1)) body.U8(0);
+    };
+    if (w.bData && w.bDataBeforeFmt) PutData();
+    body.Raw("fmt ", 4).U32(static_cast<uint32_t>(vFmt.size())).Raw(vFmt.data(), vFmt.size());
+    if (vFmt.size() & 1) body.U8(0);
+    if (w.bData && !w.bDataBeforeFmt) PutData();
     cByteBuilder file;
     file.Raw("RIFF", 4).U32(static_cast<uint32_t>(body.Size())).Append(body);
     return file.Bytes();

@@ -49,6 +49,8 @@ TEST(WaveFile, ReaderAcceptsAndRefusesAsTheTableSays)
         {"data not whole blocks", [&] { WAVSPEC w = Mono16(Bytes({1, 2, 3, 4, 5, 6, 7})); return BuildWav(w); }, true, 6, ""},
         {"stereo, one frame and a half", [&] { WAVSPEC w = Mono16(Bytes({1, 2, 3, 4, 5, 6})); w.nChannels = 2; return BuildWav(w); }, true, 4, ""},
         {"odd chunk before fmt", [&] { WAVSPEC w = Mono16(v8); w.bJunkBeforeFmt = true; return BuildWav(w); }, true, 8, ""},
+        // The data chunk is looked for after the format chunk only.
+        {"data before fmt", [&] { WAVSPEC w = Mono16(v8); w.bDataBeforeFmt = true; return BuildWav(w); }, false, 0, ""},
         {"other RIFF form", [&] { WAVSPEC w = Mono16(v8); w.pszForm = "AVI "; return BuildWav(w); }, false, 0, kNotRiff},
         {"empty file", [] { return std::vector<uint8_t>(); }, false, 0, kNotRiff},
         {"cut inside fmt", [&] { auto v = BuildWav(Mono16(v8)); v.resize(12 + 8 + 10); return v; }, false, 0, kBadFmt},
