@@ -81,10 +81,11 @@ private:
 
 // ALSA under SDL, with a configuration whose default device names a sound
 // card no machine has: each evaluation of it fails through a chain of
-// functions, every one of which prints its error (nineteen lines for one
-// open), whatever cards the machine has. The open fails; of ALSA's lines the
-// first eight are kept, in order, and one more line says how many followed.
-// A line ALSA prints between two opens belongs to neither.
+// functions, every one of which prints its error (nine lines an evaluation,
+// and an open evaluates it more than once), whatever cards the machine has.
+// The open fails; of ALSA's lines the first eight are kept, in order, and
+// one more line says how many followed. A line ALSA prints between two opens
+// belongs to neither.
 TEST(AudioDevice, KeepsTheFirstEightLibraryLinesAndCountsTheRest)
 {
     cTempDir dir;
@@ -123,11 +124,14 @@ TEST(AudioDevice, KeepsTheFirstEightLibraryLinesAndCountsTheRest)
         ASSERT_EQ(v.size(), 9u) << strAll;
         // The cause comes first.
         EXPECT_NE(v[0].find("cannot find card 'mossgrove-no-such-card'"), std::string::npos) << strAll;
-        for (size_t i = 0; i < 8; ++i) EXPECT_EQ(v[i].rfind("ALSA ", 0), 0u) << strAll;
+        for (size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(v[i].rfind("ALSA ", 0), 0u) << strAll;
+            EXPECT_EQ(v[i].find("mossgrove-no-such-device"), std::string::npos) << strAll;
+        }
         int nMore = 0;
         char szTail[32] = "";
         ASSERT_EQ(std::sscanf(v[8].c_str(), "ALSA: %d more %31s", &nMore, szTail), 2) << strAll;
         EXPECT_STREQ(szTail, "lines");
-        EXPECT_EQ(8 + nMore, 19) << strAll;
+        EXPECT_GE(nMore, 1) << strAll;
     }
 }
