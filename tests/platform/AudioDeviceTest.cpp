@@ -85,7 +85,7 @@ private:
 // and an open evaluates it more than once), whatever cards the machine has.
 // The open fails; of ALSA's lines the first eight are kept, in order, and
 // one more line says how many followed. A line ALSA prints between two opens
-// belongs to neither.
+// belongs to neither, and an open with fewer lines than that has no count.
 TEST(AudioDevice, KeepsTheFirstEightLibraryLinesAndCountsTheRest)
 {
     cTempDir dir;
@@ -100,7 +100,8 @@ TEST(AudioDevice, KeepsTheFirstEightLibraryLinesAndCountsTheRest)
     }
 }
 )")));
-    std::vector<std::string> vFirst, vSecond;
+    ASSERT_TRUE(dir.WriteFile("empty.conf", std::string("\n")));
+    std::vector<std::string> vFirst, vSecond, vThird;
     {
         cEnvSetting driver("SDL_AUDIODRIVER", "alsa");
         cEnvSetting config("ALSA_CONFIG_PATH", dir.File("asound.conf"));
@@ -115,9 +116,18 @@ TEST(AudioDevice, KeepsTheFirstEightLibraryLinesAndCountsTheRest)
         EXPECT_FALSE(device.Open(44100, 512, &Pull, &pull));
         vSecond = device.GetLibraryLines();
         device.Close();
+        // A configuration with no device at all: one line, and no count of
+        // more.
+        cEnvSetting empty("ALSA_CONFIG_PATH", dir.File("empty.conf"));
+        snd_config_update_free_global();
+        EXPECT_FALSE(device.Open(44100, 512, &Pull, &pull));
+        vThird = device.GetLibraryLines();
+        device.Close();
         // ALSA keeps the configuration it read; the next user reads its own.
         snd_config_update_free_global();
     }
+    ASSERT_EQ(vThird.size(), 1u);
+    EXPECT_NE(vThird[0].find("Unknown PCM default"), std::string::npos) << vThird[0];
     for (const std::vector<std::string>& v : {vFirst, vSecond}) {
         std::string strAll;
         for (const std::string& s : v) strAll += s + "\n";
