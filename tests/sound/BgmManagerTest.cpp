@@ -17,6 +17,7 @@ using namespace soundtest;
 namespace {
 
 constexpr int kClip = 4410;   // 0.1 s at 44100
+constexpr int kSecond = 44100;
 
 std::vector<float> Sine(int nFrames)
 {
@@ -260,21 +261,79 @@ TEST_F(BgmManagerTest, MidiPlaysThroughTheSynthesiser)
 TEST_F(BgmManagerTest, ARequestForNoPlayableMusicStopsThePlayingOgg)
 {
     ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
-    for (const char* pszName : {"", "bgm\\Tune", "bgm\\Tune.wav"}) {
-        SCOPED_TRACE(pszName);
+    // The last: a MIDI file that is not there.
+    const struct {
+        const char* pszName;
+        int nKnown;     // SetFile's answer
+    } aNames[] = {{"", 0}, {"bgm\\Tune", 0}, {"bgm\\Tune.wav", 0}, {"bgm\\none.mid", 1}};
+    for (const auto& name : aNames) {
+        SCOPED_TRACE(name.pszName);
         m_bgm.SetFile(0, "bgm\\tune.ogg", 100);
         ASSERT_TRUE(m_bgm.Play(0, 0, 1, 0, 1));
         ASSERT_GT(Peak(Render(kClip), 0, kClip), 0.4f);
-        EXPECT_EQ(m_bgm.SetFile(4, pszName, 100), 0);
+        EXPECT_EQ(m_bgm.SetFile(4, name.pszName, 100), name.nKnown);
         EXPECT_FALSE(m_bgm.Play(0, 4, 1, 0, 1));
         EXPECT_EQ(m_bgm.GetCurSlot(), -1);
         EXPECT_EQ(Peak(Render(3 * kClip), 0, 3 * kClip), 0.0f);
     }
 }
 
-namespace {
+// MIDI music that starts stops the Ogg music playing (here the MIDI song is
+// a rest: nothing is heard at all).
+TEST_F(BgmManagerTest, MidiMusicStopsTheOggMusic)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/rest.mid"), RestSong(960)));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    m_bgm.SetFile(0, "bgm\\tune.ogg", 100);
+    ASSERT_TRUE(m_bgm.Play(0, 0, 1, 0, 1));
+    ASSERT_GT(Peak(Render(kClip), 0, kClip), 0.4f);
+    ASSERT_EQ(m_bgm.SetFile(4, "bgm\\rest.mid", 100), 1);
+    ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+    EXPECT_LT(Peak(Render(3 * kClip), 0, 3 * kClip), 1.0e-5f);
+}
 
-constexpr int kSecond = 44100;
+// A MIDI song's volume is a percent of full, and 100 or more is full: at
+// 150 it is heard as at 100, at 50 at half that.
+TEST_F(BgmManagerTest, MidiVolumeIsAPercentOfFull)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/held.mid"), HeldNoteSong(false)));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    float aPeak[3] = {};
+    const int aVolume[3] = {100, 150, 50};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\held.mid", aVolume[i]), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+        std::vector<float> v = Render(kSecond * 2 / 5);
+        aPeak[i] = Peak(v, kSecond / 5, v.size());
+        m_bgm.Stop();
+        Render(kSecond);
+    }
+    ASSERT_GT(aPeak[0], 0.01f);
+    EXPECT_NEAR(aPeak[1], aPeak[0], aPeak[0] / 50);
+    EXPECT_NEAR(aPeak[2], aPeak[0] / 2, aPeak[0] / 50);
+}
+
+// Counts out of range (no channel, more than sixteen; no slot) set nothing
+// up: every request then does nothing.
+TEST_F(BgmManagerTest, InitRefusesCountsOutOfRange)
+{
+    for (const BGMINITDATA& rec : {BGMINITDATA{0, aOggBgmFiles, aMidiBgmFiles, BGM_SLOT_COUNT, 0},
+                                   BGMINITDATA{17, aOggBgmFiles, aMidiBgmFiles, BGM_SLOT_COUNT, 0},
+                                   BGMINITDATA{1, aOggBgmFiles, aMidiBgmFiles, 0, 0}}) {
+        cBgmManager bgm;
+        EXPECT_FALSE(bgm.Init(rec));
+        EXPECT_FALSE(bgm.IsSetUp());
+        EXPECT_EQ(bgm.SetFile(0, "bgm\\tune.ogg", 100), 0);
+        EXPECT_TRUE(bgm.Play(0, 0, 1, 0, 1));
+        EXPECT_EQ(Peak(Render(kClip), 0, kClip), 0.0f);
+    }
+    cBgmManager bgm;
+    EXPECT_TRUE(bgm.Init(BGMINITDATA{16, aOggBgmFiles, aMidiBgmFiles, BGM_SLOT_COUNT, 0}));
+}
+
+namespace {
 
 // An organ note held by the sustain pedal: program 19, pedal down and the
 // note at the start, the note released under the pedal at 0.25 s and the
@@ -381,6 +440,12 @@ TEST_F(BgmManagerTest, ALoopingMidiSongLetsItsNotesGoAtItsLoopPoint)
 
 namespace {
 
+// The same note let go at another moment of the synthesiser's 64-frame
+// blocks changes a little differently from one sample to the next: a step is
+// the song's own up to a tenth more. (A cut is a step of the note's whole
+// level, several times the song's own.)
+constexpr float kStepMargin = 1.1f;
+
 // The ways a MIDI song stops; for each, whether it is played looping, and
 // when it stops (seconds, the song playing from 0).
 struct STOPCASE {
@@ -445,7 +510,7 @@ TEST_F(BgmManagerTest, AStoppedMidiSongDiesAwayWithoutAStep)
             const float fOwn = LargestStep(v, 0, nStop);
             const float fLevel = PeakOfFrames(v, nStop - kSecond / 100, nStop);
             ASSERT_GT(fLevel, 0.01f);                               // the note sounds at the stop
-            EXPECT_LE(LargestStep(v, nStop - 1, nEnd), fOwn);
+            EXPECT_LE(LargestStep(v, nStop - 1, nEnd), kStepMargin * fOwn);
             // 5 to 10 ms after the stop the note is still heard, a little
             // softer: it dies away.
             EXPECT_GT(PeakOfFrames(v, nStop + kSecond / 200, nStop + kSecond / 100), fLevel / 3);
@@ -492,7 +557,7 @@ TEST_F(BgmManagerTest, ALongReleaseIsFadedOutAtTheTailsBound)
     // Still well heard a quarter of a second into its release.
     EXPECT_GT(PeakOfFrames(v, nStop + kSecond / 4, nStop + kSecond / 4 + kSecond / 100), 0.01f);
     EXPECT_GT(PeakOfFrames(v, nStop + kSecond * 29 / 100, nStop + kSecond * 3 / 10), 0.01f);
-    EXPECT_LE(LargestStep(v, nStop + kSecond * 29 / 100, nEnd), LargestStep(v, 0, nStop));
+    EXPECT_LE(LargestStep(v, nStop + kSecond * 29 / 100, nEnd), kStepMargin * LargestStep(v, 0, nStop));
     EXPECT_EQ(PeakOfFrames(v, nStop + kSecond * 35 / 100, nEnd), 0.0f);
 }
 
@@ -512,7 +577,7 @@ TEST_F(BgmManagerTest, ALoopingMidiSongLoopsWithoutAStep)
         const std::vector<float> v = RenderStereo(kSecond * 3);
         const size_t nLoop = kSecond * 9 / 4;
         ASSERT_GT(PeakOfFrames(v, nLoop - kSecond / 100, nLoop), 0.01f);
-        EXPECT_LE(LargestStep(v, nLoop - 1, v.size() / 2), LargestStep(v, 0, nLoop));
+        EXPECT_LE(LargestStep(v, nLoop - 1, v.size() / 2), kStepMargin * LargestStep(v, 0, nLoop));
         EXPECT_GT(PeakOfFrames(v, nLoop, nLoop + kSecond / 100), 0.01f);    // let go, not cut
         EXPECT_LT(PeakOfFrames(v, nLoop + kSecond * 3 / 4, nLoop + kSecond), 1.0e-4f);
     }
@@ -560,7 +625,7 @@ TEST_F(BgmManagerTest, ANewSongCutsTheOldOnesTailShort)
         v.insert(v.end(), w.begin(), w.end());
         const size_t nEnd = v.size() / 2;
         EXPECT_GT(PeakOfFrames(v, nNew - kSecond / 100, nNew), 0.01f);   // the old note was heard till then
-        EXPECT_LE(LargestStep(v, nStop - 1, nEnd), LargestStep(v, 0, nStop));
+        EXPECT_LE(LargestStep(v, nStop - 1, nEnd), kStepMargin * LargestStep(v, 0, nStop));
         // From 25 ms into the new song nothing of the old one, its reverb's
         // echo included (below -100 dB).
         EXPECT_LT(PeakOfFrames(v, nNew + kSecond / 40, nEnd), 1.0e-5f);

@@ -118,6 +118,13 @@ TEST(MidiSequencer, TimeCodeDivisionCountsTicksPerSecond)
     std::vector<uint64_t> v = ComputeEventSamples(smf, kRate);
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v[0], static_cast<uint64_t>(kRate / 2));
+    // 29 frames a second means 29.97: at 100 ticks a frame, tick 2997 is at
+    // one second.
+    cSmfFile drop = Song(0xE364, Bytes({0x97, 0x35, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}));
+    ASSERT_TRUE(drop.HasImage());
+    v = ComputeEventSamples(drop, kRate);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0], static_cast<uint64_t>(kRate));
 }
 
 TEST(MidiSequencer, LoopingSongRestartsAfterItsEnd)
@@ -233,4 +240,44 @@ TEST(MidiSequencer, SongWithoutLengthDoesNotLoopForever)
     EXPECT_NO_THROW(RenderFrames(seq, sink, 100));
     EXPECT_EQ(seq.GetState(), SEQ_STOPPED);
     EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{0, "90 3C 40"}, {0, "fadeout"}}));
+}
+
+// A channel message is sent with its data bytes as seven-bit values, and one
+// in an F7 packet with as many data bytes as its kind has (a program change
+// one), whatever else the packet holds.
+TEST(MidiSequencer, ChannelMessagesCarryTheirOwnDataBytes)
+{
+    cSmfFile smf = Song(96, Bytes({
+        0x00, 0x90, 0xBC, 0xC0,                    // data bytes with the high bit
+        0x00, 0xF7, 0x03, 0xC1, 0x05, 0x33,        // a program change and a stray byte
+        0x00, 0xF7, 0x03, 0xD2, 0x45, 0x11,        // channel pressure and a stray byte
+        0x00, 0xFF, 0x2F, 0x00}));
+    ASSERT_TRUE(smf.HasImage());
+    cMidiSequencer seq;
+    seq.Load(&smf, kRate);
+    cFakeSink sink;
+    seq.Start(false);
+    RenderFrames(seq, sink, 10);
+    std::vector<std::string> v;
+    for (const auto& e : sink.m_v) v.push_back(e.strWhat);
+    EXPECT_EQ(v, (std::vector<std::string>{"90 3C 40", "C1 05 00", "D2 45 00", "fadeout"}));
+}
+
+// A song that ends inside a system-exclusive message begun without its end
+// byte starts its next pass afresh: an F7 packet at the start is a message
+// of its own, not the rest of the one left open.
+TEST(MidiSequencer, TheNextPassDoesNotContinueAnOpenSysEx)
+{
+    cSmfFile smf = Song(96, Bytes({
+        0x00, 0xF7, 0x03, 0xB0, 0x07, 0x64,        // a channel message in a packet
+        0x60, 0xF0, 0x02, 0x41, 0x10,              // a system-exclusive message left open
+        0x00, 0xFF, 0x2F, 0x00}));
+    ASSERT_TRUE(smf.HasImage());
+    cMidiSequencer seq;
+    seq.Load(&smf, kRate);
+    cFakeSink sink;
+    seq.Start(true);
+    const uint64_t nLen = kRate / 2;
+    RenderFrames(seq, sink, nLen + 1);
+    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{0, "B0 07 64"}, {nLen, "off"}, {nLen, "B0 07 64"}}));
 }

@@ -175,3 +175,15 @@ TEST_F(MidiStreamTest, APlayerThatDoesNotOwnTheSynthesiserLeavesTheOwnerPlaying)
     EXPECT_GT(PeakOfFrames(v, 0, kSecond / 10), fLevel * 0.9f);
     EXPECT_GT(PeakOfFrames(v, kSecond * 2 / 5, kSecond / 2), fLevel * 0.9f);
 }
+
+// The manager's set of players holds at most 64 channels, however many it is
+// asked for.
+TEST(MidiStreamSet, HoldsAtMostSixtyFourChannels)
+{
+    cMidiStreamSet set;
+    set.SetChannels(1000);
+    EXPECT_EQ(set.GetCount(), 64);
+    EXPECT_EQ(set.m_vecStreamParam.size(), 64u);
+    set.SetChannels(-3);
+    EXPECT_EQ(set.GetCount(), 0);
+}

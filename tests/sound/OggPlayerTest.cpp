@@ -1,16 +1,20 @@
 // The Ogg voice against the mixer: files of other rates than the output's.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <vorbis/codec.h>
 
 #include "OggFixture.h"
 #include "SoundFixtures.h"
 #include "foundation/Log.h"
+#include "platform/Clock.h"
 #include "sound/AudioMixer.h"
 #include "sound/OggPlayer.h"
 #include "support/TempDir.h"
@@ -232,4 +236,70 @@ TEST(OggPlayer, DamagedFilesAreNamedInTheReport)
         }
         EXPECT_EQ(ReadText(dir.File("Report_Game.txt")), c.strLog);
     }
+}
+
+// A voice played again after its end starts again from the start.
+TEST(OggPlayer, PlayedAgainAfterItsEndAVoiceStartsAgain)
+{
+    cTempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.File("x.ogg"), EncodeOgg(Sine(4410), 1, 44100)));
+    cAudioMixer mixer(44100);
+    cOggVoice voice(mixer);
+    ASSERT_TRUE(voice.Open("x.ogg"));
+    std::vector<float> vFirst(2 * 8820), vAgain(2 * 8820);
+    voice.Play();
+    mixer.Render(vFirst.data(), 8820);
+    EXPECT_FALSE(voice.IsPlaying());
+    voice.Play();
+    EXPECT_TRUE(voice.IsPlaying());
+    mixer.Render(vAgain.data(), 8820);
+    EXPECT_EQ(vAgain, vFirst);
+}
+
+// An Ogg file with no sound at all, set to loop, plays nothing and ends: a
+// pass that gives no frame is not begun again and again. (A watchdog turns
+// a render that never returns into a failure.)
+TEST(OggPlayer, AFileWithNoSoundEndsEvenWhenItLoops)
+{
+    cTempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.File("none.ogg"), EncodeOgg({}, 1, 44100)));
+    cAudioMixer mixer(44100);
+    cOggVoice voice(mixer);
+    ASSERT_TRUE(voice.Open("none.ogg"));
+    voice.SetLoop(OGG_LOOP_FOREVER);
+    voice.Play();
+    std::atomic<bool> bDone{false};
+    std::thread watchdog([&bDone] {
+        const uint32_t nStart = GetTicks();
+        while (!bDone.load()) {
+            if (GetTicks() - nStart > 60000) {
+                std::fputs("OggPlayer.AFileWithNoSoundEndsEvenWhenItLoops: a render did not return in a minute: the "
+                           "voice is caught in a loop\n", stderr);
+                std::abort();
+            }
+            SleepMs(10);
+        }
+    });
+    std::vector<float> v(2 * 1024, 1.0f);
+    mixer.Render(v.data(), 1024);
+    bDone = true;
+    watchdog.join();
+    EXPECT_FALSE(voice.IsPlaying());
+    for (float f : v) EXPECT_EQ(f, 0.0f);
+}
+
+// A file that fails to open leaves no channel playing.
+TEST(OggPlayer, AFailedOpenLeavesNoChannelPlaying)
+{
+    cTempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.File("x.ogg"), EncodeOgg(Sine(4410), 1, 44100)));
+    cVoxPlayer vox;
+    ASSERT_TRUE(vox.Load());
+    ASSERT_TRUE(vox.CreatePlayers(2));
+    OGGFILEDATA good{"x.ogg", 100};
+    OGGFILEDATA missing{"none.ogg", 100};
+    ASSERT_TRUE(vox.PlayOgg(1, &good, 1, 100));
+    EXPECT_EQ(vox.GetPlaying(), 1);
+    EXPECT_FALSE(vox.PlayOgg(1, &missing, 1, 100));
+    EXPECT_EQ(vox.GetPlaying(), -1);
 }

@@ -139,6 +139,10 @@ TEST(SmfFile, DamagedButPlayableFilesAreReadWithinTheirBytes)
         {"a chunk of another kind between tracks",
          Join({SmfHeader(1, 2, 96), SmfTrack(vNote), Bytes({'X', 'Y', 'Z', 'W', 0, 0, 0, 2, 1, 2}),
                SmfTrack(Bytes({0x70, 0x91, 0x3C, 0x40}))}), 4, 112},
+        {"two chunks of other kinds between tracks",
+         Join({SmfHeader(1, 2, 96), SmfTrack(vNote), Bytes({'X', 'Y', 'Z', 'W', 0, 0, 0, 2, 1, 2}),
+               Bytes({'Q', 'R', 'S', 'T', 0, 0, 0, 4, 0x00, 0x92, 0x3C, 0x40}),
+               SmfTrack(Bytes({0x70, 0x91, 0x3C, 0x40}))}), 4, 112},
         {"no tracks at all", [] {
              auto v = Join({SmfHeader(0, 0, 96), SmfTrack({})});
              return v;
@@ -175,6 +179,7 @@ TEST(SmfFile, RefusedFilesAreLoggedWithTheirReason)
         {"no track after the header", Join({SmfHeader(0, 1, 96), Bytes({'X', 'T', 'r', 'k', 0, 0, 0, 0})}),
          U8(u8"Midi t.mid Init 標準MIDIでない(4)\n")},
         {"division 0", Join({SmfHeader(0, 1, 0), vTrack}), U8(u8"Midi t.mid Init 標準MIDIでない(6)\n")},
+        {"time code of 0 ticks a frame", Join({SmfHeader(0, 1, 0xE700), vTrack}), U8(u8"Midi t.mid Init 標準MIDIでない(6)\n")},
     };
     cTempDir dir;
     for (const CASE& c : aCases) {

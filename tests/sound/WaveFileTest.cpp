@@ -59,6 +59,15 @@ TEST(WaveFile, ReaderAcceptsAndRefusesAsTheTableSays)
              b.Raw("RIFF", 4).U32(12).Raw("WAVE", 4).Raw("data", 4).U32(0);
              return b.Bytes();
          }, false, 0, ""},
+        // The chunks are looked for within the file only.
+        {"RIFF size past the end, no data chunk", [&] {
+             WAVSPEC w = Mono16(v8);
+             w.bData = false;
+             auto v = BuildWav(w);
+             v[4] = 0xFF; v[5] = 0xFF; v[6] = 0xFF; v[7] = 0x7F;
+             v.insert(v.end(), {'d', 'a', 't'});
+             return v;
+         }, false, 0, ""},
         {"RIFF size past the end", [&] {
              auto v = BuildWav(Mono16(v8));
              v[4] = 0xFF; v[5] = 0xFF; v[6] = 0xFF; v[7] = 0x7F;
