@@ -624,7 +624,10 @@ TEST_F(BgmManagerTest, ANewSongCutsTheOldOnesTailShort)
         w = RenderStereo(kSecond / 2);
         v.insert(v.end(), w.begin(), w.end());
         const size_t nEnd = v.size() / 2;
-        EXPECT_GT(PeakOfFrames(v, nNew - kSecond / 100, nNew), 0.01f);   // the old note was heard till then
+        const float fLevel = PeakOfFrames(v, nNew - kSecond / 100, nNew);
+        EXPECT_GT(fLevel, 0.01f);                                        // the old note was heard till then
+        // It fades: 10 to 12.5 ms into the new song it is still heard.
+        EXPECT_GT(PeakOfFrames(v, nNew + kSecond / 100, nNew + kSecond / 80), fLevel / 5);
         EXPECT_LE(LargestStep(v, nStop - 1, nEnd), kStepMargin * LargestStep(v, 0, nStop));
         // From 25 ms into the new song nothing of the old one, its reverb's
         // echo included (below -100 dB).
