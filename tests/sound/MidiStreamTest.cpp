@@ -76,22 +76,11 @@ protected:
         return v.size() / 2;
     }
 
-    // The period, in frames from 100 to 250 (176 to 441 Hz), with which the
-    // left channel best repeats itself over the tenth of a second from
-    // nFrom.
+    // The period with which the left channel best repeats itself over the
+    // tenth of a second from nFrom, from 100 to 250 frames (176 to 441 Hz).
     static size_t Period(const std::vector<float>& v, size_t nFrom)
     {
-        size_t nBest = 0;
-        double dBest = -1.0;
-        for (size_t nLag = 100; nLag <= 250; ++nLag) {
-            double d = 0.0;
-            for (size_t i = nFrom; i < nFrom + kSecond / 10 && 2 * (i + nLag) < v.size(); ++i) d += v[2 * i] * v[2 * (i + nLag)];
-            if (d > dBest) {
-                dBest = d;
-                nBest = nLag;
-            }
-        }
-        return nBest;
+        return RepeatPeriod(v, nFrom, kSecond / 10, 100, 250);
     }
 
     cTempDir m_dir;
@@ -186,4 +175,37 @@ TEST(MidiStreamSet, HoldsAtMostSixtyFourChannels)
     EXPECT_EQ(set.m_vecStreamParam.size(), 64u);
     set.SetChannels(-3);
     EXPECT_EQ(set.GetCount(), 0);
+}
+
+// A song started while the synthesiser still loads its soundfont waits for
+// it, and then plays from its start: its first note is not lost. (The load
+// is held back by holding the audio device steady, which the loader asks
+// for before it makes the library's settings.)
+TEST(MidiStreamWait, ASongWaitsForTheSoundFont)
+{
+    SetAudioDeviceEnabled(false);
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("piano.mid", PianoSong()));
+    std::unique_lock<std::mutex> hold = HoldAudioDeviceSteady();
+    cMidiSynth& synth = cMidiSynth::Get();
+    if (synth.IsReady()) {
+        hold.unlock();
+        SetAudioDeviceEnabled(true);
+        GTEST_SKIP() << "the synthesiser was made by an earlier test of this process";
+    }
+    {
+        cMidiStream piano("piano.mid");
+        ASSERT_TRUE(piano.HasImage());
+        piano.Start(0);
+        std::vector<float> v(2 * static_cast<size_t>(kSecond));
+        GetAudioMixer().Render(v.data(), kSecond);
+        EXPECT_EQ(PeakOfFrames(v, 0, kSecond), 0.0f);
+        EXPECT_EQ(piano.GetState(), SEQ_PLAYING);
+        hold.unlock();
+        ASSERT_TRUE(synth.WaitUntilReady()) << "no General MIDI soundfont installed";
+        GetAudioMixer().Render(v.data(), kSecond);
+        EXPECT_LT(PeakOfFrames(v, 0, kSecond / 25), 1.0e-4f);      // the rest before the note
+        EXPECT_GT(PeakOfFrames(v, kSecond / 25, kSecond / 4), 0.005f);
+    }
+    SetAudioDeviceEnabled(true);
 }

@@ -182,6 +182,23 @@ inline float LargestStep(const std::vector<float>& v, size_t nFrom, size_t nTo)
     return f;
 }
 
+// The period, in frames from nMinLag to nMaxLag, with which the left channel
+// of interleaved stereo frames best repeats itself over nFrames from nFrom.
+inline size_t RepeatPeriod(const std::vector<float>& v, size_t nFrom, size_t nFrames, size_t nMinLag, size_t nMaxLag)
+{
+    size_t nBest = 0;
+    double dBest = -1.0;
+    for (size_t nLag = nMinLag; nLag <= nMaxLag; ++nLag) {
+        double d = 0.0;
+        for (size_t i = nFrom; i < nFrom + nFrames && 2 * (i + nLag) < v.size(); ++i) d += v[2 * i] * v[2 * (i + nLag)];
+        if (d > dBest) {
+            dBest = d;
+            nBest = nLag;
+        }
+    }
+    return nBest;
+}
+
 inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& v)
 {
     std::ofstream out(path, std::ios::binary);
