@@ -25,14 +25,15 @@ public:
     // out, every controller, program and bend goes back to its default, and
     // nothing more is heard. RenderTail plays that tail.
     virtual void FadeOut() = 0;
-    // The song is paused: what sounds dies away as at a stop, but the
-    // pedals, controllers and programs stay as the song set them, for it
-    // may go on from where it is.
+    // The song is paused: what sounds dies away as at a stop (a paused song
+    // is silent, and is not cut off either), but the pedals, controllers and
+    // programs stay as the song set them, for it may go on from where it is;
+    // the notes it held then sound no more.
     virtual void FadePaused() = 0;
     // Adds nFrames interleaved stereo frames, times fGain, into pOut.
     virtual void Render(float* pOut, int nFrames, float fGain) = 0;
-    // Adds what is left of a stopped song's tail, at most nFrames, into
-    // pOut; returns the frames it took (0: no tail, nothing added).
+    // Adds what is left of a stopped or paused song's tail, at most nFrames,
+    // into pOut; returns the frames it took (0: no tail, nothing added).
     virtual int RenderTail(float* pOut, int nFrames) = 0;
 };
 

@@ -11,10 +11,10 @@
 // A song that stops is not cut off: its notes are let go and die away, until
 // they are heard below -60 dB or for at most MIDI_TAIL_RELEASE_MS; what is
 // left is faded out over MIDI_TAIL_RAMP_MS, then the synthesiser is reset and
-// its output no longer mixed. The player
-// that owns the synthesiser plays that tail ahead of its own song; with no
-// owner, the synthesiser plays it as a source of the mixer of its own. A new
-// song cuts a tail short to its fade, and begins after the reset.
+// its output no longer mixed. The player that owns the synthesiser plays that
+// tail ahead of its own song; with no owner, the synthesiser plays it as a
+// source of the mixer of its own. A new song cuts a tail short to its fade,
+// and begins after the reset.
 //
 // Like everything the mixer pulls, it is used under the mixer's lock.
 #include <atomic>
