@@ -42,6 +42,7 @@ size_t MemRead(void* pDst, size_t nSize, size_t nCount, void* pSource)
     if (nSize == 0) return 0;
     size_t nLeft = s->vData.size() - s->nPos;
     size_t nItems = std::min(nCount, nLeft / nSize);
+    if (nItems == 0) return 0;   // an empty file has no bytes to copy from
     std::memcpy(pDst, s->vData.data() + s->nPos, nItems * nSize);
     s->nPos += nItems * nSize;
     return nItems;

@@ -225,16 +225,17 @@ TEST_F(WaveSoundTest, EverySampleSizePlaysAtItsLevel)
         w.nChannels = c.nChannels;
         w.vSamples = c.vSamples;
         ASSERT_TRUE(WriteBytes(m_dir.File("format.wav"), BuildWav(w)));
-        std::vector<SOUNDFILE> vFile = {File("format.wav", 1)};
-        std::vector<SOUNDDATA> vData(1);
-        DS_LoadSounds(vData, vFile, 0);
-        ASSERT_EQ(vData[0].lpBuffers.size(), 1u);
-        DS_Play(&vData[0], 0);
+        // The tables stay with the fixture: the sound layer keeps them.
+        m_vFile = {File("format.wav", 1)};
+        m_vData.assign(1, SOUNDDATA{});
+        DS_LoadSounds(m_vData, m_vFile, 0);
+        ASSERT_EQ(m_vData[0].lpBuffers.size(), 1u);
+        DS_Play(&m_vData[0], 0);
         const int nFrames = static_cast<int>(c.vWant.size() / 2);
         std::vector<float> v(c.vWant.size());
         GetAudioMixer().Render(v.data(), nFrames);
         EXPECT_EQ(v, c.vWant);
-        DS_FreeBuffers(&vData[0]);
+        DS_FreeBuffers(&m_vData[0]);
     }
 }
 
@@ -263,12 +264,12 @@ TEST_F(WaveSoundTest, WavesNoBufferCanBeMadeOfAreReported)
         w.nBlockAlign = c.nBlockAlign;
         w.nRate = c.nRate;
         ASSERT_TRUE(WriteBytes(m_dir.File("odd.wav"), BuildWav(w)));
-        std::vector<SOUNDFILE> vFile = {File("odd.wav", 1)};
-        std::vector<SOUNDDATA> vData(1);
-        DS_LoadSounds(vData, vFile, 0);
-        EXPECT_EQ(vData[0].lpBuffers.size(), c.bMade ? 1u : 0u);
+        m_vFile = {File("odd.wav", 1)};
+        m_vData.assign(1, SOUNDDATA{});
+        DS_LoadSounds(m_vData, m_vFile, 0);
+        EXPECT_EQ(m_vData[0].lpBuffers.size(), c.bMade ? 1u : 0u);
         EXPECT_EQ(Report(), c.bMade ? std::string() : U8(u8"odd.wav生成失敗！\n"));
-        DS_FreeBuffers(&vData[0]);
+        DS_FreeBuffers(&m_vData[0]);
     }
 }
 
