@@ -125,14 +125,18 @@ int CmdExec_StageClear(const CMDCALL& call) {
         pScene->m_strNextStage.clear();
         break;
     case 2: {
-        std::string& strText = call.pCmd->m_strText;
         pScene->m_nNextStage = pProg->m_nStage;
-        if (strText.empty()) {
+        if (call.pCmd->m_strText.empty()) {
             PlayHost().ErrorBox("ステージファイル  が不正です。\nステージファイルとして認識できません。");
             pScene->m_strNextStage.clear();
         } else {
+            // The stored text keeps the form, so a second run finds it as
+            // it is and changes nothing.
+            std::string strText = call.pCmd->m_strText;
             RemoveExtension(strText);
             strText += '.';
+            if (strText != call.pCmd->m_strText)
+                if (cEdCmd* pOwn = CmdToChange(call)) pOwn->m_strText = strText;
             pScene->m_strNextStage = strText;
         }
         break;

@@ -108,7 +108,7 @@ void cHero::Setup(int nId, const cCharaData* pRecord, double x, double y, cChara
     m_anFrameWork[0] = m_anFrameWork[1] = 0;
     BuildHitBoxes();
     m_lstTouchedItems.clear();
-    InsertFlows(&m_Data.m_vFlow.Edit(), 0, 0);
+    InsertFlows(&m_Data.m_vFlow.Get(), 0, 0);
     ClampX();
     ClampY();
     UpdateHitBoxX();

@@ -84,7 +84,7 @@ bool GetBlockSheetCell(int c, int* pX, int* pY) {
 
 std::unique_ptr<cItem> CloneItem(const cItem& src) { return std::make_unique<cItem>(src); }
 
-int CmdExec_FlowChange(cHero* pHero, cEdCmd* pCmd, int bDirect) {
+int CmdExec_FlowChange(cHero* pHero, const cEdCmd* pCmd, int bDirect) {
     if (!pHero || !pCmd) return 0;
     cPlayScene* pScene = GetPlayScene();
     // While the hero's own flows are being stepped the change waits until

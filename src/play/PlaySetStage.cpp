@@ -145,6 +145,7 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     m_vecGroupChara.assign(8, {});
     ctx.lstChara.clear();
     ctx.lstItem.clear();
+    m_SharedFlows.Clear();
 
     // 2. The settings play changed are put back.
     if (bLoadStage) {

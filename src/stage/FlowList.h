@@ -122,6 +122,8 @@ public:
     // Nothing handed out to change the list through is kept any more: copies
     // may share it again.
     void Seal() { m_bHandedOut = false; }
+    // A copy of the list would share its body (nothing handed out is kept).
+    bool IsShareable() const { return !m_bHandedOut; }
     // A repair every holder of the body would make alike (see above), made
     // once on the shared body.
     template <class Fn>
