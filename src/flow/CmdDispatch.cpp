@@ -272,9 +272,9 @@ void InitCmdRun(cCmdRun& run, const cEdCmd* pCmd, cCharaBase* pChara) {
 }
 
 void BuildCmdRuns(std::vector<cCmdRun>& v, const cFlow* pFlow, cCharaBase* pChara) {
-    v.clear();
+    // InitCmdRun sets each run whole: the elements v holds are reused.
+    v.resize(pFlow ? pFlow->m_vCmd.size() : 0);
     if (!pFlow) return;
-    v.resize(pFlow->m_vCmd.size());
     for (size_t i = 0; i < pFlow->m_vCmd.size(); i++) InitCmdRun(v[i], &pFlow->m_vCmd[i], pChara);
 }
 

@@ -417,10 +417,7 @@ void SetCharaTarget(cCharaBase* pChara, int nSlot, cObj* pObj, int bClearWhenNon
     pChara->m_vecTarget[nSlot].Reset();
     if (!pObj) return;
     pChara->m_vecTarget[nSlot] = cObjRef(pObj);
-    if (cCharaBase* pNew = dynamic_cast<cCharaBase*>(pObj)) {
-        auto& v = pNew->m_vecLink;
-        if (std::find(v.begin(), v.end(), link) == v.end()) v.push_back(link);
-    }
+    if (cCharaBase* pNew = dynamic_cast<cCharaBase*>(pObj)) pChara->LinkTo(pNew, nSlot);
 }
 
 int CmdExec_SetTarget(const CMDCALL& call) {

@@ -15,10 +15,11 @@
 namespace {
 using EMITFUNC = void (*)(const CMDCALL& call, const cEdShot& rec);
 
-// The command's shot record as the emitters read it: a size of 0 is raised
-// to 1 in the command itself first (reading leaves no 0, an arrange may).
-const cEdShot& LaunchRecord(const CMDCALL& call) {
-    const cEdShot& rec = *call.pCmd->m_pShot;
+// The shot record of the command pCmd (the call's, or the character's own
+// copy of it) as the emitters read it: a size of 0 is raised to 1 in the
+// command itself first (a file's reading leaves no 0 there).
+const cEdShot& LaunchRecord(const CMDCALL& call, const cEdCmd* pCmd) {
+    const cEdShot& rec = *pCmd->m_pShot;
     if (rec.m_nSize != 0) return rec;
     cEdCmd* pOwn = CmdToChange(call);
     if (!pOwn || !pOwn->m_pShot) return rec;
@@ -31,7 +32,7 @@ int FireEvery(const CMDCALL& call, EMITFUNC pfnEmit) {
     if (!pRun || !call.pCmd || !call.pCmd->m_pShot || !call.pChara) return 0;
     if (pRun->m_nCount == 0) {
         CmdPlayCmdSound(call, 1);
-        pfnEmit(call, LaunchRecord(call));
+        pfnEmit(call, LaunchRecord(call, call.pCmd));
     }
     if (++pRun->m_nCount >= 6 * CmdSubStep()) pRun->m_nCount = 0;
     return 0;
@@ -61,12 +62,15 @@ int CmdExec_Sword(const CMDCALL& call) {
     if (!pScene || !pDb || pDb->m_vSwordType.empty()) return 0;
     // A type outside the list is taken as type 0, in the command itself; a
     // type without parts makes no sword.
-    if (call.pCmd->m_pShot->m_nType >= pDb->m_vSwordType.size()) {
+    // From a change on, the command is read from the character's own copy.
+    const cEdCmd* pCmd = call.pCmd;
+    if (pCmd->m_pShot->m_nType >= pDb->m_vSwordType.size()) {
         cEdCmd* pOwn = CmdToChange(call);
         if (!pOwn || !pOwn->m_pShot) return 0;
         pOwn->m_pShot->m_nType = 0;
+        pCmd = pOwn;
     }
-    const cEdShot& rec = LaunchRecord(call);
+    const cEdShot& rec = LaunchRecord(call, pCmd);
     if (pDb->m_vSwordType[rec.m_nType].GetPartCount() <= 0) return 0;
     SHOTLAUNCH l;
     l.nWidth = pDb->m_vSwordType[rec.m_nType].GetPart(0).m_nWidth;

@@ -122,6 +122,9 @@ public:
     void SetBlockY(int nRow, int bFlag);
     void SetBlockPos(int nCol, int nRow, int bFlag);
     void InitLinks(cCharaBase* pParent);
+    // Puts {this, nSlot} into pTo's back-references unless it is there:
+    // this character holds pTo as target nSlot + 1 (slot 4: as parent).
+    void LinkTo(cCharaBase* pTo, int nSlot);
     // Lists a shot just made (its handle is new, so it is not listed yet).
     // Each time the list's length reaches a power of two from 16 on, the
     // entries of shots that ended go first: the list stays within about
@@ -261,6 +264,9 @@ public:
     std::vector<cObjRef> m_vecTarget;   // exactly 4: targets 1-4
     cObjRef m_lpParent;
     std::vector<CHARALINK> m_vecLink;
+    // This character has been put into another's back-references (LinkTo):
+    // until then no list holds a pair of it.
+    int32_t m_bLinkedOut = 0;
     // The shots that aim at this character (kind 0) or credit it with
     // their hits (kind 4). A shot that ends is not taken off: its entry
     // stays, passed over by every reader, until the list is tidied as it

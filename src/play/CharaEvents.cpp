@@ -54,11 +54,7 @@ void AssignTarget(cCharaBase* pChara, int nSlot, const cObjRef& ref) {
         v.erase(std::remove(v.begin(), v.end(), link), v.end());
     }
     slot = ref;
-    if (cCharaBase* pNew = slot.GetAs<cCharaBase>()) {
-        CHARALINK link{cObjRef(pChara), nSlot};
-        if (std::find(pNew->m_vecLink.begin(), pNew->m_vecLink.end(), link) == pNew->m_vecLink.end())
-            pNew->m_vecLink.push_back(link);
-    }
+    if (cCharaBase* pNew = slot.GetAs<cCharaBase>()) pChara->LinkTo(pNew, nSlot);
 }
 
 // The step patterns of the database's animations.
