@@ -281,9 +281,15 @@ void ApplyArrangeList(cCmdRun* pRun, cCharaBase* pChara, cFlowRun* pFlow) {
     }
 }
 
-void ApplyHeroArrangeList(cEdCmd& cmd, cHero* pHero) {
-    if (!pHero) return;
-    for (const ARRANGEENTRY& e : pHero->m_lstArrange) ApplyArrange(cmd, e, pHero);
+void ApplyHeroArrangeList(cCmdList& list, size_t nCmd, cHero* pHero) {
+    if (!pHero || nCmd >= list.size()) return;
+    for (const ARRANGEENTRY& e : pHero->m_lstArrange) {
+        const cEdCmd& cmd = list.Get()[nCmd];
+        int k, nIndex;
+        int32_t v;
+        if (!ArrangeOutcome(cmd, e, pHero, &k, &nIndex, &v) || ArrangeStores(cmd, k, nIndex, v)) continue;
+        ArrangeSet(list.Edit()[nCmd], k, nIndex, v);
+    }
 }
 
 int CmdExec_Arrange(const CMDCALL& call) {

@@ -9,6 +9,7 @@
 #include <list>
 
 #include "flow/FlowRun.h"
+#include "stage/FlowList.h"
 
 class cEdCmd;
 class cCharaBase;
@@ -26,8 +27,9 @@ bool ArrangeOutcome(const cEdCmd& cmd, const ARRANGEENTRY& entry, cCharaBase* pC
 // order (the caller empties the queue). Nothing without a flow run. An entry
 // that would store the value the field holds changes nothing.
 void ApplyArrangeList(cCmdRun* pRun, cCharaBase* pChara, cFlowRun* pFlow);
-// The same with the hero's queue (item command lists).
-void ApplyHeroArrangeList(cEdCmd& cmd, cHero* pHero);
+// The same with the hero's queue on command nCmd of an item command list
+// (the list gets a body of its own first when it is shared).
+void ApplyHeroArrangeList(cCmdList& list, size_t nCmd, cHero* pHero);
 
 // The arrangeable field nIndex of a command of character kind nKind: false
 // when the kind has no accessors, the index is outside its row or the command

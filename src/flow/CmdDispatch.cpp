@@ -195,8 +195,9 @@ void CmdDispatch(cCharaBase* pChara, cCmdRun* pRun, cFlowRun* pFlow) {
     pfnCmdExec[nKind](call);
 }
 
-int ItemCmdDispatch(cHero* pHero, cEdCmd* pCmd, cFlowRun* pFlow) {
-    if (!pCmd) return 0;
+int ItemCmdDispatch(cHero* pHero, cCmdList* pList, size_t nCmd, cFlowRun* pFlow) {
+    if (!pList || nCmd >= pList->size()) return 0;
+    const cEdCmd* pCmd = &pList->Get()[nCmd];
     int nKind = static_cast<int8_t>(pCmd->m_nKind);
     if (nKind < 0 || nKind >= ITEMCMDKIND_COUNT) {
         CmdReportOnce(CMDREPORT_RANGE + 1, "item command kind %d outside the table is not run", nKind);
@@ -210,7 +211,8 @@ int ItemCmdDispatch(cHero* pHero, cEdCmd* pCmd, cFlowRun* pFlow) {
     CMDCALL call;
     call.pChara = pHero;
     call.pCmd = pCmd;
-    call.pItemCmd = pCmd;
+    call.pItemList = pList;
+    call.nItemCmd = nCmd;
     call.pFlow = pFlow;
     call.bItem = 1;
     cPlayScene* pScene = CmdScene();
@@ -244,7 +246,7 @@ cEdCmd* CmdOfRunToChange(cCharaBase* pChara, cFlowRun* pFlow, cCmdRun* pRun) {
 }
 
 cEdCmd* CmdToChange(const CMDCALL& call) {
-    if (call.pItemCmd) return call.pItemCmd;
+    if (call.pItemList) return call.nItemCmd < call.pItemList->size() ? &call.pItemList->Edit()[call.nItemCmd] : nullptr;
     return CmdOfRunToChange(call.pChara, call.pFlow, call.pRun);
 }
 

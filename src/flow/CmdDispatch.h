@@ -24,6 +24,7 @@
 
 #include "flow/FlowRun.h"
 #include "stage/CmdVocabulary.h"
+#include "stage/FlowList.h"
 
 class cCharaBase;
 class cHero;
@@ -44,9 +45,11 @@ struct CMDCALL {
     // characters: an executor that changes it asks CmdToChange for the
     // character's own copy and reads that one from then on.
     const cEdCmd* pCmd = nullptr;
-    // An item command's place in the list it runs from (the runner's own):
-    // what CmdToChange hands out for it. Null for a character command.
-    cEdCmd* pItemCmd = nullptr;
+    // An item command's list and place in it (the runner's holder of the
+    // list): CmdToChange gives the list a body of its own and hands out the
+    // command there. Null for a character command.
+    cCmdList* pItemList = nullptr;
+    size_t nItemCmd = 0;
     cCmdRun* pRun = nullptr;        // null for an item command
     cFlowRun* pFlow = nullptr;      // the flow run being stepped; may be null for an item command
     int32_t bItem = 0;              // run by the hero's item list
@@ -68,7 +71,7 @@ void CmdDispatch(cCharaBase* pChara, cCmdRun* pRun, cFlowRun* pFlow);
 // Runs one item command on the hero; non-zero stops the item list. A kind
 // outside 0..24 runs nothing (logged once) and returns 0. The message gets the
 // scene's message-shown flag as its continuation and sets it.
-int ItemCmdDispatch(cHero* pHero, cEdCmd* pCmd, cFlowRun* pFlow);
+int ItemCmdDispatch(cHero* pHero, cCmdList* pList, size_t nCmd, cFlowRun* pFlow);
 // The command an executor changes: an item command where it lies, a
 // character command in the character's own flows (made its own first,
 // the runs relinked to them). Read the command through the result from

@@ -1,10 +1,13 @@
 #include "play/Item.h"
 
+#include <algorithm>
+
 #include "flow/CmdDispatch.h"
 #include "play/CharaBase.h"
 #include "play/CharaEvents.h"
 #include "play/Hero.h"
 #include "play/PlayScene.h"
+#include "stage/CmdVocabulary.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -41,7 +44,17 @@ void cItem::Setup(int nId, cItemData& def, int bCarried) {
         m_bActive = 1;
     else
         SetScale(m_Item.m_nSize, 1, 1);
-    ExpandLoops(m_Item.m_vCmd);
+    // Loops expanded once for the items set up from the same list, which
+    // share the result until one of them changes its commands.
+    const cChkVector<cEdCmd>& vCmd = m_Item.m_vCmd;
+    if (std::none_of(vCmd.begin(), vCmd.end(), [](const cEdCmd& c) { return c.CmdKind() == CMD_LOOP; })) return;
+    auto Expand = [](cCmdList::List& v) { ExpandLoops(v); };
+    if (cPlayScene* pScene = GetPlayScene()) {
+        m_Item.m_vCmd = pScene->m_SharedFlows.Derived(m_Item.m_vCmd, cSharedFlows::STEP_LOOPS, {}, Expand);
+    } else {
+        Expand(m_Item.m_vCmd.Edit());
+        m_Item.m_vCmd.Seal();
+    }
 }
 
 // Items are kept inside the map, as characters are: an item placed beyond

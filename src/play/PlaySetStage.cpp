@@ -104,8 +104,32 @@ uint64_t PlayedPlacementBytes(const cStage& stage) {
         n = SaturatingAdd(n, SaturatingMul(SaturatingMul(nCmds, sizeof(cCmdRun)), static_cast<uint64_t>(nCopies)));
         if (bReady || !flows.IsShareable()) n = SaturatingAdd(n, FlowListBytes(flows));
     }
-    for (const cItemData& place : stage.m_vItemPlace)
-        n = SaturatingAdd(n, SaturatingAdd(sizeof(cItem), CmdListBytes(place.m_vCmd)));
+    // Items: each its object (a character holding one carries a copy for
+    // each of its repeat copies); a command list once per body where loops
+    // change it or it is not shareable (items share their placement's
+    // commands until one changes them).
+    std::map<const void*, const cCmdList*> mapCmds;
+    auto AddItemCmds = [&mapCmds](const cItemData& item) {
+        mapCmds[item.m_vCmd.IsShareable() ? item.m_vCmd.Body() : &item.m_vCmd] = &item.m_vCmd;
+    };
+    const int nItems = static_cast<int>(stage.m_vItemPlace.size());
+    std::vector<uint8_t> vOwned(static_cast<size_t>(nItems), 0);
+    for (const cCharaData& place : stage.m_vCharaPlace) {
+        const int nDrop = place.m_nOperator == 0 ? -1 : place.GetDropItem(nItems);
+        if (nDrop < 0) continue;
+        vOwned[static_cast<size_t>(nDrop)] = 1;
+        n = SaturatingAdd(n, SaturatingMul(sizeof(cItem), static_cast<uint64_t>(PlacementCopies(1, place.m_nRepeat) + 1)));
+        AddItemCmds(stage.m_vItemPlace[static_cast<size_t>(nDrop)]);
+    }
+    for (int i = 0; i < nItems; i++) {
+        if (vOwned[static_cast<size_t>(i)]) continue;
+        n = SaturatingAdd(n, sizeof(cItem));
+        AddItemCmds(stage.m_vItemPlace[static_cast<size_t>(i)]);
+    }
+    for (const auto& [pKey, pCmds] : mapCmds) {
+        const bool bLoops = std::any_of(pCmds->begin(), pCmds->end(), [](const cEdCmd& c) { return c.CmdKind() == CMD_LOOP; });
+        if (bLoops || !pCmds->IsShareable()) n = SaturatingAdd(n, CmdListBytes(*pCmds));
+    }
     return n;
 }
 

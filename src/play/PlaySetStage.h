@@ -33,8 +33,9 @@ bool PlayedPlacementsFit(int64_t nCount);
 // what it allocates besides), once per body of flows the command runs of
 // each copy index (characters set up alike share them) and, where loops or
 // initialisers change the flows, the list made ready for play (characters
-// share their placement's flows until one changes them), and each item with
-// its command list. A stage past the budget is refused like one past the
+// share their placement's flows until one changes them), and each item
+// (with its command list where loops change it: items share their
+// placement's commands the same way). A stage past the budget is refused like one past the
 // bound of objects: a small file of few placements with long flows and many
 // repeats would otherwise ask for gigabytes.
 // The budget is a quarter of the memory the process may use (the machine's,

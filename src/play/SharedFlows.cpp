@@ -2,26 +2,37 @@
 
 #include <algorithm>
 
-cFlowList cSharedFlows::Derived(const cFlowList& src, int nStep, const std::vector<int32_t>& vKey,
-                                       const std::function<void(cFlowList::List&)>& fnMake) {
+template <class L>
+L cSharedFlows::DerivedIn(MADE<L>& made, const L& src, int nStep, const std::vector<int32_t>& vKey,
+                          const std::function<void(typename L::List&)>& fnMake) {
     if (!src.IsShareable()) {
         // A list something may still change through is nobody's source:
         // its result is made for this holder alone.
-        cFlowList own = src;
+        L own = src;
         fnMake(own.Edit());
         own.Seal();
         return own;
     }
     auto key = std::make_tuple(src.Body(), nStep, vKey);
-    auto it = m_mapDerived.find(key);
-    if (it != m_mapDerived.end()) return it->second.Result;
-    DERIVED d;
-    d.Src = src;
-    d.Result = src;
-    fnMake(d.Result.Edit());
+    auto it = made.mapMade.find(key);
+    if (it != made.mapMade.end()) return it->second.Result;
+    typename MADE<L>::ENTRY e;
+    e.Src = src;
+    e.Result = src;
+    fnMake(e.Result.Edit());
     // Nothing handed out by Edit is kept: the result is shared from now on.
-    d.Result.Seal();
-    return m_mapDerived.emplace(std::move(key), std::move(d)).first->second.Result;
+    e.Result.Seal();
+    return made.mapMade.emplace(std::move(key), std::move(e)).first->second.Result;
+}
+
+cFlowList cSharedFlows::Derived(const cFlowList& src, int nStep, const std::vector<int32_t>& vKey,
+                                const std::function<void(cFlowList::List&)>& fnMake) {
+    return DerivedIn(m_Flows, src, nStep, vKey, fnMake);
+}
+
+cCmdList cSharedFlows::Derived(const cCmdList& src, int nStep, const std::vector<int32_t>& vKey,
+                               const std::function<void(cCmdList::List&)>& fnMake) {
+    return DerivedIn(m_Cmds, src, nStep, vKey, fnMake);
 }
 
 std::shared_ptr<cCmdRunList::List> cSharedFlows::CmdRuns(const cFlow* pFlow, int nHint,
@@ -37,7 +48,8 @@ std::shared_ptr<cCmdRunList::List> cSharedFlows::CmdRuns(const cFlow* pFlow, int
 }
 
 void cSharedFlows::Clear() {
-    m_mapDerived.clear();
+    m_Flows.mapMade.clear();
+    m_Cmds.mapMade.clear();
     m_mapRuns.clear();
 }
 

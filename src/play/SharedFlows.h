@@ -6,7 +6,8 @@
 // until one of them changes its flows they all hold the same ones: the
 // placement's list itself (cFlowList shares it), or the list made ready for
 // play from it (loops expanded, the durations that commands' initialisers
-// store), made once per source list and outcome. The command runs that a
+// store), made once per source list and outcome; items' command lists the
+// same (their loops expanded). The command runs that a
 // flow's insertion makes are shared the same way, once per distinct set of
 // runs (cCmdRunList). A character that changes its flows or starts a flow
 // gets copies of its own first.
@@ -37,7 +38,11 @@ public:
     // writes. A source that is not shareable (something handed out may
     // still change it) gets a result of its own.
     cFlowList Derived(const cFlowList& src, int nStep, const std::vector<int32_t>& vKey,
-                             const std::function<void(cFlowList::List&)>& fnMake);
+                      const std::function<void(cFlowList::List&)>& fnMake);
+    // The same for an item's command list (the items set up from one
+    // placement or palette entry).
+    cCmdList Derived(const cCmdList& src, int nStep, const std::vector<int32_t>& vKey,
+                     const std::function<void(cCmdList::List&)>& fnMake);
     // A list of command runs equal to vRuns (SameCmdRun for every run) made
     // for the flow at pFlow: one already shared when there is one, else a
     // new one shared from now on. nHint only narrows the search (runs of
@@ -46,14 +51,22 @@ public:
     std::shared_ptr<cCmdRunList::List> CmdRuns(const cFlow* pFlow, int nHint, const cCmdRunList::List& vRuns);
 
     void Clear();
-    size_t DerivedCount() const { return m_mapDerived.size(); }
+    size_t DerivedCount() const { return m_Flows.mapMade.size() + m_Cmds.mapMade.size(); }
     size_t CmdRunListCount() const;
 
 private:
-    struct DERIVED {
-        cFlowList Src;      // keeps the source body (the key) alive
-        cFlowList Result;
+    template <class L>
+    struct MADE {
+        struct ENTRY {
+            L Src;      // keeps the source body (the key) alive
+            L Result;
+        };
+        std::map<std::tuple<const void*, int, std::vector<int32_t>>, ENTRY> mapMade;
     };
-    std::map<std::tuple<const void*, int, std::vector<int32_t>>, DERIVED> m_mapDerived;
+    template <class L>
+    static L DerivedIn(MADE<L>& made, const L& src, int nStep, const std::vector<int32_t>& vKey,
+                       const std::function<void(typename L::List&)>& fnMake);
+    MADE<cFlowList> m_Flows;
+    MADE<cCmdList> m_Cmds;
     std::unordered_map<const cFlow*, std::vector<std::pair<int, std::shared_ptr<cCmdRunList::List>>>> m_mapRuns;
 };

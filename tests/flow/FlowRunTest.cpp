@@ -144,7 +144,8 @@ TEST_F(CmdDispatchTest, KindsOutsideTheTablesRunNothing) {
     for (int nKind : {25, 200}) {
         cEdCmd c = MakeItemCmd(7, {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {7, 1}});
         c.m_nKind = static_cast<uint8_t>(nKind);
-        EXPECT_EQ(ItemCmdDispatch(AddHero(), &c, nullptr), 0);
+        cCmdList l{c};
+        EXPECT_EQ(ItemCmdDispatch(AddHero(), &l, 0, nullptr), 0);
     }
     EXPECT_EQ(C(1), 0);
     EXPECT_EQ(CmdReported(CMDREPORT_RANGE + 1), 1);
@@ -157,19 +158,18 @@ TEST_F(CmdDispatchTest, KindsOutsideTheTablesRunNothing) {
 
 TEST_F(CmdDispatchTest, ItemListStopsAtTheStageClear) {
     cHero* hero = AddHero();
-    std::vector<cEdCmd> list = {MakeItemCmd(7, {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {7, 5}}), MakeItemCmd(2),
-                                MakeItemCmd(4)};
+    cCmdList list{MakeItemCmd(7, {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {7, 5}}), MakeItemCmd(2), MakeItemCmd(4)};
     size_t nRan = 0;
-    for (cEdCmd& c : list) {
+    for (size_t i = 0; i < list.size(); i++) {
         nRan++;
-        if (ItemCmdDispatch(hero, &c, nullptr)) break;
+        if (ItemCmdDispatch(hero, &list, i, nullptr)) break;
     }
     EXPECT_EQ(nRan, 2u);
     EXPECT_EQ(C(1), 5);
     EXPECT_EQ(scene.m_bMesShown, 0);
     // A message marks the message shown, so the next one continues it.
-    cEdCmd msg = MakeItemCmd(4);
-    EXPECT_EQ(ItemCmdDispatch(hero, &msg, nullptr), 0);
+    cCmdList msg{MakeItemCmd(4)};
+    EXPECT_EQ(ItemCmdDispatch(hero, &msg, 0, nullptr), 0);
     EXPECT_EQ(scene.m_bMesShown, 1);
 }
 

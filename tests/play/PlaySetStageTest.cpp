@@ -15,6 +15,7 @@
 #include "play/PlayMap.h"
 #include "play/PlayScene.h"
 #include "play/PlaySetStage.h"
+#include "stage/CmdVocabulary.h"
 
 namespace {
 
@@ -334,10 +335,11 @@ TEST(PlaySetStage, TenThousandCharactersSharingTheirFlowsFitTheFloor) {
     EXPECT_GE(nOwn, 10000u * (PlayedCharaBytes(40) + 320u * sizeof(cCmdRun)));
 }
 
-// An item placement's commands are copied at set-up too: an item carrying
-// 2000 commands counts at least its 2000 commands more than the stage
-// without it, and a budget a byte short of the whole refuses the stage.
-TEST(PlaySetStage, AnItemsCommandsCountInTheBudget) {
+// An item shares its placement's commands: an item carrying 2000 commands
+// costs its object only. One whose commands hold a loop gets them expanded
+// (a list made once for the items set up from it): its 2000 commands count,
+// and a budget a byte short of the whole refuses the stage.
+TEST(PlaySetStage, AnItemsCommandsCountInTheBudgetWhereLoopsChangeThem) {
     cPlayHarness h(Room());
     h.BuildStage();
     const uint64_t nNone = PlayedPlacementBytes(h.Stage());
@@ -346,9 +348,20 @@ TEST(PlaySetStage, AnItemsCommandsCountInTheBudget) {
     it.m_nY = 1;
     it.m_vCmd.resize(2000);
     h.Stage().m_vItemPlace.push_back(it);
+    EXPECT_EQ(PlayedPlacementBytes(h.Stage()), nNone + sizeof(cItem));
+    cEdCmd loop;
+    loop.m_bItemCmd = 1;
+    loop.m_nKind = static_cast<uint8_t>(CMD_LOOP - ITEMCMD_KIND_OFFSET);
+    loop.m_vParam.assign({2, 1});
+    it.m_vCmd[0] = loop;
+    h.Stage().m_vItemPlace.back() = it;
     const uint64_t nWith = PlayedPlacementBytes(h.Stage());
     ASSERT_GT(nWith, nNone);
     EXPECT_GE(nWith - nNone, sizeof(cItem) + 2000u * sizeof(cEdCmd));
+    // A second item of the same list adds its object only.
+    h.Stage().m_vItemPlace.push_back(h.Stage().m_vItemPlace.back());
+    EXPECT_EQ(PlayedPlacementBytes(h.Stage()), nWith + sizeof(cItem));
+    h.Stage().m_vItemPlace.pop_back();
 
     h.Header() = h.Stage();
     SetPlayedObjectMemoryBudget(nWith);

@@ -23,6 +23,7 @@
 #include "CharaFixture.h"
 #include "play/Chara.h"
 #include "play/Hero.h"
+#include "play/Item.h"
 #include "play/PlayHarness.h"
 #include "play/PlayScene.h"
 #include "play/SharedFlows.h"
@@ -257,7 +258,7 @@ TEST_F(SharedFlows, AFlowChangeChangesOnlyTheHerosFlows) {
         change.m_vParam[0] = k.nMode;
         change.m_vParam[1] = k.nId;
         change.m_vFlow.push_back(Flow({Cmd(CMD_WAIT, {}, 9)}, 5));
-        cChkVector<cEdCmd> list;
+        cCmdList list;
         list.push_back(change);
         hero.RunItemCmds(list);
         EXPECT_EQ(hero.m_Data.m_vFlow.size(), k.nHeroFlows) << k.nMode;
@@ -489,6 +490,57 @@ TEST(SharedFlowsCache, EqualRunsAreOneList) {
     cCmdRunList::List shorter(1, v[0]);
     EXPECT_NE(shared.CmdRuns(&f, 0, shorter), p1);
     EXPECT_EQ(shared.CmdRunListCount(), 5u);
+}
+
+// Items set up from one placement share its commands; an item whose list
+// an arrange changes when it is taken gets a list of its own (kept for its
+// next take), the others keep theirs. Loops are expanded once for the items
+// set up from one list.
+TEST_F(SharedFlowsInMemory, ItemsShareTheirPlacementsCommandsUntilOneChanges) {
+    cCharaData heroData;
+    heroData.m_nOperator = 0;
+    cHero* pHero = AddHero(heroData);
+    scene.m_vecStageVar.assign(10, 0);
+    scene.m_vecStageVar[1] = 2;
+    auto ItemCmd = [](int nKind, std::initializer_list<std::pair<int, int>> params) {
+        cEdCmd c;
+        c.m_bItemCmd = 1;
+        c.m_nKind = static_cast<uint8_t>(nKind - ITEMCMD_KIND_OFFSET);
+        c.m_vParam.assign(static_cast<size_t>(std::max(0, GetCmdParamCount(true, c.m_nKind))), 0);
+        for (auto& kv : params) c.m_vParam[kv.first] = kv.second;
+        return c;
+    };
+    cItemData def;
+    def.m_vCmd.push_back(ItemCmd(CMD_ARRANGE, {{0, CMD_BACKGROUND}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}));
+    def.m_vCmd.push_back(ItemCmd(CMD_BACKGROUND, {{0, 1}}));
+    def.m_vCmd.Seal();
+    cItem one, two;
+    one.Setup(1, def, 0);
+    two.Setup(2, def, 0);
+    EXPECT_EQ(one.m_Item.m_vCmd.Body(), def.m_vCmd.Body());
+    EXPECT_EQ(two.m_Item.m_vCmd.Body(), def.m_vCmd.Body());
+    EXPECT_EQ(pHero->RunItemCmds(one.m_Item.m_vCmd), 0);
+    EXPECT_EQ(one.m_Item.m_vCmd.Get()[1].m_vParam[0], 3);
+    EXPECT_EQ(two.m_Item.m_vCmd.Get()[1].m_vParam[0], 1);
+    EXPECT_EQ(def.m_vCmd.Get()[1].m_vParam[0], 1);
+    EXPECT_EQ(two.m_Item.m_vCmd.Body(), def.m_vCmd.Body());
+    EXPECT_EQ(pHero->RunItemCmds(one.m_Item.m_vCmd), 0);
+    EXPECT_EQ(one.m_Item.m_vCmd.Get()[1].m_vParam[0], 5);
+    // A carried copy of an item shares its commands too.
+    cItem carried(two);
+    EXPECT_EQ(carried.m_Item.m_vCmd.Body(), def.m_vCmd.Body());
+
+    cItemData looped;
+    looped.m_vCmd.push_back(ItemCmd(CMD_LOOP, {{0, 3}, {1, 1}}));
+    looped.m_vCmd.push_back(ItemCmd(CMD_BACKGROUND, {{0, 1}}));
+    looped.m_vCmd.Seal();
+    cItem three, four;
+    three.Setup(3, looped, 0);
+    four.Setup(4, looped, 0);
+    EXPECT_EQ(three.m_Item.m_vCmd.size(), 3u);
+    EXPECT_EQ(looped.m_vCmd.size(), 2u);
+    EXPECT_EQ(three.m_Item.m_vCmd.Body(), four.m_Item.m_vCmd.Body());
+    EXPECT_EQ(scene.m_SharedFlows.DerivedCount(), 1u);
 }
 
 }  // namespace
