@@ -206,6 +206,18 @@ TEST_F(SharedFlows, AStageClearByPathRewritesOnlyItsCharactersText) {
     EXPECT_EQ(a->m_Data.m_vFlow.Body(), pOwn);
 }
 
+// A path stored in that form already changes nothing: the flows stay
+// shared.
+TEST_F(SharedFlows, AStageClearByAPathInItsStoredFormCopiesNothing) {
+    cPlayHarness h(ROOM);
+    cEdCmd clear = Cmd(CMD_STAGE_CLEAR, {{0, 2}});
+    clear.m_strText = "next.";
+    Start(h, {Flow({clear})});
+    Run(a);
+    EXPECT_EQ(h.Scene().m_strNextStage, "next.");
+    EXPECT_EQ(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
+}
+
 // A flow that deletes itself goes from A's flows only.
 TEST_F(SharedFlows, AFlowDeletingItselfGoesFromItsCharacterOnly) {
     cPlayHarness h(ROOM);
@@ -377,27 +389,28 @@ TEST_F(SharedFlowsInMemory, AShotOfSizeZeroIsRaisedInItsCharactersCommandOnly) {
     EXPECT_EQ(d.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nSize, 0);
     EXPECT_NE(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
     EXPECT_EQ(a->m_vecFlowRun[0].m_vecCmdRun[0].m_lpCmd, &a->m_Data.m_vFlow.Get()[0].m_vCmd[0]);
-    // A size of 1 launches with nothing to raise: B's list stays shared.
-    cChara* c = AddChara(d, 900, 640);
-    EXPECT_EQ(c->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
-    a->OwnFlows()[0].m_vCmd[0].m_pShot->m_nSize = 2;
-    const void* pOwn = a->m_Data.m_vFlow.Body();
-    a->m_vecFlowRun[0].Stop(a);
-    Fire(a);
-    EXPECT_EQ(a->m_Data.m_vFlow.Body(), pOwn);
+    // A size of 1 launches with nothing to raise: the flows stay shared.
+    cCharaData one;
+    shot.m_pShot->m_nSize = 1;
+    one.m_vFlow.push_back(Flow({shot}));
+    one.m_vFlow.Seal();
+    cChara* e = AddChara(one, 900, 640);
+    cChara* f = AddChara(one, 1000, 640);
+    Fire(e);
+    EXPECT_EQ(e->m_Data.m_vFlow.Body(), f->m_Data.m_vFlow.Body());
 }
 
 TEST_F(SharedFlowsInMemory, ASwordTypePastTheListIsTakenAsZeroInItsCharactersCommandOnly) {
     cEdCmd sword = Cmd(CMD_SWORD, {}, 2);
     NewEdShot(sword.m_pShot);
-    sword.m_pShot->m_nType = 5;
+    sword.m_pShot->m_nType = 1;   // the list holds type 0 only
     Place(sword);
     const size_t nShots = scene.m_lstShot.size();
     Fire(a);
     EXPECT_EQ(scene.m_lstShot.size(), nShots + 1);   // the sword of type 0
     EXPECT_EQ(a->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nType, 0);
-    EXPECT_EQ(b->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nType, 5);
-    EXPECT_EQ(d.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nType, 5);
+    EXPECT_EQ(b->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nType, 1);
+    EXPECT_EQ(d.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nType, 1);
 }
 
 // The command of a run that is none of the character's (one made on its
