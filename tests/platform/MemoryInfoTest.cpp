@@ -100,6 +100,8 @@ TEST(MemoryInfo, V2GroupAndTheGroupsAboveIt) {
 TEST(MemoryInfo, V1GroupUnderItsMount) {
     cTempDir dir;
     ASSERT_TRUE(dir.WriteFile("mem/memory.limit_in_bytes", "805306368\n"));
+    // A folder of the group's name under the mount is another group.
+    ASSERT_TRUE(dir.WriteFile("mem/docker/abc/memory.limit_in_bytes", "104857600\n"));
     const std::string strPoint = dir.File("mem");
     EXPECT_EQ(GroupLimitBytes(strPoint, "/docker/abc", "/docker/abc", "memory.limit_in_bytes"), 768 * MiB);
     ASSERT_TRUE(dir.WriteFile("top/memory.limit_in_bytes", "9223372036854771712\n"));
