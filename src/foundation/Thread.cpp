@@ -83,7 +83,7 @@ bool PollEnded(THREADSTATE& st)
 
 }  // namespace
 
-cThread::cThread() : m_dwThreadId(0) {}
+cThread::cThread(const char* pszName) : m_dwThreadId(0), m_pszName(pszName ? pszName : "thread") {}
 
 cThread::~cThread()
 {
@@ -197,7 +197,8 @@ void cThread::Exit(unsigned nPollLimit)
     } else {
         // Never killed: it keeps its state alive and is left to the end of
         // the process.
-        WriteReport("Thread %u did not end on its quit message; left running", st->nId);
+        WriteReport("Thread %s (%u) did not end on its quit message within %u polls; left running", m_pszName,
+                    st->nId, nPolls);
         bAnyAbandoned = true;
         if (st->th.joinable()) st->th.detach();
     }
@@ -280,4 +281,9 @@ uint32_t GetCurrentThreadMsgId()
 bool AnyThreadAbandoned()
 {
     return bAnyAbandoned.load();
+}
+
+void ForgetAbandonedThreads()
+{
+    bAnyAbandoned = false;
 }

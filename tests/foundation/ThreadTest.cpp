@@ -62,11 +62,18 @@ unsigned MessageLoop(void* pArg)
 
 std::atomic<bool> bReleaseStubborn{false};
 std::atomic<bool> bStubbornEnded{false};
+std::atomic<int> nStubbornQuits{0};
 
-// Never reads its queue: ends only when the test lets it.
+// Never reads its queue: ends only when the test lets it, and then counts
+// the quit messages that were posted to it meanwhile.
 unsigned Stubborn(void*)
 {
     while (!bReleaseStubborn.load()) SleepMs(1);
+    int nQuits = 0;
+    uint32_t nMsg = 0;
+    while (PeekThreadMsg(&nMsg))
+        if (nMsg == WM_QUIT_MSG) ++nQuits;
+    nStubbornQuits = nQuits;
     bStubbornEnded = true;
     return 0;
 }
@@ -169,25 +176,33 @@ TEST(ThreadTest, SuspendParksTheThreadAtItsHoldGate)
     EXPECT_TRUE(d.bSawQuitFlag);
 }
 
-TEST(ThreadTest, AThreadThatIgnoresQuitIsLeftRunningAndLogged)
+// The limit is counted in polls, not in time: each poll waits a millisecond
+// for the end and posts the quit message again, so the thread finds the
+// first message and one more for each of the 200 polls.
+TEST(ThreadTest, AThreadThatIgnoresQuitIsLeftRunningAfter200PollsAndNamed)
 {
     cTempDir dir;
     ASSERT_EQ(InitReport("Report_Game.txt"), 1);
     bReleaseStubborn = false;
     bStubbornEnded = false;
+    nStubbornQuits = 0;
     {
-        cThread th;
+        cThread th("thStubborn");
         ASSERT_EQ(th.Start(Stubborn, nullptr), 1);
         uint32_t nId = th.m_dwThreadId;
-        th.Exit();                               // 200 polls, then gives up
+        th.Exit();
         EXPECT_EQ(th.m_hThread, nullptr);
+        EXPECT_FALSE(th.IsRunning());            // the object is free for a new start
         EXPECT_TRUE(AnyThreadAbandoned());
         EXPECT_FALSE(bStubbornEnded.load());
         EXPECT_EQ(ReadAll(dir.File("Report_Game.txt")),
-                  "Thread " + std::to_string(nId) + " did not end on its quit message; left running\n");
+                  "Thread thStubborn (" + std::to_string(nId) +
+                      ") did not end on its quit message within 200 polls; left running\n");
     }
     bReleaseStubborn = true;                     // let it end before the process does
     EXPECT_TRUE(Eventually([] { return bStubbornEnded.load(); }));
+    EXPECT_EQ(nStubbornQuits.load(), 1 + 200);
+    ForgetAbandonedThreads();
 }
 
 TEST(ThreadTest, WaitReturnsOnceTheProcedureHasReturned)
