@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -203,6 +207,49 @@ TEST(ThreadTest, AThreadThatIgnoresQuitIsLeftRunningAfter200PollsAndNamed)
     EXPECT_TRUE(Eventually([] { return bStubbornEnded.load(); }));
     EXPECT_EQ(nStubbornQuits.load(), 1 + 200);
     ForgetAbandonedThreads();
+}
+
+// The close ends every thread from the window thread while the thread that
+// started a loader may end that loader itself: both wait for the same end,
+// and the thread is joined once, whoever comes first.
+TEST(ThreadTest, TwoThreadsEndingTheSameThreadAtOnceJoinItOnce)
+{
+    // Two joins of one thread may wait on each other for good: a safety net
+    // turns that into a failure of the test program.
+    std::mutex mtxDone;
+    std::condition_variable cvDone;
+    bool bDone = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mtxDone);
+        if (cvDone.wait_for(lock, std::chrono::seconds(120), [&] { return bDone; })) return;
+        std::fprintf(stderr, "ThreadTest: the two ends of one thread never came back\n");
+        std::_Exit(1);
+    });
+    for (int nRound = 0; nRound < 300; ++nRound) {
+        LOOPDATA d;
+        cThread th;
+        ASSERT_EQ(th.Start(MessageLoop, &d), 1);
+        ASSERT_TRUE(Eventually([&] { return d.nTurns.load() > 0; }));
+        std::atomic<int> nReady{0};
+        auto EndIt = [&] {
+            ++nReady;
+            while (nReady.load() < 2) {
+            }
+            th.Exit();
+        };
+        std::thread a(EndIt), b(EndIt);
+        a.join();
+        b.join();
+        EXPECT_FALSE(th.IsRunning()) << nRound;
+        EXPECT_EQ(th.m_hThread, nullptr) << nRound;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mtxDone);
+        bDone = true;
+    }
+    cvDone.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(AnyThreadAbandoned());
 }
 
 TEST(ThreadTest, WaitReturnsOnceTheProcedureHasReturned)
