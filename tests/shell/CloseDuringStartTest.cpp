@@ -7,7 +7,11 @@
 // moment the program can first take it ends the run the same way.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include "support/GameProcess.h"
 #include "support/HeldRun.h"
 #include "support/TempDir.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -151,6 +156,67 @@ TEST_F(CloseDuringStart, EachTerminationSignalIsACloseFromTheFirstMomentItCanBeT
         EXPECT_EQ(s.find("unattended"), std::string::npos) << s;
         EXPECT_EQ(s.find("by the player"), std::string::npos) << s;
     }
+}
+
+// The boxes of a start wait for the player in a window: a signal while one
+// is up closes it, and the start ends as the close it is, not as the answer
+// the closed box gives (another copy declined, the drawing mode cancelled).
+class CloseDuringStartInAWindow : public CloseDuringStart {
+protected:
+    void SetUp() override {
+        CloseDuringStart::SetUp();
+        if (IsSkipped()) return;
+        if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+    }
+    std::vector<std::string> Env() const { return {"SDL_VIDEODRIVER=x11", x.DisplayEnv()}; }
+    // Waits until the run's window of that size is on the screen (a box
+    // shows its window only once it is drawn).
+    bool WaitShown(const cGameProcess& run, int w, int h) {
+        const unsigned long nWindow = x.FindWindow(run.Pid(), w, h, 60000);
+        if (!nWindow) return false;
+        Display* lpDisplay = XOpenDisplay(x.DisplayEnv().substr(8).c_str());
+        if (!lpDisplay) return false;
+        bool bShown = false;
+        const uint32_t nStart = GetRealTicks();
+        while (!bShown && run.Running() && GetRealTicks() - nStart < 60000) {
+            XWindowAttributes a;
+            bShown = XGetWindowAttributes(lpDisplay, nWindow, &a) && a.map_state == IsViewable;
+            if (!bShown) SleepMs(10);
+        }
+        XCloseDisplay(lpDisplay);
+        return bShown;
+    }
+    cXServer x{false};
+};
+
+TEST_F(CloseDuringStartInAWindow, ASignalWhileTheSecondCopysQuestionWaitsEndsItQuietly) {
+    // Another copy holds the folder's lock.
+    const int fd = open(dir.File("Mossgrove.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    cGameProcess run(strExe, {}, Env(), "run");
+    // The question's window of its own (see SingleInstanceTest).
+    ASSERT_TRUE(WaitShown(run, 384, 170)) << "no question window\n" << run.Err();
+    run.Terminate();
+    EXPECT_EQ(run.Wait(60), 0) << run.Err();
+    EXPECT_EQ(run.Err(), "");
+    EXPECT_FALSE(fs::exists(dir.File("Report_Game.txt")));
+    close(fd);
+}
+
+TEST_F(CloseDuringStartInAWindow, ASignalWhileTheDrawingModeDialogWaitsEndsTheStartAsAClose) {
+    ASSERT_TRUE(dir.WriteFile("System.ini", std::string("Direct3D=2\nWindowMode=1\nExit\n")));
+    cGameProcess run(strExe, {}, Env(), "run");
+    // The dialog is drawn in the game window, which the start shows only
+    // after the drawing mode is known.
+    ASSERT_TRUE(WaitShown(run, 640, 480)) << "no drawing-mode dialog\n" << run.Err();
+    run.Terminate();
+    EXPECT_EQ(run.Wait(60), 0) << run.Err();
+    EXPECT_EQ(run.Err(), "");
+    const std::string s = ReadText(dir.File("Report_Game.txt"));
+    EXPECT_NE(s.find("the start-up ends at its step \"draw-mode\"\n"), std::string::npos) << s;
+    EXPECT_EQ(s.find("cancelled"), std::string::npos) << s;
+    EXPECT_NE(LastLine(s).find("the start-up ended on a termination signal"), std::string::npos) << s;
 }
 
 }  // namespace
