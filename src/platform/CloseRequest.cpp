@@ -83,7 +83,14 @@ void InstallCloseSignal()
     // No SA_RESTART: a call that would wait without end (the write of a
     // pipe that nobody reads) is cut short by the signal and fails.
     sa.sa_flags = 0;
-    for (int nSignal : {SIGTERM, SIGINT, SIGHUP}) sigaction(nSignal, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    // A hang-up or an interrupt that the starter chose to ignore (nohup, a
+    // job started in the background) stays ignored.
+    for (int nSignal : {SIGINT, SIGHUP}) {
+        struct sigaction old;
+        if (sigaction(nSignal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(nSignal, &sa, nullptr);
+    }
 }
 
 bool TakeCloseSignal()

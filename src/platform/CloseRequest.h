@@ -40,7 +40,8 @@ void ResetCloseRequests();
 // Termination signals (SIGTERM, SIGINT, SIGHUP) ask for a close: the handler
 // only notes the signal; whoever runs polls it. Installed first thing in the
 // program, so that a signal at any moment of a run is a close and never
-// ends the process on the spot.
+// ends the process on the spot. SIGINT and SIGHUP that the starter ignored
+// (nohup, a background job) stay ignored.
 void InstallCloseSignal();
 // True once for each signal noted since the last call (the main loop and
 // the boxes turn it into a close).

@@ -43,7 +43,10 @@ TEST(CloseRequestTest, EachTerminationSignalIsNotedOnceAndRemembered)
 {
     const int aSignal[] = {SIGTERM, SIGINT, SIGHUP};
     struct sigaction aBefore[3];
-    for (int i = 0; i < 3; i++) sigaction(aSignal[i], nullptr, &aBefore[i]);
+    for (int i = 0; i < 3; i++) {
+        sigaction(aSignal[i], nullptr, &aBefore[i]);
+        signal(aSignal[i], SIG_DFL);
+    }
     InstallCloseSignal();
     for (int nSignal : aSignal) {
         SCOPED_TRACE(strsignal(nSignal));
@@ -56,6 +59,34 @@ TEST(CloseRequestTest, EachTerminationSignalIsNotedOnceAndRemembered)
         EXPECT_FALSE(TakeCloseSignal());
         EXPECT_TRUE(WasCloseSignalled());   // taking it does not forget it
     }
+    ResetCloseSignal();
+    for (int i = 0; i < 3; i++) sigaction(aSignal[i], &aBefore[i], nullptr);
+}
+
+// nohup, or a job a shell starts in the background, ignores the hang-up or
+// the interrupt for the program: that choice stays. A termination signal is
+// always the program's.
+TEST(CloseRequestTest, AHangUpOrInterruptTheStarterIgnoredStaysIgnored)
+{
+    const int aSignal[] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction aBefore[3];
+    for (int i = 0; i < 3; i++) {
+        sigaction(aSignal[i], nullptr, &aBefore[i]);
+        signal(aSignal[i], SIG_IGN);
+    }
+    InstallCloseSignal();
+    for (int nSignal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(nSignal));
+        struct sigaction now;
+        ASSERT_EQ(sigaction(nSignal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        ResetCloseSignal();
+        ASSERT_EQ(raise(nSignal), 0);
+        EXPECT_FALSE(WasCloseSignalled());
+    }
+    ResetCloseSignal();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(WasCloseSignalled());
     ResetCloseSignal();
     for (int i = 0; i < 3; i++) sigaction(aSignal[i], &aBefore[i], nullptr);
 }

@@ -141,7 +141,13 @@ TEST_F(CloseDuringStart, EachTerminationSignalIsACloseFromTheFirstMomentItCanBeT
     for (int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(nSignal));
         fs::remove(dir.File("Report_Game.txt"));
+        // The program starts with the signal's default disposition, whatever
+        // this test program was started with (an ignored one stays ignored).
+        struct sigaction before;
+        sigaction(nSignal, nullptr, &before);
+        signal(nSignal, SIG_DFL);
         cGameProcess run(strExe, {"--close-after-frames", "600"}, {"SDL_VIDEODRIVER=dummy"}, "run");
+        sigaction(nSignal, &before, nullptr);
         ASSERT_GT(run.Pid(), 0);
         const uint32_t nStart = GetRealTicks();
         while (!IsCaught(run.Pid(), nSignal) && run.Running() && GetRealTicks() - nStart < 60000) {

@@ -42,6 +42,9 @@ TEST(Entry, WithoutADisplayNothingForeignIsWrittenToTheTerminal) {
     const char* pszHome = std::getenv("HOME");
     std::vector<std::string> vEnv = {std::string("PATH=") + (pszPath ? pszPath : "/usr/bin:/bin"),
                                      std::string("HOME=") + (pszHome ? pszHome : dir.Path())};
+    // The sanitizers' own settings stay what the test run has.
+    for (const char* pszName : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* psz = std::getenv(pszName)) vEnv.push_back(std::string(pszName) + "=" + psz);
     std::vector<char*> envp;
     for (std::string& s : vEnv) envp.push_back(s.data());
     envp.push_back(nullptr);
