@@ -194,6 +194,7 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     const Uint32 nWinId = SDL_GetWindowID(win);
     cDialogKeys keys;
     const uint32_t nOpenedAt = GetTicks();
+    const uint32_t nRequestsAtOpen = GetCloseRequestCount();
     bool bScaled = false;
     cDialogFontTexture fontTexture;
     std::vector<int> vKeys;   // key-downs for the dialog, after the frame's drawing
@@ -247,6 +248,11 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
             dlg.WndProc(win, WM_CLOSE, 0, 0);
             PostSignalCloseRequest();
         }
+        // A close asked while the dialog waits (by a box over it, closed by
+        // a signal or by the window's close box, or from another thread)
+        // closes it too: the close goes on once the dialogs are down.
+        if (!dlg.IsEnded() && GetCloseRequestCount() != nRequestsAtOpen && IsCloseRequested())
+            dlg.WndProc(win, WM_CLOSE, 0, 0);
         // An unattended run whose frame count runs out while the dialog
         // waits ends the same way: nobody will answer it.
         if (!dlg.IsEnded() && IsUnattendedCountReached(GetTicks() - nOpenedAt)) {

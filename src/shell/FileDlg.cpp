@@ -426,7 +426,13 @@ int cFileDlg::OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, intpt
 void cFileDlg::OnCommand(uintptr_t wParam, intptr_t lParam) {
     cDialog::OnCommand(wParam, lParam);
     switch (static_cast<int>(wParam & 0xFFFF)) {
-    case IDC_FILE_OK: Confirm(); break;
+    case IDC_FILE_OK:
+        Confirm();
+        // A save that leaves the dialog up (a name refused, a replacement
+        // declined, a folder opened) gives the name field the keys again:
+        // the player types on without clicking it first.
+        if (m_Kind.bSave && !IsEnded() && !m_vecEdit.empty()) m_nEditRevision++;
+        break;
     case IDC_FILE_CANCEL: End(0); break;
     default: break;
     }

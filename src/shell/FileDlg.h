@@ -116,7 +116,8 @@ public:
     int m_nSel = -1;
     std::string m_strName;                 // the save mode's name field
     cChkVector<cCtrlEditItem> m_vecEdit;   // the name field (save mode)
-    int m_nEditRevision = 0;               // bumped when the field is set from the list
+    int m_nEditRevision = 0;               // bumped when the field takes the keys again (set from
+                                           // the list, or a save that left the dialog up)
     int m_bScrollToSel = 0;
     int m_nDrawnRevision = 0;
 

@@ -9,12 +9,15 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "frontend/Option.h"
+#include "platform/CloseRequest.h"
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
 #include "platform/Presenter.h"
@@ -59,6 +62,17 @@ void PushKey(Uint32 nWin, SDL_Scancode sc, SDL_Keycode sym) {
         e.key.keysym.sym = sym;
         SDL_PushEvent(&e);
     }
+}
+
+// One key's press or release.
+void PushKeyDown(Uint32 nWin, SDL_Scancode sc, SDL_Keycode sym, bool bDown) {
+    SDL_Event e{};
+    e.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = nWin;
+    e.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
 }
 
 // A left click at the pointer's place.
@@ -304,6 +318,141 @@ TEST(DialogUnderABox, AClickedButtonsBoxComesUpAfterTheDialogsFrame) {
     EXPECT_EQ(nInFrame, 0) << "the box came up inside the dialog's frame";
     ASSERT_EQ(seen.vAfter.size(), seen.vBefore.size());
     EXPECT_EQ(seen.vAfter, seen.vBefore);
+    bEnglish = bPrevEnglish;
+}
+
+// The save dialog with its refusal box over it: the box is closed from
+// outside (fnCloseBox at the box's frame 2). Returns what the dialog
+// answered; *pOuterFramesAfter counts the dialog's frames after the box.
+int SaveDialogWithItsBoxClosed(cGameWindow& gw, const std::function<void(cDialog&)>& fnCloseBox,
+                               int* pOuterFramesAfter) {
+    cDialog* pOuter = nullptr;
+    int nBoxFrames = 0;
+    *pOuterFramesAfter = 0;
+    const Uint32 nWin = gw.Id();
+    SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer*) {
+        if (!pOuter) pOuter = &dlg;
+        if (&dlg != pOuter) {
+            if (++nBoxFrames == 2) fnCloseBox(dlg);
+            if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+            return;
+        }
+        if (nFrame == 0) SDL_WarpMouseInWindow(gw.m_win, 636, 476);
+        if (nFrame == 3) {
+            TypeSaveName(dlg, "a:b");
+            PushKey(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN);
+        }
+        if (nBoxFrames > 0) ++*pOuterFramesAfter;
+        if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);   // never hang
+    });
+    std::string strPath = "proposed";
+    const int r = ShowFileDialog(FILEMODE_SAVEREPLAY, strPath);
+    SetDialogOverlayFrameHook(nullptr);
+    EXPECT_GE(nBoxFrames, 2) << "no refusal box came up";
+    return r;
+}
+
+// A close asked while a box is over a dialog closes the box and the dialog
+// under it, and the close goes on: a termination signal (through the
+// program's own handler) is a close without a question, the window's close
+// box the player's close. Before, only the box went, and the dialog waited
+// for an answer nobody would give.
+TEST(DialogUnderABox, ACloseWhileABoxIsOverADialogClosesBoth) {
+    cGameWindow gw;
+    std::string strWhy;
+    if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
+    cTempDir dir;
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
+    const int bPrevEnglish = bEnglish;
+    bEnglish = 0;
+    struct sigaction saPrev;
+    sigaction(SIGTERM, nullptr, &saPrev);
+    InstallCloseSignal();
+    ResetCloseSignal();
+    ResetCloseRequests();
+    SetMainLoopServing(true);
+    const Uint32 nWin = gw.Id();
+    struct CASE {
+        const char* pszWhat;
+        std::function<void(cDialog&)> fnCloseBox;
+        eCloseKind eKind;
+    };
+    const CASE aCase[] = {
+        {"a termination signal", [](cDialog&) { raise(SIGTERM); }, CLOSE_SIGNAL},
+        {"the window's close box",
+         [nWin](cDialog&) {
+             SDL_Event e{};
+             e.type = SDL_WINDOWEVENT;
+             e.window.windowID = nWin;
+             e.window.event = SDL_WINDOWEVENT_CLOSE;
+             SDL_PushEvent(&e);
+         },
+         CLOSE_USER},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        int nAfter = 0;
+        EXPECT_EQ(SaveDialogWithItsBoxClosed(gw, c.fnCloseBox, &nAfter), 0);
+        // Closed by the close, within a frame or two, not by the test's
+        // safety at frame 300.
+        EXPECT_LE(nAfter, 3);
+        eCloseKind eKind = CLOSE_FATAL;
+        EXPECT_TRUE(TakeCloseRequest(&eKind)) << "the close did not go on";
+        EXPECT_EQ(eKind, c.eKind);
+        ResetCloseSignal();
+        ResetCloseRequests();
+    }
+    SetMainLoopServing(false);
+    sigaction(SIGTERM, &saPrev, nullptr);
+    bEnglish = bPrevEnglish;
+}
+
+// After a refused name the name field has the keys again: what the player
+// types next replaces the refused name, without a click on the field first.
+TEST(DialogUnderABox, TheNameFieldHasTheKeysAgainAfterTheRefusal) {
+    cGameWindow gw;
+    std::string strWhy;
+    if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
+    cTempDir dir;
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
+    const int bPrevEnglish = bEnglish;
+    bEnglish = 0;
+    const Uint32 nWin = gw.Id();
+    cDialog* pOuter = nullptr;
+    int nBoxFrames = 0, nAfter = 0;
+    std::string strField;
+    SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer*) {
+        if (!pOuter) pOuter = &dlg;
+        if (&dlg != pOuter) {
+            if (++nBoxFrames == 2) static_cast<cGameDialog&>(dlg).PressButton(IDOK);
+            if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+            return;
+        }
+        if (nFrame == 0) SDL_WarpMouseInWindow(gw.m_win, 636, 476);
+        // The name is in the field, which has the keys, before Enter comes.
+        if (nFrame == 3) TypeSaveName(dlg, "a:b");
+        if (nFrame == 6) PushKeyDown(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+        if (nFrame == 8) PushKeyDown(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        if (nBoxFrames > 0) {
+            if (++nAfter == 3) {
+                SDL_Event e{};
+                e.type = SDL_TEXTINPUT;
+                e.text.windowID = nWin;
+                std::snprintf(e.text.text, sizeof e.text.text, "%s", "ok");
+                SDL_PushEvent(&e);
+            }
+            if (nAfter == 6) {
+                strField = static_cast<cFileDlg&>(dlg).m_vecEdit.At(0).GetShown();
+                dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+            }
+        }
+        if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);   // never hang
+    });
+    std::string strPath = "proposed";
+    EXPECT_EQ(ShowFileDialog(FILEMODE_SAVEREPLAY, strPath), 0);
+    SetDialogOverlayFrameHook(nullptr);
+    EXPECT_GE(nBoxFrames, 2) << "no refusal box came up";
+    EXPECT_EQ(strField, "ok");
     bEnglish = bPrevEnglish;
 }
 
