@@ -150,6 +150,23 @@ int RunHeadless(cDialog& dlg) {
     return dlg.m_nResult;
 }
 
+// The dialogs up over the game window, the first opened first: a box over a
+// dialog draws the dialogs under it as they were last drawn.
+std::vector<ImGuiContext*> vOpenOverGame;
+
+// The last frames of the dialogs under a box, each in its own context (its
+// draw data stays as it was until that dialog draws again).
+void DrawDialogsUnder(const std::vector<ImGuiContext*>& vUnder) {
+    if (vUnder.empty()) return;
+    ImGuiContext* pCurrent = ImGui::GetCurrentContext();
+    for (ImGuiContext* pUnder : vUnder) {
+        ImGui::SetCurrentContext(pUnder);
+        ImDrawData* pData = ImGui::GetDrawData();
+        if (pData && pData->Valid) ImGui_ImplSDLRenderer_RenderDrawData(pData);
+    }
+    ImGui::SetCurrentContext(pCurrent);
+}
+
 int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     SDL_Window* win = t.lpWindow;
     SDL_Renderer* ren = t.lpRenderer;
@@ -179,6 +196,8 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     ImGuiContext* pPrev = ImGui::GetCurrentContext();
     ImGuiContext* ctx = ImGui::CreateContext(GetDialogFontAtlas());
     ImGui::SetCurrentContext(ctx);
+    const std::vector<ImGuiContext*> vUnder = t.bOwnWindow ? std::vector<ImGuiContext*>{} : vOpenOverGame;
+    if (!t.bOwnWindow) vOpenOverGame.push_back(ctx);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
@@ -276,6 +295,7 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
                         static_cast<int>(480 * vOut.fScale)};
             SDL_RenderCopy(ren, lpFrame, nullptr, &rc);
         }
+        DrawDialogsUnder(vUnder);
 
         fontTexture.NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -319,6 +339,7 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     dlg.m_Hook.Uninstall();
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
+    if (!t.bOwnWindow) vOpenOverGame.pop_back();
     ImGui::DestroyContext(ctx);
     ImGui::SetCurrentContext(pPrev);
     if (lpFrame) SDL_DestroyTexture(lpFrame);

@@ -456,4 +456,49 @@ TEST(DialogUnderABox, TheNameFieldHasTheKeysAgainAfterTheRefusal) {
     bEnglish = bPrevEnglish;
 }
 
+// While the box is up the dialog under it stays in sight, as it was last
+// drawn: the save dialog's caption and folder line, above the refusal box,
+// read the same with the box over the dialog as before it came.
+TEST(DialogUnderABox, TheDialogStaysInSightUnderItsBox) {
+    cGameWindow gw;
+    std::string strWhy;
+    if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
+    cTempDir dir;
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
+    const int bPrevEnglish = bEnglish;
+    bEnglish = 0;
+    const Uint32 nWin = gw.Id();
+    // The file dialog (460 x 330 at (90, 75)): its caption and folder line.
+    const SDL_Rect rcTop{90, 75, 460, 40};
+    cDialog* pOuter = nullptr;
+    int nBoxFrames = 0;
+    std::vector<uint32_t> vBefore, vUnderBox;
+    SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer* ren) {
+        if (!pOuter) pOuter = &dlg;
+        if (&dlg != pOuter) {
+            if (++nBoxFrames == 2) {
+                vUnderBox = ReadRect(ren, rcTop);
+                static_cast<cGameDialog&>(dlg).PressButton(IDOK);
+            }
+            if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+            return;
+        }
+        if (nFrame == 0) SDL_WarpMouseInWindow(gw.m_win, 636, 476);
+        if (nFrame == 2) vBefore = ReadRect(ren, rcTop);
+        if (nFrame == 3) {
+            TypeSaveName(dlg, "a:b");
+            PushKey(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN);
+        }
+        if (nBoxFrames >= 2 || nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+    });
+    std::string strPath = "proposed";
+    EXPECT_EQ(ShowFileDialog(FILEMODE_SAVEREPLAY, strPath), 0);
+    SetDialogOverlayFrameHook(nullptr);
+    ASSERT_GE(nBoxFrames, 2) << "no refusal box came up";
+    EXPECT_GT(CountLight(vBefore), 50);
+    EXPECT_EQ(vUnderBox, vBefore) << "light pixels before " << CountLight(vBefore) << ", under the box "
+                                  << CountLight(vUnderBox);
+    bEnglish = bPrevEnglish;
+}
+
 }  // namespace
