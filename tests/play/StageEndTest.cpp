@@ -409,6 +409,28 @@ TEST_F(StageEnd, AChallengeFileOrRankingTheFileSystemRefusesStaysWhole) {
     }
 }
 
+// The ranking of a stage whose name is as long as a file name can be (its
+// ranking file's name 255 bytes, the path 270) refused by the file system:
+// the box names the whole path and says the save failed, nothing cut off.
+TEST_F(StageEnd, ARankingOfTheLongestNameIsNamedWholeInItsBox) {
+    const std::string strName(251, 'r');
+    const std::string strPath = "user_data\\free\\" + strName + ".rkg";
+    ASSERT_EQ(strPath.size(), 270u);
+    for (const FSFAULTCASE& f : aFsFaults) {
+        SCOPED_TRACE(f.pszWhat);
+        cFakeMessageBox boxes;
+        cFsFault fault(f.nFault, strName);
+        h.Progress().m_strStageFile = strName + ".";
+        S().m_bRankDone = 0;
+        ClearAtTheChainsEnd(300);
+        ASSERT_EQ(S().m_bRankIn, 1);
+        host.vecButtons = {0, 1};
+        S().RegisterRanking();
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].strText, strPath + " の保存に失敗しました！");
+    }
+}
+
 // A story that ends at the title saves its auto-saved slot first; a slot the
 // file system refuses keeps the old file whole, the player is told in one
 // box naming the file, and the story still ends at the title.
