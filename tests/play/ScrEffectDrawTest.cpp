@@ -5,6 +5,7 @@
 // reaching the picture under Direct3D.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -320,6 +321,29 @@ TEST_F(ScrEffectDraw, LensRadiusReachesTheFartherEdgeOfEachAxis) {
         for (int y : {0, H - 1})
             for (int x : {0, W - 1}) EXPECT_NE(DDIndexAt(&back, x, y), UNCOVERED) << x << "," << y;
     }
+    DDReleaseSurface(&want);
+}
+
+// A hero centre that is not a number (a position no move should give, yet
+// one the drawing must survive) is taken as 0: the lens of the hero at
+// (NaN, 24) is the lens at (0, 24), R = 1.414 x 64 = 90.
+TEST_F(ScrEffectDraw, LensAroundAHeroCentreThatIsNotANumberIsAtZero) {
+    Def(8, 12, {1, 20, 20, 0, 0});
+    dHeroX = std::nan("");
+    dHeroY = 24;
+    cScrEffectRun r;
+    r.Start(8, 0, 0);
+    DDPIXELS* p = DDGetPixels(&back);
+    ASSERT_NE(p, nullptr);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) DDPutRaw(*p, x, y, DDRawOfIndex(&back, (x * 3 + y * 7) % 200 + 20));
+    DDBlt(&frame, 0, 0, W, H, &back, 0, 0, DDBLT_NOKEY);
+    Run(r);
+    DDSURFACEDATA want;
+    ASSERT_TRUE(DDMakeTarget(&want, W, H));
+    DDClear(&want, UNCOVERED);
+    DDLensBlt(&want, 0, 24, 90, 20, &frame, 0, 24, DDBLT_NOKEY, 0);
+    EXPECT_EQ(DDGetIndices(&back, W, H), DDGetIndices(&want, W, H));
     DDReleaseSurface(&want);
 }
 

@@ -409,6 +409,19 @@ TEST_F(StageEnd, AChallengeFileOrRankingTheFileSystemRefusesStaysWhole) {
     }
 }
 
+// A project whose ranking flags stop before the play mode (one entry, the
+// story's) ranks no kind of a direct start's clear, reading no flags past
+// its list.
+TEST_F(StageEnd, APlayModePastTheRankingFlagsRanksNothing) {
+    h.System().m_vRankingFlags = cChkVector<cRankingFlags>(1);
+    h.System().m_vRankingFlags[0].m_bRanking = 1;
+    h.System().m_vRankingFlags[0].m_vKind.assign({1, 1, 1, 1, 1});
+    bFreeStageStart = 1;
+    ClearAtTheChainsEnd(300);
+    EXPECT_EQ(S().m_bRankIn, 0);
+    EXPECT_EQ(S().m_vecRankPos, std::vector<int32_t>(5, -1));   // the five tallies, none placed
+}
+
 // The ranking of a stage whose name is as long as a file name can be (its
 // ranking file's name 255 bytes, the path 270) refused by the file system:
 // the box names the whole path and says the save failed, nothing cut off.

@@ -2,8 +2,10 @@
 // and each holder sees its own value.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 
+#include "foundation/Record.h"
 #include "stage/FlowList.h"
 
 namespace {
@@ -59,6 +61,35 @@ TEST(FlowList, RepairReachesEveryHolderOfTheBody) {
     cFlowList e;
     e.Repair([](cFlowList::List& v) { EXPECT_TRUE(v.empty()); });
     EXPECT_EQ(e.Body(), nullptr);
+}
+
+
+// While a file is read, the lists inheriting a palette entry's flows share
+// one copy made for the read, never the entry's own body: also a list that
+// inherits from a list already holding that copy (a palette entry inheriting
+// from one that inherited), and the copy's cost is asked for once. A list
+// whose body is already its own (copied in full) keeps it: no second copy.
+TEST(FlowList, AReadsCopyIsSharedAlsoByWhatInheritsFromIt) {
+    std::unique_ptr<cDataFile> fp(cDataFile::FromBytes({}));
+    const cFlowList entry = ThreeFlows();   // the palette entry's list
+    cFlowList a = entry;
+    EXPECT_GT(a.ReadCopyBytes(fp.get()), 0u);
+    a.ShareReadCopy(fp.get());
+    EXPECT_NE(a.Body(), entry.Body());
+    EXPECT_EQ(a.size(), 3u);
+    cFlowList b = entry;
+    EXPECT_EQ(b.ReadCopyBytes(fp.get()), 0u);
+    b.ShareReadCopy(fp.get());
+    EXPECT_EQ(b.Body(), a.Body());
+    cFlowList c = a;   // inherits from a list holding the copy
+    EXPECT_EQ(c.ReadCopyBytes(fp.get()), 0u);
+    c.ShareReadCopy(fp.get());
+    EXPECT_EQ(c.Body(), a.Body());
+    // A list with a body of its own.
+    cFlowList own = ThreeFlows();
+    const void* pOwn = own.Body();
+    own.ShareReadCopy(fp.get());
+    EXPECT_EQ(own.Body(), pOwn);
 }
 
 }  // namespace
