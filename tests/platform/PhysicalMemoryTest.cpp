@@ -1,6 +1,7 @@
-// The machine's memory, read another way: the kernel's own total in
-// /proc/meminfo ("MemTotal: N kB"). The two readings agree within an eighth
-// (a container may show one of them narrowed).
+// The machine's physical memory (GetPhysicalMemoryBytes), read another way:
+// the kernel's own total in /proc/meminfo ("MemTotal: N kB"). The two
+// readings agree within an eighth (a container may show one of them
+// narrowed).
 #include <gtest/gtest.h>
 
 #include <cstdint>
