@@ -36,6 +36,66 @@ TEST(FlowList, CopiesShareUntilOneChanges) {
     EXPECT_EQ(a.size(), 3u);
 }
 
+// A list given another's value holds that value and nothing of its own:
+// an empty list empties it, and a list that had handed something out shares
+// the other's body like any copy. A range erased goes, and only it.
+TEST(FlowList, AssigningTakesTheOthersValueAndARangeErasedGoesWhole) {
+    cFlowList a = ThreeFlows();
+    const cFlowList none;
+    a = none;
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(a.Body(), nullptr);
+
+    const cFlowList b = ThreeFlows();
+    cFlowList c = ThreeFlows();
+    c.Edit();   // something handed out
+    ASSERT_FALSE(c.IsShareable());
+    c = b;
+    EXPECT_TRUE(c.IsShareable());
+    EXPECT_EQ(c.Body(), b.Body());
+    const cFlowList d = c;
+    EXPECT_EQ(d.Body(), b.Body());
+
+    cFlowList e = ThreeFlows();
+    e.erase(std::as_const(e).begin(), std::as_const(e).begin() + 2);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(std::as_const(e)[0].m_nId, 12);
+}
+
+// A repair of an empty list that fills it is kept; a list moved from is
+// empty and, like a new list, shareable.
+TEST(FlowList, ARepairFillingAnEmptyListIsKeptAndAMovedFromListIsLikeANewOne) {
+    cFlowList e;
+    e.Repair([](cFlowList::List& v) { v.resize(2); });
+    EXPECT_EQ(e.size(), 2u);
+    cFlowList a = ThreeFlows();
+    a.Edit();
+    cFlowList b = std::move(a);
+    EXPECT_FALSE(b.IsShareable());
+    EXPECT_TRUE(a.empty());
+    EXPECT_TRUE(a.IsShareable());
+    cFlowList c = ThreeFlows();
+    c.Edit();
+    cFlowList d;
+    d = std::move(c);
+    EXPECT_TRUE(c.IsShareable());
+}
+
+// Unshare gives a holder a body of its own, of the same value, that copies
+// may share again; the other holders keep theirs.
+TEST(FlowList, UnshareGivesABodyOfItsOwnThatCopiesShare) {
+    const cFlowList a = ThreeFlows();
+    cFlowList b = a;
+    b.Unshare();
+    EXPECT_NE(b.Body(), a.Body());
+    EXPECT_EQ(a.Holders(), 1);
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(std::as_const(b)[2].m_nId, 12);
+    EXPECT_TRUE(b.IsShareable());
+    const cFlowList c = b;
+    EXPECT_EQ(c.Body(), b.Body());
+}
+
 // Something handed out to change a list through may still be used: a copy
 // made meanwhile is a full copy, which that change does not reach. Once the
 // list is sealed, copies share again.
