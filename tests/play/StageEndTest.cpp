@@ -12,6 +12,7 @@
 
 #include "frontend/FrontEndFakes.h"
 #include "frontend/StartGame.h"
+#include "platform/CloseRequest.h"
 #include "graphics/DD.h"
 #include "play/EffectAnime.h"
 #include "play/Hero.h"
@@ -411,8 +412,9 @@ TEST_F(StageEnd, AChallengeFileOrRankingTheFileSystemRefusesStaysWhole) {
 
 // A project whose ranking flags stop before the play mode (one entry, the
 // story's) ranks no kind of a direct start's clear, reading no flags past
-// its list.
+// its list (such a read is a checked access error, which ends the game).
 TEST_F(StageEnd, APlayModePastTheRankingFlagsRanksNothing) {
+    ResetCloseRequests();
     h.System().m_vRankingFlags = cChkVector<cRankingFlags>(1);
     h.System().m_vRankingFlags[0].m_bRanking = 1;
     h.System().m_vRankingFlags[0].m_vKind.assign({1, 1, 1, 1, 1});
@@ -420,6 +422,8 @@ TEST_F(StageEnd, APlayModePastTheRankingFlagsRanksNothing) {
     ClearAtTheChainsEnd(300);
     EXPECT_EQ(S().m_bRankIn, 0);
     EXPECT_EQ(S().m_vecRankPos, std::vector<int32_t>(5, -1));   // the five tallies, none placed
+    EXPECT_FALSE(WasFatalCloseRequested()) << "a ranking flag past the list was read";
+    ResetCloseRequests();
 }
 
 // The ranking of a stage whose name is as long as a file name can be (its
