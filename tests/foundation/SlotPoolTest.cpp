@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <list>
@@ -55,6 +56,20 @@ TEST(SlotPool, BlocksAreDistinctAlignedAndTheFirstFreeOneIsHandedOut) {
     fresh.Give(b, 24);
 }
 
+// A block given back after one of an earlier part of the pool does not hide
+// that one: the next take is still the first free block (here the first
+// chunk's, given back before the second chunk's), then the other.
+TEST(SlotPool, ALaterBlockGivenBackDoesNotHideAnEarlierOne) {
+    cSlotPool pool(40);
+    std::vector<void*> vecTaken;
+    for (int i = 0; i < 300; i++) vecTaken.push_back(pool.Take(40));
+    pool.Give(vecTaken[5], 40);
+    pool.Give(vecTaken[290], 40);
+    EXPECT_EQ(pool.Take(40), vecTaken[5]);
+    EXPECT_EQ(pool.Take(40), vecTaken[290]);
+    for (void* p : vecTaken) pool.Give(p, 40);
+}
+
 TEST(SlotPool, OtherSizesComeFromTheHeap) {
     cSlotPool pool(32);
     void* p = pool.Take(32);
@@ -88,6 +103,34 @@ TEST(SlotPool, ThreadsTakeAndGiveAtOnce) {
         });
     for (auto& th : vecThread) th.join();
     EXPECT_EQ(vecBad, std::vector<int>(4, 0));
+}
+
+// Threads that take and give a few blocks of one chunk at a time, as fast
+// as they can, so that they meet inside the pool: no block is ever handed to
+// two of them at once (each finds what it wrote in every block it holds).
+TEST(SlotPool, ThreadsMeetingInOneChunkNeverShareABlock) {
+    cSlotPool pool(16);
+    constexpr int THREADS = 8, ROUNDS = 20000, HELD = 4;
+    std::vector<std::thread> vecThread;
+    std::vector<int> vecBad(THREADS, 0);
+    std::atomic<int> nReady{0};
+    for (int t = 0; t < THREADS; t++)
+        vecThread.emplace_back([&pool, &vecBad, &nReady, t] {
+            nReady++;
+            while (nReady.load() < THREADS) std::this_thread::yield();
+            uint64_t* ap[HELD];
+            for (int round = 0; round < ROUNDS; round++) {
+                for (int i = 0; i < HELD; i++) {
+                    ap[i] = static_cast<uint64_t*>(pool.Take(16));
+                    ap[i][0] = static_cast<uint64_t>(t) << 32 | static_cast<uint64_t>(round * HELD + i);
+                }
+                for (int i = 0; i < HELD; i++)
+                    if (ap[i][0] != (static_cast<uint64_t>(t) << 32 | static_cast<uint64_t>(round * HELD + i))) vecBad[t]++;
+                for (int i = 0; i < HELD; i++) pool.Give(ap[i], 16);
+            }
+        });
+    for (auto& th : vecThread) th.join();
+    EXPECT_EQ(vecBad, std::vector<int>(THREADS, 0));
 }
 
 TEST(SlotPool, AThreadStartedLaterSeesWhatWasTakenAndGivenBefore) {

@@ -110,6 +110,53 @@ TEST_P(TimingTest, FrameGateKeepsItsScheduleAndIsPushedBackByALateFrame)
     }
 }
 
+// The edges of the late rule, worked by hand at 60 a second (frame k at
+// k x 50 / 3 ms) and at 1 a second:
+//   - a frame released exactly one interval late (frame 2, due 33.33, polled
+//     at 50 where frame 3 is due) is a whole interval late: it takes frame
+//     3's place and frame 4 (66.67) is the next, with no frame at 51;
+//   - a frame one tick short of that (polled at 49) keeps the schedule:
+//     frame 3 still comes at 50;
+//   - a frame more than a second late moves the schedule on by whole
+//     seconds: after frame 59 (983.33), polled at 2500 it is frame 30 of the
+//     second that began at 2000 and frame 31 comes at 2516.67;
+//   - at 1 a second the next second's start lies a whole second ahead
+//     right after its frame: a second poll on the same tick stays shut.
+TEST_P(TimingTest, FrameGateLateByExactlyAnIntervalAndBySeconds)
+{
+    const uint32_t nStart = GetParam();
+    struct POLL {
+        uint32_t t;
+        bool bOpen;
+    };
+    struct RUN {
+        const char* pszWhat;
+        unsigned nFps;
+        uint32_t nEveryMsUpTo;   // polled every ms from 0 to this first (0: not)
+        std::vector<POLL> vPoll;
+    };
+    const RUN aRun[] = {
+        {"exactly one interval late", 60, 0, {{0, true}, {17, true}, {50, true}, {51, false}, {66, false}, {67, true}}},
+        {"one tick short of an interval", 60, 0, {{0, true}, {17, true}, {49, true}, {50, true}, {51, false}, {67, true}}},
+        {"more than a second late", 60, 984, {{2500, true}, {2501, false}, {2516, false}, {2517, true}}},
+        {"one a second", 1, 0, {{0, true}, {0, false}, {999, false}, {1000, true}, {1000, false}, {2000, true}}},
+    };
+    for (const RUN& r : aRun) {
+        SCOPED_TRACE(r.pszWhat);
+        ResetTiming();
+        unsigned nFrames = 0;
+        for (uint32_t t = 0; t <= r.nEveryMsUpTo && r.nEveryMsUpTo; ++t) {
+            m_clock.Set(nStart + t);
+            if (IsFrameTime(r.nFps)) nFrames++;
+        }
+        if (r.nEveryMsUpTo) ASSERT_EQ(nFrames, 60u);   // frames 0..59 of the first second
+        for (const POLL& p : r.vPoll) {
+            m_clock.Set(nStart + p.t);
+            EXPECT_EQ(IsFrameTime(r.nFps), p.bOpen) << "at " << p.t << " ms";
+        }
+    }
+}
+
 // A present that waits for the display's refresh, after the gate: every
 // refresh of a 60 Hz or a 59.94 Hz display shows one new frame, none is
 // missed and none shows two, over a minute (the gate's schedule and the

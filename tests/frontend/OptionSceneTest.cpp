@@ -12,6 +12,7 @@
 
 #include "graphics/ImageSlots.h"
 #include "graphics/ImageSurfaces.h"
+#include "platform/CloseRequest.h"
 #include "project/GameFonts.h"
 #include "support/RecordingRasterizer.h"
 
@@ -375,6 +376,27 @@ TEST_F(OptionScene, EachStoredEntryTurnsOffItsOwnRow) {
             nRow++;
         }
     }
+}
+
+// A stored option menu one entry short of the back row (five entries) is of
+// our layout: each row takes its own entry, and the layout is told without
+// asking for an entry past the list (no checked-access error, no close).
+TEST_F(OptionScene, AMenuOneEntryShortIsReadWithinItsEntries) {
+    const std::vector<std::string> vStored = {"パレット", "BGM", "SE", "ランキング登録", "ランキング登録名"};
+    recSystem.m_vOptionMenu.clear();
+    for (const std::string& t : vStored) {
+        cCmd c;
+        c.m_bEnable = 1;
+        c.m_strText = t;
+        recSystem.m_vOptionMenu.push_back(c);
+    }
+    ResetCloseRequests();
+    cOptionScene s;
+    RunUntil(s, OPTIONSTATE_LIST);
+    ASSERT_EQ(s.m_nEntryCount, 5);
+    for (int i = 0; i < 5; i++) EXPECT_EQ(s.RowLabel(i), vStored[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(GetCloseRequestCount(), 0u);
+    ResetCloseRequests();
 }
 
 // Leaving the options when the file system refuses Option.dat (each way a

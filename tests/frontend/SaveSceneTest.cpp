@@ -143,6 +143,41 @@ TEST_F(SaveScene, ASlotThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
     }
 }
 
+// A refused save's box names the file that was being written: a save into
+// slot 4 of a story kept in slot 1 names Story04.dat (not the story's own
+// slot), and the auto-save switch of a story in slot 7 names Story07.dat.
+TEST_F(SaveScene, ARefusedSavesBoxNamesTheSlotBeingWritten) {
+    recProgress.m_nSaveSlot = 0;
+    ASSERT_EQ(recProgress.SaveToSlot(0), 1);
+    {
+        cFsFault fault(FSFAULT_CREATE, "Story04.dat");
+        fe.host.vErrors.clear();
+        cSaveScene s;
+        RunUntil(s, SAVESTATE_MENU);
+        Press(s, 0, DECIDE);   // "セーブ": the slot list on slot 1
+        for (int i = 0; i < 3; i++) Press(s, DOWN, 0);
+        Press(s, 0, DECIDE);   // the prompt, on "やっぱりやめる"
+        Press(s, UP, 0);
+        Press(s, 0, DECIDE);   // "セーブする"
+        EXPECT_EQ(fe.host.vErrors, std::vector<std::string>{"user_data\\story\\Story04.dat の保存に失敗しました！"});
+        EXPECT_EQ(recProgress.m_nSaveSlot, 0);
+    }
+    {
+        recProgress.m_nSaveSlot = 6;
+        recProgress.m_bAutoSave = 0;
+        cFsFault fault(FSFAULT_CREATE, "Story07.dat");
+        fe.host.vErrors.clear();
+        cSaveScene s;
+        RunUntil(s, SAVESTATE_MENU);
+        Press(s, DOWN, 0);     // "オートセーブ"
+        Press(s, 0, DECIDE);   // on "オートセーブＯＦＦ"
+        Press(s, UP, 0);
+        Press(s, 0, DECIDE);   // "オートセーブＯＮ"
+        EXPECT_EQ(fe.host.vErrors, std::vector<std::string>{"user_data\\story\\Story07.dat の保存に失敗しました！"});
+        EXPECT_EQ(recProgress.m_bAutoSave, 0);
+    }
+}
+
 // Saving over a newer program's save or a damaged file asks first; only a
 // yes writes, and the slot list then shows the new save.
 TEST_F(SaveScene, SavingOverANewerOrDamagedSlotAsksFirst) {

@@ -111,6 +111,34 @@ TEST(MemoryInfo, V1GroupUnderItsMount) {
     EXPECT_EQ(GroupLimitBytes(strPoint, "/docker/abc", "/elsewhere", "memory.limit_in_bytes"), 768 * MiB);
 }
 
+// The edges of the reading: the largest number below 2^64 is read as it
+// is; of two mounts of a hierarchy the first counts; a mount point escaped
+// at its very end is unescaped; a line without its options field is no
+// mount line; the mount's root group limits a group below it; a group whose
+// name only begins with the mount root's is outside the root.
+TEST(MemoryInfo, TheEdgesOfTheReading) {
+    EXPECT_EQ(ParseMemoryLimit("18446744073709551614\n"), UINT64_MAX - 1);
+
+    const CGROUPMOUNTS m = ParseCgroupMounts(
+        "31 30 0:27 / /sys/fs/cgroup/first rw - cgroup2 cgroup2 rw\n"
+        "32 30 0:27 /sub /sys/fs/cgroup/second rw - cgroup2 cgroup2 rw\n"
+        "35 30 0:31 / /sys/fs/cgroup/mem\\040 rw - cgroup cgroup rw,memory\n"
+        "36 30 0:31 /x /sys/fs/cgroup/mem2 rw - cgroup cgroup rw,memory\n");
+    EXPECT_EQ(m.strV2Point, "/sys/fs/cgroup/first");
+    EXPECT_EQ(m.strV2Root, "/");
+    EXPECT_EQ(m.strV1Point, "/sys/fs/cgroup/mem ");
+    EXPECT_EQ(m.strV1Root, "/");
+    const CGROUPMOUNTS bad = ParseCgroupMounts("31 30 0:27 / /sys/fs/cgroup/unified - cgroup2 cgroup2 rw\n");
+    EXPECT_EQ(bad.strV2Point, "");
+
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("cg/memory.max", "268435456\n"));
+    ASSERT_TRUE(dir.WriteFile("cg/game/memory.max", "max\n"));
+    EXPECT_EQ(GroupLimitBytes(dir.File("cg"), "/", "/game", "memory.max"), 256 * MiB);
+    ASSERT_TRUE(dir.WriteFile("mem/memory.limit_in_bytes", "805306368\n"));
+    EXPECT_EQ(GroupLimitBytes(dir.File("mem"), "/docker/abc", "/docker/abcd", "memory.limit_in_bytes"), 768 * MiB);
+}
+
 // The whole reading from the two texts of /proc: both hierarchies are looked
 // at and the lower limit counts; the usable memory is the lower of that and
 // the machine's.

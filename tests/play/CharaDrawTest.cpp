@@ -475,6 +475,56 @@ public:
     }
 };
 
+// A character drawn stretched (a giant of 2) multiplies its effect's sizes
+// by 2; a value too large for that is held at the end of an int, not
+// wrapped: a circle of the largest value shows the whole picture, as a
+// circle of 1000 does (wrapped, 2 x 2147483647 would be -2: nothing).
+TEST(CharaEffectValues, AValueTooLargeForTheGiantsFactorIsHeldAtTheEnd) {
+    constexpr int WORK_SURFACE_SLOT = 67;   // the image slot of the blank work surface
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
+    {
+        cPlayContext ctx;
+        cPlayContextScope scope(ctx);
+        cDatabase db;
+        db.m_vCharaEffect.assign(3, cCharaEffect());
+        const int32_t anValue[3] = {0, 1000, INT32_MAX};
+        for (int i = 1; i <= 2; i++) {
+            db.m_vCharaEffect[i].m_nKind = 10;   // circle
+            const int32_t p[5] = {1, anValue[i], anValue[i], 1, 0};
+            std::copy(p, p + 5, db.m_vCharaEffect[i].m_anParam);
+        }
+        db.CopyEffectLists();
+        ctx.lpDatabase = &db;
+        RebuildEffectRuns();
+        FillSlot(WORK_SURFACE_SLOT, 128, 128, 0);
+        DDSURFACEDATA cell, dst;
+        ASSERT_TRUE(DDCreateSurface(&cell, 32, 32, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+        ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+        DDPutIndices(&cell, 32, 32, std::vector<int>(32 * 32, 50));
+        auto draw = [&](int nEffect) {
+            DDClear(&dst, 1);
+            cChara c;
+            c.m_CharaEffect.Start(nEffect, 0, 1);
+            CHARAFXDRAW d;
+            d.lpDst = &dst;
+            d.lpCell = d.lpMirror = &cell;
+            d.x = d.y = 32;
+            d.w = d.h = 64;
+            d.nGiant = 2;
+            d.bStretch = 1;
+            pfnCharaEffect[10](&c, d, 0, 1);
+            return DDGetIndices(&dst, 128, 128);
+        };
+        const std::vector<int> vLarge = draw(1);
+        EXPECT_EQ(std::count(vLarge.begin(), vLarge.end(), 50), 64 * 64);
+        EXPECT_EQ(draw(2), vLarge);
+        DDReleaseSurface(&cell);
+        DDReleaseSurface(&dst);
+        DDReleaseSurface(&Off_Img[WORK_SURFACE_SLOT]);
+    }
+    DDEnd();
+}
+
 // Drawn under Direct3D, an invincible character with a tint colour comes out
 // in that colour (the pair's operation takes the colour alone here); the
 // blit colour is put back afterwards, and without the status it is drawn

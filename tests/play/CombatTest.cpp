@@ -335,6 +335,28 @@ TEST(Items, SetUpExpandsLoops) {
     EXPECT_EQ(d.m_vCmd.size(), 2u);   // the definition keeps its loop
 }
 
+// The commands an item's set-up expanded are shareable: a copy of the item
+// shares them until one of the two changes them.
+TEST(Items, CommandsExpandedAtSetUpAreSharedByACopy) {
+    cCombatWorld w;
+    cItemData d;
+    cEdCmd loop;
+    loop.m_bItemCmd = 1;
+    loop.m_nKind = 24;   // loop: the next command twice in all
+    loop.m_vParam.assign({2, 1});
+    cEdCmd sound;
+    sound.m_bItemCmd = 1;
+    sound.m_nKind = 20;
+    d.m_vCmd.push_back(loop);
+    d.m_vCmd.push_back(sound);
+    cItem it;
+    it.Setup(1, d, 0);
+    ASSERT_EQ(it.m_Item.m_vCmd.size(), 2u);
+    EXPECT_TRUE(it.m_Item.m_vCmd.IsShareable());
+    const cItemData copy = it.m_Item;
+    EXPECT_EQ(copy.m_vCmd.Body(), it.m_Item.m_vCmd.Body());
+}
+
 TEST(Items, SizeZeroIsStoredBackAsOne) {
     cCombatWorld w;
     cItemData d;
@@ -388,6 +410,20 @@ TEST(ShotCommand, AShootersListOfItsShotsStaysShortAndHashesOnlyLiveShots) {
     // A live entry does count.
     s->m_vecChild.pop_back();
     EXPECT_NE(w.m_Ctx.StateHash(), nWithEnded);
+}
+
+// The tidying takes out only ended entries: forty shots fired one by one
+// and all still flying are all in their shooter's list after the list has
+// been tidied at 16 and at 32 entries.
+TEST(ShotCommand, AShootersTidiedListKeepsEveryShotStillFlying) {
+    cCombatWorld w;
+    cChara* s = w.AddChara(1, 1, 100, 200);
+    cEdShot rec = ShotRecord(40, 1);
+    for (int i = 0; i < 40; i++) ASSERT_EQ(Fire(w, s, rec).size(), 1u);
+    ASSERT_EQ(w.m_Scene.m_lstShot.size(), 40u);
+    size_t nLive = 0;
+    for (const CHARACHILD& e : s->m_vecChild) nLive += e.Shot.Get() ? 1 : 0;
+    EXPECT_EQ(nLive, 40u);
 }
 
 TEST(ShotFormation, StraightARowOfThreeFacingLeft) {

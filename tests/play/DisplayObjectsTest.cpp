@@ -407,6 +407,31 @@ TEST_F(EffectTest, BadEffectNumberIsLoggedAndPlaysEntryZero) {
     ResetCloseRequests();
 }
 
+// Bit 15 marks an effect number bad even where the list is long enough to
+// hold that entry (32770 entries): number 0x8001 plays entry 0, at entry
+// 0's size, and is reported as the negative number it stands for.
+TEST_F(EffectTest, BitFifteenIsABadNumberInAListOfThatLength) {
+    cTempDir dir;
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    ResetCloseRequests();
+    db.m_vEffect.resize(0x8002);
+    db.m_vEffect[0].m_nWidth = 20;
+    db.m_vEffect[0].m_nHeight = 10;
+    db.m_vEffect[0x8001].m_nWidth = 40;
+    db.m_vEffect[0x8001].m_nHeight = 40;
+    cEffectAnime e;
+    e.Set(0x8001, 0, 0, 20, 10, 0);
+    const std::vector<uint8_t> v = ReadHostFile(dir.File("Report_Game.txt"));
+    std::string strText(v.begin(), v.end());
+    while (!strText.empty() && (strText.back() == '\n' || strText.back() == '\r')) strText.pop_back();
+    EXPECT_EQ(strText.substr(strText.rfind('\n') + 1), "err V[-32767] ( 32770 , 100 )");
+    eCloseKind eKind = CLOSE_USER;
+    EXPECT_TRUE(TakeCloseRequest(&eKind));
+    EXPECT_EQ(eKind, CLOSE_FATAL);
+    EXPECT_EQ(e.m_bScaled, 0);   // entry 0's size, not entry 0x8001's
+    ResetCloseRequests();
+}
+
 TEST_F(EffectTest, HitEffectBetweenSeparateBoxesSitsAtTheOriginJittered) {
     ctx.Random.Seed(1);
     cEffectAnime e;

@@ -204,6 +204,23 @@ TEST_F(DisplayPlay, ManyLivesEachShownAndLivesStopAt99) {
     EXPECT_EQ(h.Progress().m_nLife, LIVES_INFINITE);
 }
 
+// A close during the display of the first of five extra lives ends the
+// clear's lives there: that life and its sound are given, the other four
+// are not, and the play is closing.
+TEST_F(DisplayPlay, ACloseDuringAnExtraLifesDisplayGivesNoMoreLives) {
+    h.System().m_bExtendByScore = 1;
+    h.System().m_nExtendScore = 1;
+    h.Progress().m_nPlayScore = 0;
+    h.Progress().m_nScore = 5;
+    h.Progress().m_nLife = 3;
+    host.vecSound.clear();
+    host.nCloseAt = 10;
+    AddTotals(S());
+    EXPECT_EQ(h.Progress().m_nLife, 4);
+    EXPECT_EQ(std::count(host.vecSound.begin(), host.vecSound.end(), 15), 1);
+    EXPECT_EQ(S().m_bClosing, 1);
+}
+
 TEST_F(DisplayPlay, NextStageNameIsTheNewestNumberedFile) {
     cTempDir dir;
     const std::string base = dir.Path() + "/stage";

@@ -373,3 +373,28 @@ TEST(PlaySetStage, AnItemsCommandsCountInTheBudgetWhereLoopsChangeThem) {
     ASSERT_EQ(h.Host().vecError.size(), 1u);
     EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
 }
+
+// An item's commands that something may still change through (not
+// shareable) are copied for its object at set-up, so they count; sealed,
+// they are shared and do not. The hero never drops an item: an item the
+// hero's placement names counts once, as any placed item, not once for
+// each of the hero's copies.
+TEST(PlaySetStage, AnItemsCommandsNotShareableCountAndTheHerosDropItemCountsOnce) {
+    cPlayHarness h(Room());
+    h.BuildStage();
+    const uint64_t nNone = PlayedPlacementBytes(h.Stage());
+    cItemData it = h.ItemTemplate();
+    it.m_nX = 3;
+    it.m_nY = 1;
+    it.m_vCmd.resize(2000);
+    h.Stage().m_vItemPlace.push_back(it);
+    ASSERT_EQ(PlayedPlacementBytes(h.Stage()), nNone + sizeof(cItem));
+    h.Stage().m_vItemPlace.back().m_vCmd.Edit();   // something handed out
+    EXPECT_GE(PlayedPlacementBytes(h.Stage()), nNone + sizeof(cItem) + 2000u * sizeof(cEdCmd));
+    h.Stage().m_vItemPlace.back().m_vCmd.Seal();
+    ASSERT_EQ(PlayedPlacementBytes(h.Stage()), nNone + sizeof(cItem));
+
+    ASSERT_EQ(h.Stage().m_vCharaPlace[0].m_nOperator, 0);
+    h.Stage().m_vCharaPlace[0].m_nDropItem = static_cast<int32_t>(h.Stage().m_vItemPlace.size() - 1);
+    EXPECT_EQ(PlayedPlacementBytes(h.Stage()), nNone + sizeof(cItem));
+}

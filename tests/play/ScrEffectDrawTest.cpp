@@ -5,6 +5,7 @@
 // reaching the picture under Direct3D.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -282,6 +283,67 @@ TEST_F(ScrEffectDraw, LensCentreRadiusAndDepth) {
     EXPECT_EQ(DDGetIndices(&back, W, H), DDGetIndices(&want, W, H));
     // The lens changes the picture: the test sees a wrong centre or depth.
     EXPECT_NE(DDGetIndices(&back, W, H), DDGetIndices(&frame, W, H));
+    DDReleaseSurface(&want);
+}
+
+// Near an edge the farther edge decides the radius, across the screen's
+// width for x and its height for y (64 x 48): the hero at (4, 24) has the
+// right edge 60 away, R = 1.414 x 60 = 84 (the height would give 44 and a
+// lens that leaves the right-hand corners out); at (32, 4) the bottom edge
+// is 44 away, R = 62; at (60, 44) the left edge, R = 84; at (4, 44) the
+// right edge, R = 84.
+TEST_F(ScrEffectDraw, LensRadiusReachesTheFartherEdgeOfEachAxis) {
+    Def(8, 12, {1, 20, 20, 0, 0});
+    struct CASE {
+        double dHeroX, dHeroY;
+        int R;
+    } const acase[] = {{4, 24, 84}, {32, 4, 62}, {60, 44, 84}, {4, 44, 84}};
+    DDSURFACEDATA want;
+    ASSERT_TRUE(DDMakeTarget(&want, W, H));
+    for (const CASE& c : acase) {
+        SCOPED_TRACE(testing::Message() << c.dHeroX << "," << c.dHeroY);
+        dHeroX = c.dHeroX;
+        dHeroY = c.dHeroY;
+        cScrEffectRun r;
+        r.Start(8, 0, 0);
+        DDPIXELS* p = DDGetPixels(&back);
+        ASSERT_NE(p, nullptr);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) DDPutRaw(*p, x, y, DDRawOfIndex(&back, (x * 3 + y * 7) % 200 + 20));
+        DDBlt(&frame, 0, 0, W, H, &back, 0, 0, DDBLT_NOKEY);
+        Run(r);
+        const int cx = static_cast<int>(c.dHeroX), cy = static_cast<int>(c.dHeroY);
+        DDClear(&want, UNCOVERED);
+        DDLensBlt(&want, cx, cy, c.R, 20, &frame, cx, cy, DDBLT_NOKEY, 0);
+        EXPECT_EQ(DDGetIndices(&back, W, H), DDGetIndices(&want, W, H));
+        // Every corner of the screen lies inside the lens: none is left
+        // uncovered.
+        for (int y : {0, H - 1})
+            for (int x : {0, W - 1}) EXPECT_NE(DDIndexAt(&back, x, y), UNCOVERED) << x << "," << y;
+    }
+    DDReleaseSurface(&want);
+}
+
+// A hero centre that is not a number (a position no move should give, yet
+// one the drawing must survive) is taken as 0: the lens of the hero at
+// (NaN, 24) is the lens at (0, 24), R = 1.414 x 64 = 90.
+TEST_F(ScrEffectDraw, LensAroundAHeroCentreThatIsNotANumberIsAtZero) {
+    Def(8, 12, {1, 20, 20, 0, 0});
+    dHeroX = std::nan("");
+    dHeroY = 24;
+    cScrEffectRun r;
+    r.Start(8, 0, 0);
+    DDPIXELS* p = DDGetPixels(&back);
+    ASSERT_NE(p, nullptr);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) DDPutRaw(*p, x, y, DDRawOfIndex(&back, (x * 3 + y * 7) % 200 + 20));
+    DDBlt(&frame, 0, 0, W, H, &back, 0, 0, DDBLT_NOKEY);
+    Run(r);
+    DDSURFACEDATA want;
+    ASSERT_TRUE(DDMakeTarget(&want, W, H));
+    DDClear(&want, UNCOVERED);
+    DDLensBlt(&want, 0, 24, 90, 20, &frame, 0, 24, DDBLT_NOKEY, 0);
+    EXPECT_EQ(DDGetIndices(&back, W, H), DDGetIndices(&want, W, H));
     DDReleaseSurface(&want);
 }
 

@@ -505,6 +505,54 @@ TEST(SharedFlowsCache, EqualRunsAreOneList) {
     EXPECT_EQ(shared.CmdRunListCount(), 5u);
 }
 
+// A source let go after its result was made is never taken for a list made
+// later in its place: the cache keeps every source it made a result of, so
+// no later list can have the same body.
+TEST(SharedFlowsCache, ASourceLetGoIsNeverTakenForALaterListInItsPlace) {
+    cSharedFlows shared;
+    auto Make = [](cFlowList::List& v) { v[0].m_vCmd[0].m_nTime = static_cast<int16_t>(v[0].m_vCmd[0].m_nTime + 100); };
+    for (int16_t t = 1; t <= 40; t++) {
+        SCOPED_TRACE(t);
+        cFlowList src;
+        src.push_back(Flow({Cmd(CMD_WAIT, {}, t)}));
+        src.Seal();
+        const cFlowList r = shared.Derived(src, cSharedFlows::STEP_INIT_TIMES, {0}, Make);
+        ASSERT_EQ(r.Get()[0].m_vCmd[0].m_nTime, t + 100);
+    }
+    EXPECT_EQ(shared.DerivedCount(), 40u);
+}
+
+// The result made for a holder alone from a list that is not shareable is
+// itself shareable: the copies made of that holder share it, as they share
+// any other result.
+TEST(SharedFlowsCache, AResultMadeForOneHolderIsSharedByItsCopies) {
+    cSharedFlows shared;
+    cFlowList open;
+    open.push_back(Flow({Cmd(CMD_WAIT, {}, 1)}));
+    ASSERT_FALSE(open.IsShareable());
+    cFlowList r = shared.Derived(open, cSharedFlows::STEP_INIT_TIMES, {0},
+                                 [](cFlowList::List& v) { v[0].m_vCmd[0].m_nTime = 9; });
+    EXPECT_TRUE(r.IsShareable());
+    const cFlowList copy = r;
+    EXPECT_EQ(copy.Body(), r.Body());
+    EXPECT_EQ(copy.Get()[0].m_vCmd[0].m_nTime, 9);
+}
+
+// A new set-up starts the runs afresh: after Clear no list of runs is
+// known, and equal runs make a new one.
+TEST(SharedFlowsCache, ClearForgetsTheRunsToo) {
+    cSharedFlows shared;
+    cFlow f = Flow({Cmd(CMD_WAIT, {}, 1)});
+    cCmdRunList::List v(1);
+    v[0].m_lpCmd = &f.m_vCmd[0];
+    auto p1 = shared.CmdRuns(&f, 0, v);
+    EXPECT_EQ(shared.CmdRunListCount(), 1u);
+    shared.Clear();
+    EXPECT_EQ(shared.CmdRunListCount(), 0u);
+    EXPECT_NE(shared.CmdRuns(&f, 0, v), p1);
+    EXPECT_EQ(shared.CmdRunListCount(), 1u);
+}
+
 // Items set up from one placement share its commands; an item whose list
 // an arrange changes when it is taken gets a list of its own (kept for its
 // next take), the others keep theirs. Loops are expanded once for the items

@@ -313,3 +313,26 @@ TEST(ShotPairs, OnlyCharactersThatCanBeHitArePairedAndEveryNodeCountsItsPlace) {
     EXPECT_EQ(pairs.Pairs()[0].pChara->m_nId, 'D');
     EXPECT_EQ(pairs.Pairs()[0].nPosChara, 3u);
 }
+
+// On a stage wider than 4096 columns of 32 dots, a column is the span over
+// 4096 (131513 dots: 32.1077 dots) and a left edge's column is found by a
+// product with the width's reciprocal, which may round up: for a left edge
+// just short of a column's start it can name that column, whose first
+// character lies past one ending exactly at that edge. The step back finds
+// it, as edges that touch meet.
+TEST(ShotPairs, AShotJustShortOfAColumnMeetsTheCharacterEndingAtItsEdge) {
+    const double dSpan = 131513, dW = dSpan / 4096;
+    // The left edge: the largest number below a column's start whose product
+    // names that column.
+    double x = 0;
+    for (int c = 1; c < 4096 && x == 0; c++) {
+        const double d = std::nextafter(c * dW, 0.0);
+        if (static_cast<int>(d * (1.0 / dW)) >= c) x = d;
+    }
+    ASSERT_NE(x, 0) << "no left edge whose column rounds up";
+    cShotPairWorld w;
+    w.Add({'A', 1, 0, 0, x, 10});
+    w.Add({'B', 1, dSpan - 1, 0, dSpan, 10});
+    w.Add({'s', 2, x, 0, x + 1, 10});
+    EXPECT_EQ(w.Pairs(), (std::vector<std::string>{"sA"}));
+}

@@ -12,6 +12,7 @@
 
 #include "frontend/FrontEndFakes.h"
 #include "frontend/StartGame.h"
+#include "platform/CloseRequest.h"
 #include "graphics/DD.h"
 #include "play/EffectAnime.h"
 #include "play/Hero.h"
@@ -406,6 +407,44 @@ TEST_F(StageEnd, AChallengeFileOrRankingTheFileSystemRefusesStaysWhole) {
             EXPECT_EQ(ReadHostFile(dir.File("user_data/free/stage.rkg")), rankBefore);
         }
         EXPECT_EQ(host.nCloseRequests, 0);
+    }
+}
+
+// A project whose ranking flags stop before the play mode (one entry, the
+// story's) ranks no kind of a direct start's clear, reading no flags past
+// its list (such a read is a checked access error, which ends the game).
+TEST_F(StageEnd, APlayModePastTheRankingFlagsRanksNothing) {
+    ResetCloseRequests();
+    h.System().m_vRankingFlags = cChkVector<cRankingFlags>(1);
+    h.System().m_vRankingFlags[0].m_bRanking = 1;
+    h.System().m_vRankingFlags[0].m_vKind.assign({1, 1, 1, 1, 1});
+    bFreeStageStart = 1;
+    ClearAtTheChainsEnd(300);
+    EXPECT_EQ(S().m_bRankIn, 0);
+    EXPECT_EQ(S().m_vecRankPos, std::vector<int32_t>(5, -1));   // the five tallies, none placed
+    EXPECT_FALSE(WasFatalCloseRequested()) << "a ranking flag past the list was read";
+    ResetCloseRequests();
+}
+
+// The ranking of a stage whose name is as long as a file name can be (its
+// ranking file's name 255 bytes, the path 270) refused by the file system:
+// the box names the whole path and says the save failed, nothing cut off.
+TEST_F(StageEnd, ARankingOfTheLongestNameIsNamedWholeInItsBox) {
+    const std::string strName(251, 'r');
+    const std::string strPath = "user_data\\free\\" + strName + ".rkg";
+    ASSERT_EQ(strPath.size(), 270u);
+    for (const FSFAULTCASE& f : aFsFaults) {
+        SCOPED_TRACE(f.pszWhat);
+        cFakeMessageBox boxes;
+        cFsFault fault(f.nFault, strName);
+        h.Progress().m_strStageFile = strName + ".";
+        S().m_bRankDone = 0;
+        ClearAtTheChainsEnd(300);
+        ASSERT_EQ(S().m_bRankIn, 1);
+        host.vecButtons = {0, 1};
+        S().RegisterRanking();
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].strText, strPath + " の保存に失敗しました！");
     }
 }
 

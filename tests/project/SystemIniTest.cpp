@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the next key.
         INICASE{"BlankThenKey", "Bpp=16 WindowMode=1\nExit\n", 1, 2, 1, 16, 1, ""},
         INICASE{"TabThenKey", "Bpp=16\tWindowMode=1\nExit\n", 1, 2, 1, 16, 1, ""},
+        // Blanks and tabs before a key are passed over.
+        INICASE{"TabBeforeKey", "\tBpp=16\n \tWindowMode=1\nExit\n", 1, 2, 1, 16, 1, ""},
         INICASE{"SlashThenKey", "ShowFps=2/WindowMode=1\nExit\n", 1, 2, 1, 0, 2, ""},
         INICASE{"ExitAfterSlash", "Bpp=16/Exit\n", 1, 2, 0, 16, 1, ""},
         INICASE{"ExitAfterSlashAtTheEnd", "Bpp=16/Exit", 1, 2, 0, 16, 1, ""},

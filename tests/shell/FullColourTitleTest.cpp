@@ -41,14 +41,9 @@ std::vector<uint32_t> TitlePixels() {
 }
 
 // The menu picture: eight entries of 32 rows, each four cells of 32 x 32:
-// the key, black and the two neighbours.
+// the key, black and the two neighbours. The cursor is in quarters of the
+// same colours.
 constexpr uint32_t CELLS[4] = {KEY, BLACK, NEAR_BLUE, NEAR_GREEN};
-std::vector<uint32_t> MenuPixels() {
-    std::vector<uint32_t> v(128 * 256);
-    for (int y = 0; y < 256; y++)
-        for (int x = 0; x < 128; x++) v[static_cast<size_t>(y) * 128 + x] = CELLS[x / 32];
-    return v;
-}
 
 // What one mode shows for each colour of a picture (0x00RRGGBB), worked out
 // by hand from the screen format:
@@ -81,29 +76,43 @@ protected:
         if (!CopyBuiltDemo(dir.Path(), &m_strExe)) GTEST_SKIP() << "the program or the demo project is not built";
         auto v = ReadHostFile(dir.File("System.ini"));
         m_strIni.assign(v.begin(), v.end());
+    }
+
+    // The project made full-colour with transparent colour dwKey: the
+    // palette picture (the demo's, its key cells in dwKey), the cursor in
+    // quarters of acCursor, the menu picture of columns acMenu and the title
+    // background of TitlePixels with its key band in dwKey.
+    void WriteProject(uint32_t dwKey, const uint32_t (&acCursor)[4], const uint32_t (&acMenu)[4]) {
         InDemo([&] {
             // The palette picture as a full-colour file: its top-left pixel
             // and its colour cells are those of the demo's (entry 0 the key).
             DDBITMAP pal;
             ASSERT_TRUE(DDReadBitmap("bmp\\plt\\Palette.bmp", &pal));
             ASSERT_EQ(pal.vRGB.front(), KEY);
+            for (uint32_t& c : pal.vRGB)
+                if (c == KEY) c = dwKey;
             ASSERT_TRUE(dir.WriteFile("bmp/plt/Palette.bmp", DDBuildBmp(pal.nWidth, pal.nHeight, 24, {}, pal.vRGB)));
-            // The cursor (the accessory sheet's cell at 0, 0) in quarters:
-            // key, black / blue neighbour, green neighbour.
+            // The cursor (the accessory sheet's cell at 0, 0) in quarters.
             DDBITMAP acc;
             ASSERT_TRUE(DDReadBitmap("bmp\\Accessory.bmp", &acc));
             for (int y = 0; y < 32; y++)
                 for (int x = 0; x < 32; x++)
-                    acc.vRGB[static_cast<size_t>(y) * acc.nWidth + x] = CELLS[(y / 16) * 2 + x / 16];
+                    acc.vRGB[static_cast<size_t>(y) * acc.nWidth + x] = acCursor[(y / 16) * 2 + x / 16];
             ASSERT_TRUE(dir.WriteFile("bmp/Accessory.bmp", DDBuildBmp(acc.nWidth, acc.nHeight, 24, {}, acc.vRGB)));
-            ASSERT_TRUE(dir.WriteFile("bmp/GameMode.bmp", DDBuildBmp(128, 256, 24, {}, MenuPixels())));
-            ASSERT_TRUE(dir.WriteFile("bmp/Title.bmp", DDBuildBmp(640, 480, 24, {}, TitlePixels())));
+            std::vector<uint32_t> vMenu(128 * 256);
+            for (int y = 0; y < 256; y++)
+                for (int x = 0; x < 128; x++) vMenu[static_cast<size_t>(y) * 128 + x] = acMenu[x / 32];
+            ASSERT_TRUE(dir.WriteFile("bmp/GameMode.bmp", DDBuildBmp(128, 256, 24, {}, vMenu)));
+            std::vector<uint32_t> vTitle = TitlePixels();
+            for (uint32_t& c : vTitle)
+                if (c == KEY) c = dwKey;
+            ASSERT_TRUE(dir.WriteFile("bmp/Title.bmp", DDBuildBmp(640, 480, 24, {}, vTitle)));
             const cSystemData sysOld = recSystem;
             ASSERT_EQ(recSystem.Load("data\\System.dat"), 1);
             recSystem.m_bFixedTransColor = 1;
-            recSystem.m_byTransR = 255;
-            recSystem.m_byTransG = 0;
-            recSystem.m_byTransB = 255;
+            recSystem.m_byTransR = static_cast<uint8_t>(dwKey >> 16);
+            recSystem.m_byTransG = static_cast<uint8_t>(dwKey >> 8);
+            recSystem.m_byTransB = static_cast<uint8_t>(dwKey);
             recSystem.m_bTitleMenuPicture = 1;
             ASSERT_EQ(recSystem.Save("data\\System.dat"), 1);
             recSystem = sysOld;
@@ -137,6 +146,8 @@ void CompareOrWriteGolden(const std::string& strName, const std::vector<SNAPRGB>
 }
 
 TEST_F(FullColourTitle, KeyLeftOutBlackAndNeighboursDrawnInEveryMode) {
+    WriteProject(KEY, CELLS, CELLS);
+    if (HasFatalFailure()) return;
     for (const MODE& m : MODES) {
         SCOPED_TRACE(m.pszName);
         std::vector<SNAPRGB> px = Shoot(m);
@@ -167,6 +178,48 @@ TEST_F(FullColourTitle, KeyLeftOutBlackAndNeighboursDrawnInEveryMode) {
             expectArea(("cursor quarter " + std::to_string(q)).c_str(), 224 + 16 * (q % 2), 240 + 16 * (q / 2), 16, 16,
                        CELLS[q] == KEY ? GROUND : shown(CELLS[q]));
         CompareOrWriteGolden(m.pszName, px);
+    }
+}
+
+
+// A transparent colour whose red and blue differ, (248, 0, 64), exact at 16
+// bits in either screen format: in every mode its cells are left out, and
+// the colour with red and blue the other way round, (64, 0, 248), is an
+// ordinary colour and drawn (at 32 bits as it is). Magenta, green and grey
+// read the same either way round; this key does not.
+TEST_F(FullColourTitle, AKeyWhoseRedAndBlueDifferIsTakenTheRightWayRound) {
+    constexpr uint32_t ORANGE_KEY = 0xF80040;
+    constexpr uint32_t SWAPPED = 0x4000F8;
+    const uint32_t acCells[4] = {ORANGE_KEY, BLACK, SWAPPED, BLACK};
+    WriteProject(ORANGE_KEY, acCells, acCells);
+    if (HasFatalFailure()) return;
+    for (const MODE& m : MODES) {
+        SCOPED_TRACE(m.pszName);
+        std::vector<SNAPRGB> px = Shoot(m);
+        ASSERT_EQ(px.size(), 640u * 480u);
+        auto at = [&](int x, int y) { return Pack(px[static_cast<size_t>(y) * 640 + x]); };
+        // The w x h area at (x0, y0): how many pixels differ from c (or, with
+        // bSame false, equal it), and the first of them.
+        auto expectArea = [&](const std::string& strWhat, int x0, int y0, int w, int h, uint32_t c, bool bSame) {
+            int nWrong = 0, xw = -1, yw = -1;
+            for (int y = y0; y < y0 + h; y++)
+                for (int x = x0; x < x0 + w; x++)
+                    if ((at(x, y) == c) != bSame && nWrong++ == 0) xw = x, yw = y;
+            EXPECT_EQ(nWrong, 0) << strWhat << ": first at (" << xw << ", " << yw << ") " << std::hex << at(xw, yw)
+                                 << (bSame ? " instead of " : " is ") << c;
+        };
+        for (int i = 0; i < 3; i++) {
+            const std::string strEntry = "menu entry " + std::to_string(i);
+            expectArea(strEntry + ", key", 256, 240 + 32 * i, 32, 32, GROUND, true);
+            expectArea(strEntry + ", black", 288, 240 + 32 * i, 32, 32, BLACK, true);
+            expectArea(strEntry + ", swapped", 320, 240 + 32 * i, 32, 32, GROUND, false);
+            if (m.nBpp == 32) expectArea(strEntry + ", swapped", 320, 240 + 32 * i, 32, 32, SWAPPED, true);
+        }
+        expectArea("cursor, key", 224, 240, 16, 16, GROUND, true);
+        expectArea("cursor, swapped", 224, 256, 16, 16, GROUND, false);
+        // The background is loaded without a key: its key band shows.
+        expectArea("background key band", 0, 0, 640, 16, GROUND, false);
+        if (m.nBpp == 32) expectArea("background key band", 0, 0, 640, 16, ORANGE_KEY, true);
     }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "foundation/GameThreads.h"
 #include "foundation/Timing.h"
 #include "graphics/DDFade.h"
 #include "platform/Clock.h"
@@ -333,6 +336,69 @@ TEST(PlayWaitFrame, AfterAWaitTheGameSleepsUntilActiveUnlessClosing) {
     bPlayClosing = 0;
     bAppActive = 1;
     ResetCloseRequests();
+}
+
+
+// The window thread holds the game threads around the quit question and a
+// close (SuspendThreads): a game asleep in either of the inactive sleeps (a
+// wait's frame, and the sleep after a wait), through the host the game
+// installs, parks at its gate from within the sleep, so the hold does not
+// wait out its time limit while the game runs on behind the question. The
+// game thread is seen asleep (sleeps counted) before it is held; a close
+// ends the sleep afterwards.
+class cCountingSleeps : public IClock {
+public:
+    cCountingSleeps() { SetClock(this); }
+    ~cCountingSleeps() override { SetClock(nullptr); }
+    uint32_t Now() override { return 0; }
+    bool Sleep(unsigned) override {
+        nSleeps++;
+        return false;   // SleepMs sleeps for real
+    }
+    std::atomic<int> nSleeps{0};
+};
+
+struct HELDSLEEP {
+    IPlayHost* pHost;
+    int bAfterWait;   // 0: a wait's frame, 1: the sleep after a wait
+};
+
+unsigned HeldSleepProc(void* p) {
+    const HELDSLEEP& h = *static_cast<HELDSLEEP*>(p);
+    if (h.bAfterWait) h.pHost->WaitWhileInactive();
+    else h.pHost->WaitFrame();
+    return 0;
+}
+
+TEST(PlayWaitFrame, AGameAsleepWhileInactiveParksWhenTheWindowHoldsIt) {
+    cFakeFrame fake;
+    SetFrameServices(&fake);
+    ResetCloseRequests();
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    InstallPlayHost();
+    ASSERT_NE(ctx.lpHost, nullptr);
+    for (int bAfterWait = 0; bAfterWait <= 1; bAfterWait++) {
+        SCOPED_TRACE(bAfterWait ? "the sleep after a wait" : "a wait's frame");
+        bAppActive = 0;
+        bPlayClosing = 0;
+        cCountingSleeps clock;
+        HELDSLEEP h{ctx.lpHost, bAfterWait};
+        ASSERT_EQ(thGame.Start(HeldSleepProc, &h), 1);
+        while (clock.nSleeps.load() < 2) std::this_thread::yield();
+        SuspendThreads(false);
+        // A safety net only: parking takes a sleep of 1 ms.
+        EXPECT_TRUE(thGame.WaitParked(20000));
+        EXPECT_TRUE(thGame.IsRunning());
+        bPlayClosing = 1;
+        ResumeThreads();
+        thGame.Wait();
+        EXPECT_EQ(fake.nShown, 0);
+    }
+    bPlayClosing = 0;
+    bAppActive = 1;
+    ResetCloseRequests();
+    SetFrameServices(nullptr);
 }
 
 }  // namespace

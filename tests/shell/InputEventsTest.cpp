@@ -71,6 +71,32 @@ TEST_F(InputEventsTest, AKeyLetsGoOfTheCodeItWasPressedAs) {
     ProcessInputEvent(KeyEvent(false, SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM));
 }
 
+// A box takes the focus and every key is let go; a key held down through the
+// box sends only repeats once the window has the focus back. Its first repeat
+// presses it, as the code its layout gives it now; a repeat of a key held all
+// along keeps the code it was pressed as.
+TEST_F(InputEventsTest, AKeyHeldThroughABoxIsPressedByItsFirstRepeat) {
+    ProcessInputEvent(KeyEvent(true, SDL_SCANCODE_Z, SDLK_z, KMOD_NONE));
+    ASSERT_TRUE(IsVirtualKeyHeld('Z'));
+    Reset();   // the box comes up: the window loses the focus
+    EXPECT_FALSE(IsVirtualKeyHeld('Z'));
+    ProcessInputEvent(KeyEvent(true, SDL_SCANCODE_Z, SDLK_z, KMOD_NONE, true));
+    EXPECT_TRUE(IsVirtualKeyHeld('Z'));
+    ProcessInputEvent(KeyEvent(false, SDL_SCANCODE_Z, SDLK_z, KMOD_NONE));
+    EXPECT_FALSE(IsVirtualKeyHeld('Z'));
+
+    // The keypad's 8 held through the box with NumLock off walks up; NumLock
+    // switched on while the box was up makes its first repeat the digit.
+    ProcessInputEvent(KeyEvent(true, SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE));
+    ASSERT_TRUE(IsVirtualKeyHeld(VK_UP));
+    Reset();
+    ProcessInputEvent(KeyEvent(true, SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, true));
+    EXPECT_TRUE(IsVirtualKeyHeld(0x68));
+    EXPECT_FALSE(IsVirtualKeyHeld(VK_UP));
+    ProcessInputEvent(KeyEvent(false, SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM));
+    EXPECT_FALSE(IsVirtualKeyHeld(0x68));
+}
+
 // The left arrow and the keypad's left arrow give one code: it stays held
 // while either key is down.
 TEST_F(InputEventsTest, TwoKeysOfOneCode) {

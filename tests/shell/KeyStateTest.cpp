@@ -92,6 +92,26 @@ TEST(KeyState, PunctuationKeysAnswerToTheLayoutsCodes) {
     EXPECT_EQ(VirtualKeyOfLayoutKey(SDL_SCANCODE_Q, 0x439, true, false), 'Q');
 }
 
+// The keys of the ISO keyboards (the German layout): the plus key where the
+// US keyboard has ']' is 0xBB as '=' is; '#' beside Enter has no code of its
+// own and keeps its position's, the backslash's 0xDC; '<' between the left
+// Shift and Y likewise keeps its 0xE2, while a layout printing '-' on that
+// key makes it the minus key, 0xBD, as every key of punctuation follows its
+// character.
+TEST(KeyState, TheIsoKeysFollowTheLayoutsCharacters) {
+    struct CASE {
+        int nScancode, nKey, nVk;
+    } const cases[] = {
+        {SDL_SCANCODE_RIGHTBRACKET, '+', 0xBB},
+        {SDL_SCANCODE_NONUSHASH, '#', 0xDC},
+        {SDL_SCANCODE_NONUSBACKSLASH, '<', 0xE2},
+        {SDL_SCANCODE_NONUSBACKSLASH, '-', 0xBD},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(VirtualKeyOfLayoutKey(c.nScancode, c.nKey, true, false), c.nVk)
+            << "scancode " << c.nScancode << ", key " << c.nKey;
+}
+
 TEST(KeyState, KeypadDigitsAreArrowsWithNumLockOff) {
     struct CASE {
         int nScancode, nVkNumLock, nVkNoNumLock;

@@ -219,6 +219,32 @@ TEST_F(RequestTest, AReplayTheFileSystemRefusesKeepsTheOldFile) {
     recReplayA.Clear();
 }
 
+// A replay saved into a folder as deep as the save dialog allows (a path of
+// 259 bytes) and refused by the file system: the box names the whole path
+// and says the save failed, nothing cut off.
+TEST_F(RequestTest, AReplayOfTheLongestPathIsNamedWholeInItsBox) {
+    cTempDir dir;
+    const std::string strFolder1(129, 'd'), strFolder2(100, 'e');
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4/" + strFolder1 + "/" + strFolder2));
+    SetRequestServices(nullptr);
+    svc.pReal = &GetRequestServices();
+    SetRequestServices(&svc);
+    svc.strChosen = "user_data\\rpl4\\" + strFolder1 + "\\" + strFolder2 + "\\kept.rpl4_854";
+    ASSERT_EQ(svc.strChosen.size(), 259u);
+    recReplayA.Clear();
+    recReplayA.m_nSeed = 1;
+    for (const FSFAULTCASE& f : aFsFaults) {
+        SCOPED_TRACE(f.pszWhat);
+        cFakeMessageBox boxes;
+        cFsFault fault(f.nFault, "kept.rpl4_854");
+        EXPECT_EQ(RequestSaveReplay(0), 0);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].strText, svc.strChosen + " の保存に失敗しました！");
+    }
+    EXPECT_EQ(RequestSaveReplay(0), 1);   // once the fault is gone the save goes through
+    recReplayA.Clear();
+}
+
 TEST_F(RequestTest, RequestsGoToTheMainThreadAndEndAtShutdown) {
     // This thread plays the main loop; another thread asks.
     SetMainThread();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "RecordBodies.h"
 #include "StageTestSupport.h"
@@ -201,6 +202,45 @@ TEST_F(InheritRefs, SelfSourceLeavesCharacterUnchanged) {
     it.m_vCmd.resize(3);
     it.ApplyInherit();
     EXPECT_EQ(it.m_vCmd.size(), 3u);
+}
+
+// Flows and item commands inherited outside a file's read are the record's
+// own copy, never the palette entry's body: the entry may belong to another
+// context (the common palette), whose lists a repair made in place on the
+// record's body must not reach. The values are the entry's.
+TEST_F(InheritRefs, InheritedFlowsAndCommandsAreACopyOfTheirOwn) {
+    cCharaData entry;
+    cFlow f;
+    f.m_nTrigger = 3;
+    entry.m_vFlow.assign(2, f);
+    entry.m_vFlow.Seal();
+    ctx.vChara[1].assign(2, cCharaData());
+    ctx.vChara[1][1] = entry;
+    cCharaData c;
+    c.m_nInheritType = 1;
+    c.m_nInheritNum = 1;
+    c.m_vInheritFlag.assign(CHARA_INHERIT_GROUPS, 0);
+    c.m_vInheritFlag[CHARA_FLOW_GROUP] = 1;
+    c.ApplyInherit();
+    const cCharaData& held = std::as_const(ctx.vChara[1])[1];
+    ASSERT_EQ(c.m_vFlow.size(), 2u);
+    EXPECT_EQ(c.m_vFlow.Get()[0].m_nTrigger, 3);
+    EXPECT_NE(c.m_vFlow.Body(), held.m_vFlow.Body());
+
+    cItemData item;
+    item.m_vCmd.resize(3);
+    item.m_vCmd.Seal();
+    ctx.vItem[1].assign(2, cItemData());
+    ctx.vItem[1][1] = item;
+    cItemData it;
+    it.m_nInheritType = 1;
+    it.m_nInheritNum = 1;
+    it.m_vInheritFlag.assign(ITEM_INHERIT_GROUPS, 0);
+    it.m_vInheritFlag[ITEM_CMD_GROUP] = 1;
+    it.ApplyInherit();
+    const cItemData& heldItem = std::as_const(ctx.vItem[1])[1];
+    EXPECT_EQ(it.m_vCmd.size(), 3u);
+    EXPECT_NE(it.m_vCmd.Body(), heldItem.m_vCmd.Body());
 }
 
 TEST_F(InheritRefs, AttachedItemAndItemPaletteEntry) {
