@@ -16,6 +16,7 @@
 #include "platform/Presenter.h"
 #include "shell/CloseDecision.h"
 #include "shell/EditorLink.h"
+#include "shell/FrameTrace.h"
 #include "shell/GameMain.h"
 #include "shell/Hook.h"
 #include "foundation/GameThreads.h"
@@ -79,6 +80,7 @@ uint32_t GetMsSinceCloseTaken() {
 
 uint32_t CountShownFrame() {
     const uint32_t n = ++nFrameCount;
+    TraceFrameShown(n);
     const uint32_t nAfter = nCloseAfterFrames.load();
     // Nobody waits at an unattended run: its close asks nothing, and it is
     // no error of the run.
@@ -127,6 +129,26 @@ bool cMainWindow::IsMaximized() const {
     return m_hWnd && (SDL_GetWindowFlags(m_hWnd) & SDL_WINDOW_MAXIMIZED);
 }
 
+namespace {
+// The window events that make the game active or inactive, by SDL's number,
+// as the frame trace names them.
+const char* TracedWindowEventName(uint8_t nEvent) {
+    struct NAMED {
+        uint8_t nEvent;
+        const char* pszName;
+    };
+    static const NAMED aNamed[] = {
+        {SDL_WINDOWEVENT_SHOWN, "shown"},           {SDL_WINDOWEVENT_HIDDEN, "hidden"},
+        {SDL_WINDOWEVENT_MINIMIZED, "minimized"},   {SDL_WINDOWEVENT_MAXIMIZED, "maximized"},
+        {SDL_WINDOWEVENT_RESTORED, "restored"},     {SDL_WINDOWEVENT_FOCUS_GAINED, "focus gained"},
+        {SDL_WINDOWEVENT_FOCUS_LOST, "focus lost"}, {SDL_WINDOWEVENT_TAKE_FOCUS, "offered the focus"},
+    };
+    for (const NAMED& n : aNamed)
+        if (n.nEvent == nEvent) return n.pszName;
+    return nullptr;
+}
+}  // namespace
+
 void cMainWindow::HandleEvent(const SDL_Event& ev) {
     if (ev.type == SDL_WINDOWEVENT) {
         switch (ev.window.event) {
@@ -155,6 +177,10 @@ void cMainWindow::HandleEvent(const SDL_Event& ev) {
             bAppActive = 0;
             break;
         default: break;
+        }
+        if (IsFrameTraceOn()) {
+            if (const char* pszName = TracedWindowEventName(ev.window.event))
+                TraceFrameEvent("window %s; active %d", pszName, bAppActive.load());
         }
         return;
     }
@@ -243,6 +269,7 @@ bool cMainWindow::HandleClose(eCloseKind eKind) {
 }
 
 unsigned GameLoop(void*) {
+    bool bInactiveTraced = false;
     for (;;) {
         uint32_t nMsg = 0;
         if (PeekThreadMsg(&nMsg)) {
@@ -252,11 +279,18 @@ unsigned GameLoop(void*) {
             }
             continue;
         }
-        HoldPoint();
+        {
+            cTracedWait held("held by the window thread", 1);
+            HoldPoint();
+        }
         if (!bAppActive) {
+            if (!bInactiveTraced) TraceFrameEvent("wait: the window is not active");
+            bInactiveTraced = true;
             SleepMs(1);
             continue;
         }
+        if (bInactiveTraced) TraceFrameEvent("wait ended: the window is active");
+        bInactiveTraced = false;
         int bStepped = 0;
         try {
             cStopPointScope stops;
