@@ -31,6 +31,14 @@ public:
 
 cScene* FakeFactory(int n) { return n == SCENE_OPTION ? nullptr : new cFakeScene(n); }
 
+// A cGameMain makes itself the game's state and leaves the default one when
+// it goes; a test's own hands the state back to the one it found (declared
+// before the test's cGameMain, so that it goes after it).
+struct GAMESTATEKEPT {
+    cGameState* pFound = &GetGameState();
+    ~GAMESTATEKEPT() { SetGameState(pFound); }
+};
+
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,6 +54,7 @@ protected:
         gm.SwitchScene(gm.m_nScene);
         if (cScene* p = gm.GetScene(gm.m_nScene)) p->Run();
     }
+    GAMESTATEKEPT kept;
     cGameMain gm;
 };
 
@@ -166,6 +175,7 @@ TEST(FrameStep, RunsTheSceneAndPresents) {
     SetFrameServices(&fake);
     SetSceneFactory(FakeFactory);
     vLog.clear();
+    GAMESTATEKEPT kept;
     cGameMain gm;
     gm.m_nFps = 60;
     gm.m_nScene = SCENE_WORLDMAP;
