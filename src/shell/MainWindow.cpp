@@ -63,7 +63,10 @@ std::string GetGameWindowTitle() { return strGameTitle.empty() ? std::string(PRO
 
 void SetCloseMusicStop(void (*pfn)()) { pfnCloseMusicStop = pfn; }
 uint32_t GetFrameCount() { return nFrameCount.load(); }
-void SetCloseAfterFrames(uint32_t n) { nCloseAfterFrames = n; }
+void SetCloseAfterFrames(uint32_t n) {
+    nCloseAfterFrames = n;
+    bCloseAfterAsked = false;
+}
 
 bool IsUnattendedCountReached(uint32_t nWaitedMs) {
     const uint32_t nAfter = nCloseAfterFrames.load();
@@ -78,14 +81,26 @@ uint32_t GetMsSinceCloseTaken() {
     return n ? GetTicks() - n : 0;
 }
 
+namespace {
+// Nobody waits at an unattended run: its close asks nothing, and it is no
+// error of the run.
+void AskUnattendedClose() {
+    if (!bCloseAfterAsked.exchange(true)) PostSignalCloseRequest();
+}
+}  // namespace
+
 uint32_t CountShownFrame() {
     const uint32_t n = ++nFrameCount;
     TraceFrameShown(n);
     const uint32_t nAfter = nCloseAfterFrames.load();
-    // Nobody waits at an unattended run: its close asks nothing, and it is
-    // no error of the run.
-    if (nAfter && n >= nAfter && !bCloseAfterAsked.exchange(true)) PostSignalCloseRequest();
+    if (nAfter && n >= nAfter) AskUnattendedClose();
     return n;
+}
+
+void CountInactiveWait(uint32_t nWaitedMs) {
+    if (!IsUnattendedCountReached(nWaitedMs) || bCloseAfterAsked.load()) return;
+    WriteReport("App : the unattended frame count ran out while the window was not active");
+    AskUnattendedClose();
 }
 
 cMainWindow::~cMainWindow() = default;
@@ -270,6 +285,7 @@ bool cMainWindow::HandleClose(eCloseKind eKind) {
 
 unsigned GameLoop(void*) {
     bool bInactiveTraced = false;
+    uint32_t nInactiveSince = 0;
     for (;;) {
         uint32_t nMsg = 0;
         if (PeekThreadMsg(&nMsg)) {
@@ -284,8 +300,12 @@ unsigned GameLoop(void*) {
             HoldPoint();
         }
         if (!bAppActive) {
-            if (!bInactiveTraced) TraceFrameEvent("wait: the window is not active");
+            if (!bInactiveTraced) {
+                TraceFrameEvent("wait: the window is not active");
+                nInactiveSince = GetTicks();
+            }
             bInactiveTraced = true;
+            CountInactiveWait(GetTicks() - nInactiveSince);
             SleepMs(1);
             continue;
         }

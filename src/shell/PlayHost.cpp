@@ -77,8 +77,10 @@ public:
     void WaitWhileInactive() override {
         if (bAppActive.load() || IsClosing()) return;
         cTracedWait wait("the window is not active (after a stage's wait)");
+        const uint32_t nSince = GetTicks();
         while (!bAppActive.load() && !IsClosing()) {
             HoldPoint();
+            CountInactiveWait(GetTicks() - nSince);
             SleepMs(1);
         }
     }
@@ -145,8 +147,10 @@ int PlayWaitFrame() {
     // counted, so a timed wait does not run out unseen.
     if (!bAppActive.load()) {
         cTracedWait wait("the window is not active (a stage's wait)");
+        const uint32_t nSince = GetTicks();
         while (!bAppActive.load()) {
             if (IsPlayClosing()) return 0;
+            CountInactiveWait(GetTicks() - nSince);
             SleepMs(1);
             HoldPoint();
         }

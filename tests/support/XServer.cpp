@@ -238,3 +238,10 @@ bool cXServer::HoldKey(unsigned long nWindow, const std::string& strKey, unsigne
     SleepMs(nMs);
     return RunGameProcess(XDOTOOL, {"keyup", strKey}, vEnv, 20) == 0;
 }
+
+bool cXServer::TakeFocusAway() {
+    if (!m_lpDisplay) return false;
+    XSetInputFocus(m_lpDisplay, None, RevertToNone, CurrentTime);
+    XSync(m_lpDisplay, False);
+    return true;
+}
