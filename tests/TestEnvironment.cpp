@@ -40,6 +40,11 @@ struct cTestEnvironment {
                      [](const void* p) { SetMenuInput(NotedInstall<cInputState>(p)); });
         WatchInstall("the play context (InstallPlayContext)", [] { return InstalledAddress(PlayCtx()); },
                      [](const void* p) { InstallPlayContext(NotedInstall<cPlayContext>(p)); });
+        WatchInstall("the play context's host (InstallPlayHost)", [] { return static_cast<const void*>(PlayCtx().lpHost); },
+                     [](const void* p) { PlayCtx().lpHost = NotedInstall<IPlayHost>(p); });
+        WatchInstall("the play context's input (InstallPlayHost)",
+                     [] { return static_cast<const void*>(PlayCtx().lpInput); },
+                     [](const void* p) { PlayCtx().lpInput = NotedInstall<cInputState>(p); });
         WatchInstall("the front end's host (SetFrontEndHost)", [] { return InstalledAddress(GetFrontEndHost()); },
                      [](const void* p) { SetFrontEndHost(NotedInstall<IFrontEndHost>(p)); });
         ListenForLeftInstalls();
