@@ -22,6 +22,7 @@ namespace {
 const char* const XVFB = "/usr/bin/Xvfb";
 const char* const OPENBOX = "/usr/bin/openbox";
 const char* const XDOTOOL = "/usr/bin/xdotool";
+constexpr uint32_t START_WAIT_MS = 120000;
 
 // The environment with DISPLAY replaced.
 std::vector<std::string> EnvWithDisplay(const std::string& strDisplay) {
@@ -128,8 +129,10 @@ cXServer::cXServer(bool bWindowManager) {
     close(aPipe[1]);
     std::string strNumber;
     pollfd pfd{aPipe[0], POLLIN, 0};
-    const uint32_t nStart = GetTicks();
-    while (m_pidServer && GetTicks() - nStart < 20000 && strNumber.find('\n') == std::string::npos) {
+    // Generous: a server or a window manager that does not come up is a
+    // skipped test, which a loaded machine must not turn into.
+    const uint32_t nStart = GetRealTicks();
+    while (m_pidServer && GetRealTicks() - nStart < START_WAIT_MS && strNumber.find('\n') == std::string::npos) {
         if (poll(&pfd, 1, 100) <= 0) continue;
         char c[16];
         ssize_t n = read(aPipe[0], c, sizeof c);
@@ -155,8 +158,8 @@ cXServer::cXServer(bool bWindowManager) {
     m_pidManager = Spawn({OPENBOX}, EnvWithDisplay(m_strDisplay), &fm);
     posix_spawn_file_actions_destroy(&fm);
     // Ready once it has set the root's check window.
-    const uint32_t nWm = GetTicks();
-    while (GetTicks() - nWm < 20000 && CardinalProperty(m_lpDisplay, DefaultRootWindow(m_lpDisplay),
+    const uint32_t nWm = GetRealTicks();
+    while (GetRealTicks() - nWm < START_WAIT_MS && CardinalProperty(m_lpDisplay, DefaultRootWindow(m_lpDisplay),
                                                          "_NET_SUPPORTING_WM_CHECK", 0) <= 0)
         SleepMs(20);
     if (CardinalProperty(m_lpDisplay, DefaultRootWindow(m_lpDisplay), "_NET_SUPPORTING_WM_CHECK", 0) <= 0)
