@@ -1,20 +1,42 @@
-// A large stage an author can make: 10,000 placed characters, each taking
-// the flows of a 40-flow palette character (8 commands a flow, every other
-// one a shot). Builds it with our writer, loads it with LoadStage on a
-// loader thread and prints the load time, the memory the load added and the
-// peak memory of the process during the load, beside what a copy of the
-// flows for every placement would have taken and what the play set-up
-// copies for its live characters.
+// A large stage an author can make: N placed characters, each taking the
+// flows of a 40-flow palette character (8 commands a flow, every other one a
+// shot), for N = 1,000, 5,000 and 10,000. Built with our writer, loaded with
+// LoadStage on a loader thread, then set up for play as the game does.
+//
+// For each N it prints, as the median of a few runs, each in a process of its
+// own: the load (10,000 only: time, memory added, peak), the first start (the
+// scene's Init with the stage's set-up, and its first frame drawn), the peak
+// memory of that start above what the process held before it, per placement,
+// and a retry (the set-up again, as after a miss). Then the real program on
+// a copy of the demo with the stage in it, headless: its peak memory and the
+// time from its start to its first frame ("App : first frame after" in its
+// report), min, median and max of a few runs. Last a line per aim, met or
+// missed; every aim is also a ratio taken in this run.
+//
+//   bench_large_stage_memory [--keep FILE] [--runs N] [build folder]
+// --keep FILE copies the 10,000-placement stage file to FILE (to play it);
+// the build folder (default: the folder above this program) holds the
+// program and tools/mkdemo for the real program's figures.
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <time.h>
-#include <unistd.h>
+#include <vector>
 
+#include "BenchPlay.h"
 #include "foundation/Record.h"
 #include "foundation/Thread.h"
+#include "play/Chara.h"
+#include "play/PlayScene.h"
 #include "play/PlaySetStage.h"
 #include "stage/CmdVocabulary.h"
 #include "stage/Stage.h"
@@ -22,7 +44,9 @@
 
 namespace {
 
-constexpr int PLACED = 10000, FLOWS = 40, CMDS = 8;
+constexpr int FLOWS = 40, CMDS = 8;
+constexpr int SIZES[] = {1000, 5000, 10000};
+constexpr int SIZE_COUNT = 3;
 
 // <chrono> cannot be used with the Shift-JIS execution character set.
 double Now() {
@@ -52,12 +76,29 @@ bool ResetPeak() {
     return std::fclose(f) == 0 && bOk;
 }
 
-void BuildStage(cStage& st) {
+// The heap in use (what the process allocated and has not freed), in bytes:
+// unlike the resident size it does not hide what reuses memory freed before.
+double HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double Max(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+void BuildStage(cStage& st, int nPlaced) {
     st.m_nWidth = 2000;
     st.m_nHeight = 100;
     cCharaData hero;
     hero.m_nOperator = 0;
     hero.m_nGraphic = 3;
+    hero.m_nX = 2;
+    hero.m_nY = 90;
     st.m_vCharaPlace.push_back(hero);
     cFlow flow;
     flow.m_nTrigger = 1;
@@ -77,62 +118,265 @@ void BuildStage(cStage& st) {
     placed.m_nInheritType = PALETTE_STAGE;
     placed.m_nInheritNum = 1;
     placed.m_vInheritFlag[CHARA_FLOW_GROUP] = 1;
-    for (int i = 0; i < PLACED; i++) {
+    for (int i = 0; i < nPlaced; i++) {
         placed.m_nX = static_cast<int16_t>(i % 2000);
         placed.m_nY = static_cast<int16_t>(i / 2000);
         st.m_vCharaPlace.push_back(placed);
     }
 }
 
+std::string StageFile(int nPlaced) { return "crowd" + std::to_string(nPlaced) + ".stg4"; }
+
+// What one start of a stage measured.
+struct START {
+    double dLoadMs = 0, dLoadAddedMb = 0, dLoadPeakMb = 0;
+    double dFirstMs = 0;      // the scene's Init with the set-up, and its first frame
+    double dRetryMs = 0;      // the set-up again (median of three)
+    double dSetUpMb = 0;      // heap in use added by the start
+    double dPeakAddedMb = 0;  // peak resident above the resident memory before the start
+    long nShared = 0;         // characters sharing the first placement's flows
+    double dBudgetMb = 0, dEstimateMb = 0;
+    int bOk = 0;
+};
+
+// Loads and starts the stage of nPlaced placements in this process.
+START StartHere(int nPlaced) {
+    START r;
+    const long nBefore = StatusKb("VmRSS");
+    ResetPeak();
+    cThread th;
+    static cStage header;
+    static cCharaData heroDef;
+    const double t0 = Now();
+    if (!LoadStageOn(th, StageFile(nPlaced).c_str(), 0, &header, &heroDef)) return r;
+    r.dLoadMs = (Now() - t0) * 1e3;
+    r.dLoadAddedMb = static_cast<double>(StatusKb("VmRSS") - nBefore) / 1024.0;
+    r.dLoadPeakMb = static_cast<double>(StatusKb("VmHWM")) / 1024.0;
+    r.dEstimateMb = static_cast<double>(PlayedPlacementBytes(recStage)) / 1e6;
+    r.dBudgetMb = static_cast<double>(PlayedObjectMemoryBudget()) / 1e6;
+
+    static cSystemData sys;
+    sys.SetDefault();
+    static cProgress prog;
+    prog.Reset();
+    // The run and the scene live on until the process ends: the figures are
+    // taken, and the process leaves without taking them apart.
+    auto* pRun = new cBenchPlay(recStage, header, heroDef, sys, prog);
+    pRun->game.m_nBeforeScene = SCENE_TITLE;
+    new cStageContextScope(pRun->palettes);
+    new cPlayContextScope(pRun->ctx);
+    const long nRss = StatusKb("VmRSS");
+    const double dHeap = HeapInUse();
+    ResetPeak();
+    const double t1 = Now();
+    auto* pScene = new cPlayScene();
+    pScene->Run();
+    r.dFirstMs = (Now() - t1) * 1e3;
+    r.dPeakAddedMb = static_cast<double>(StatusKb("VmHWM") - nRss) / 1024.0;
+    r.dSetUpMb = (HeapInUse() - dHeap) / (1024.0 * 1024.0);
+    if (pRun->ctx.lstChara.empty()) return r;
+    r.nShared = pRun->ctx.lstChara.front()->m_Data.m_vFlow.Holders();
+    std::vector<double> vRetry;
+    for (int i = 0; i < 3; i++) {
+        const double t2 = Now();
+        pScene->SetStage(1, 0);
+        vRetry.push_back((Now() - t2) * 1e3);
+    }
+    r.dRetryMs = Median(vRetry);
+    r.bOk = pRun->ctx.lstChara.size() == static_cast<size_t>(nPlaced);
+    return r;
+}
+
+// The same in a child process, so that each start begins from a fresh heap.
+START StartInChild(int nPlaced) {
+    START r;
+    int fd[2];
+    if (pipe(fd) != 0) return r;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) return r;
+    if (pid == 0) {
+        close(fd[0]);
+        const START s = StartHere(nPlaced);
+        ssize_t n = write(fd[1], &s, sizeof s);
+        _exit(n == static_cast<ssize_t>(sizeof s) ? 0 : 1);
+    }
+    close(fd[1]);
+    ssize_t n = read(fd[0], &r, sizeof r);
+    close(fd[0]);
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    if (n != static_cast<ssize_t>(sizeof r)) r = START();
+    return r;
+}
+
+// The moment of the first frame that the program's report gives (seconds of
+// the monotonic clock), or a negative value.
+double FirstFrameMoment(const std::string& strDir) {
+    double d = -1;
+    if (FILE* fp = std::fopen((strDir + "/Report_Game.txt").c_str(), "rb")) {
+        char sz[512];
+        while (std::fgets(sz, sizeof sz, fp)) {
+            const char* p = std::strstr(sz, "App : first frame after");
+            if (p && (p = std::strstr(p, "monotonic clock ")) != nullptr) d = std::atof(p + 16);
+        }
+        std::fclose(fp);
+    }
+    return d;
+}
+
+// The real program on a stage file, headless, closing after its first
+// frame: its peak resident memory and the time from its start to its first
+// frame.
+bool RunProgram(const std::string& strExe, const std::string& strDir, const std::string& strStage, double* pPeakMb,
+                double* pFirstMs) {
+    std::remove((strDir + "/Report_Game.txt").c_str());
+    std::fflush(stdout);
+    const double t0 = Now();
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (chdir(strDir.c_str()) != 0) _exit(127);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
+        execl(strExe.c_str(), strExe.c_str(), strStage.c_str(), "--close-after-frames", "1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int nStatus = 0;
+    rusage ru{};
+    if (wait4(pid, &nStatus, 0, &ru) != pid) return false;
+    *pPeakMb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    const double dFirst = FirstFrameMoment(strDir);
+    *pFirstMs = dFirst > 0 ? (dFirst - t0) * 1e3 : -1;
+    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 && dFirst > 0;
+}
+
+const char* Verdict(bool b) { return b ? "met" : "MISSED"; }
+
 }  // namespace
 
-// With --keep FILE the stage file is also copied to FILE (to play it).
 int main(int argc, char** argv) {
-    const char* pszKeep = argc >= 3 && std::strcmp(argv[1], "--keep") == 0 ? argv[2] : nullptr;
-    const std::string strKeep = pszKeep ? std::filesystem::absolute(pszKeep).string() : std::string();
+    namespace fs = std::filesystem;
+    const char* pszKeep = nullptr;
+    int nRuns = 3;
+    fs::path bin;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) pszKeep = argv[++i];
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) nRuns = std::max(1, std::atoi(argv[++i]));
+        else bin = argv[i];
+    }
+    std::error_code ec;
+    if (bin.empty()) bin = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+    bin = fs::absolute(bin, ec);
+    const std::string strKeep = pszKeep ? fs::absolute(pszKeep).string() : std::string();
     nDataVer = DATA_VERSION;
     char szDir[] = "/tmp/mg_large_stageXXXXXX";
     if (!mkdtemp(szDir) || chdir(szDir) != 0) return 1;
-    {
-        cStage* p = new cStage();
-        BuildStage(*p);
-        if (!p->Save("crowd.stg4")) {
+    for (int nPlaced : SIZES) {
+        auto p = std::make_unique<cStage>();
+        BuildStage(*p, nPlaced);
+        if (!p->Save(StageFile(nPlaced).c_str())) {
             std::printf("save failed\n");
             return 1;
         }
-        delete p;
     }
-    const long nFileBytes = static_cast<long>(std::filesystem::file_size("crowd.stg4"));
+    const long nFileBytes = static_cast<long>(fs::file_size(StageFile(10000)));
+    std::printf("stage file: %.2f MB, 10000 placements each taking %d flows of %d commands\n",
+                static_cast<double>(nFileBytes) / 1e6, FLOWS, CMDS);
 
-    const long nBefore = StatusKb("VmRSS");
-    const bool bPeak = ResetPeak();
-    cThread th;
-    const double t0 = Now();
-    const int bOk = LoadStageOn(th, "crowd.stg4", 0, nullptr, nullptr);
-    const double dLoad = Now() - t0;
-    const long nAfter = StatusKb("VmRSS");
-    const long nPeak = StatusKb("VmHWM");
-    if (!bOk) {
-        std::printf("load failed\n");
-        return 1;
+    // Starts in processes of their own, the sizes interleaved.
+    std::vector<START> aStart[SIZE_COUNT];
+    for (int r = 0; r < nRuns; r++)
+        for (int s = 0; s < SIZE_COUNT; s++) {
+            const START st = StartInChild(SIZES[s]);
+            if (st.bOk) aStart[s].push_back(st);
+            else std::printf("N %d: the start failed\n", SIZES[s]);
+        }
+    double adFirst[SIZE_COUNT] = {}, adRetry[SIZE_COUNT] = {}, adMb[SIZE_COUNT] = {};
+    for (int s = 0; s < SIZE_COUNT; s++) {
+        const std::vector<START>& v = aStart[s];
+        if (v.empty()) continue;
+        auto Pick = [&v](double START::*p) {
+            std::vector<double> w;
+            for (const START& st : v) w.push_back(st.*p);
+            return Median(w);
+        };
+        adFirst[s] = Pick(&START::dFirstMs);
+        adRetry[s] = Pick(&START::dRetryMs);
+        adMb[s] = Pick(&START::dSetUpMb);
+        if (SIZES[s] == 10000) {
+            std::printf("LoadStage: %.1f ms; memory added by the load %.1f MB, peak resident during it %.1f MB\n",
+                        Pick(&START::dLoadMs), Pick(&START::dLoadAddedMb), Pick(&START::dLoadPeakMb));
+            std::printf("holders of the first character's flows (the placements and the characters): %ld\n",
+                        v.front().nShared);
+        }
+        std::printf("N %5d: first start %7.1f ms (%5.1f us a placement), retry %7.1f ms; set-up memory %6.1f MB "
+                    "(%5.2f kB a placement), peak resident %+6.1f MB; the budget's estimate %6.1f MB of %.0f MB\n",
+                    SIZES[s], adFirst[s], adFirst[s] * 1e3 / SIZES[s], adRetry[s], adMb[s],
+                    adMb[s] * 1024.0 / SIZES[s], Pick(&START::dPeakAddedMb), Pick(&START::dEstimateMb) / 1.048576,
+                    v.front().dBudgetMb / 1.048576);
     }
-    const uint64_t nOneCopy = FlowListBytes(recStage.m_vCharaPalette[1].m_vFlow);
-    std::printf("stage file: %.2f MB, %d placements each taking %d flows of %d commands\n",
-                static_cast<double>(nFileBytes) / 1e6, PLACED, FLOWS, CMDS);
-    std::printf("placements sharing one copy of the flows: %ld\n", recStage.m_vCharaPlace[1].m_vFlow.Holders());
-    std::printf("LoadStage: %.1f ms\n", dLoad * 1e3);
-    std::printf("memory added by the load: %.1f MB (resident before %.1f MB, after %.1f MB)\n",
-                static_cast<double>(nAfter - nBefore) / 1024.0, static_cast<double>(nBefore) / 1024.0,
-                static_cast<double>(nAfter) / 1024.0);
-    if (bPeak) std::printf("peak resident during the load: %.1f MB\n", static_cast<double>(nPeak) / 1024.0);
-    else std::printf("peak resident of the process: %.1f MB (the peak could not be reset)\n",
-                     static_cast<double>(nPeak) / 1024.0);
-    std::printf("a copy of the flows for every placement would take: %.1f MB (one copy %.1f kB)\n",
-                static_cast<double>(nOneCopy) * PLACED / 1e6, static_cast<double>(nOneCopy) / 1e3);
-    std::printf("what the play set-up would copy for the live characters: %.1f MB (its budget %.1f MB)\n",
-                static_cast<double>(PlayedPlacementBytes(recStage)) / 1e6,
-                static_cast<double>(PlayedObjectMemoryBudget()) / 1e6);
-    if (pszKeep) std::filesystem::copy_file("crowd.stg4", strKeep, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all(szDir);
+
+    // The real program, on a copy of the demo with the stages in it.
+    const std::string strExe = (bin / "mossgrove").string(), strTool = (bin / "tools" / "mkdemo").string();
+    const std::string strDemo = std::string(szDir) + "/demo";
+    std::vector<double> aPeak[SIZE_COUNT], aFirst[SIZE_COUNT];
+    bool bProgram = fs::exists(strExe) && fs::exists(strTool) &&
+                    std::system(("\"" + strTool + "\" \"" + strDemo + "\" >/dev/null").c_str()) == 0;
+    if (bProgram) {
+        for (int nPlaced : SIZES)
+            fs::copy_file(StageFile(nPlaced), strDemo + "/data/stg4/" + StageFile(nPlaced) + "_000",
+                          fs::copy_options::overwrite_existing, ec);
+        for (int r = 0; r < nRuns; r++)
+            for (int s = 0; s < SIZE_COUNT; s++) {
+                double dPeak = 0, dFirst = 0;
+                const std::string strStage = "data\\stg4\\" + StageFile(SIZES[s]);
+                if (RunProgram(strExe, strDemo, strStage, &dPeak, &dFirst)) {
+                    aPeak[s].push_back(dPeak);
+                    aFirst[s].push_back(dFirst);
+                } else {
+                    std::printf("N %d: the program's run failed\n", SIZES[s]);
+                }
+            }
+        for (int s = 0; s < SIZE_COUNT; s++)
+            std::printf("program, N %5d: peak memory %6.1f / %6.1f / %6.1f MB, first frame after %7.1f / %7.1f / %7.1f ms "
+                        "(min / median / max of %zu)\n",
+                        SIZES[s], Min(aPeak[s]), Median(aPeak[s]), Max(aPeak[s]), Min(aFirst[s]), Median(aFirst[s]),
+                        Max(aFirst[s]), aPeak[s].size());
+    } else {
+        std::printf("program: %s or %s is missing (the real program's figures need a whole build)\n", strExe.c_str(),
+                    strTool.c_str());
+    }
+
+    std::printf("aims (absolute figures differ from machine to machine; each is also a ratio taken in this run)\n");
+    const int i1 = 0, i10 = SIZE_COUNT - 1;
+    if (bProgram && !aPeak[i10].empty()) {
+        std::printf("  peak memory of the program at 10000 placements: %.1f MB at most (aim under 200 MB): %s\n",
+                    Max(aPeak[i10]), Verdict(Max(aPeak[i10]) < 200));
+        std::printf("  the program's first frame at 10000 placements: %.0f ms after its start, median (aim within 1 s "
+                    "on an idle machine): %s\n",
+                    Median(aFirst[i10]), Verdict(Median(aFirst[i10]) <= 1000));
+    } else {
+        std::printf("  the program's peak memory and first frame: not measured\n");
+    }
+    if (adMb[i1] > 0 && adMb[i10] > 0) {
+        const double dRatio = (adMb[i10] / 10000) / (adMb[i1] / 1000);
+        std::printf("  set-up memory a placement at 10000 is %.2fx that at 1000 (aim within 1.5x): %s\n", dRatio,
+                    Verdict(dRatio <= 1.5));
+    }
+    if (adFirst[i1] > 0 && adFirst[i10] > 0) {
+        const double dRatio = (adFirst[i10] / 10000) / (adFirst[i1] / 1000);
+        std::printf("  set-up time a placement at 10000 is %.2fx that at 1000 (aim within 1.5x): %s\n", dRatio,
+                    Verdict(dRatio <= 1.5));
+    }
+    if (adFirst[i10] > 0) {
+        const double dRatio = adRetry[i10] / adFirst[i10];
+        std::printf("  a retry at 10000 takes %.2fx the first start (aim no slower): %s\n", dRatio,
+                    Verdict(dRatio <= 1.0));
+    }
+    if (pszKeep) fs::copy_file(StageFile(10000), strKeep, fs::copy_options::overwrite_existing, ec);
+    if (chdir("/") != 0) return 1;
+    fs::remove_all(szDir, ec);
     return 0;
 }

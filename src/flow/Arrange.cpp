@@ -158,6 +158,21 @@ bool ArrangeGet(const cEdCmd& cmd, int nKind, int nIndex, int32_t* pOut) {
     return false;
 }
 
+bool ArrangeStores(const cEdCmd& cmd, int nKind, int nIndex, int32_t v) {
+    const FIELDREF* f = FindField(nKind, nIndex);
+    int32_t now;
+    if (!f || !ArrangeGet(cmd, nKind, nIndex, &now)) return false;
+    // The value as the field's width keeps it.
+    int32_t stored = v;
+    if (f->nHome == FH_MOVE || (f->nHome == FH_SHOT && (f->nArray != 0 || f->pShot16)))
+        stored = static_cast<int16_t>(v);
+    else if (f->nHome == FH_SHOT && f->pShot8)
+        stored = static_cast<uint8_t>(v);
+    else if (f->nHome == FH_SHOT && f->pShotS8)
+        stored = static_cast<int8_t>(v);
+    return stored == now;
+}
+
 bool ArrangeSet(cEdCmd& cmd, int nKind, int nIndex, int32_t v) {
     const FIELDREF* f = FindField(nKind, nIndex);
     if (!f) return false;
@@ -185,18 +200,19 @@ bool ArrangeSet(cEdCmd& cmd, int nKind, int nIndex, int32_t v) {
     return false;
 }
 
-void ApplyArrange(cEdCmd& cmd, const ARRANGEENTRY& entry, cCharaBase* pChara) {
+bool ArrangeOutcome(const cEdCmd& cmd, const ARRANGEENTRY& entry, cCharaBase* pChara, int* pKind, int* pIndex,
+                    int32_t* pValue) {
     // 1. The entry's kind must be this command's.
     const int k = ArrangeKindOf(cmd);
-    if (k < 0 || entry.anParam[0] != k) return;
+    if (k < 0 || entry.anParam[0] != k) return false;
     const int nIndex = entry.anParam[1];
     if (ArrangeParamTable.size() != static_cast<size_t>(ARRANGE_KIND_COUNT)) BuildArrangeParamTable();
     const cChkVector<ARRANGEPARAM>& row = ArrangeParamTable[k];
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= row.size()) return;
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= row.size()) return false;
 
     // 2. The current value (the command may lack the record).
     int32_t v = 0;
-    if (!ArrangeGet(cmd, k, nIndex, &v)) return;
+    if (!ArrangeGet(cmd, k, nIndex, &v)) return false;
 
     // 3. The operand.
     const int nVar = entry.anParam[4];
@@ -207,7 +223,7 @@ void ApplyArrange(cEdCmd& cmd, const ARRANGEENTRY& entry, cCharaBase* pChara) {
     case 2: pOperand = CharaVarPtr(pChara, nVar); break;
     default: break;
     }
-    if (!pOperand) return;
+    if (!pOperand) return false;
     const int32_t o = *pOperand;
 
     // 4. The bounds; a formation's or trajectory's own values take those of
@@ -236,18 +252,44 @@ void ApplyArrange(cEdCmd& cmd, const ARRANGEENTRY& entry, cCharaBase* pChara) {
         if (v < 0 || static_cast<size_t>(v) >= nCount) v = 1;
     }
 
-    // 8. Stored on the command.
-    ArrangeSet(cmd, k, nIndex, v);
+    // 8. To be stored on the command.
+    *pKind = k;
+    *pIndex = nIndex;
+    *pValue = v;
+    return true;
 }
 
-void ApplyArrangeList(cEdCmd& cmd, cCharaBase* pChara, cFlowRun* pFlow) {
-    if (!pFlow) return;
-    for (const ARRANGEENTRY& e : pFlow->m_lstArrange) ApplyArrange(cmd, e, pChara);
+void ApplyArrange(cEdCmd& cmd, const ARRANGEENTRY& entry, cCharaBase* pChara) {
+    int k, nIndex;
+    int32_t v;
+    if (ArrangeOutcome(cmd, entry, pChara, &k, &nIndex, &v)) ArrangeSet(cmd, k, nIndex, v);
 }
 
-void ApplyHeroArrangeList(cEdCmd& cmd, cHero* pHero) {
-    if (!pHero) return;
-    for (const ARRANGEENTRY& e : pHero->m_lstArrange) ApplyArrange(cmd, e, pHero);
+void ApplyArrangeList(cCmdRun* pRun, cCharaBase* pChara, cFlowRun* pFlow) {
+    if (!pFlow || !pRun) return;
+    for (const ARRANGEENTRY& e : pFlow->m_lstArrange) {
+        // Read afresh: an earlier entry may have moved the flows to a copy.
+        const cEdCmd* pCmd = pRun->m_lpCmd;
+        if (!pCmd) return;
+        int k, nIndex;
+        int32_t v;
+        if (!ArrangeOutcome(*pCmd, e, pChara, &k, &nIndex, &v)) continue;
+        // A value the command holds already changes nothing: the flows stay
+        // shared.
+        if (ArrangeStores(*pCmd, k, nIndex, v)) continue;
+        if (cEdCmd* pOwn = CmdOfRunToChange(pChara, pFlow, pRun)) ArrangeSet(*pOwn, k, nIndex, v);
+    }
+}
+
+void ApplyHeroArrangeList(cCmdList& list, size_t nCmd, cHero* pHero) {
+    if (!pHero || nCmd >= list.size()) return;
+    for (const ARRANGEENTRY& e : pHero->m_lstArrange) {
+        const cEdCmd& cmd = list.Get()[nCmd];
+        int k, nIndex;
+        int32_t v;
+        if (!ArrangeOutcome(cmd, e, pHero, &k, &nIndex, &v) || ArrangeStores(cmd, k, nIndex, v)) continue;
+        ArrangeSet(list.Edit()[nCmd], k, nIndex, v);
+    }
 }
 
 int CmdExec_Arrange(const CMDCALL& call) {

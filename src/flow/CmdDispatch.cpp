@@ -175,7 +175,7 @@ int CmdExec_Later(const CMDCALL& call) {
 
 void CmdDispatch(cCharaBase* pChara, cCmdRun* pRun, cFlowRun* pFlow) {
     if (!pRun || !pRun->m_lpCmd) return;
-    cEdCmd& cmd = *pRun->m_lpCmd;
+    const cEdCmd& cmd = *pRun->m_lpCmd;
     int nKind = CharaKindOf(cmd);
     if (nKind < 0) {
         CmdReportOnce(CMDREPORT_RANGE + 0, "command kind %d outside the table is not run",
@@ -195,8 +195,9 @@ void CmdDispatch(cCharaBase* pChara, cCmdRun* pRun, cFlowRun* pFlow) {
     pfnCmdExec[nKind](call);
 }
 
-int ItemCmdDispatch(cHero* pHero, cEdCmd* pCmd, cFlowRun* pFlow) {
-    if (!pCmd) return 0;
+int ItemCmdDispatch(cHero* pHero, cCmdList* pList, size_t nCmd, cFlowRun* pFlow) {
+    if (!pList || nCmd >= pList->size()) return 0;
+    const cEdCmd* pCmd = &pList->Get()[nCmd];
     int nKind = static_cast<int8_t>(pCmd->m_nKind);
     if (nKind < 0 || nKind >= ITEMCMDKIND_COUNT) {
         CmdReportOnce(CMDREPORT_RANGE + 1, "item command kind %d outside the table is not run", nKind);
@@ -210,6 +211,8 @@ int ItemCmdDispatch(cHero* pHero, cEdCmd* pCmd, cFlowRun* pFlow) {
     CMDCALL call;
     call.pChara = pHero;
     call.pCmd = pCmd;
+    call.pItemList = pList;
+    call.nItemCmd = nCmd;
     call.pFlow = pFlow;
     call.bItem = 1;
     cPlayScene* pScene = CmdScene();
@@ -234,7 +237,26 @@ void CmdInitDispatch(cCmdRun* pRun, cCharaBase* pChara) {
     if (CMDINITFUNC fn = pfnCmdInit[nKind]) fn(pRun, pChara);
 }
 
-void InitCmdRun(cCmdRun& run, cEdCmd* pCmd, cCharaBase* pChara) {
+cEdCmd* CmdOfRunToChange(cCharaBase* pChara, cFlowRun* pFlow, cCmdRun* pRun) {
+    if (!pRun || !pRun->m_lpCmd) return nullptr;
+    if (pChara) return pChara->OwnCmd(pFlow, pRun);
+    // A run of no character (one made on its own) changes its command where
+    // it lies: no flows hold it.
+    return const_cast<cEdCmd*>(pRun->m_lpCmd);
+}
+
+cEdCmd* CmdToChange(const CMDCALL& call) {
+    if (call.pItemList) return call.nItemCmd < call.pItemList->size() ? &call.pItemList->Edit()[call.nItemCmd] : nullptr;
+    return CmdOfRunToChange(call.pChara, call.pFlow, call.pRun);
+}
+
+bool CmdInitTime(const cEdCmd& cmd, const cCharaBase* pChara, int16_t* pTime) {
+    if (!pChara || CharaKindOf(cmd) != CMD_JUMP) return false;
+    *pTime = JumpCmdTime(pChara, cmd.Param(2));
+    return true;
+}
+
+void InitCmdRun(cCmdRun& run, const cEdCmd* pCmd, cCharaBase* pChara) {
     run = cCmdRun();
     run.m_lpCmd = pCmd;
     if (!pCmd) return;
@@ -251,13 +273,19 @@ void InitCmdRun(cCmdRun& run, cEdCmd* pCmd, cCharaBase* pChara) {
     run.m_nLeft = 0;
 }
 
-void InitFlowRun(cFlowRun& run, cFlow* pFlow, int nIndex, cCharaBase* pChara) {
+void BuildCmdRuns(std::vector<cCmdRun>& v, const cFlow* pFlow, cCharaBase* pChara) {
+    // InitCmdRun sets each run whole: the elements v holds are reused.
+    v.resize(pFlow ? pFlow->m_vCmd.size() : 0);
+    if (!pFlow) return;
+    for (size_t i = 0; i < pFlow->m_vCmd.size(); i++) InitCmdRun(v[i], &pFlow->m_vCmd[i], pChara);
+}
+
+void InitFlowRun(cFlowRun& run, const cFlow* pFlow, int nIndex, cCharaBase* pChara) {
     run.m_nIndex = nIndex;
     run.m_lpFlow = pFlow;
     run.m_vecCmdRun.clear();
     if (!pFlow) return;
-    run.m_vecCmdRun.resize(pFlow->m_vCmd.size());
-    for (size_t i = 0; i < pFlow->m_vCmd.size(); i++) InitCmdRun(run.m_vecCmdRun[i], &pFlow->m_vCmd[i], pChara);
+    BuildCmdRuns(run.m_vecCmdRun.Edit(), pFlow, pChara);
 }
 
 // --- services ---

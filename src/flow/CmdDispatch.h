@@ -24,6 +24,7 @@
 
 #include "flow/FlowRun.h"
 #include "stage/CmdVocabulary.h"
+#include "stage/FlowList.h"
 
 class cCharaBase;
 class cHero;
@@ -40,7 +41,15 @@ class cDatabase;
 // m_lpCurCmd hold the same while the executor runs (play/CurrentRun.h).
 struct CMDCALL {
     cCharaBase* pChara = nullptr;   // runs the command; the hero for an item command
-    cEdCmd* pCmd = nullptr;         // never null; in the character's own flow copy
+    // Never null. A command of a character's flows may be shared with other
+    // characters: an executor that changes it asks CmdToChange for the
+    // character's own copy and reads that one from then on.
+    const cEdCmd* pCmd = nullptr;
+    // An item command's list and place in it (the runner's holder of the
+    // list): CmdToChange gives the list a body of its own and hands out the
+    // command there. Null for a character command.
+    cCmdList* pItemList = nullptr;
+    size_t nItemCmd = 0;
     cCmdRun* pRun = nullptr;        // null for an item command
     cFlowRun* pFlow = nullptr;      // the flow run being stepped; may be null for an item command
     int32_t bItem = 0;              // run by the hero's item list
@@ -62,17 +71,32 @@ void CmdDispatch(cCharaBase* pChara, cCmdRun* pRun, cFlowRun* pFlow);
 // Runs one item command on the hero; non-zero stops the item list. A kind
 // outside 0..24 runs nothing (logged once) and returns 0. The message gets the
 // scene's message-shown flag as its continuation and sets it.
-int ItemCmdDispatch(cHero* pHero, cEdCmd* pCmd, cFlowRun* pFlow);
+int ItemCmdDispatch(cHero* pHero, cCmdList* pList, size_t nCmd, cFlowRun* pFlow);
+// The command an executor changes: an item command where it lies, a
+// character command in the character's own flows (made its own first,
+// the runs relinked to them). Read the command through the result from
+// then on: the call's pCmd may still point at the shared flows.
+cEdCmd* CmdToChange(const CMDCALL& call);
+// The same for the command of a run of the character's flows (null
+// character: a run made on its own, whose command is changed where it lies).
+cEdCmd* CmdOfRunToChange(cCharaBase* pChara, cFlowRun* pFlow, cCmdRun* pRun);
 // The run initialiser of the command's kind (none for most kinds).
 void CmdInitDispatch(cCmdRun* pRun, cCharaBase* pChara);
 
 // Creating the runs (done while flows are inserted into a character): the
 // duration in steps and the movement speeds from the command, then the
 // kind's initialiser. m_nLeft starts at 0.
-void InitCmdRun(cCmdRun& run, cEdCmd* pCmd, cCharaBase* pChara);
+void InitCmdRun(cCmdRun& run, const cEdCmd* pCmd, cCharaBase* pChara);
+// One command run per command of a flow, as InitCmdRun makes them.
+void BuildCmdRuns(std::vector<cCmdRun>& v, const cFlow* pFlow, cCharaBase* pChara);
 // A flow's run: index, flow, one command run per command (serial, condition
 // bookkeeping and the rest are the caller's).
-void InitFlowRun(cFlowRun& run, cFlow* pFlow, int nIndex, cCharaBase* pChara);
+void InitFlowRun(cFlowRun& run, const cFlow* pFlow, int nIndex, cCharaBase* pChara);
+// The duration that the kind's initialiser stores in the command itself (in
+// tenths of a second; the jump's length from its height and the
+// character's jump), false for a kind that keeps its own. The command is
+// given that value before its runs are made (cCharaBase::InsertFlows).
+bool CmdInitTime(const cEdCmd& cmd, const cCharaBase* pChara, int16_t* pTime);
 
 // --- executors ---
 // Kinds 0, 1 and 39 (none, wait, loop) and item kinds 0 and 24: nothing.
@@ -94,6 +118,9 @@ void CmdInit_Move(cCmdRun* pRun, cCharaBase* pChara);
 void CmdInit_CircleMove(cCmdRun* pRun, cCharaBase* pChara);
 void CmdInit_HomingMove(cCmdRun* pRun, cCharaBase* pChara);
 void CmdInit_Jump(cCmdRun* pRun, cCharaBase* pChara);
+// The jump command's length in tenths of a second for a jump nHeight hbl
+// high by this character (what CmdInit_Jump gives the command).
+int16_t JumpCmdTime(const cCharaBase* pChara, int nHeight);
 // Shot, sword, summons (kinds 11..15).
 int CmdExec_Shot(const CMDCALL& call);
 int CmdExec_Sword(const CMDCALL& call);

@@ -125,14 +125,18 @@ int CmdExec_StageClear(const CMDCALL& call) {
         pScene->m_strNextStage.clear();
         break;
     case 2: {
-        std::string& strText = call.pCmd->m_strText;
         pScene->m_nNextStage = pProg->m_nStage;
-        if (strText.empty()) {
+        if (call.pCmd->m_strText.empty()) {
             PlayHost().ErrorBox("ステージファイル  が不正です。\nステージファイルとして認識できません。");
             pScene->m_strNextStage.clear();
         } else {
+            // The stored text keeps the form, so a second run finds it as
+            // it is and changes nothing.
+            std::string strText = call.pCmd->m_strText;
             RemoveExtension(strText);
             strText += '.';
+            if (strText != call.pCmd->m_strText)
+                if (cEdCmd* pOwn = CmdToChange(call)) pOwn->m_strText = strText;
             pScene->m_strNextStage = strText;
         }
         break;
@@ -413,10 +417,7 @@ void SetCharaTarget(cCharaBase* pChara, int nSlot, cObj* pObj, int bClearWhenNon
     pChara->m_vecTarget[nSlot].Reset();
     if (!pObj) return;
     pChara->m_vecTarget[nSlot] = cObjRef(pObj);
-    if (cCharaBase* pNew = dynamic_cast<cCharaBase*>(pObj)) {
-        auto& v = pNew->m_vecLink;
-        if (std::find(v.begin(), v.end(), link) == v.end()) v.push_back(link);
-    }
+    if (cCharaBase* pNew = dynamic_cast<cCharaBase*>(pObj)) pChara->LinkTo(pNew, nSlot);
 }
 
 int CmdExec_SetTarget(const CMDCALL& call) {

@@ -304,14 +304,18 @@ void CmdInit_HomingMove(cCmdRun* pRun, cCharaBase* pChara) {
     if (pMove->m_nTimeSpeed != 0) CalcMoveTimeSpeed(pRun, pChara, *pMove);
 }
 
+int16_t JumpCmdTime(const cCharaBase* pChara, int nHeight) {
+    return static_cast<int16_t>(std::clamp(pChara->JumpFrames(nHeight), -32768, 32767));
+}
+
 void CmdInit_Jump(cCmdRun* pRun, cCharaBase* pChara) {
     if (!pRun->m_lpCmd || !pChara) return;
-    cEdCmd& cmd = *pRun->m_lpCmd;
+    const cEdCmd& cmd = *pRun->m_lpCmd;
     int h = cmd.Param(2);
     pRun->m_Move.dSpeed = pChara->JumpSpeed(h);
-    int nTenths = pChara->JumpFrames(h);
-    cmd.m_nTime = static_cast<int16_t>(std::clamp(nTenths, -32768, 32767));
-    int64_t n = static_cast<int64_t>(cmd.m_nTime) * 6 * CmdSubStep();
+    // The command's own time holds the same length: the flows' insertion
+    // gave it that before the runs were made (CmdInitTime).
+    int64_t n = static_cast<int64_t>(JumpCmdTime(pChara, h)) * 6 * CmdSubStep();
     pRun->m_nTime = SaturateInt32(n);
 }
 

@@ -13,25 +13,37 @@
 #include "stage/Stage.h"
 
 namespace {
-using EMITFUNC = void (*)(const CMDCALL& call, cEdShot& rec);
+using EMITFUNC = void (*)(const CMDCALL& call, const cEdShot& rec);
+
+// The shot record of the command pCmd (the call's, or the character's own
+// copy of it) as the emitters read it: a size of 0 is raised to 1 in the
+// command itself first (a file's reading leaves no 0 there).
+const cEdShot& LaunchRecord(const CMDCALL& call, const cEdCmd* pCmd) {
+    const cEdShot& rec = *pCmd->m_pShot;
+    if (rec.m_nSize != 0) return rec;
+    cEdCmd* pOwn = CmdToChange(call);
+    if (!pOwn || !pOwn->m_pShot) return rec;
+    pOwn->m_pShot->m_nSize = 1;
+    return *pOwn->m_pShot;
+}
 
 int FireEvery(const CMDCALL& call, EMITFUNC pfnEmit) {
     cCmdRun* pRun = call.pRun;
     if (!pRun || !call.pCmd || !call.pCmd->m_pShot || !call.pChara) return 0;
     if (pRun->m_nCount == 0) {
         CmdPlayCmdSound(call, 1);
-        pfnEmit(call, *call.pCmd->m_pShot);
+        pfnEmit(call, LaunchRecord(call, call.pCmd));
     }
     if (++pRun->m_nCount >= 6 * CmdSubStep()) pRun->m_nCount = 0;
     return 0;
 }
 
-void EmitShotCall(const CMDCALL& call, cEdShot& rec) {
+void EmitShotCall(const CMDCALL& call, const cEdShot& rec) {
     if (cPlayScene* pScene = CmdScene()) EmitShot(&pScene->m_lstShot, call.pChara, call.pFlow, rec);
 }
-void EmitBlockCall(const CMDCALL& call, cEdShot& rec) { EmitBlockSummon(call.pChara, call.pFlow, rec); }
-void EmitCharaCall(const CMDCALL& call, cEdShot& rec) { EmitCharaSummon(call.pChara, call.pFlow, rec); }
-void EmitItemCall(const CMDCALL& call, cEdShot& rec) { EmitItemSummon(call.pChara, call.pFlow, rec); }
+void EmitBlockCall(const CMDCALL& call, const cEdShot& rec) { EmitBlockSummon(call.pChara, call.pFlow, rec); }
+void EmitCharaCall(const CMDCALL& call, const cEdShot& rec) { EmitCharaSummon(call.pChara, call.pFlow, rec); }
+void EmitItemCall(const CMDCALL& call, const cEdShot& rec) { EmitItemSummon(call.pChara, call.pFlow, rec); }
 }   // namespace
 
 int CmdExec_Shot(const CMDCALL& call) { return FireEvery(call, EmitShotCall); }
@@ -48,10 +60,17 @@ int CmdExec_Sword(const CMDCALL& call) {
     cPlayScene* pScene = CmdScene();
     const cDatabase* pDb = CmdDatabase();
     if (!pScene || !pDb || pDb->m_vSwordType.empty()) return 0;
-    cEdShot& rec = *call.pCmd->m_pShot;
-    // A type outside the list is taken as type 0; a type without parts makes
-    // no sword.
-    if (rec.m_nType >= pDb->m_vSwordType.size()) rec.m_nType = 0;
+    // A type outside the list is taken as type 0, in the command itself; a
+    // type without parts makes no sword.
+    // From a change on, the command is read from the character's own copy.
+    const cEdCmd* pCmd = call.pCmd;
+    if (pCmd->m_pShot->m_nType >= pDb->m_vSwordType.size()) {
+        cEdCmd* pOwn = CmdToChange(call);
+        if (!pOwn || !pOwn->m_pShot) return 0;
+        pOwn->m_pShot->m_nType = 0;
+        pCmd = pOwn;
+    }
+    const cEdShot& rec = LaunchRecord(call, pCmd);
     if (pDb->m_vSwordType[rec.m_nType].GetPartCount() <= 0) return 0;
     SHOTLAUNCH l;
     l.nWidth = pDb->m_vSwordType[rec.m_nType].GetPart(0).m_nWidth;

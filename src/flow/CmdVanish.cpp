@@ -128,7 +128,9 @@ int CmdExec_GetItem(const CMDCALL& call) {
     // at a depth instead of running for ever.
     if (nGetItemDepth >= GETITEM_DEPTH_MAX) return 0;
     nGetItemDepth++;
-    cChkVector<cEdCmd> vCmd = pItem->m_vCmd;
+    // The palette's list, shared: what an arrange changes in it goes into
+    // a copy of this run's own.
+    cCmdList vCmd = pItem->m_vCmd;
     const int r = pHero->RunItemCmds(vCmd);
     nGetItemDepth--;
     s->m_nClear = r;

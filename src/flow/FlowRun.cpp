@@ -2,6 +2,8 @@
 // and begins and executes their commands.
 #include "flow/FlowRun.h"
 
+#include <cstring>
+
 #include "flow/Arrange.h"
 #include "flow/CmdDispatch.h"
 #include "foundation/ErrorBox.h"
@@ -23,7 +25,38 @@ void SetGroupFlag(std::vector<uint8_t>& v, int g) {
     if (g > 0 && static_cast<size_t>(g) < v.size()) v[g] = 1;
 }
 
+bool SameReal(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 }  // namespace
+
+bool SameCmdRun(const cCmdRun& a, const cCmdRun& b) {
+    // A member added to cCmdRun must be compared here too.
+    static_assert(sizeof(cCmdRun) == 160, "compare every member of cCmdRun");
+    return a.m_lpCmd == b.m_lpCmd && a.m_bDone == b.m_bDone && a.m_nTime == b.m_nTime && a.m_nLeft == b.m_nLeft &&
+           a.m_nCount == b.m_nCount && a.m_bInit == b.m_bInit && a.m_nWork1 == b.m_nWork1 &&
+           a.m_nWork2 == b.m_nWork2 && a.m_lstSample.size() == b.m_lstSample.size() &&
+           std::equal(a.m_lstSample.begin(), a.m_lstSample.end(), b.m_lstSample.begin(),
+                      [](const SAMPLEPOINT& x, const SAMPLEPOINT& y) {
+                          return SameReal(x.dX, y.dX) && SameReal(x.dY, y.dY);
+                      }) &&
+           a.m_nMoveDir == b.m_nMoveDir && a.m_nOfsX == b.m_nOfsX && a.m_nOfsY == b.m_nOfsY &&
+           SameReal(a.m_Move.dVX, b.m_Move.dVX) && SameReal(a.m_Move.dVY, b.m_Move.dVY) &&
+           SameReal(a.m_Move.dSpeed, b.m_Move.dSpeed) && SameReal(a.m_Move.dSpeed2, b.m_Move.dSpeed2) &&
+           a.m_nAngle == b.m_nAngle && a.m_nMoveA == b.m_nMoveA && a.m_nAngleStart == b.m_nAngleStart &&
+           a.m_nAngleEnd == b.m_nAngleEnd && a.m_nFaceReq == b.m_nFaceReq && SameReal(a.m_dPhase1, b.m_dPhase1) &&
+           SameReal(a.m_dPhase2, b.m_dPhase2) && a.m_nPrevDir == b.m_nPrevDir;
+}
+
+const cCmdRunList::List& cCmdRunList::EmptyList() {
+    static const List empty;
+    return empty;
+}
+
+cCmdRunList::List& cCmdRunList::Edit() {
+    if (!m_pBody) m_pBody = std::make_shared<List>();
+    else if (m_pBody.use_count() > 1) m_pBody = std::make_shared<List>(*m_pBody);
+    return *m_pBody;
+}
 
 void cCmdRun::Begin() { Begin(CurrentChara(), CurrentFlowRun()); }
 
@@ -38,7 +71,7 @@ void cCmdRun::Begin(cCharaBase* pChara, cFlowRun* pFlow) {
     m_nWork2 = 0;
     m_lstSample.clear();
     if (!m_lpCmd || !pFlow || CharaKind(*m_lpCmd) == CMD_ARRANGE) return;
-    ApplyArrangeList(*m_lpCmd, pChara, pFlow);
+    ApplyArrangeList(this, pChara, pFlow);
     pFlow->m_lstArrange.clear();
 }
 
@@ -61,7 +94,8 @@ void cFlowRun::Start(cCharaBase* pOwner) {
     m_nCur = 0;
     m_nFrame = 0;
     m_bMsgWait = 0;
-    for (cCmdRun& r : m_vecCmdRun) r.m_bDone = 0;
+    // A started flow's runs change from now on: they are this run's own.
+    for (cCmdRun& r : m_vecCmdRun.Edit()) r.m_bDone = 0;
     m_bStarted = 1;
     m_nStartCount++;
     if (!m_lpFlow) return;
@@ -82,7 +116,7 @@ void cFlowRun::Start(cCharaBase* pOwner) {
         for (size_t i = 0; i < m_vecCmdRun.size(); i++) {
             StopPoint();
             m_nCur = static_cast<int32_t>(i);
-            cCmdRun& r = m_vecCmdRun[i];
+            cCmdRun& r = m_vecCmdRun.Edit()[i];
             if (!r.m_lpCmd || CharaKind(*r.m_lpCmd) < CMD_FLOW_OP || !r.m_lpCmd->m_bContinue) continue;
             r.Begin(pOwner, this);
             int bDone = r.Exec(pOwner, this);
@@ -100,7 +134,7 @@ int cFlowRun::Stop(cCharaBase* pChara) {
     if (!m_bRun) return 0;
     m_bRun = 0;
     m_lstArrange.clear();
-    for (cCmdRun& r : m_vecCmdRun) r.m_nLeft = 0;
+    for (cCmdRun& r : m_vecCmdRun.Edit()) r.m_nLeft = 0;
     int g = m_lpFlow ? m_lpFlow->m_nFlowGroup : 0;
     if (g != 0 && pChara) {
         SetGroupFlag(pChara->m_vecFlowBlockNext, g);
@@ -112,7 +146,7 @@ int cFlowRun::Stop(cCharaBase* pChara) {
 void cFlowRun::StopForever(cCharaBase* pChara) {
     m_bStop = 1;
     if (!m_bRun) return;
-    for (cCmdRun& r : m_vecCmdRun) r.m_nLeft = 0;
+    for (cCmdRun& r : m_vecCmdRun.Edit()) r.m_nLeft = 0;
     int g = m_lpFlow ? m_lpFlow->m_nFlowGroup : 0;
     if (g != 0 && pChara) {
         SetGroupFlag(pChara->m_vecFlowBlockNext, g);
@@ -128,17 +162,20 @@ int cFlowRun::Step(cCharaBase* pOwner) {
     for (int i = 0; i <= m_nCur; i++) {
         StopPoint();
         if (i >= n) continue;
-        cCmdRun& r = m_vecCmdRun[i];
+        // A stepped flow's runs are its own (Edit copies only once).
+        cCmdRun& r = m_vecCmdRun.Edit()[i];
         if (r.m_bDone || !r.m_lpCmd) continue;
-        const cEdCmd& cmd = *r.m_lpCmd;
+        // The command is read again after Begin and Exec: a change to it
+        // (an arrange) moves the character's flows to a copy of its own.
         if (r.m_nLeft == 0) {
             r.Begin(pOwner, this);
-            if (!IsKeyWaitMessage(cmd) && !cmd.m_bContinue) m_bMsgWait = 0;
+            if (!IsKeyWaitMessage(*r.m_lpCmd) && !r.m_lpCmd->m_bContinue) m_bMsgWait = 0;
         }
         const int32_t nStarts = m_nStartCount;
         int bDone = r.Exec(pOwner, this);
         // The command restarted this flow: the flow begins afresh next step.
         if (m_nStartCount != nStarts) return 0;
+        const cEdCmd& cmd = *r.m_lpCmd;
         if (cmd.m_bContinue) {
             if (bDone) {
                 r.m_bDone = 1;

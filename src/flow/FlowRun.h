@@ -3,6 +3,7 @@
 // per command of it. Plain records owned by value by the character.
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 class cFlow;
@@ -34,7 +35,10 @@ public:
     void Begin(cCharaBase* pChara, cFlowRun* pFlow);
     int Exec(cCharaBase* pChara, cFlowRun* pFlow);
 
-    cEdCmd* m_lpCmd = nullptr;   // the command in the character's own flow copy
+    // The command in the character's flows. Those may be shared with other
+    // characters: a change goes through the character (cCharaBase::OwnCmd),
+    // never through this pointer.
+    const cEdCmd* m_lpCmd = nullptr;
     int32_t m_bDone = 0;
     int32_t m_nTime = 0;   // steps
     int32_t m_nLeft = 0;   // steps left; 0 = not under way
@@ -54,6 +58,42 @@ public:
     int32_t m_nFaceReq = 0;   // 0 none, 1 left, 2 right
     double m_dPhase1 = 0, m_dPhase2 = 0;
     int32_t m_nPrevDir = 0;
+};
+
+// Two runs as a flow's insertion leaves them are the same: every member
+// equal (reals bit for bit). Runs that are the same can be shared.
+bool SameCmdRun(const cCmdRun& a, const cCmdRun& b);
+
+// A flow's command runs. Until the flow first starts they are exactly what
+// the flow's insertion made of its commands, and characters whose insertion
+// made the same runs share one list (ten thousand placed characters need
+// not hold ten thousand copies of runs that never start). Any change gives
+// the list a body of its own first: every holder sees its runs as its own.
+class cCmdRunList {
+public:
+    using List = std::vector<cCmdRun>;
+
+    const List& Get() const { return m_pBody ? *m_pBody : EmptyList(); }
+    size_t size() const { return Get().size(); }
+    bool empty() const { return Get().empty(); }
+    const cCmdRun& operator[](size_t i) const { return Get()[i]; }
+    List::const_iterator begin() const { return Get().begin(); }
+    List::const_iterator end() const { return Get().end(); }
+
+    // The runs to change, a list of this holder's own first.
+    List& Edit();
+    // Takes a list to share with other holders (it is not changed in place
+    // from now on: a holder's change copies it first).
+    void Share(std::shared_ptr<List> p) { m_pBody = std::move(p); }
+    void clear() { m_pBody.reset(); }
+
+    // How many holders share the list (tests and benchmarks).
+    long Holders() const { return m_pBody ? m_pBody.use_count() : 0; }
+    const void* Body() const { return m_pBody.get(); }
+
+private:
+    static const List& EmptyList();
+    std::shared_ptr<List> m_pBody;   // null: no runs
 };
 
 // A scheduled animation of a flow (keyed on the flow's step count).
@@ -83,10 +123,11 @@ public:
 
     int32_t m_nIndex = 0;
     int32_t m_nSerial = 0;
-    cFlow* m_lpFlow = nullptr;   // in the character's own flow list
+    // The flow in the character's flows (shared as its commands are, above).
+    const cFlow* m_lpFlow = nullptr;
     std::vector<uint8_t> m_vecCondLatch;   // condition bookkeeping of event firing
     int32_t m_bCondOnceDone = 0;
-    std::vector<cCmdRun> m_vecCmdRun;
+    cCmdRunList m_vecCmdRun;
     std::vector<ANIMSCHED> m_vecAnimSched;
     int32_t m_bRun = 0;
     int32_t m_bPause = 0;

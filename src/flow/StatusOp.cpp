@@ -225,8 +225,10 @@ int CondCheck_Status(const cCond& cond, cCharaBase* pChara) {
     }
     default: return 0;
     }
-    // The condition keeps the value it compared with.
-    const_cast<cCond&>(cond).m_nValue = r;
+    // The value compared with is not written back into the condition: only
+    // a constant right value is ever read from there, and that one is the
+    // condition's own, so the write would change nothing anyone reads; the
+    // condition may be one of flows that many characters share.
 
     // 2. The left value, with its range and width.
     int32_t l = 0;

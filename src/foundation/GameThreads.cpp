@@ -5,10 +5,10 @@
 #include "platform/Clock.h"
 #include "platform/MainThread.h"
 
-cThread thGame;
-cThread thPause;
-cThread thRanking;
-cThread thLoad;
+cThread thGame("thGame");
+cThread thPause("thPause");
+cThread thRanking("thRanking");
+cThread thLoad("thLoad");
 
 namespace {
 std::atomic<int> bNestedPauseLoop{0};

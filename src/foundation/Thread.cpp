@@ -19,6 +19,7 @@ struct THREADSTATE {
     std::atomic<bool> bQuit{false};
     std::atomic<bool> bParked{false};
     std::atomic<int> nHold{0};
+    std::mutex mtxReap;             // one joins or leaves the thread; the others find it done
 };
 
 namespace {
@@ -74,6 +75,18 @@ void OpenGate(THREADSTATE& st)
     st.cv.notify_all();
 }
 
+// Joins the ended thread, or leaves the running one to the end of the
+// process. Only the first of the threads that end it does so (the close and
+// the thread that started it may end it at once): true for that one.
+bool Reap(THREADSTATE& st, bool bJoin)
+{
+    std::lock_guard<std::mutex> lock(st.mtxReap);
+    if (!st.th.joinable()) return false;
+    if (bJoin) st.th.join();
+    else st.th.detach();
+    return true;
+}
+
 // Waits up to 1 ms for the thread to end; true when it has.
 bool PollEnded(THREADSTATE& st)
 {
@@ -83,7 +96,7 @@ bool PollEnded(THREADSTATE& st)
 
 }  // namespace
 
-cThread::cThread() : m_dwThreadId(0) {}
+cThread::cThread(const char* pszName) : m_dwThreadId(0), m_pszName(pszName ? pszName : "thread") {}
 
 cThread::~cThread()
 {
@@ -141,7 +154,7 @@ void cThread::Wait()
     if (st.get() == pSelf) return;   // a thread cannot wait for itself
     while (!PollEnded(*st)) {
     }
-    if (st->th.joinable()) st->th.join();
+    Reap(*st, true);
     std::lock_guard<std::mutex> lock(m_mtx);
     if (m_hThread == st) m_hThread.reset();
 }
@@ -193,13 +206,14 @@ void cThread::Exit(unsigned nPollLimit)
     }
     WriteEC("Exit D");
     if (st->bEnded.load()) {
-        if (st->th.joinable()) st->th.join();
+        Reap(*st, true);
     } else {
         // Never killed: it keeps its state alive and is left to the end of
         // the process.
-        WriteReport("Thread %u did not end on its quit message; left running", st->nId);
         bAnyAbandoned = true;
-        if (st->th.joinable()) st->th.detach();
+        if (Reap(*st, false))
+            WriteReport("Thread %s (%u) did not end on its quit message within %u polls; left running", m_pszName,
+                        st->nId, nPolls);
     }
     {
         std::lock_guard<std::mutex> lock(m_mtx);
@@ -280,4 +294,9 @@ uint32_t GetCurrentThreadMsgId()
 bool AnyThreadAbandoned()
 {
     return bAnyAbandoned.load();
+}
+
+void ForgetAbandonedThreads()
+{
+    bAnyAbandoned = false;
 }

@@ -17,7 +17,8 @@ struct THREADSTATE;
 
 class cThread {
 public:
-    cThread();
+    // The name is the report's for the thread (a literal, kept as given).
+    explicit cThread(const char* pszName = "thread");
     ~cThread();
     cThread(const cThread&) = delete;
     cThread& operator=(const cThread&) = delete;
@@ -39,11 +40,14 @@ public:
     bool WaitParked(unsigned nMs);
     // Opens the gate, posts the quit message and polls every 1 ms (posting it
     // again each time) until the thread has ended. A thread that has not
-    // ended after nPollLimit polls is logged and left running, never killed;
-    // then AnyThreadAbandoned is true and the process must end without
-    // running what it could touch (quick_exit).
+    // ended after nPollLimit polls (about a fifth of a second) is named in
+    // the report and left running, never killed; then AnyThreadAbandoned is
+    // true and the process must end without running what it could touch
+    // (quick_exit).
     void Exit(unsigned nPollLimit = EXIT_POLL_LIMIT);
     static constexpr unsigned EXIT_POLL_LIMIT = 200;
+
+    const char* Name() const { return m_pszName; }
 
     bool IsRunning() const;
 
@@ -53,6 +57,7 @@ public:
 private:
     std::shared_ptr<THREADSTATE> Held() const;
     mutable std::mutex m_mtx;
+    const char* m_pszName;
 };
 
 // Posts a message to the queue of the thread with that id. 0 when no such
@@ -75,3 +80,5 @@ uint32_t GetCurrentThreadMsgId();
 // True when some Exit gave up on a thread; the process must then end without
 // destructors (quick_exit).
 bool AnyThreadAbandoned();
+// Forgets the threads given up on (tests, once those threads have ended).
+void ForgetAbandonedThreads();

@@ -22,7 +22,7 @@ std::string SaveSlotLabel(const cSaveSlotInfo& s) {
     if (s.m_nState == SLOTSTATE_DAMAGED) return EnglishSlotTexts() ? "Damaged data" : "データが壊れています";
     // A newer program's save is not shown as empty: it is there to keep.
     if (s.m_nState == SLOTSTATE_NEWER)
-        return EnglishSlotTexts() ? "Saved by a newer version" : "新しいバージョンのデータです";
+        return EnglishSlotTexts() ? "Newer version" : "新しいバージョンのデータです";
     if (!s.m_bExist) return std::string();
     const SYSTEMTIME& t = s.m_stSaveTime;
     char sz[64];

@@ -10,8 +10,8 @@ struct DDSURFACEDATA;
 // What a slot's row shows beside its number: the save time
 // "YYYY/MM/DD hh:mm" for a save, "データが壊れています" for a damaged file,
 // "新しいバージョンのデータです" for a newer program's ("Damaged data" and
-// "Saved by a newer version" under the English setting), nothing for an
-// empty slot.
+// "Newer version" under the English setting: at most 16 characters, the
+// room of the row), nothing for an empty slot.
 std::string SaveSlotLabel(const cSaveSlotInfo& slot);
 
 // A text-font window 320 wide and 16 per row at (x, y): per row the slot

@@ -9,6 +9,7 @@
 
 #include "foundation/ErrorBox.h"
 #include "foundation/Log.h"
+#include "foundation/StepHold.h"
 #include "foundation/Thread.h"
 #include "graphics/DDBlt.h"
 #include "graphics/DDCreate.h"
@@ -504,6 +505,9 @@ bool DDLoadImages(DDSURFACEDATA* lpSurfaces, const int* lpSlots, int nCount) {
                 ErrorBox("%s の読み込みに失敗！", img.szFile);
                 return false;
             }
+            // A scene's pictures load on the game thread: a test may hold
+            // the load here (foundation/StepHold.h).
+            if (GetCurrentThreadMsgId() != 0) HoldAtStep("scene-picture");
         } else if (!DDCreateSurface(sd, img.nWidth, img.nHeight, img.nColorKey, img.nMemory, img.nMemoryType, lpSrc, 0)) {
             if (!img.bOptional) {
                 ErrNoMemory();

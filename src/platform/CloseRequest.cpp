@@ -1,6 +1,9 @@
 #include "platform/CloseRequest.h"
 
+#include <signal.h>
+
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -8,6 +11,16 @@ namespace {
 std::atomic<int> nPendingKind{-1};
 std::atomic<uint32_t> nRequestCount{0};
 std::atomic<bool> bFatalPosted{false};
+
+// Written by the signal handler.
+volatile sig_atomic_t bSignalPending = 0;
+volatile sig_atomic_t bSignalSeen = 0;
+
+void OnCloseSignal(int)
+{
+    bSignalPending = 1;
+    bSignalSeen = 1;
+}
 
 void PostKind(eCloseKind eKind)
 {
@@ -28,7 +41,7 @@ void PostCloseRequest(eCloseKind eKind)
 
 void PostSignalCloseRequest()
 {
-    PostKind(CLOSE_FATAL);
+    PostKind(CLOSE_SIGNAL);
 }
 
 bool TakeCloseRequest(eCloseKind* pKind)
@@ -59,4 +72,41 @@ void ResetCloseRequests()
     bFatalPosted.store(false, std::memory_order_release);
     nPendingKind.store(-1, std::memory_order_release);
     nRequestCount.store(0, std::memory_order_relaxed);
+}
+
+void InstallCloseSignal()
+{
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnCloseSignal;
+    sigemptyset(&sa.sa_mask);
+    // No SA_RESTART: a call that would wait without end (the write of a
+    // pipe that nobody reads) is cut short by the signal and fails.
+    sa.sa_flags = 0;
+    sigaction(SIGTERM, &sa, nullptr);
+    // A hang-up or an interrupt that the starter chose to ignore (nohup, a
+    // job started in the background) stays ignored.
+    for (int nSignal : {SIGINT, SIGHUP}) {
+        struct sigaction old;
+        if (sigaction(nSignal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(nSignal, &sa, nullptr);
+    }
+}
+
+bool TakeCloseSignal()
+{
+    if (!bSignalPending) return false;
+    bSignalPending = 0;
+    return true;
+}
+
+bool WasCloseSignalled()
+{
+    return bSignalSeen != 0;
+}
+
+void ResetCloseSignal()
+{
+    bSignalPending = 0;
+    bSignalSeen = 0;
 }

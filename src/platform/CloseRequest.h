@@ -2,22 +2,26 @@
 // The close-request channel to the main thread, in place of posting WM_CLOSE
 // to the main window. Any thread may post; the main loop takes the requests.
 //
-// A fatal close (a checked-container error, out of memory, a failed frame or
-// load) never asks the quit question; fatal requests are coalesced.
+// Three kinds of close: the player's (which may ask the quit question), one
+// asked from outside the game (a termination signal, another copy, the
+// unattended frame count: nobody is asked, and the run ends well), and a
+// close on an error (nobody is asked, and the run ends with an error). The
+// pending requests are coalesced to the strongest.
 #include <cstdint>
 
 enum eCloseKind : int {
-    CLOSE_USER = 0,   // the close box, Escape, the title's quit entry
-    CLOSE_FATAL = 1,  // an error: close without asking
+    CLOSE_USER = 0,     // the close box, Escape, the title's quit entry
+    CLOSE_SIGNAL = 1,   // from outside the game: close without asking; no error
+    CLOSE_FATAL = 2,    // an error: close without asking
 };
 
 void PostCloseRequest(eCloseKind eKind = CLOSE_FATAL);
-// A close asked from outside the program (a termination signal, Ctrl+C):
-// fatal, so that nothing is asked, but not an error of the run.
+// A close asked from outside the game (a termination signal, Ctrl+C, the
+// unattended frame count): nothing is asked, and it is no error of the run.
 void PostSignalCloseRequest();
 
 // Taken by the main loop: returns true and the strongest pending kind (fatal
-// over user) when a request is pending, and clears it.
+// over outside over user) when a request is pending, and clears it.
 bool TakeCloseRequest(eCloseKind* pKind);
 
 // True while a request is pending (does not clear it).
@@ -32,3 +36,18 @@ bool WasFatalCloseRequested();
 
 // Drops any pending request, zeroes the count and forgets fatal closes (tests).
 void ResetCloseRequests();
+
+// Termination signals (SIGTERM, SIGINT, SIGHUP) ask for a close: the handler
+// only notes the signal; whoever runs polls it. Installed first thing in the
+// program, so that a signal at any moment of a run is a close and never
+// ends the process on the spot. SIGINT and SIGHUP that the starter ignored
+// (nohup, a background job) stay ignored.
+void InstallCloseSignal();
+// True once for each signal noted since the last call (the main loop and
+// the boxes turn it into a close).
+bool TakeCloseSignal();
+// True from the first signal on: a start that sees it ends instead of going
+// on. It stays set when the signal is taken.
+bool WasCloseSignalled();
+// Forgets the signals noted so far (tests).
+void ResetCloseSignal();

@@ -147,6 +147,36 @@ std::string ResolveComponent(const std::string& base, const std::string& part)
     return std::string();
 }
 
+// Opens a host path for reading ("r" modes, "r+" too). Only a regular file
+// is opened: a folder, a pipe, a device or a socket in a file's place is
+// refused at once. The open itself never waits: a pipe without a writer
+// would hold it until one came.
+FILE* OpenRegularFile(const std::string& host, const char* pszMode)
+{
+    const bool bUpdate = std::strchr(pszMode, '+') != nullptr;
+    int fd;
+    do {
+        fd = open(host.c_str(), (bUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    const bool bStat = fstat(fd, &st) == 0;
+    if (!bStat || !S_ISREG(st.st_mode)) {
+        const int nError = !bStat ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = nError;
+        return nullptr;
+    }
+    const int nFlags = fcntl(fd, F_GETFL);
+    if (nFlags == -1 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) == -1) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* fp = fdopen(fd, pszMode);
+    if (!fp) close(fd);
+    return fp;
+}
+
 std::filesystem::path FsPath(const char* pszDataPath)
 {
     return std::filesystem::path(HostPath(pszDataPath));
@@ -204,7 +234,7 @@ FILE* FsOpen(const char* pszDataPath, const char* pszMode)
         // "no space left".
         if (nFault == FSFAULT_FULL) return std::fopen("/dev/full", pszMode);
     }
-    return std::fopen(host.c_str(), pszMode);
+    return bWrite ? std::fopen(host.c_str(), pszMode) : OpenRegularFile(host, pszMode ? pszMode : "rb");
 }
 
 bool FsExists(const char* pszDataPath)

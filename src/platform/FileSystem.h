@@ -16,6 +16,10 @@
 // bytes are not valid UTF-8 already), so the result can name a new file.
 std::string HostPath(const char* pszDataPath);
 
+// Opens a data path as fopen does. For reading ("r", "r+") only a regular
+// file opens: a folder, a pipe, a device or a socket in its place is refused
+// at once (errno EISDIR for a folder), without waiting for a pipe's
+// writer. Writing opens as fopen does.
 FILE* FsOpen(const char* pszDataPath, const char* pszMode);
 bool FsExists(const char* pszDataPath);          // any entry
 bool FsIsDirectory(const char* pszDataPath);

@@ -23,10 +23,20 @@ bool cFileView::Open(const char* pszDataPath, size_t nMaxBytes) {
     Close();
     std::string host = HostPath(pszDataPath);
     if (host.empty()) return false;
-    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read. The open does not wait: a pipe without a
+    // writer would hold it until one came; it is refused as a device, a
+    // socket or a folder is.
+    int fd;
+    do {
+        fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     struct stat st;
     bool bOk = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0;
+    if (bOk) {
+        const int nFlags = fcntl(fd, F_GETFL);
+        bOk = nFlags != -1 && fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != -1;
+    }
     size_t nSize = bOk ? static_cast<size_t>(st.st_size) : 0;
     if (bOk && nSize > nMaxBytes) bOk = false;
     if (bOk && nSize >= MAP_FROM) {

@@ -18,8 +18,9 @@ public:
     cFileView(const cFileView&) = delete;
     cFileView& operator=(const cFileView&) = delete;
 
-    // Opens a data path. False when it cannot be opened or read, or is larger
-    // than nMaxBytes; the view is then empty.
+    // Opens a data path. False when it cannot be opened or read, is not a
+    // regular file (a folder, a pipe, a device, a socket: refused without
+    // waiting), or is larger than nMaxBytes; the view is then empty.
     bool Open(const char* pszDataPath, size_t nMaxBytes = SIZE_MAX);
     void Close();
 

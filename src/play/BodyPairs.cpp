@@ -53,5 +53,11 @@ void cBodyPairs::Build(const std::vector<OBJREFLIST>& vecGroup, int nGroups, boo
         }
     }
     // A lambda rather than the function's address lets the comparison inline.
-    std::sort(m_vecPair.begin(), m_vecPair.end(), [](const BODYPAIR& a, const BODYPAIR& b) { return PairBefore(a, b); });
+    // A crowd's sort is a long stretch of its own: a close gets its stop
+    // point every 65536 comparisons.
+    unsigned nCompares = 0;
+    std::sort(m_vecPair.begin(), m_vecPair.end(), [&nCompares](const BODYPAIR& a, const BODYPAIR& b) {
+        if ((++nCompares & 0xFFFFu) == 0) StopPoint();
+        return PairBefore(a, b);
+    });
 }

@@ -108,7 +108,7 @@ void cChara::Setup(int nId, const cCharaData* pRecord, const cItem* pItemTemplat
     m_bWoken = 0;
     m_nSpare2 = 0;
     m_Anim.SetPattern(bFly ? 0 : 1, 1);
-    InsertFlows(&m_Data.m_vFlow.Edit(), 0, 0);
+    InsertFlows(&m_Data.m_vFlow.Get(), 0, 0);
     ClampX();
     ClampY();
     UpdateHitBoxX();

@@ -96,6 +96,7 @@ void cCharaBase::CopyCharaFrom(const cCharaBase& o) {
     m_vecTarget = o.m_vecTarget;
     m_lpParent = o.m_lpParent;
     m_vecLink = o.m_vecLink;
+    m_bLinkedOut = o.m_bLinkedOut;
     m_vecChild = o.m_vecChild;
     m_bNotifyParent = o.m_bNotifyParent;
     m_nNotifyFlowId = o.m_nNotifyFlowId;
@@ -306,20 +307,25 @@ void cCharaBase::AddChildShot(const cObjRef& shot, int nKind) {
     m_vecChild.push_back({shot, nKind});
 }
 
+void cCharaBase::LinkTo(cCharaBase* pTo, int nSlot) {
+    if (!pTo) return;
+    CHARALINK link{cObjRef(this), nSlot};
+    // A character never linked has no pair anywhere: the search of a list
+    // that every placed character joins (the hero's) is skipped for it.
+    if (!m_bLinkedOut || std::find(pTo->m_vecLink.begin(), pTo->m_vecLink.end(), link) == pTo->m_vecLink.end())
+        pTo->m_vecLink.push_back(link);
+    m_bLinkedOut = 1;
+}
+
 void cCharaBase::InitLinks(cCharaBase* pParent) {
-    auto AddLink = [this](cCharaBase* pTo, int nSlot) {
-        CHARALINK link{cObjRef(this), nSlot};
-        if (std::find(pTo->m_vecLink.begin(), pTo->m_vecLink.end(), link) == pTo->m_vecLink.end())
-            pTo->m_vecLink.push_back(link);
-    };
     m_vecTarget.resize(4);
     if (!vecPlayer().empty() && vecPlayer()[0]) {
         cHero* pHero = vecPlayer()[0].get();
         m_vecTarget[0] = cObjRef(pHero);
-        AddLink(pHero, 0);
+        LinkTo(pHero, 0);
     }
     m_lpParent = cObjRef(pParent);
-    if (pParent) AddLink(pParent, 4);
+    if (pParent) LinkTo(pParent, 4);
 }
 
 void cCharaBase::ChangeAnimSet(int nSet, int bForce) {

@@ -122,6 +122,9 @@ public:
     void SetBlockY(int nRow, int bFlag);
     void SetBlockPos(int nCol, int nRow, int bFlag);
     void InitLinks(cCharaBase* pParent);
+    // Puts {this, nSlot} into pTo's back-references unless it is there:
+    // this character holds pTo as target nSlot + 1 (slot 4: as parent).
+    void LinkTo(cCharaBase* pTo, int nSlot);
     // Lists a shot just made (its handle is new, so it is not listed yet).
     // Each time the list's length reaches a power of two from 16 on, the
     // entries of shots that ended go first: the list stays within about
@@ -141,7 +144,19 @@ public:
     int JumpFrames(int h) const;
 
     // --- events, flows, key conditions, animation queue (CharaEvents.cpp) ---
+    // Without bAdd the character's flows become the given ones (its own
+    // list given: those) made ready for play, shared with every character
+    // whose flows came out the same; with bAdd the given flows go into the
+    // character's own list at nPos (-1 or out of range: the end).
     int InsertFlows(const cChkVector<cFlow>* pFlows, int bAdd, int nPos);
+    // The character's flows to change. A character shares its flows with
+    // its placement and the characters set up alike until it changes them:
+    // this gives it a list of its own first and points its runs at it.
+    cChkVector<cFlow>& OwnFlows();
+    // The command of a run of pFlow (found among the runs when pFlow is not
+    // one of them) in the character's own flows (OwnFlows). A run that is
+    // none of the character's gets its command where it lies.
+    cEdCmd* OwnCmd(const cFlowRun* pFlow, const cCmdRun* pRun);
     void RemoveFlow(int nIndex);
     int RemoveFlowsById(int nId);
     void SetFlowRuns(const cCharaBase& other);
@@ -201,6 +216,9 @@ public:
     bool IsSolid() const { return m_Data.m_bNoHitBox != 0; }
 
 protected:
+    // Loops expanded and the initialisers' durations stored, each outcome
+    // shared through the play scene's cSharedFlows.
+    void PrepareOwnFlows();
     // Steps the running flows once (the heart of RunFlows); true when the
     // character is to go at once (vanished or out of HP).
     bool StepFlowRuns(int bDeathOnly);
@@ -231,8 +249,8 @@ public:
     std::list<INVAGAINST> m_lstInvAgainst;
     SAVEDPOS m_SavedPos;
 
-    // Definition and statuses; m_Data.m_vFlow (the character's own deep copy)
-    // are its flows. Next to the walks' fields: the activity pass reads its
+    // Definition and statuses; m_Data.m_vFlow are its flows (its own value,
+    // shared with others until it changes them: OwnFlows). Next to the walks' fields: the activity pass reads its
     // conditions and activation, the contact passes its invincibility and
     // solidity.
     cCharaData m_Data;
@@ -246,6 +264,9 @@ public:
     std::vector<cObjRef> m_vecTarget;   // exactly 4: targets 1-4
     cObjRef m_lpParent;
     std::vector<CHARALINK> m_vecLink;
+    // This character has been put into another's back-references (LinkTo):
+    // until then no list holds a pair of it.
+    int32_t m_bLinkedOut = 0;
     // The shots that aim at this character (kind 0) or credit it with
     // their hits (kind 4). A shot that ends is not taken off: its entry
     // stays, passed over by every reader, until the list is tidied as it

@@ -12,6 +12,7 @@
 #include "play/CurrentRun.h"
 #include "play/Hero.h"
 #include "play/PlayScene.h"
+#include "play/SharedFlows.h"
 #include "project/AnimePatterns.h"
 #include "project/Database.h"
 #include "project/ProjectContext.h"
@@ -53,11 +54,7 @@ void AssignTarget(cCharaBase* pChara, int nSlot, const cObjRef& ref) {
         v.erase(std::remove(v.begin(), v.end(), link), v.end());
     }
     slot = ref;
-    if (cCharaBase* pNew = slot.GetAs<cCharaBase>()) {
-        CHARALINK link{cObjRef(pChara), nSlot};
-        if (std::find(pNew->m_vecLink.begin(), pNew->m_vecLink.end(), link) == pNew->m_vecLink.end())
-            pNew->m_vecLink.push_back(link);
-    }
+    if (cCharaBase* pNew = slot.GetAs<cCharaBase>()) pChara->LinkTo(pNew, nSlot);
 }
 
 // The step patterns of the database's animations.
@@ -347,43 +344,169 @@ void cCharaBase::ReleaseFlowGroups() {
 }
 
 void cCharaBase::RelinkFlowRuns() {
-    cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Edit();
+    const cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Get();
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
         cFlowRun& run = m_vecFlowRun[i];
         run.m_nIndex = static_cast<int32_t>(i);
-        cFlow* pFlow = i < vFlow.size() ? &vFlow[i] : nullptr;
+        const cFlow* pFlow = i < vFlow.size() ? &vFlow[i] : nullptr;
         run.m_lpFlow = pFlow;
-        for (size_t c = 0; c < run.m_vecCmdRun.size(); c++)
-            run.m_vecCmdRun[c].m_lpCmd = pFlow && c < pFlow->m_vCmd.size() ? &pFlow->m_vCmd[c] : nullptr;
+        // Only runs whose command moved are written: runs shared with
+        // other characters over the same flows stay shared.
+        auto CmdAt = [pFlow](size_t c) { return pFlow && c < pFlow->m_vCmd.size() ? &pFlow->m_vCmd[c] : nullptr; };
+        const cCmdRunList::List& vRun = run.m_vecCmdRun.Get();
+        size_t c = 0;
+        while (c < vRun.size() && vRun[c].m_lpCmd == CmdAt(c)) c++;
+        if (c == vRun.size()) continue;
+        cCmdRunList::List& vOwn = run.m_vecCmdRun.Edit();
+        for (; c < vOwn.size(); c++) vOwn[c].m_lpCmd = CmdAt(c);
+    }
+}
+
+cChkVector<cFlow>& cCharaBase::OwnFlows() {
+    const void* pBefore = m_Data.m_vFlow.Body();
+    cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Edit();
+    if (m_Data.m_vFlow.Body() != pBefore) RelinkFlowRuns();
+    return vFlow;
+}
+
+cEdCmd* cCharaBase::OwnCmd(const cFlowRun* pFlow, const cCmdRun* pRun) {
+    if (!pRun) return nullptr;
+    // Where the run lies: its flow's index and its place among the runs.
+    size_t nFlow = SIZE_MAX, nCmd = 0;
+    auto Holds = [&](size_t i) {
+        const cCmdRunList::List& v = m_vecFlowRun[i].m_vecCmdRun.Get();
+        if (v.empty() || pRun < v.data() || pRun >= v.data() + v.size()) return false;
+        nFlow = i;
+        nCmd = static_cast<size_t>(pRun - v.data());
+        return true;
+    };
+    if (pFlow && !m_vecFlowRun.empty() && pFlow >= m_vecFlowRun.data() && pFlow < m_vecFlowRun.data() + m_vecFlowRun.size())
+        Holds(static_cast<size_t>(pFlow - m_vecFlowRun.data()));
+    for (size_t i = 0; nFlow == SIZE_MAX && i < m_vecFlowRun.size(); i++) Holds(i);
+    // A run that is none of this character's (one made on its own) changes
+    // its command where it lies: no flows hold it.
+    if (nFlow == SIZE_MAX) return const_cast<cEdCmd*>(pRun->m_lpCmd);
+    cChkVector<cFlow>& vFlow = OwnFlows();
+    if (nFlow >= vFlow.size() || nCmd >= vFlow[nFlow].m_vCmd.size()) return nullptr;
+    return &vFlow[nFlow].m_vCmd[nCmd];
+}
+
+namespace {
+
+cSharedFlows* SceneSharedFlows() {
+    cPlayScene* pScene = GetPlayScene();
+    return pScene ? &pScene->m_SharedFlows : nullptr;
+}
+
+bool HasLoopCmd(const cChkVector<cFlow>& vFlow) {
+    for (const cFlow& f : vFlow)
+        if (std::any_of(f.m_vCmd.begin(), f.m_vCmd.end(), IsLoopCmd)) return true;
+    return false;
+}
+
+// The durations that commands' initialisers store in the commands (a jump's
+// length), in flow and command order; pChanged: one differs from the
+// command's own.
+std::vector<int32_t> InitTimes(const cChkVector<cFlow>& vFlow, size_t nFirst, size_t nEnd, const cCharaBase* pChara,
+                               bool* pChanged) {
+    std::vector<int32_t> v;
+    *pChanged = false;
+    for (size_t i = nFirst; i < nEnd && i < vFlow.size(); i++)
+        for (const cEdCmd& cmd : vFlow[i].m_vCmd) {
+            int16_t t;
+            if (!CmdInitTime(cmd, pChara, &t)) continue;
+            v.push_back(t);
+            if (t != cmd.m_nTime) *pChanged = true;
+        }
+    return v;
+}
+
+// Writes them, in the same order.
+void WriteInitTimes(cChkVector<cFlow>& vFlow, size_t nFirst, size_t nEnd, const cCharaBase* pChara) {
+    for (size_t i = nFirst; i < nEnd && i < vFlow.size(); i++)
+        for (cEdCmd& cmd : vFlow[i].m_vCmd) {
+            int16_t t;
+            if (CmdInitTime(cmd, pChara, &t)) cmd.m_nTime = t;
+        }
+}
+
+}  // namespace
+
+void cCharaBase::PrepareOwnFlows() {
+    cSharedFlows* pShared = SceneSharedFlows();
+    auto Expand = [](cChkVector<cFlow>& v) {
+        for (cFlow& f : v) ExpandLoops(f.m_vCmd);
+    };
+    if (HasLoopCmd(m_Data.m_vFlow.Get())) {
+        if (pShared) {
+            m_Data.m_vFlow = pShared->Derived(m_Data.m_vFlow, cSharedFlows::STEP_LOOPS, {}, Expand);
+        } else {
+            Expand(m_Data.m_vFlow.Edit());
+            m_Data.m_vFlow.Seal();
+        }
+    }
+    const size_t nCount = m_Data.m_vFlow.size();
+    bool bChanged = false;
+    std::vector<int32_t> vTimes = InitTimes(m_Data.m_vFlow.Get(), 0, nCount, this, &bChanged);
+    if (!bChanged) return;
+    auto Write = [this, nCount](cChkVector<cFlow>& v) { WriteInitTimes(v, 0, nCount, this); };
+    if (pShared) {
+        m_Data.m_vFlow = pShared->Derived(m_Data.m_vFlow, cSharedFlows::STEP_INIT_TIMES, vTimes, Write);
+    } else {
+        Write(m_Data.m_vFlow.Edit());
+        m_Data.m_vFlow.Seal();
     }
 }
 
 int cCharaBase::InsertFlows(const cChkVector<cFlow>* pFlows, int bAdd, int nPos) {
     if (!pFlows) return 0;
-    cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Edit();
-    int nGiven = static_cast<int>(pFlows->size());
-    size_t nFirst;
+    const int nGiven = static_cast<int>(pFlows->size());
+    size_t nFirst, nEnd;
     if (!bAdd) {
-        if (pFlows != &vFlow) vFlow = *pFlows;
+        // The character's own flows (or a copy of the given ones), made
+        // ready for play; shared with every character whose flows came out
+        // the same until one of them changes its own.
+        if (pFlows != &m_Data.m_vFlow.Get()) {
+            m_Data.m_vFlow = *pFlows;
+            m_Data.m_vFlow.Seal();
+        }
+        PrepareOwnFlows();
         m_vecFlowRun.clear();
-        m_vecFlowRun.resize(vFlow.size());
+        m_vecFlowRun.resize(m_Data.m_vFlow.size());
         nFirst = 0;
+        nEnd = m_vecFlowRun.size();
     } else {
         cChkVector<cFlow> vCopy = *pFlows;   // the given list may be our own
+        cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Edit();
         size_t nCount = vFlow.size();
         nFirst = nPos >= 0 && static_cast<size_t>(nPos) < nCount ? static_cast<size_t>(nPos) : nCount;
         if (m_vecFlowRun.size() != nCount) m_vecFlowRun.resize(nCount);
         vFlow.insert(vFlow.begin() + nFirst, vCopy.begin(), vCopy.end());
         m_vecFlowRun.insert(m_vecFlowRun.begin() + nFirst, vCopy.size(), cFlowRun());
+        nEnd = nFirst + vCopy.size();
+        for (size_t i = nFirst; i < nEnd; i++) ExpandLoops(vFlow[i].m_vCmd);
+        WriteInitTimes(vFlow, nFirst, nEnd, this);
+        // Nothing is kept of what Edit handed out: the runs read the flows.
+        m_Data.m_vFlow.Seal();
     }
-    size_t nEnd = nFirst + (bAdd ? static_cast<size_t>(nGiven) : vFlow.size());
-    for (size_t i = nFirst; i < nEnd; i++) ExpandLoops(vFlow[i].m_vCmd);
     // Pointers into the flow list moved with the insertion.
     RelinkFlowRuns();
+    const cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Get();
+    cSharedFlows* pShared = bAdd ? nullptr : SceneSharedFlows();
     for (size_t i = nFirst; i < nEnd; i++) {
         cFlowRun& run = m_vecFlowRun[i];
         run = cFlowRun();
-        InitFlowRun(run, &vFlow[i], static_cast<int>(i), this);
+        if (pShared) {
+            // The runs as insertion makes them, shared with every character
+            // whose insertion made the same.
+            run.m_nIndex = static_cast<int32_t>(i);
+            run.m_lpFlow = &vFlow[i];
+            static thread_local cCmdRunList::List vScratch;
+            BuildCmdRuns(vScratch, &vFlow[i], this);
+            run.m_vecCmdRun.Share(pShared->CmdRuns(&vFlow[i], m_nCopyIndex, vScratch));
+        } else {
+            InitFlowRun(run, &vFlow[i], static_cast<int>(i), this);
+        }
         run.m_nSerial = m_nFlowSerial;
         if (m_nFlowSerial < INT32_MAX) m_nFlowSerial++;
         if (bAdd) run.m_bKeyHeld = vFlow[i].m_bKeyRepeat ? 0 : 1;

@@ -108,7 +108,7 @@ void cHero::Setup(int nId, const cCharaData* pRecord, double x, double y, cChara
     m_anFrameWork[0] = m_anFrameWork[1] = 0;
     BuildHitBoxes();
     m_lstTouchedItems.clear();
-    InsertFlows(&m_Data.m_vFlow.Edit(), 0, 0);
+    InsertFlows(&m_Data.m_vFlow.Get(), 0, 0);
     ClampX();
     ClampY();
     UpdateHitBoxX();
@@ -276,7 +276,7 @@ bool cHero::CanTakeItem(const cItem* pItem) const {
 
 void cHero::ForgetItem(const cItem* pItem) { m_lstTouchedItems.remove(cObjRef(pItem)); }
 
-int cHero::RunItemCmds(cChkVector<cEdCmd>& vecCmd) {
+int cHero::RunItemCmds(cCmdList& vecCmd) {
     if (m_nItemCmdDepth >= ITEMCMD_MAX_DEPTH) {
         static bool bReported = false;
         if (!bReported) {
@@ -295,15 +295,17 @@ int cHero::RunItemCmds(cChkVector<cEdCmd>& vecCmd) {
     // The item's own list runs, so what an arrange changes in it stays for
     // the item's next take. Nothing an item command does removes or resizes
     // the list it runs from (the taken item goes only after its list; the
-    // get-item command hands over a copy of the palette's list), and the
-    // size is read again each turn all the same.
+    // get-item command hands over its own holder of the palette's list), and
+    // the size is read again each turn all the same. A change gives the
+    // list a body of its own first: items set up from one placement share
+    // their commands until one of them changes.
     for (size_t i = 0; i < vecCmd.size(); i++) {
-        cEdCmd& cmd = vecCmd[i];
+        const cEdCmd& cmd = vecCmd.Get()[i];
         if (!(cmd.m_bItemCmd && cmd.m_nKind == ITEMCMD_ARRANGE)) {
-            ApplyHeroArrangeList(cmd, this);
+            ApplyHeroArrangeList(vecCmd, i, this);
             m_lstArrange.clear();
         }
-        int r = ItemCmdDispatch(this, &cmd, nullptr);
+        int r = ItemCmdDispatch(this, &vecCmd, i, nullptr);
         if (m_nHp <= 0) return 2;
         if (r != 0) return r;
     }

@@ -63,7 +63,7 @@ public:
     void PopItemIcon(int nKind, int nCell, int nExtra);
     // Runs an item command list on the hero: 0 done, 2 when HP fell to 0,
     // else the first non-zero result of a command.
-    int RunItemCmds(cChkVector<cEdCmd>& vecCmd);
+    int RunItemCmds(cCmdList& vecCmd);
     // The sight image source for an image W x H (the screen is 640 x 480).
     SIGHTRECT GetSightRect(int nImageW, int nImageH) const;
     // Drawn after the hero in a test play: its display boxes (filled or

@@ -1,10 +1,13 @@
 #include "play/Item.h"
 
+#include <algorithm>
+
 #include "flow/CmdDispatch.h"
 #include "play/CharaBase.h"
 #include "play/CharaEvents.h"
 #include "play/Hero.h"
 #include "play/PlayScene.h"
+#include "stage/CmdVocabulary.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -41,7 +44,17 @@ void cItem::Setup(int nId, cItemData& def, int bCarried) {
         m_bActive = 1;
     else
         SetScale(m_Item.m_nSize, 1, 1);
-    ExpandLoops(m_Item.m_vCmd);
+    // Loops expanded once for the items set up from the same list, which
+    // share the result until one of them changes its commands.
+    const cChkVector<cEdCmd>& vCmd = m_Item.m_vCmd;
+    if (std::none_of(vCmd.begin(), vCmd.end(), [](const cEdCmd& c) { return c.CmdKind() == CMD_LOOP; })) return;
+    auto Expand = [](cCmdList::List& v) { ExpandLoops(v); };
+    if (cPlayScene* pScene = GetPlayScene()) {
+        m_Item.m_vCmd = pScene->m_SharedFlows.Derived(m_Item.m_vCmd, cSharedFlows::STEP_LOOPS, {}, Expand);
+    } else {
+        Expand(m_Item.m_vCmd.Edit());
+        m_Item.m_vCmd.Seal();
+    }
 }
 
 // Items are kept inside the map, as characters are: an item placed beyond
@@ -84,7 +97,7 @@ bool GetBlockSheetCell(int c, int* pX, int* pY) {
 
 std::unique_ptr<cItem> CloneItem(const cItem& src) { return std::make_unique<cItem>(src); }
 
-int CmdExec_FlowChange(cHero* pHero, cEdCmd* pCmd, int bDirect) {
+int CmdExec_FlowChange(cHero* pHero, const cEdCmd* pCmd, int bDirect) {
     if (!pHero || !pCmd) return 0;
     cPlayScene* pScene = GetPlayScene();
     // While the hero's own flows are being stepped the change waits until

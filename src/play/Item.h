@@ -52,4 +52,4 @@ std::unique_ptr<cItem> CloneItem(const cItem& src);
 // hero, 1 replace the flows of id p1 (0: all), 2 remove them. Run while the
 // hero's own flows are being stepped (and not direct), it is queued on the
 // hero instead. The removal count for mode 2, else 0.
-int CmdExec_FlowChange(cHero* pHero, cEdCmd* pCmd, int bDirect);
+int CmdExec_FlowChange(cHero* pHero, const cEdCmd* pCmd, int bDirect);

@@ -21,6 +21,7 @@
 #include "play/PlayContext.h"
 #include "play/Scroll.h"
 #include "play/ScrEffect.h"
+#include "play/SharedFlows.h"
 #include "play/Shot.h"
 #include "project/Scene.h"
 #include "stage/Cmd.h"
@@ -275,6 +276,8 @@ public:
     int32_t m_nCharaCount = 0, m_nItemCount = 0, m_nShotCount = 0;
     int32_t m_bEraseChara = 0, m_bEraseBlockChara = 0, m_bEraseItem = 0;
     std::vector<int32_t> m_vecSummonCell;
+    // The flows and command runs the characters of this set-up share.
+    cSharedFlows m_SharedFlows;
     int32_t m_nStageFrame = 0;
     int32_t m_nNextStage = 0;
     std::string m_strNextStage;

@@ -1,7 +1,9 @@
 // The stage set-up: the live stage put into its starting state, on the first
 // entry and again on every retry, miss and replay restart.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <new>
 #include <stdexcept>
 
@@ -20,6 +22,7 @@
 #include "project/Progress.h"
 #include "project/ReplayLog.h"
 #include "project/SystemData.h"
+#include "stage/CmdVocabulary.h"
 #include "stage/Stage.h"
 
 namespace {
@@ -67,26 +70,79 @@ int64_t PlayedPlacementCount(const cStage& stage) {
 
 bool PlayedPlacementsFit(int64_t nCount) { return nCount >= 0 && nCount <= MAX_PLAYED_PLACEMENTS; }
 
+uint64_t PlayedCharaBytes(size_t nFlows) {
+    return SaturatingAdd(sizeof(cChara) + CHARA_SETUP_EXTRA_BYTES, SaturatingMul(nFlows, sizeof(cFlowRun)));
+}
+
 uint64_t PlayedPlacementBytes(const cStage& stage) {
     uint64_t n = 0;
+    // What a body of flows costs once, whatever the number of characters
+    // sharing it: the command runs for each copy index (characters of
+    // different copies start different runs), and a list made ready for
+    // play when loops or initialisers change it (loops counted as written).
+    std::map<const void*, int64_t> mapCopies;   // body: copies set up from it
+    std::map<const void*, const cFlowList*> mapBody;
+    // A list that is not shareable (changed in memory, not read) is copied
+    // once for its placement's characters.
     for (const cCharaData& place : stage.m_vCharaPlace) {
         if (place.m_nOperator == 0) continue;
-        const uint64_t nOne = SaturatingAdd(sizeof(cChara), FlowListBytes(place.m_vFlow));
-        n = SaturatingAdd(n, SaturatingMul(nOne, static_cast<uint64_t>(PlacementCopies(1, place.m_nRepeat))));
+        const int64_t nCopies = PlacementCopies(1, place.m_nRepeat);
+        n = SaturatingAdd(n, SaturatingMul(PlayedCharaBytes(place.m_vFlow.size()), static_cast<uint64_t>(nCopies)));
+        const void* pKey = place.m_vFlow.IsShareable() ? place.m_vFlow.Body() : &place.m_vFlow;
+        int64_t& nMost = mapCopies[pKey];
+        nMost = std::max(nMost, nCopies);
+        mapBody[pKey] = &place.m_vFlow;
     }
-    for (const cItemData& place : stage.m_vItemPlace)
-        n = SaturatingAdd(n, SaturatingAdd(sizeof(cItem), CmdListBytes(place.m_vCmd)));
+    for (const auto& [pKey, nCopies] : mapCopies) {
+        const cFlowList& flows = *mapBody[pKey];
+        uint64_t nCmds = 0;
+        bool bReady = false;
+        for (const cFlow& f : flows) {
+            nCmds = SaturatingAdd(nCmds, f.m_vCmd.size());
+            for (const cEdCmd& c : f.m_vCmd) bReady = bReady || c.CmdKind() == CMD_LOOP || c.CmdKind() == CMD_JUMP;
+        }
+        n = SaturatingAdd(n, SaturatingMul(SaturatingMul(nCmds, sizeof(cCmdRun)), static_cast<uint64_t>(nCopies)));
+        if (bReady || !flows.IsShareable()) n = SaturatingAdd(n, FlowListBytes(flows));
+    }
+    // Items: each its object (a character holding one carries a copy for
+    // each of its repeat copies); a command list once per body where loops
+    // change it or it is not shareable (items share their placement's
+    // commands until one changes them).
+    std::map<const void*, const cCmdList*> mapCmds;
+    auto AddItemCmds = [&mapCmds](const cItemData& item) {
+        mapCmds[item.m_vCmd.IsShareable() ? item.m_vCmd.Body() : &item.m_vCmd] = &item.m_vCmd;
+    };
+    const int nItems = static_cast<int>(stage.m_vItemPlace.size());
+    std::vector<uint8_t> vOwned(static_cast<size_t>(nItems), 0);
+    for (const cCharaData& place : stage.m_vCharaPlace) {
+        const int nDrop = place.m_nOperator == 0 ? -1 : place.GetDropItem(nItems);
+        if (nDrop < 0) continue;
+        vOwned[static_cast<size_t>(nDrop)] = 1;
+        n = SaturatingAdd(n, SaturatingMul(sizeof(cItem), static_cast<uint64_t>(PlacementCopies(1, place.m_nRepeat) + 1)));
+        AddItemCmds(stage.m_vItemPlace[static_cast<size_t>(nDrop)]);
+    }
+    for (int i = 0; i < nItems; i++) {
+        if (vOwned[static_cast<size_t>(i)]) continue;
+        n = SaturatingAdd(n, sizeof(cItem));
+        AddItemCmds(stage.m_vItemPlace[static_cast<size_t>(i)]);
+    }
+    for (const auto& [pKey, pCmds] : mapCmds) {
+        const bool bLoops = std::any_of(pCmds->begin(), pCmds->end(), [](const cEdCmd& c) { return c.CmdKind() == CMD_LOOP; });
+        if (bLoops || !pCmds->IsShareable()) n = SaturatingAdd(n, CmdListBytes(*pCmds));
+    }
     return n;
 }
 
-uint64_t PlayedObjectBudgetFor(uint64_t nPhysicalBytes) {
-    const uint64_t nQuarter = nPhysicalBytes / 4;
-    return nQuarter > PLAYED_OBJECT_MEMORY_BUDGET ? nQuarter : PLAYED_OBJECT_MEMORY_BUDGET;
+uint64_t PlayedObjectBudgetFor(uint64_t nUsableBytes) {
+    // Unknown memory: the floor alone.
+    if (nUsableBytes == 0) return PLAYED_OBJECT_MEMORY_BUDGET;
+    const uint64_t nFloor = std::min(PLAYED_OBJECT_MEMORY_BUDGET, nUsableBytes / 2);
+    return std::max(nUsableBytes / 4, nFloor);
 }
 
 uint64_t PlayedObjectMemoryBudget() {
     if (g_nObjectMemoryBudget) return g_nObjectMemoryBudget;
-    static const uint64_t nMachine = PlayedObjectBudgetFor(GetPhysicalMemoryBytes());
+    static const uint64_t nMachine = PlayedObjectBudgetFor(GetUsableMemoryBytes());
     return nMachine;
 }
 
@@ -145,6 +201,7 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     m_vecGroupChara.assign(8, {});
     ctx.lstChara.clear();
     ctx.lstItem.clear();
+    m_SharedFlows.Clear();
 
     // 2. The settings play changed are put back.
     if (bLoadStage) {

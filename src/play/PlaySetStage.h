@@ -1,5 +1,6 @@
 #pragma once
 // Pieces of the stage set-up that other play code and the tests use.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,20 +28,32 @@ int64_t PlacementCopies(int64_t nPlacements, int64_t nRepeat);
 // is not one of them), counted in 64 bits.
 int64_t PlayedPlacementCount(const cStage& stage);
 bool PlayedPlacementsFit(int64_t nCount);
-// The memory the placed objects take with what each copies of its placement
-// at set-up (a character and each of its repeat copies its flows, an item
-// its command list), in bytes, saturating. A stage past the budget is
-// refused like one past the bound of objects: a small file of few
-// placements with long flows and many repeats would otherwise ask for
-// gigabytes.
-// The budget is a quarter of the machine's memory, never less than
-// PLAYED_OBJECT_MEMORY_BUDGET: a crowded stage an author can make (ten
-// thousand characters of forty flows copy some 800 MB) plays where the
-// memory is there, and a hostile one still stops at a bound.
+// The memory the placed objects take at set-up, in bytes, saturating: each
+// character and each of its repeat copies (the object, a run per flow and
+// what it allocates besides), once per body of flows the command runs of
+// each copy index (characters set up alike share them) and, where loops or
+// initialisers change the flows, the list made ready for play (characters
+// share their placement's flows until one changes them), and each item
+// (with its command list where loops change it: items share their
+// placement's commands the same way). A stage past the budget is refused like one past the
+// bound of objects: a small file of few placements with long flows and many
+// repeats would otherwise ask for gigabytes.
+// The budget is a quarter of the memory the process may use (the machine's,
+// or its control group's limit where that is lower), never less than
+// PLAYED_OBJECT_MEMORY_BUDGET unless that is more than half of it: a crowded
+// stage an author can make plays where the memory is there, a hostile one
+// still stops at a bound, and a limited container refuses it with the
+// out-of-memory message instead of being killed.
 constexpr uint64_t PLAYED_OBJECT_MEMORY_BUDGET = uint64_t{256} << 20;
+// What a character allocates at set-up besides its object and its runs
+// (its record's lists, its targets, variables and group flags, the list
+// nodes that hold it), as measured.
+constexpr uint64_t CHARA_SETUP_EXTRA_BYTES = 900;
+// One character with nFlows flows.
+uint64_t PlayedCharaBytes(size_t nFlows);
 uint64_t PlayedPlacementBytes(const cStage& stage);
-// The budget on a machine of nPhysicalBytes of memory (0: unknown).
-uint64_t PlayedObjectBudgetFor(uint64_t nPhysicalBytes);
+// The budget for nUsableBytes of memory the process may use (0: unknown).
+uint64_t PlayedObjectBudgetFor(uint64_t nUsableBytes);
 // The budget in force: the one a test set, else this machine's.
 uint64_t PlayedObjectMemoryBudget();
 // Tests set another budget; 0 goes back to this machine's.

@@ -140,9 +140,11 @@ const cSwordType* cShot::GetSwordType() const {
     return t.GetPartCount() > 0 ? &t : nullptr;
 }
 
-void cShot::Setup(int nId, cObj* pShooter, int nKind, cEdShot& rec, const SHOTLAUNCH& launch) {
-    if (rec.m_nSize == 0) rec.m_nSize = 1;
+void cShot::Setup(int nId, cObj* pShooter, int nKind, const cEdShot& rec, const SHOTLAUNCH& launch) {
+    // A size of 0 counts as 1 (the command's own record was raised to 1
+    // before the launch: LaunchRecord).
     m_Shot = rec;
+    if (m_Shot.m_nSize == 0) m_Shot.m_nSize = 1;
     const double b = StepFactor();
     int nDir = launch.dVx > 0 ? 1 : (launch.dVx < 0 ? 0 : (pShooter ? pShooter->m_nDir : 0));
     int nW = 16, nH = 16, nPattern = 1;

@@ -75,7 +75,7 @@ public:
 
     // nKind 11 a shot, 12 a sword. A scale of 0 in the record is stored back
     // as 1.
-    void Setup(int nId, cObj* pShooter, int nKind, cEdShot& rec, const SHOTLAUNCH& launch);
+    void Setup(int nId, cObj* pShooter, int nKind, const cEdShot& rec, const SHOTLAUNCH& launch);
 
     // One logic step; 1 when the shot ends.
     int Step();
@@ -169,40 +169,40 @@ double DirAngle(int nDir);
 int ResolveShotDir(int nCode, const cObj* pShooter, const cFlowRun* pFlow);
 
 // The shot command's emitter (kind 11). pList is the scene's shot list.
-void EmitShot(SHOTLIST* pList, cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec);
-void EmitCharaSummon(cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec);
-void EmitItemSummon(cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec);
-void EmitBlockSummon(cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec);
+void EmitShot(SHOTLIST* pList, cCharaBase* pShooter, cFlowRun* pFlow, const cEdShot& rec);
+void EmitCharaSummon(cCharaBase* pShooter, cFlowRun* pFlow, const cEdShot& rec);
+void EmitItemSummon(cCharaBase* pShooter, cFlowRun* pFlow, const cEdShot& rec);
+void EmitBlockSummon(cCharaBase* pShooter, cFlowRun* pFlow, const cEdShot& rec);
 
 // A formation: pList null for a summon (nKind says what is created).
-using SHOTFORMFUNC = void (*)(SHOTLIST* pList, int nKind, cObj* pShooter, cEdShot& rec, SHOTLAUNCH& launch);
+using SHOTFORMFUNC = void (*)(SHOTLIST* pList, int nKind, cObj* pShooter, const cEdShot& rec, SHOTLAUNCH& launch);
 extern const SHOTFORMFUNC pfnShotFormation[SHOT_FORMATION_COUNT];
-void ShotForm_StraightA(SHOTLIST* pList, int nKind, cObj* pShooter, cEdShot& rec, SHOTLAUNCH& launch);
-void ShotForm_StraightB(SHOTLIST* pList, int nKind, cObj* pShooter, cEdShot& rec, SHOTLAUNCH& launch);
-void ShotForm_Spread(SHOTLIST* pList, int nKind, cObj* pShooter, cEdShot& rec, SHOTLAUNCH& launch);
-void ShotForm_Lightning(SHOTLIST* pList, int nKind, cObj* pShooter, cEdShot& rec, SHOTLAUNCH& launch);
-void ShotForm_Explosion(SHOTLIST* pList, int nKind, cObj* pShooter, cEdShot& rec, SHOTLAUNCH& launch);
-void ShotForm_Encircle(SHOTLIST* pList, int nKind, cObj* pShooter, cEdShot& rec, SHOTLAUNCH& launch);
+void ShotForm_StraightA(SHOTLIST* pList, int nKind, cObj* pShooter, const cEdShot& rec, SHOTLAUNCH& launch);
+void ShotForm_StraightB(SHOTLIST* pList, int nKind, cObj* pShooter, const cEdShot& rec, SHOTLAUNCH& launch);
+void ShotForm_Spread(SHOTLIST* pList, int nKind, cObj* pShooter, const cEdShot& rec, SHOTLAUNCH& launch);
+void ShotForm_Lightning(SHOTLIST* pList, int nKind, cObj* pShooter, const cEdShot& rec, SHOTLAUNCH& launch);
+void ShotForm_Explosion(SHOTLIST* pList, int nKind, cObj* pShooter, const cEdShot& rec, SHOTLAUNCH& launch);
+void ShotForm_Encircle(SHOTLIST* pList, int nKind, cObj* pShooter, const cEdShot& rec, SHOTLAUNCH& launch);
 // Runs formation rec.m_nFormation; an index above 5 fires nothing.
-void RunShotFormation(SHOTLIST* pList, int nKind, cObj* pShooter, cEdShot& rec, SHOTLAUNCH& launch);
+void RunShotFormation(SHOTLIST* pList, int nKind, cObj* pShooter, const cEdShot& rec, SHOTLAUNCH& launch);
 
 // Placements (fill the base point, steps and velocity of a launch record).
 void PlaceRow(SHOTLAUNCH& l, const cObj* S, const cEdShot& rec);
-void PlaceRowRotated(SHOTLAUNCH& l, cObj* S, cEdShot& rec);
+void PlaceRowRotated(SHOTLAUNCH& l, cObj* S, const cEdShot& rec);
 void PlaceStack(SHOTLAUNCH& l, const cObj* S, const cEdShot& rec);
-void PlaceStackAimed(SHOTLAUNCH& l, cObj* S, cEdShot& rec);
+void PlaceStackAimed(SHOTLAUNCH& l, cObj* S, const cEdShot& rec);
 void PlaceFront(SHOTLAUNCH& l, const cObj* S);
-void PlaceFrontRotated(SHOTLAUNCH& l, cObj* S, cEdShot& rec);
+void PlaceFrontRotated(SHOTLAUNCH& l, cObj* S, const cEdShot& rec);
 void PlaceFromEdge(SHOTLAUNCH& l, const cObj* T, const cEdShot& rec);
 void PlaceFromEdgeAimed(SHOTLAUNCH& l, const cObj* T, const cEdShot& rec);
 void PlaceCentre(SHOTLAUNCH& l, const cObj* S);
 void RotatePlacement(SHOTLAUNCH& l, const cObj* S, double dAngle);
 // The aim angle in degrees from (x, y) toward the target in the shooter's
 // aim slot (not truncated).
-double AimAngle(int x, int y, cObj* S, cEdShot& rec, SHOTLAUNCH& l);
+double AimAngle(int x, int y, cObj* S, const cEdShot& rec, SHOTLAUNCH& l);
 
 // The creation step of one object at (l.nX, l.nY).
-void CreateLaunched(SHOTLIST* pList, int nKind, SHOTLAUNCH& l, cObj* pShooter, cEdShot& rec);
+void CreateLaunched(SHOTLIST* pList, int nKind, SHOTLAUNCH& l, cObj* pShooter, const cEdShot& rec);
 // The object in target slot nSlot of a character (null for a bad slot, an
 // empty one or a shooter that is not a character).
 cObj* GetTargetSlot(const cObj* pShooter, int nSlot);

@@ -123,7 +123,7 @@ cObj* GetTargetSlot(const cObj* pShooter, int nSlot) {
     return c->m_vecTarget[nSlot].Get();
 }
 
-double AimAngle(int x, int y, cObj* S, cEdShot& rec, SHOTLAUNCH& l) {
+double AimAngle(int x, int y, cObj* S, const cEdShot& rec, SHOTLAUNCH& l) {
     cObj* T = GetTargetSlot(S, rec.m_nTargetA);
     if (!T) return IsRight(S) ? 180 : 0;
     const cScroll& sx = PlayScrollX();
@@ -269,7 +269,7 @@ void RotatePlacement(SHOTLAUNCH& l, const cObj* pS, double dAngle) {
     l.nBaseY = Trunc(S.top + S.h / 2 + CamY() + rx * std::sin(th) - ry * std::cos(th) - h / 2);
 }
 
-void PlaceRowRotated(SHOTLAUNCH& l, cObj* pS, cEdShot& rec) {
+void PlaceRowRotated(SHOTLAUNCH& l, cObj* pS, const cEdShot& rec) {
     const int w = l.nWidth, h = l.nHeight;
     if (!rec.m_bRotate) {
         PlaceRow(l, pS, rec);
@@ -306,14 +306,14 @@ void PlaceRowRotated(SHOTLAUNCH& l, cObj* pS, cEdShot& rec) {
     l.dVy = -sg * l.dSpeed;
 }
 
-void PlaceStackAimed(SHOTLAUNCH& l, cObj* pS, cEdShot& rec) {
+void PlaceStackAimed(SHOTLAUNCH& l, cObj* pS, const cEdShot& rec) {
     PlaceStack(l, pS, rec);
     double c = rec.m_bAimTarget ? Trunc(AimAngle(l.nBaseX + l.nWidth / 2, l.nBaseY + l.nHeight / 2, pS, rec, l))
                                 : DirAngle(l.nDir);
     SetVelocity(l, c + l.nAngle);
 }
 
-void PlaceFrontRotated(SHOTLAUNCH& l, cObj* pS, cEdShot& rec) {
+void PlaceFrontRotated(SHOTLAUNCH& l, cObj* pS, const cEdShot& rec) {
     if (!rec.m_bRotate) {
         PlaceFront(l, pS);
         return;
@@ -417,7 +417,7 @@ void PlaceCentre(SHOTLAUNCH& l, const cObj* pS) {
 
 namespace {
 // Count(rec) shots from the base point, each one step further on.
-void CreateInLine(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTLAUNCH& l) {
+void CreateInLine(SHOTLIST* pList, int nKind, cObj* S, const cEdShot& rec, SHOTLAUNCH& l) {
     l.nX = l.nBaseX;
     l.nY = l.nBaseY;
     for (int i = 0, n = Count(rec); i < n; i++) {
@@ -428,7 +428,7 @@ void CreateInLine(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTLAUNCH&
 }
 }   // namespace
 
-void ShotForm_StraightA(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTLAUNCH& l) {
+void ShotForm_StraightA(SHOTLIST* pList, int nKind, cObj* S, const cEdShot& rec, SHOTLAUNCH& l) {
     if (WithAngle(rec, l))
         PlaceRowRotated(l, S, rec);
     else
@@ -436,7 +436,7 @@ void ShotForm_StraightA(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTL
     CreateInLine(pList, nKind, S, rec, l);
 }
 
-void ShotForm_StraightB(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTLAUNCH& l) {
+void ShotForm_StraightB(SHOTLIST* pList, int nKind, cObj* S, const cEdShot& rec, SHOTLAUNCH& l) {
     if (WithAngle(rec, l))
         PlaceStackAimed(l, S, rec);
     else
@@ -444,7 +444,7 @@ void ShotForm_StraightB(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTL
     CreateInLine(pList, nKind, S, rec, l);
 }
 
-void ShotForm_Spread(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTLAUNCH& l) {
+void ShotForm_Spread(SHOTLIST* pList, int nKind, cObj* S, const cEdShot& rec, SHOTLAUNCH& l) {
     const int n = Count(rec);
     if (n <= 0) return;
     if (WithAngle(rec, l))
@@ -464,7 +464,7 @@ void ShotForm_Spread(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTLAUN
     }
 }
 
-void ShotForm_Lightning(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTLAUNCH& l) {
+void ShotForm_Lightning(SHOTLIST* pList, int nKind, cObj* S, const cEdShot& rec, SHOTLAUNCH& l) {
     cObj* T = FormTarget(S, rec);
     if (!T) return;
     if (l.nAngle != 0)
@@ -486,7 +486,7 @@ void ShotForm_Lightning(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTL
     }
 }
 
-void ShotForm_Explosion(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTLAUNCH& l) {
+void ShotForm_Explosion(SHOTLIST* pList, int nKind, cObj* S, const cEdShot& rec, SHOTLAUNCH& l) {
     const int n = Count(rec);
     if (n <= 0) return;
     PlaceCentre(l, S);
@@ -499,7 +499,7 @@ void ShotForm_Explosion(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTL
     }
 }
 
-void ShotForm_Encircle(SHOTLIST* pList, int nKind, cObj* S, cEdShot& rec, SHOTLAUNCH& l) {
+void ShotForm_Encircle(SHOTLIST* pList, int nKind, cObj* S, const cEdShot& rec, SHOTLAUNCH& l) {
     const int n = Count(rec);
     cObj* T = FormTarget(S, rec);
     if (!T || n <= 0) return;
@@ -522,14 +522,14 @@ const SHOTFORMFUNC pfnShotFormation[SHOT_FORMATION_COUNT] = {
     ShotForm_StraightA, ShotForm_StraightB, ShotForm_Spread, ShotForm_Lightning, ShotForm_Explosion, ShotForm_Encircle,
 };
 
-void RunShotFormation(SHOTLIST* pList, int nKind, cObj* pShooter, cEdShot& rec, SHOTLAUNCH& launch) {
+void RunShotFormation(SHOTLIST* pList, int nKind, cObj* pShooter, const cEdShot& rec, SHOTLAUNCH& launch) {
     if (rec.m_nFormation >= SHOT_FORMATION_COUNT) return;
     pfnShotFormation[rec.m_nFormation](pList, nKind, pShooter, rec, launch);
 }
 
 // --- emitters ---
 
-void EmitShot(SHOTLIST* pList, cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec) {
+void EmitShot(SHOTLIST* pList, cCharaBase* pShooter, cFlowRun* pFlow, const cEdShot& rec) {
     if (!pShooter) return;
     SHOTLAUNCH l;
     l.nWidth = l.nHeight = 16 * std::max<int>(rec.m_nSize, 1);
@@ -565,7 +565,7 @@ const T* PaletteEntry(const cChkVector<T>& vCommon, const cChkVector<T>& vStage,
     return &v[rec.m_nNum];
 }
 
-void EmitSummon(cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec, int nKind, int nSize) {
+void EmitSummon(cCharaBase* pShooter, cFlowRun* pFlow, const cEdShot& rec, int nKind, int nSize) {
     SHOTLAUNCH l;
     l.nWidth = l.nHeight = nSize;
     l.nDir = ResolveShotDir(rec.m_nDir, pShooter, pFlow);
@@ -578,21 +578,21 @@ void EmitSummon(cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec, int nKind, 
 }
 }   // namespace
 
-void EmitCharaSummon(cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec) {
+void EmitCharaSummon(cCharaBase* pShooter, cFlowRun* pFlow, const cEdShot& rec) {
     if (!pShooter) return;
     const cCharaData* d = PaletteEntry(recCommonPalette.m_vCharaPalette, PlayStage().m_vCharaPalette, rec);
     if (!d || d->m_nOperator != 1) return;
     EmitSummon(pShooter, pFlow, rec, SHOTKIND_CHARA, 32 * std::max<int>(d->m_nGiant, 1));
 }
 
-void EmitItemSummon(cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec) {
+void EmitItemSummon(cCharaBase* pShooter, cFlowRun* pFlow, const cEdShot& rec) {
     if (!pShooter) return;
     const cItemData* d = PaletteEntry(recCommonPalette.m_vItemPalette, PlayStage().m_vItemPalette, rec);
     if (!d) return;
     EmitSummon(pShooter, pFlow, rec, SHOTKIND_ITEM, 32 * std::max<int>(d->m_nSize, 1));
 }
 
-void EmitBlockSummon(cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec) {
+void EmitBlockSummon(cCharaBase* pShooter, cFlowRun* pFlow, const cEdShot& rec) {
     if (!pShooter) return;
     const cBlockData* d = PaletteEntry(recCommonPalette.m_vBlockPalette, PlayStage().m_vBlockPalette, rec);
     if (!d) return;
@@ -603,7 +603,7 @@ void EmitBlockSummon(cCharaBase* pShooter, cFlowRun* pFlow, cEdShot& rec) {
 
 // --- creation ---
 
-void CreateLaunched(SHOTLIST* pList, int nKind, SHOTLAUNCH& l, cObj* S, cEdShot& rec) {
+void CreateLaunched(SHOTLIST* pList, int nKind, SHOTLAUNCH& l, cObj* S, const cEdShot& rec) {
     cPlayScene* pScene = GetPlayScene();
     switch (nKind) {
     case SHOTKIND_SHOT: {

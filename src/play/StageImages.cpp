@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/Log.h"
+#include "foundation/StopPoint.h"
 #include "graphics/DD.h"
 #include "play/EffectAnime.h"
 #include "play/PlayContext.h"
@@ -43,6 +44,8 @@ void LoadCharaExcImages() {
     const size_t nSets = n > 1 ? n - 1 : 0;
     ReleaseAll(vecSdCharaExc, 4 * nSets);
     for (size_t i = 1; i <= nSets; i++) {
+        // A close gives up the stage's start between two pictures.
+        StopPoint();
         const cBmpCharaExc& e = pDb->m_vBmpCharaExc[i];
         const int nCell = e.m_bLargeCells ? e.m_nCellSize * 32 : 32;
         const size_t k = 4 * (i - 1);
@@ -60,6 +63,7 @@ void LoadSwordImages() {
     const size_t n = pDb ? pDb->m_vSwordType.size() : 0;
     ReleaseAll(vecSdSword, 4 * n);
     for (size_t i = 0; i < n; i++) {
+        StopPoint();
         const cSwordType& t = pDb->m_vSwordType[i];
         const char* lpszFail = "ソード %s 読み込み失敗！";
         for (size_t k = 0; k < 4; k++)
@@ -74,6 +78,7 @@ void LoadEffectImages() {
     const size_t nSets = n > 1 ? n - 1 : 0;
     ReleaseAll(vecSdEffect, 2 * nSets);
     for (size_t i = 1; i <= nSets; i++) {
+        StopPoint();
         const cEffect& e = pDb->m_vEffect[i];
         const char* lpszFail = "エフェクト %s 読み込み失敗！";
         LoadOne(&vecSdEffect[2 * (i - 1)], e.m_strBitmap, MEMORY_VIDEO, 0, lpszFail);

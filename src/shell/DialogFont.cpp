@@ -21,6 +21,7 @@ struct DIALOGFONT {
     std::vector<bool> vNeeded;           // by character, U+0000..U+FFFF
     std::vector<bool> vBuilt;            // what the atlas holds now
     bool bFontMissing = false;
+    unsigned nGeneration = 0;            // builds so far
 };
 
 DIALOGFONT& Font() {
@@ -37,6 +38,7 @@ void ReadFontFile(DIALOGFONT& f) {
 }
 
 void Build(DIALOGFONT& f) {
+    f.nGeneration++;
     f.lpAtlas->Clear();
     if (f.bFontMissing) {
         f.lpAtlas->AddFontDefault();
@@ -135,6 +137,11 @@ void RebuildDialogFont() {
     GetDialogFontAtlas();
     DIALOGFONT& f = Font();
     if (f.vBuilt != f.vNeeded) Build(f);
+}
+
+unsigned DialogFontGeneration() {
+    GetDialogFontAtlas();
+    return Font().nGeneration;
 }
 
 bool DialogFontHasGlyph(uint32_t nChar) {

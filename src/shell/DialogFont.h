@@ -30,5 +30,9 @@ bool DialogFontIsBehind();
 // frames: the fonts of the atlas are replaced.
 void RebuildDialogFont();
 
+// How many times the atlas has been built: a texture made from it before the
+// count changed shows the glyphs at the places they had then.
+unsigned DialogFontGeneration();
+
 // Whether the atlas holds a glyph for the character (U+0000..U+FFFF).
 bool DialogFontHasGlyph(uint32_t nChar);

@@ -106,6 +106,32 @@ bool NoteFrameTexts() {
     return DialogFontIsBehind();
 }
 
+// The dialog's texture of the dialogs' font. Every dialog's context draws
+// from the one atlas, and the atlas keeps one texture id: a box shown over
+// the dialog puts its own texture there and takes it away when it closes,
+// and a box that drew characters the atlas lacked built the atlas anew,
+// moving its glyphs. Before each frame the atlas gets the dialog's own
+// texture back, made again when the atlas was built since it was made.
+class cDialogFontTexture {
+public:
+    // In the dialog's context, in place of the back end's NewFrame.
+    void NewFrame() {
+        ImFontAtlas* pAtlas = ImGui::GetIO().Fonts;
+        if (!m_bMade || m_nGeneration != DialogFontGeneration()) ImGui_ImplSDLRenderer_DestroyFontsTexture();
+        else pAtlas->SetTexID(m_pTexture);
+        // The back end makes the texture when it has none.
+        ImGui_ImplSDLRenderer_NewFrame();
+        m_pTexture = pAtlas->TexID;
+        m_nGeneration = DialogFontGeneration();
+        m_bMade = true;
+    }
+
+private:
+    ImTextureID m_pTexture = nullptr;
+    unsigned m_nGeneration = 0;
+    bool m_bMade = false;
+};
+
 // Without a display nobody can answer: the dialog takes its headless answer,
 // as a message box takes its default.
 int RunHeadless(cDialog& dlg) {
@@ -157,21 +183,7 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     if (pGame && pGame->m_bKeyboardNav) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    ImGui::StyleColorsDark();
-    // The dialogs are opaque: the game's picture behind them must not show
-    // through their lists and texts. Every background colour is laid over
-    // the window's own, which is made opaque first.
-    {
-        ImVec4* aCol = ImGui::GetStyle().Colors;
-        aCol[ImGuiCol_WindowBg].w = 1.0f;
-        const ImVec4 bg = aCol[ImGuiCol_WindowBg];
-        for (int n : {ImGuiCol_ChildBg, ImGuiCol_PopupBg, ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered,
-                      ImGuiCol_FrameBgActive, ImGuiCol_TitleBg, ImGuiCol_TitleBgCollapsed, ImGuiCol_MenuBarBg,
-                      ImGuiCol_ScrollbarBg}) {
-            ImVec4& c = aCol[n];
-            c = ImVec4(c.x * c.w + bg.x * (1 - c.w), c.y * c.w + bg.y * (1 - c.w), c.z * c.w + bg.z * (1 - c.w), 1.0f);
-        }
-    }
+    SetDialogStyle();
     ImGui_ImplSDL2_InitForSDLRenderer(win);
     ImGui_ImplSDLRenderer_Init(ren);
 
@@ -183,6 +195,7 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     cDialogKeys keys;
     const uint32_t nOpenedAt = GetTicks();
     bool bScaled = false;
+    cDialogFontTexture fontTexture;
     std::vector<int> vKeys;   // key-downs for the dialog, after the frame's drawing
     for (int nFrame = 0; !dlg.IsEnded(); nFrame++) {
         SDL_Event ev;
@@ -258,7 +271,7 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
             SDL_RenderCopy(ren, lpFrame, nullptr, &rc);
         }
 
-        ImGui_ImplSDLRenderer_NewFrame();
+        fontTexture.NewFrame();
         ImGui_ImplSDL2_NewFrame();
         // The dialog keeps its size relative to the picture.
         float fScale = std::max(0.5f, vWin.fScale);
@@ -266,43 +279,26 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
         bScaled = true;
         io.FontGlobalScale = fScale;
         ImGui::NewFrame();
-        float w = static_cast<float>(pGame ? pGame->m_nWidth : 320);
-        float h = static_cast<float>(pGame ? pGame->m_nHeight : 160);
-        float x = pGame && pGame->m_ptClient.x >= 0 ? static_cast<float>(pGame->m_ptClient.x) : (640 - w) / 2;
-        float y = pGame && pGame->m_ptClient.y >= 0 ? static_cast<float>(pGame->m_ptClient.y) : (480 - h) / 2;
-        if (t.bOwnWindow) x = y = 0;
-        ImGui::SetNextWindowPos(ImVec2(vWin.fX + x * fScale, vWin.fY + y * fScale));
-        ImGui::SetNextWindowSize(ImVec2(w * fScale, h * fScale));
-        ImGuiWindowFlags nFlags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
-        if (dlg.m_strTitle.empty()) nFlags |= ImGuiWindowFlags_NoTitleBar;
-        std::string strTitle = SjisToUtf8(dlg.m_strTitle) + "##dialog";
-        if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_AnyWindow)) ImGui::SetNextWindowFocus();
-        ImGui::Begin(strTitle.c_str(), nullptr, nFlags);
-        // Every text the dialog draws is read back, for the font's glyphs
-        // (the window's End ends the reading).
-        ImGui::LogToBuffer();
-        dlg.Draw();
-        bool bNewGlyphs = NoteFrameTexts();
-        ImGui::End();
-        NoteDialogText(strTitle.c_str(), strTitle.size());
-        bNewGlyphs |= DialogFontIsBehind();
-        if (pGame) pGame->m_bFirstFrame = 0;
-        SDL_Rect rcText{static_cast<int>(vWin.fX + x * fScale), static_cast<int>(vWin.fY + (y + h) * fScale),
-                        static_cast<int>(w * fScale), 20};
+        DIALOGPLACE place;
+        bool bNewGlyphs = DrawDialogWindow(dlg, vWin, t.bOwnWindow, &place);
+        SDL_Rect rcText{static_cast<int>(place.fX), static_cast<int>(place.fY + place.fH),
+                        static_cast<int>(place.fW), 20};
         SDL_SetTextInputRect(&rcText);
         ImGui::Render();
         if (bNewGlyphs && !dlg.IsEnded()) {
             // A character the font did not hold yet: the frame is drawn
             // again with it instead of being shown with a stand-in.
+            // (The dialog's texture is made again before the next frame.)
             RebuildDialogFont();
-            ImGui_ImplSDLRenderer_DestroyFontsTexture();
             nFrame--;
         } else {
             ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
             if (fnFrameHook) fnFrameHook(dlg, nFrame, ren);
             SDL_RenderPresent(ren);
         }
+        // The buttons clicked in the frame, now that it is done (also when
+        // it is drawn again: the click is not seen a second time).
+        if (pGame) pGame->PressWaitingButtons();
 
         // Keys reach the dialog after the frame has taken the typed text.
         for (int nVk : vKeys) {
@@ -388,4 +384,51 @@ CLIENTVIEW GetClientView(int nOutW, int nOutH) {
     v.fX = (nOutW - 640 * v.fScale) / 2;
     v.fY = (nOutH - 480 * v.fScale) / 2;
     return v;
+}
+
+void SetDialogStyle() {
+    ImGui::StyleColorsDark();
+    // The dialogs are opaque: the game's picture behind them must not show
+    // through their lists and texts. Every background colour is laid over
+    // the window's own, which is made opaque first.
+    ImVec4* aCol = ImGui::GetStyle().Colors;
+    aCol[ImGuiCol_WindowBg].w = 1.0f;
+    const ImVec4 bg = aCol[ImGuiCol_WindowBg];
+    for (int n : {ImGuiCol_ChildBg, ImGuiCol_PopupBg, ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive,
+                  ImGuiCol_TitleBg, ImGuiCol_TitleBgCollapsed, ImGuiCol_MenuBarBg, ImGuiCol_ScrollbarBg}) {
+        ImVec4& c = aCol[n];
+        c = ImVec4(c.x * c.w + bg.x * (1 - c.w), c.y * c.w + bg.y * (1 - c.w), c.z * c.w + bg.z * (1 - c.w), 1.0f);
+    }
+}
+
+bool DrawDialogWindow(cDialog& dlg, const CLIENTVIEW& vWin, bool bOwnWindow, DIALOGPLACE* pPlace) {
+    auto* pGame = dynamic_cast<cGameDialog*>(&dlg);
+    const float fScale = ImGui::GetIO().FontGlobalScale;
+    const float w = static_cast<float>(pGame ? pGame->m_nWidth : 320);
+    const float h = static_cast<float>(pGame ? pGame->m_nHeight : 160);
+    float x = pGame && pGame->m_ptClient.x >= 0 ? static_cast<float>(pGame->m_ptClient.x) : (640 - w) / 2;
+    float y = pGame && pGame->m_ptClient.y >= 0 ? static_cast<float>(pGame->m_ptClient.y) : (480 - h) / 2;
+    if (bOwnWindow) x = y = 0;
+    DIALOGPLACE place{vWin.fX + x * fScale, vWin.fY + y * fScale, w * fScale, h * fScale};
+    if (pPlace) *pPlace = place;
+    ImGui::SetNextWindowPos(ImVec2(place.fX, place.fY));
+    ImGui::SetNextWindowSize(ImVec2(place.fW, place.fH));
+    ImGuiWindowFlags nFlags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                              ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
+    if (dlg.m_strTitle.empty()) nFlags |= ImGuiWindowFlags_NoTitleBar;
+    std::string strTitle = SjisToUtf8(dlg.m_strTitle) + "##dialog";
+    if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_AnyWindow)) ImGui::SetNextWindowFocus();
+    ImGui::Begin(strTitle.c_str(), nullptr, nFlags);
+    // Every text the dialog draws is read back, for the font's glyphs
+    // (the window's End ends the reading).
+    ImGui::LogToBuffer();
+    if (pGame) pGame->m_bDrawing = 1;
+    dlg.Draw();
+    if (pGame) pGame->m_bDrawing = 0;
+    bool bNewGlyphs = NoteFrameTexts();
+    ImGui::End();
+    NoteDialogText(strTitle.c_str(), strTitle.size());
+    bNewGlyphs |= DialogFontIsBehind();
+    if (pGame) pGame->m_bFirstFrame = 0;
+    return bNewGlyphs;
 }

@@ -28,3 +28,18 @@ struct CLIENTVIEW {
     float fX = 0, fY = 0, fScale = 1;
 };
 CLIENTVIEW GetClientView(int nOutW, int nOutH);
+
+// The dialogs' look: Dear ImGui's dark style with opaque backgrounds, set
+// in the current context.
+void SetDialogStyle();
+
+// Where a dialog's window is drawn, in window pixels.
+struct DIALOGPLACE {
+    float fX = 0, fY = 0, fW = 0, fH = 0;
+};
+// Draws the dialog's window in the current frame (between ImGui's NewFrame
+// and Render) at its place in the picture vWin (bOwnWindow: a window of its
+// own, which it fills), scaled by the frame's font scale. True when it drew
+// a character the dialogs' font does not hold yet: the frame is then drawn
+// again once the font is built anew.
+bool DrawDialogWindow(cDialog& dlg, const CLIENTVIEW& vWin, bool bOwnWindow, DIALOGPLACE* pPlace);

@@ -11,6 +11,7 @@
 #include "foundation/ErrorBox.h"
 #include "foundation/Log.h"
 #include "foundation/Record.h"
+#include "foundation/StepHold.h"
 #include "foundation/Text.h"
 #include "foundation/Thread.h"
 #include "platform/CloseRequest.h"
@@ -75,7 +76,64 @@ COMMANDLINE ParseCommandLine(int argc, char** argv) {
     return c;
 }
 
+namespace {
+
+// The video driver, where the environment names none: with neither an X
+// nor a Wayland display the headless one, and with only an X display the X
+// one, so that no driver is tried whose library writes to the terminal when
+// its display is missing.
+void ChooseVideoDriver() {
+    const char* pszDriver = std::getenv("SDL_VIDEODRIVER");
+    if (pszDriver && *pszDriver) return;
+    const char* pszWayland = std::getenv("WAYLAND_DISPLAY");
+    if (pszWayland && *pszWayland) return;   // SDL's own order
+    const char* pszDisplay = std::getenv("DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, pszDisplay && *pszDisplay ? "x11" : "offscreen");
+}
+
+// What the start set up, released when it ends before the game runs.
+void ReleaseStart(bool bWindow) {
+    if (bWindow) {
+        Shutdown();
+        Wnd_Main.Destroy();
+        CloseJoysticks();
+    }
+    SetWindowBoxHandler(nullptr);
+    SDL_Quit();
+}
+
+// A thread that did not end may still use the display, the sound and the
+// records: nothing is released under it, and the process ends without its
+// destructors. Its line in the report names it.
+void EndIfAThreadWasLeft(int nExit, const char* pszErrorLine = nullptr) {
+    if (!AnyThreadAbandoned()) return;
+    WriteReport("App : end after %u frames in scene %d; a thread did not end, the program ends without its "
+                "destructors",
+                GetFrameCount(), Game_Main.m_nScene);
+    if (pszErrorLine) std::fputs(pszErrorLine, stderr);
+    std::quick_exit(nExit);
+}
+
+const char* const COULD_NOT_START = "mossgrove: the game could not start (see Report_Game.txt)\n";
+const char* const ENDED_ON_ERROR = "mossgrove: the game ended on an error (see Report_Game.txt)\n";
+
+// A termination signal during the start is a close: no question, no error
+// line, status 0. The logs, once they exist, say where the start ended.
+int EndStartOnSignal(bool bWindow) {
+    EndIfAThreadWasLeft(GAME_EXIT_OK);
+    ReleaseStart(bWindow);
+    WriteReport("App : end after %u frames in scene %d; the start-up ended on a termination signal", GetFrameCount(),
+                Game_Main.m_nScene);
+    return GAME_EXIT_OK;
+}
+
+}  // namespace
+
 int GameEntry(int argc, char** argv) {
+    // First of all: from here to the end a termination signal asks for a
+    // close and never ends the process on the spot (SDL is told below to
+    // leave the signals to the program).
+    InstallCloseSignal();
     SetMainThread();
     COMMANDLINE cmd = ParseCommandLine(argc, argv);
     if (!cmd.strError.empty()) {
@@ -86,34 +144,37 @@ int GameEntry(int argc, char** argv) {
         std::fputs(GAME_USAGE, stdout);
         return GAME_EXIT_OK;
     }
+    if (StartStopsAt("entry")) return GAME_EXIT_OK;
 
     // Video comes first: every box, the question to a second copy among
     // them, is drawn by the game's own dialogs, in a window of its own until
     // the game window exists.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ChooseVideoDriver();
     const bool bVideo = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (bVideo) SetWindowBoxHandler(ShowWindowBox);
     // The dialogs' font is made ready beside the start-up, so that the
     // first box does not wait for it.
     if (bVideo && !IsHeadlessDisplay()) PrepareDialogFontAhead();
     // The single-copy check comes before the logs are opened: a copy that
-    // declines to start leaves the running copy's report as it is.
+    // declines to start leaves the running copy's report as it is. A signal
+    // before the logs exist ends the run quietly.
+    if (StartStopsAt("instance")) return EndStartOnSignal(false);
     cFileInstanceLock lock;
     eInstanceResult eInstance = AcquireSingleInstance(lock);
+    if (WasCloseSignalled()) return EndStartOnSignal(false);
     if (eInstance == INSTANCE_DECLINED || eInstance == INSTANCE_FAILED) {
         std::fprintf(stderr, "mossgrove: another copy of the game runs in this folder\n");
-        SetWindowBoxHandler(nullptr);
-        SDL_Quit();
+        ReleaseStart(false);
         return GAME_EXIT_FAILED;
     }
-    // From here a termination signal is a close request, answered by the
-    // main loop once it runs.
-    InstallCloseSignal();
 
     InitECLog(0, "EC_Game.txt");
     std::string strReport = FsCurrentDirectory() + "/Report_Game.txt";
     if (!InitReport(strReport.c_str())) return GAME_EXIT_FAILED;
     WriteReport("App : ver %s", DATA_VERSION_TEXT);
     WriteSystemReport();
+    if (StartStopsAt("logs")) return EndStartOnSignal(false);
 
     bTestPlay = cmd.bTestPlay;
     SetCloseAfterFrames(cmd.nCloseAfterFrames);
@@ -131,6 +192,10 @@ int GameEntry(int argc, char** argv) {
         return DISPLAYAREA{r.x, r.y, r.w, r.h};
     });
 
+    if (StartStopsAt("window")) {
+        CloseJoysticks();
+        return EndStartOnSignal(false);
+    }
     if (!Wnd_Main.Create()) {
         ErrorBox("ウインドウが生成出来ません！");
         SDL_Quit();
@@ -166,17 +231,27 @@ int GameEntry(int argc, char** argv) {
     }
     if (const char* psz = std::getenv("MOSSGROVE_SEED"); psz && *psz)
         SetFixedSeed(static_cast<uint32_t>(std::strtoul(psz, nullptr, 10)));
-    if (!LoadStartUp(cmd.szStage, 0)) {
+    const int nStart = LoadStartUp(cmd.szStage, 0);
+    // A signal that came while the start-up ran ends it as a close, also
+    // where a box it closed made a step fail.
+    if (nStart == START_STOPPED || (nStart != 1 && StartStopped("start-up"))) {
+        if (bTestPlay) NotifyEditor(0);
+        return EndStartOnSignal(true);
+    }
+    if (nStart != 1) {
+        EndIfAThreadWasLeft(GAME_EXIT_FAILED, COULD_NOT_START);
         Shutdown();
         if (bTestPlay) NotifyEditor(0);
         Wnd_Main.Destroy();
         CloseJoysticks();
         SDL_Quit();
-        std::fprintf(stderr, "mossgrove: the game could not start (see Report_Game.txt)\n");
+        std::fputs(COULD_NOT_START, stderr);
         return GAME_EXIT_FAILED;
     }
 
     bStarted = 1;
+    // A signal from here on is taken by the main loop.
+    HoldAtStep("game-thread");
     if (!thGame.Start(GameLoop, nullptr)) {
         WriteReport("thGame: the game thread could not be started");
         Shutdown();
@@ -189,21 +264,15 @@ int GameEntry(int argc, char** argv) {
 
     RunMainLoop();
 
-    int nExit = WasFatalCloseRequested() ? GAME_EXIT_FAILED : GAME_EXIT_OK;
-    if (AnyThreadAbandoned()) {
-        // A thread that did not end may still use the display, the sound
-        // and the records: nothing is released under it.
-        WriteReport("App : end after %u frames in scene %d; a thread did not end, the program ends without "
-                    "its destructors",
-                    GetFrameCount(), Game_Main.m_nScene);
-        std::fprintf(stderr, "mossgrove: a thread did not end (see Report_Game.txt)\n");
-        std::quick_exit(nExit == GAME_EXIT_OK ? GAME_EXIT_FAILED : nExit);
-    }
+    // A close that was asked for ends well, also when a thread did not end
+    // in time; only a close on an error ends with an error.
+    const int nExit = WasFatalCloseRequested() ? GAME_EXIT_FAILED : GAME_EXIT_OK;
+    EndIfAThreadWasLeft(nExit, nExit == GAME_EXIT_OK ? nullptr : ENDED_ON_ERROR);
     Shutdown();
     CloseJoysticks();
     SDL_Quit();
     // A run that closed on an error tells the caller so.
-    if (nExit != GAME_EXIT_OK) std::fprintf(stderr, "mossgrove: the game ended on an error (see Report_Game.txt)\n");
+    if (nExit != GAME_EXIT_OK) std::fputs(ENDED_ON_ERROR, stderr);
     WriteReport("App : end after %u frames in scene %d; every thread ended, %u ms after the close was asked",
                 GetFrameCount(), Game_Main.m_nScene, GetMsSinceCloseTaken());
     return nExit;

@@ -9,7 +9,10 @@ void cFileDlg::Draw() {
     const float s = DlgScale();
     const bool bSave = m_Kind.bSave != 0;
     ImGui::TextUnformatted(SjisToUtf8(m_strFolder.empty() ? std::string(".\\") : JoinDataPath(m_strFolder, "")).c_str());
-    float fListH = bSave ? 190.0f : 220.0f;
+    // The list leaves room below it for the filter's line (and the name's
+    // line in the save mode) above the buttons' row: the stage filter is
+    // wider than the room left of the buttons.
+    float fListH = bSave ? 190.0f : 196.0f;
     ImGui::BeginChild("##list", ImVec2(0, fListH * s), true, ImGuiWindowFlags_NoNavInputs);
     // The row the keyboard chose is the one that looks chosen: the row under
     // the pointer only gets a faint mark, and the chosen row keeps its colour

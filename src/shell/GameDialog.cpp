@@ -13,5 +13,18 @@ int cGameDialog::OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, in
 }
 
 void cGameDialog::PressButton(int nId) {
+    if (m_bDrawing) {
+        m_vWaitingIds.push_back(nId);
+        return;
+    }
     WndProc(m_hWnd, WM_COMMAND, static_cast<uintptr_t>(nId & 0xFFFF), 0);
+}
+
+void cGameDialog::PressWaitingButtons() {
+    std::vector<int> vIds;
+    vIds.swap(m_vWaitingIds);
+    for (int nId : vIds) {
+        if (IsEnded()) break;
+        PressButton(nId);
+    }
 }

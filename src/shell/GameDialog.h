@@ -4,6 +4,7 @@
 // logic (its state, its commands and keys, its results) lives in the derived
 // class; its drawing is the Draw override, kept in a file of its own.
 #include <cstdint>
+#include <vector>
 
 #include "shell/Dialog.h"
 
@@ -13,8 +14,13 @@ public:
     // dialog has one), after the controls have seen the key.
     int OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) override;
 
-    // Sends a command of a control, as a click on it does.
+    // Sends a command of a control, as a click on it does. While the host
+    // draws the dialog's frame the command waits until the frame is done:
+    // what it does (a box shown over the dialog, which may build the
+    // dialogs' font anew) must not happen under a half-drawn frame.
     void PressButton(int nId);
+    // Sends the commands that waited, in the order they were pressed.
+    void PressWaitingButtons();
     // The answer of a run without a display: the headless button.
     virtual void AnswerHeadless() {
         if (m_nHeadlessId) PressButton(m_nHeadlessId);
@@ -28,4 +34,6 @@ public:
     int m_nHeadlessId = 0;         // pressed when no display can show the dialog (0: it is closed)
     int m_bKeyboardNav = 0;        // Tab, arrows and Space move between and press the controls
     int m_bFirstFrame = 1;         // set until the first frame is drawn (for the initial focus)
+    int m_bDrawing = 0;            // set by the host while it draws the dialog's frame
+    std::vector<int> m_vWaitingIds;   // commands pressed while it did
 };

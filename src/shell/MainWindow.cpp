@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "foundation/Log.h"
+#include "foundation/StepHold.h"
 #include "foundation/StopPoint.h"
 #include "foundation/Thread.h"
 #include "platform/Clock.h"
@@ -37,14 +38,18 @@ std::atomic<uint32_t> nFrameCount{0};
 std::atomic<uint32_t> nCloseAfterFrames{0};
 std::atomic<bool> bCloseAfterAsked{false};
 std::atomic<uint32_t> nCloseTakenAt{0};   // 0: no close taken yet
-// How long the close handling gives each thread to reach a safe point and
-// end (1 ms polls): long enough for a slow frame, short enough that the
-// program ends within a second of the request.
-constexpr unsigned CLOSE_EXIT_POLLS = 800;
 void StopMusic() { Bgm_Main.Stop(); }
 void (*pfnCloseMusicStop)() = StopMusic;
 bool bWindowGone = false;
 std::string strGameTitle;   // UTF-8
+
+// Who asked for a close, for the report.
+const char* CloseAskedBy(eCloseKind eKind) {
+    if (eKind == CLOSE_USER) return "(by the player)";
+    if (eKind == CLOSE_FATAL) return "(without question) on an error";
+    return WasCloseSignalled() ? "(without question) on a termination signal"
+                               : "(without question) as the unattended frame count ran out";
+}
 
 void UpdateClientRect(SDL_Window* w) {
     int x = 0, y = 0, cw = 0, ch = 0;
@@ -225,8 +230,7 @@ bool cMainWindow::HandleClose(eCloseKind eKind) {
     st.bNoDisplay = IsHeadlessDisplay();
     st.bScripted = IsInputScriptInstalled();
     CLOSEDECISION d = DecideClose(st);
-    WriteReport("App : close asked (%s)%s", eKind == CLOSE_FATAL ? "without question" : "by the player",
-                st.bPauseLoop ? " during a stage-play wait" : "");
+    WriteReport("App : close asked %s%s", CloseAskedBy(eKind), st.bPauseLoop ? " during a stage-play wait" : "");
     if (d.bDecline) {
         WriteReport("App : the quit question cannot be shown without a display; the game goes on");
         std::fprintf(stderr, "mossgrove: the quit question cannot be shown without a display; the game goes on "
@@ -271,17 +275,26 @@ bool cMainWindow::HandleClose(eCloseKind eKind) {
     ResumeThreads();
     for (cThread* p : {&thLoad, &thPause, &thRanking, &thGame})
         if (p->IsRunning()) PostThreadMsg(p->m_dwThreadId, WM_QUIT_MSG);
-    thLoad.Exit(CLOSE_EXIT_POLLS);
-    thPause.Exit(CLOSE_EXIT_POLLS);
-    thRanking.Exit(CLOSE_EXIT_POLLS);
+    thLoad.Exit();
+    thPause.Exit();
+    thRanking.Exit();
     WriteEC("thPause.Exit()");
-    thGame.Exit(CLOSE_EXIT_POLLS);
+    thGame.Exit();
     WriteEC("thGame.Exit()");
     // A thread that did not end may still draw: the window and what it
     // presents stay until the process ends.
     if (!AnyThreadAbandoned()) Destroy();
     return true;
 }
+
+namespace {
+// Every way out of the game loop; a test may hold the thread here, past its
+// quit, as a thread that does not end (see foundation/StepHold.h).
+unsigned EndGameLoop() {
+    HoldAtStep("game-loop-end");
+    return 1;
+}
+}  // namespace
 
 unsigned GameLoop(void*) {
     bool bInactiveTraced = false;
@@ -291,7 +304,7 @@ unsigned GameLoop(void*) {
         if (PeekThreadMsg(&nMsg)) {
             if (nMsg == WM_QUIT_MSG) {
                 WriteEC("GameLoop WM_QUIT!");
-                return 1;
+                return EndGameLoop();
             }
             continue;
         }
@@ -318,11 +331,11 @@ unsigned GameLoop(void*) {
         } catch (const cThreadStop&) {
             // The close stopped the frame half-way: nothing of it is kept.
             WriteEC("GameLoop WM_QUIT! (the frame was given up)");
-            return 1;
+            return EndGameLoop();
         }
         if (!bStepped) {
             PostCloseRequest(CLOSE_FATAL);
-            return 1;
+            return EndGameLoop();
         }
         // When the first frame was done, for start-up measurements.
         if (CountShownFrame() == 1)

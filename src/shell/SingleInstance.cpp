@@ -20,8 +20,6 @@ const char* const LOCK_FILE = "Mossgrove.lock";
 // ends within about a tenth of a second; one that still runs after this is
 // not waited for longer, and the second copy does not start beside it.
 constexpr unsigned FIRST_COPY_END_MS = 500;
-volatile sig_atomic_t bCloseSignal = 0;
-void OnCloseSignal(int) { bCloseSignal = 1; }
 }  // namespace
 
 eInstanceResult AcquireSingleInstance(IInstanceLock& lock) {
@@ -84,20 +82,4 @@ void cFileInstanceLock::Unlock() {
     flock(m_fd, LOCK_UN);
     close(m_fd);
     m_fd = -1;
-}
-
-void InstallCloseSignal() {
-    struct sigaction sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sa_handler = OnCloseSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
-}
-
-bool TakeCloseSignal() {
-    if (!bCloseSignal) return false;
-    bCloseSignal = 0;
-    return true;
 }

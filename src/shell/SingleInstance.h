@@ -5,6 +5,8 @@
 // once the lock is free.
 #include <string>
 
+#include "platform/CloseRequest.h"   // the termination signals that ask a copy to close
+
 class IInstanceLock {
 public:
     virtual ~IInstanceLock() = default;
@@ -37,8 +39,3 @@ public:
 private:
     int m_fd = -1;
 };
-
-// Installs the handler by which another copy asks this one to close; the
-// main loop polls it.
-void InstallCloseSignal();
-bool TakeCloseSignal();

@@ -8,9 +8,11 @@
 #include "foundation/ErrorBox.h"
 #include "foundation/Log.h"
 #include "foundation/Record.h"
+#include "foundation/StepHold.h"
 #include "foundation/Text.h"
 #include "frontend/Option.h"
 #include "platform/Clock.h"
+#include "platform/CloseRequest.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 #include "shell/BootData.h"
@@ -58,6 +60,18 @@ std::string DrawModeRefusal(int bDirect3D, int nColorMode, int nBpp, int bWin, i
 
 }  // namespace
 
+bool StartStopped(const char* pszStep) {
+    if (!WasCloseSignalled()) return false;
+    WriteReport("App : close asked (without question) on a termination signal; the start-up ends at its step \"%s\"",
+                pszStep);
+    return true;
+}
+
+bool StartStopsAt(const char* pszStep) {
+    HoldAtStep(pszStep);
+    return StartStopped(pszStep);
+}
+
 int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
     IStartUpServices& s = GetStartUpServices();
     // The system's clock, not the process's: a run that starts as quickly as
@@ -68,16 +82,24 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
     bFileVerErr = 0;
     BuildArrangeParamTable();
 
+    // Between the steps a termination signal ends the start; a box that a
+    // step shows is closed by it, and the step's failure is then the close.
+    if (StartStopsAt("data")) return START_STOPPED;
     if (!s.CreateDefaultData()) {
+        if (StartStopped("data")) return START_STOPPED;
         WriteReportErr("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
         return 0;
     }
     s.CreateFolders();
+    if (StartStopsAt("database")) return START_STOPPED;
     if (!s.LoadDatabase()) {
+        if (StartStopped("database")) return START_STOPPED;
         WriteReportErr("データベースの読み込みに失敗…");
         return 0;
     }
+    if (StartStopsAt("system-dat")) return START_STOPPED;
     if (!s.LoadSystemDat(SYSTEM_DAT)) {
+        if (StartStopped("system-dat")) return START_STOPPED;
         WriteReportErr("%s の読み込みに失敗…", SYSTEM_DAT);
         return 0;
     }
@@ -86,15 +108,18 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
     s.SetMainWindowTitle(sys.strTitle);
     const std::vector<INIITEM> vIni = s.GetIniItems();
     SetIniDefault(Ini_Data, vIni);
+    if (StartStopsAt("system-ini")) return START_STOPPED;
     if (!ReadSystemIni("System.ini", Ini_Data, vIni)) {
         WriteReportErr("System.ini の読み込みに失敗しました！");
         SetIniDefault(Ini_Data, vIni);
     }
 
+    if (StartStopsAt("draw-mode")) return START_STOPPED;
     if (nDirect3D >= 2) {
         LoadSettingsRecord(Boot_Data, "user_data\\Boot.dat");
         if (!Boot_Data.m_bNoAsk) {
             int r = s.RunDrawModeDialog();
+            if (r != 1 && StartStopped("draw-mode")) return START_STOPPED;
             if (r < 0) {
                 // The report says what failed; the box may not show either.
                 WriteReport("Drawing mode: the drawing-mode dialog could not be shown (no window to draw it in); "
@@ -137,6 +162,7 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
             ErrorBox("画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！");
         return 0;
     }
+    if (StartStopsAt("display")) return START_STOPPED;
     if (bWindowed && nDirect3D && nWindowMode == 2) s.MakeMainWindowResizable();
     if (nStartBpp == 8) nDD_VideoStretch = 0;
 
@@ -172,15 +198,20 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
     WriteVideoReport(0);
     WriteEC("DDInit成功");
 
+    if (StartStopsAt("pictures")) return START_STOPPED;
     if (!s.SetUpPalette(sys)) return 0;   // the step logs which part failed
     if (!nDirect3D) bFlipByBlt = bWindowed || nVSync == 0 || s.GetRefreshRate() < Game_Main.m_nFps;
-    if (!s.LoadFirstImages()) return 0;
+    if (!s.LoadFirstImages()) return StartStopped("pictures") ? START_STOPPED : 0;
+    if (StartStopsAt("fonts")) return START_STOPPED;
     if (!s.CreateFonts(sys)) return 0;
 
+    if (StartStopsAt("options")) return START_STOPPED;
     for (auto& dev : Input_List) dev.SetDefaultButtonMask();
     if (!ReadKeyConfig("user_data\\KeyConfig.dat", &Key_Config)) SetDefaultKeyConfig(&Key_Config);
     recOption.LoadFile("user_data\\Option.dat");
-    if (nStartBpp == 8 && !s.LoadHbtPalette(recOption.m_nPaletteVariant)) return 0;
+    if (nStartBpp == 8 && !s.LoadHbtPalette(recOption.m_nPaletteVariant))
+        return StartStopped("options") ? START_STOPPED : 0;
+    if (StartStopsAt("sound")) return START_STOPPED;
     if (!bWindowed) bMidi_DirectMusic = 0;
     if (recOption.m_bBgm) s.InitMusic(bMidi_DirectMusic);
 
@@ -194,6 +225,7 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
 
     // The world map, then the common palette: with both missing, the box
     // names the world map.
+    if (StartStopsAt("world-map")) return START_STOPPED;
     if (!s.LoadWorldMap(WORLD_MAP)) {
         WriteReportErr("%s のロードに失敗！", WORLD_MAP);
         return 0;
@@ -203,6 +235,7 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
         return 0;
     }
 
+    if (StartStopsAt("stage")) return START_STOPPED;
     if (szFreeStage[0]) {
         std::string strStage = szFreeStage;
         if (!s.FindLatestStage(strStage)) {
@@ -228,6 +261,7 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
             // and type, ranking switch, lives, no chain); only the scene is
             // the start-up's.
             if (!s.StartFreeGame(szFreeStage)) {
+                if (StartStopped("stage")) return START_STOPPED;
                 // A stage refused for the memory it would take is not damaged.
                 const char* pszWhy = bFileMemErr ? "it would take more memory than a stage may"
                                                  : "it is damaged or not a stage file";
@@ -240,6 +274,7 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
             Game_Main.m_nBeforeScene = 0;
         }
     }
+    if (StartStopped("stage")) return START_STOPPED;
     return 1;
 }
 

@@ -76,9 +76,11 @@ void cMidiSequencer::Start(bool bLoop)
     m_nState = SEQ_PLAYING;
 }
 
-void cMidiSequencer::Pause()
+void cMidiSequencer::Pause(IMidiSink* pSink)
 {
-    if (m_nState == SEQ_PLAYING) m_nState = SEQ_PAUSED;
+    if (m_nState != SEQ_PLAYING) return;
+    m_nState = SEQ_PAUSED;
+    if (pSink != nullptr) pSink->FadePaused();
 }
 
 void cMidiSequencer::Rewind()
@@ -93,7 +95,7 @@ void cMidiSequencer::Stop(IMidiSink* pSink)
 {
     m_nState = SEQ_STOPPED;
     Rewind();
-    if (pSink != nullptr) pSink->AllSoundOff();
+    if (pSink != nullptr) pSink->FadeOut();
 }
 
 void cMidiSequencer::Dispatch(size_t i, IMidiSink& sink)
@@ -148,7 +150,7 @@ void cMidiSequencer::SendLongEvent(uint8_t nStatus, const uint8_t* pPay, uint32_
     }
 }
 
-void cMidiSequencer::Render(float* pOut, int nFrames, IMidiSink& sink, float fGain)
+int cMidiSequencer::Render(float* pOut, int nFrames, IMidiSink& sink, float fGain)
 {
     int nDone = 0;
     while (nDone < nFrames && m_nState == SEQ_PLAYING) {
@@ -179,4 +181,5 @@ void cMidiSequencer::Render(float* pOut, int nFrames, IMidiSink& sink, float fGa
         nDone += nChunk;
         m_nSample += static_cast<uint64_t>(nChunk);
     }
+    return nDone;
 }

@@ -20,11 +20,21 @@ public:
     // defaults: what sounds dies away in its own release (a song's loop
     // point, where the next pass begins at once).
     virtual void AllNotesOff() = 0;
-    // Every sound cut at once, and every controller, pedal, program and bend
-    // back to its default (a song stopped, or another song taking over).
-    virtual void AllSoundOff() = 0;
+    // The song has stopped: every note let go and the pedals up, so that
+    // what sounds dies away; within a short, bounded tail the rest is faded
+    // out, every controller, program and bend goes back to its default, and
+    // nothing more is heard. RenderTail plays that tail.
+    virtual void FadeOut() = 0;
+    // The song is paused: what sounds dies away as at a stop (a paused song
+    // is silent, and is not cut off either), but the pedals, controllers and
+    // programs stay as the song set them, for it may go on from where it is;
+    // the notes it held then sound no more.
+    virtual void FadePaused() = 0;
     // Adds nFrames interleaved stereo frames, times fGain, into pOut.
     virtual void Render(float* pOut, int nFrames, float fGain) = 0;
+    // Adds what is left of a stopped or paused song's tail, at most nFrames,
+    // into pOut; returns the frames it took (0: no tail, nothing added).
+    virtual int RenderTail(float* pOut, int nFrames) = 0;
 };
 
 enum : int { SEQ_STOPPED = 0, SEQ_PLAYING = 1, SEQ_PAUSED = 2 };
@@ -35,19 +45,21 @@ public:
     void Load(const cSmfFile* pSmf, int nRate);
 
     void Start(bool bLoop);             // from stopped or paused
-    void Pause();                       // while playing
-    void Stop(IMidiSink* pSink);        // rewinds; every sound off
+    void Pause(IMidiSink* pSink);       // while playing; the sink fades
+    void Stop(IMidiSink* pSink);        // rewinds; the sink fades out
     int GetState() const { return m_nState; }
     bool IsLoop() const { return m_bLoop; }
     uint64_t GetPosition() const { return m_nSample; }
     uint64_t GetEndSample() const { return m_nEndSample; }
     uint64_t GetEventSample(size_t i) const { return i < m_vSample.size() ? m_vSample[i] : 0; }
 
-    // Renders nFrames: sends the events that fall due and adds the sink's
-    // output. Paused or stopped, the sink is neither rendered nor heard. At
-    // the end of the song a looping song lets its notes go and plays on from
-    // its start; any other song stops.
-    void Render(float* pOut, int nFrames, IMidiSink& sink, float fGain);
+    // Renders up to nFrames: sends the events that fall due and adds the
+    // sink's output; returns the frames rendered, which are fewer when the
+    // song stops on the way (the sink's tail follows on from there). Paused
+    // or stopped, the song renders nothing. At the end of the song a looping
+    // song lets its notes go and plays on from its start; any other song
+    // stops.
+    int Render(float* pOut, int nFrames, IMidiSink& sink, float fGain);
 
 private:
     void Rewind();

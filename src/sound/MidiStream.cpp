@@ -37,7 +37,8 @@ void cMidiStream::Start(int bLoop)
 {
     if (!m_bOpen) return;
     std::lock_guard<std::mutex> lock(m_pMixer->GetLock());
-    // Taking the synthesiser over is a track change: notes off and a reset.
+    // Taking the synthesiser over is a track change: what sounded fades out
+    // and the synthesiser is reset before this song's first event.
     if (m_bSynth) static_cast<cMidiSynth*>(m_pSink)->SetOwner(this);
     m_Seq.Start(bLoop != 0);
 }
@@ -46,8 +47,9 @@ void cMidiStream::Stop(int bPause)
 {
     if (!m_bOpen) return;
     std::lock_guard<std::mutex> lock(m_pMixer->GetLock());
-    if (bPause) m_Seq.Pause();
-    else m_Seq.Stop(OwnsSink() ? m_pSink : nullptr);
+    IMidiSink* pSink = OwnsSink() ? m_pSink : nullptr;
+    if (bPause) m_Seq.Pause(pSink);
+    else m_Seq.Stop(pSink);
 }
 
 void cMidiStream::SetVolume(int nVolume)
@@ -63,12 +65,17 @@ int cMidiStream::GetState() const
     return m_Seq.GetState();
 }
 
+// The tail of what played before comes first: a new song begins once it has
+// faded (a tail cut short lasts a few milliseconds), a song stopped here is
+// followed by its own.
 void cMidiStream::MixInto(float* pOut, int nFrames, int /*nRate*/)
 {
-    if (!OwnsSink()) return;
+    if (!OwnsSink() || nFrames <= 0) return;
     // The song waits for the synthesiser still loading its soundfont.
     if (m_bSynth && !static_cast<const cMidiSynth*>(m_pSink)->IsReady()) return;
-    m_Seq.Render(pOut, nFrames, *m_pSink, m_fGain);
+    int nDone = m_pSink->RenderTail(pOut, nFrames);
+    if (nDone < nFrames) nDone += m_Seq.Render(pOut + 2 * static_cast<size_t>(nDone), nFrames - nDone, *m_pSink, m_fGain);
+    if (nDone < nFrames) m_pSink->RenderTail(pOut + 2 * static_cast<size_t>(nDone), nFrames - nDone);
 }
 
 void cMidiStreamSet::SetChannels(int nCount)

@@ -2,6 +2,9 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -13,7 +16,20 @@
 
 namespace {
 
+constexpr int MIDI_CC_SUSTAIN = 64;
+constexpr int MIDI_CC_SOSTENUTO = 66;
 constexpr int MIDI_CC_RESET_CONTROLLERS = 121;
+// A tail is rendered in steps of at most this many frames; the first step
+// heard below SILENCE_LEVEL (-60 dB) ends its release.
+constexpr int TAIL_STEP_FRAMES = 256;
+constexpr float SILENCE_LEVEL = 0.001f;
+// After a tail the synthesiser is run unheard, in steps of this many frames,
+// until FLUSH_QUIET_STEPS steps in a row stay below FLUSHED_LEVEL (-120 dB):
+// the reverb's echo comes back after a quiet moment of the length of its
+// delays, which that run outlasts.
+constexpr int FLUSH_STEP_FRAMES = 1024;
+constexpr int FLUSH_QUIET_STEPS = 8;
+constexpr float FLUSHED_LEVEL = 1.0e-6f;
 
 std::mutex g_FontLock;
 std::string g_strFontPath;
@@ -97,6 +113,9 @@ void DeleteMidiSettings(void* pSettings)
 }
 
 cMidiSynth::cMidiSynth(int nRate)
+    : m_nRampFrames(std::max(1, static_cast<int>(static_cast<int64_t>(nRate) * MIDI_TAIL_RAMP_MS / 1000))),
+      m_nReleaseFrames(std::max(0, static_cast<int>(static_cast<int64_t>(nRate) * MIDI_TAIL_RELEASE_MS / 1000))),
+      m_nFlushFrames(std::max(FLUSH_STEP_FRAMES, nRate * 3 / 2))
 {
     g_pLoading = this;
     try {
@@ -160,10 +179,13 @@ void cMidiSynth::Load(int nRate)
         }
     }
     {
-        std::lock_guard<std::mutex> lock(GetAudioMixer().GetLock());
+        cAudioMixer& mixer = GetAudioMixer();
+        std::lock_guard<std::mutex> lock(mixer.GetLock());
         m_pSettings = pSettings;
         m_pSynth = pSynth;
         m_bSoundFont = bFont;
+        // Plays the tails of songs whose player has gone.
+        if (pSynth != nullptr) mixer.AddSource(this);
     }
     {
         std::lock_guard<std::mutex> lock(m_mxReady);
@@ -174,15 +196,17 @@ void cMidiSynth::Load(int nRate)
 
 void cMidiSynth::SetOwner(const void* pOwner)
 {
-    if (m_pOwner == pOwner) return;
-    AllSoundOff();
-    m_pOwner = pOwner;
+    if (m_pOwner != pOwner) {
+        FadeOut();
+        m_pOwner = pOwner;
+    }
+    CutTail();
 }
 
 void cMidiSynth::ReleaseOwner(const void* pOwner)
 {
     if (m_pOwner != pOwner) return;
-    AllSoundOff();
+    FadeOut();
     m_pOwner = nullptr;
 }
 
@@ -228,32 +252,155 @@ void cMidiSynth::AllNotesOff()
     }
 }
 
-// The reset comes first: voices cut before it would be let go again by it,
-// and die away in their release instead. The synthesiser computes its
-// output a block ahead; that block, made before the cut, is dropped, so
-// nothing of the song is heard when the synthesiser plays again.
-void cMidiSynth::AllSoundOff()
+void cMidiSynth::FadeOut()
+{
+    BeginTail(true);
+}
+
+void cMidiSynth::FadePaused()
+{
+    BeginTail(false);
+}
+
+// Every note is let go; at a stop the pedals are lifted too, so that the
+// notes they hold die away as well. The controllers keep their values until
+// the tail's end: a song fading on a low expression or volume is not made
+// louder as it dies away. A stop ends its tail in a reset; a pause, whose
+// song may go on, only in silence. Nothing rendered since the last silence:
+// nothing to hear, the tail ends at once.
+void cMidiSynth::BeginTail(bool bStop)
 {
     if (m_pSynth == nullptr) return;
     fluid_synth_t* s = Synth(m_pSynth);
-    fluid_synth_system_reset(s);
-    fluid_synth_all_sounds_off(s, -1);
-    const int nBlock = 64;
-    if (m_vLeft.size() < static_cast<size_t>(nBlock)) {
-        m_vLeft.resize(nBlock);
-        m_vRight.resize(nBlock);
+    const int nChannels = fluid_synth_count_midi_channels(s);
+    if (bStop) m_bResetAfterTail = true;
+    if (m_nTail == TAIL_NONE) {
+        if (!m_bSounded) {
+            EndTail();
+            return;
+        }
+        for (int nChannel = 0; nChannel < nChannels; ++nChannel) fluid_synth_all_notes_off(s, nChannel);
+        m_nTail = TAIL_RELEASE;
+        m_nReleaseLeft = m_nReleaseFrames;
     }
-    fluid_synth_write_float(s, nBlock, m_vLeft.data(), 0, 1, m_vRight.data(), 0, 1);
+    if (bStop) {
+        for (int nChannel = 0; nChannel < nChannels; ++nChannel) {
+            fluid_synth_cc(s, nChannel, MIDI_CC_SUSTAIN, 0);
+            fluid_synth_cc(s, nChannel, MIDI_CC_SOSTENUTO, 0);
+        }
+    }
 }
 
-void cMidiSynth::Render(float* pOut, int nFrames, float fGain)
+void cMidiSynth::CutTail()
 {
-    if (m_pSynth == nullptr || nFrames <= 0) return;
+    if (m_nTail != TAIL_RELEASE) return;
+    m_nTail = TAIL_RAMP;
+    m_nRampLeft = m_nRampFrames;
+}
+
+void cMidiSynth::Synthesise(int nFrames)
+{
     if (m_vLeft.size() < static_cast<size_t>(nFrames)) {
         m_vLeft.resize(static_cast<size_t>(nFrames));
         m_vRight.resize(static_cast<size_t>(nFrames));
     }
     fluid_synth_write_float(Synth(m_pSynth), nFrames, m_vLeft.data(), 0, 1, m_vRight.data(), 0, 1);
+}
+
+// The release runs until what is heard has fallen below -60 dB or its bound
+// is reached; the fade then takes whatever is left (the reverb's echo, or
+// notes with a long release) down to nothing, linearly, and the reset
+// follows.
+int cMidiSynth::RenderTail(float* pOut, int nFrames)
+{
+    if (m_pSynth == nullptr || m_nTail == TAIL_NONE || nFrames <= 0) return 0;
+    const bool bHeard = m_bSoundFont && m_fGain != 0.0f;
+    int nDone = 0;
+    while (nDone < nFrames && m_nTail != TAIL_NONE) {
+        float* p = pOut + 2 * static_cast<size_t>(nDone);
+        if (m_nTail == TAIL_RELEASE) {
+            if (m_nReleaseLeft <= 0) {
+                CutTail();
+                continue;
+            }
+            const int n = std::min({nFrames - nDone, m_nReleaseLeft, TAIL_STEP_FRAMES});
+            Synthesise(n);
+            float fPeak = 0.0f;
+            if (bHeard) {
+                for (int i = 0; i < n; ++i) {
+                    const float l = m_vLeft[static_cast<size_t>(i)] * m_fGain;
+                    const float r = m_vRight[static_cast<size_t>(i)] * m_fGain;
+                    p[2 * i] += l;
+                    p[2 * i + 1] += r;
+                    fPeak = std::max({fPeak, std::fabs(l), std::fabs(r)});
+                }
+            }
+            m_nReleaseLeft -= n;
+            nDone += n;
+            if (fPeak < SILENCE_LEVEL) CutTail();
+        } else {
+            const int n = std::min(nFrames - nDone, m_nRampLeft);
+            Synthesise(n);
+            if (bHeard) {
+                const float fStep = m_fGain / static_cast<float>(m_nRampFrames);
+                for (int i = 0; i < n; ++i) {
+                    const float g = fStep * static_cast<float>(m_nRampLeft - i);
+                    p[2 * i] += m_vLeft[static_cast<size_t>(i)] * g;
+                    p[2 * i + 1] += m_vRight[static_cast<size_t>(i)] * g;
+                }
+            }
+            m_nRampLeft -= n;
+            nDone += n;
+            if (m_nRampLeft <= 0) EndTail();
+        }
+    }
+    return nDone;
+}
+
+void cMidiSynth::MixInto(float* pOut, int nFrames, int /*nRate*/)
+{
+    if (m_pOwner == nullptr) RenderTail(pOut, nFrames);
+}
+
+// The voices still sounding (faded to nothing by now) are cut, and at a
+// stop everything is reset. The reset comes first: voices cut before it
+// would be let go again by it, and die away in their release instead. Then
+// the synthesiser runs on unheard until its reverb, which neither the reset
+// nor the cut clears, has died away too (a second and a half at most, a few
+// milliseconds of work), and with it the block it had computed ahead before
+// the cut: nothing of the song is heard when the synthesiser plays again.
+void cMidiSynth::EndTail()
+{
+    const bool bReset = m_bResetAfterTail;
+    m_nTail = TAIL_NONE;
+    m_bSounded = false;
+    m_bResetAfterTail = false;
+    if (m_pSynth == nullptr) return;
+    fluid_synth_t* s = Synth(m_pSynth);
+    if (bReset) fluid_synth_system_reset(s);
+    fluid_synth_all_sounds_off(s, -1);
+    int nQuiet = 0;
+    for (int nFlushed = 0; nFlushed < m_nFlushFrames && nQuiet < FLUSH_QUIET_STEPS; nFlushed += FLUSH_STEP_FRAMES) {
+        Synthesise(FLUSH_STEP_FRAMES);
+        float fPeak = 0.0f;
+        for (int i = 0; i < FLUSH_STEP_FRAMES; ++i)
+            fPeak = std::max({fPeak, std::fabs(m_vLeft[static_cast<size_t>(i)]), std::fabs(m_vRight[static_cast<size_t>(i)])});
+        nQuiet = fPeak < FLUSHED_LEVEL ? nQuiet + 1 : 0;
+    }
+}
+
+void cMidiSynth::AllSoundOff()
+{
+    m_bResetAfterTail = true;
+    EndTail();
+}
+
+void cMidiSynth::Render(float* pOut, int nFrames, float fGain)
+{
+    if (m_pSynth == nullptr || nFrames <= 0) return;
+    Synthesise(nFrames);
+    m_fGain = fGain;
+    m_bSounded = true;
     if (!m_bSoundFont || fGain == 0.0f) return;
     for (int i = 0; i < nFrames; ++i) {
         pOut[2 * i] += m_vLeft[static_cast<size_t>(i)] * fGain;

@@ -8,6 +8,14 @@
 // place (IsReady) it takes no messages and renders nothing; the players wait
 // for it without advancing, so a song starts a moment later and whole.
 //
+// A song that stops is not cut off: its notes are let go and die away, until
+// they are heard below -60 dB or for at most MIDI_TAIL_RELEASE_MS; what is
+// left is faded out over MIDI_TAIL_RAMP_MS, then the synthesiser is reset and
+// its output no longer mixed. The player that owns the synthesiser plays that
+// tail ahead of its own song; with no owner, the synthesiser plays it as a
+// source of the mixer of its own. A new song cuts a tail short to its fade,
+// and begins after the reset.
+//
 // Like everything the mixer pulls, it is used under the mixer's lock.
 #include <atomic>
 #include <condition_variable>
@@ -16,7 +24,13 @@
 #include <thread>
 #include <vector>
 
+#include "sound/AudioMixer.h"
 #include "sound/MidiSequencer.h"
+
+// The longest a stopped song's notes are given to die away, and the fade
+// that ends what is left of them then (or at once, when a new song begins).
+constexpr int MIDI_TAIL_RELEASE_MS = 300;
+constexpr int MIDI_TAIL_RAMP_MS = 20;
 
 // The soundfont search: the configured path (SetMidiSoundFontPath, or the
 // environment variable MOSSGROVE_SOUNDFONT), then the usual system folders.
@@ -29,7 +43,7 @@ std::string FindMidiSoundFont();
 void* NewMidiSettings();
 void DeleteMidiSettings(void* pSettings);
 
-class cMidiSynth : public IMidiSink {
+class cMidiSynth : public IMidiSink, public cMixSource {
 public:
     // The one synthesiser, at the mixer's rate. Never null.
     static cMidiSynth& Get();
@@ -44,21 +58,42 @@ public:
     // close; also run when the process ends).
     static void JoinLoader();
 
-    // The player that now drives the synthesiser. A new owner is a track
-    // change: every sound off and a reset first.
+    // The player that is about to play into the synthesiser. A new owner is
+    // a track change: what the old one left sounding fades out. Either way a
+    // tail still sounding is cut short to its fade, so that the song about
+    // to begin starts on a synthesiser reset, with nothing of the old song.
     void SetOwner(const void* pOwner);
     const void* GetOwner() const { return m_pOwner; }
+    // The owner goes: what it left sounding fades out. Another player's
+    // release leaves the owner playing.
     void ReleaseOwner(const void* pOwner);
 
     void ShortMessage(uint8_t nStatus, uint8_t nData1, uint8_t nData2) override;
     void SysEx(const uint8_t* pData, uint32_t nLength) override;
     void AllNotesOff() override;
-    void AllSoundOff() override;
+    void FadeOut() override;
+    void FadePaused() override;
     void Render(float* pOut, int nFrames, float fGain) override;
+    int RenderTail(float* pOut, int nFrames) override;
+    // A tail is playing (or waiting for someone to play it).
+    bool HasTail() const { return m_nTail != TAIL_NONE; }
+    // Every sound cut at once, and every controller, pedal, program and bend
+    // back to its default; any tail is dropped.
+    void AllSoundOff();
+
+    // The tail of a song whose player has gone.
+    void MixInto(float* pOut, int nFrames, int nRate) override;
 
 private:
+    enum : int { TAIL_NONE, TAIL_RELEASE, TAIL_RAMP };
+
     explicit cMidiSynth(int nRate);
     void Load(int nRate);
+    void BeginTail(bool bStop);
+    void CutTail();
+    void EndTail();
+    // Renders n frames into the work buffers.
+    void Synthesise(int nFrames);
 
     void* m_pSettings = nullptr;
     void* m_pSynth = nullptr;            // set under the mixer's lock once made
@@ -70,4 +105,17 @@ private:
     std::thread m_thLoad;
     const void* m_pOwner = nullptr;
     std::vector<float> m_vLeft, m_vRight;
+    // The tail: its phase, the frames left of its release and of its fade,
+    // and the gain the song played at.
+    int m_nTail = TAIL_NONE;
+    int m_nReleaseLeft = 0;
+    int m_nRampLeft = 0;
+    int m_nRampFrames = 1;
+    int m_nReleaseFrames = 0;
+    int m_nFlushFrames = 0;         // the longest run unheard after a tail
+    float m_fGain = 1.0f;
+    // The tail ends in a reset (a stop), not only in silence (a pause).
+    bool m_bResetAfterTail = false;
+    // Something was rendered since the synthesiser last fell silent.
+    bool m_bSounded = false;
 };

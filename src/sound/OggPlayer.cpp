@@ -1,15 +1,19 @@
 #include "sound/OggPlayer.h"
 
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "foundation/Log.h"
 #include "platform/FileSystem.h"
 #include "sound/AudioSystem.h"
 
 struct OGGSTREAM {
+    std::string strFile;        // the name given, for the report
     std::vector<uint8_t> vData;
     size_t nPos = 0;
     OggVorbis_File vf;
@@ -18,6 +22,8 @@ struct OGGSTREAM {
     // build): nothing is decoded from it again, for a second try would
     // decode with the half-built set-up the first one left behind.
     bool bBroken = false;
+    // The report has named damage in this file (a line each is enough).
+    bool bDamageNamed = false;
     int nRate = 0;
     ~OGGSTREAM()
     {
@@ -36,6 +42,7 @@ size_t MemRead(void* pDst, size_t nSize, size_t nCount, void* pSource)
     if (nSize == 0) return 0;
     size_t nLeft = s->vData.size() - s->nPos;
     size_t nItems = std::min(nCount, nLeft / nSize);
+    if (nItems == 0) return 0;   // an empty file has no bytes to copy from
     std::memcpy(pDst, s->vData.data() + s->nPos, nItems * nSize);
     s->nPos += nItems * nSize;
     return nItems;
@@ -60,9 +67,92 @@ long MemTell(void* pSource)
     return static_cast<long>(static_cast<OGGSTREAM*>(pSource)->nPos);
 }
 
-bool ReadWholeFile(const char* szFile, std::vector<uint8_t>& v)
+// What the decoder's open said, in the report's words.
+const char* OpenErrorText(int nError)
 {
-    return FsReadFile(szFile, v, OGG_FILE_MAX) && !v.empty();
+    switch (nError) {
+    case OV_ENOTVORBIS: return "Ogg Vorbisのデータがない";
+    case OV_EVERSION: return "対応していないVorbisの版";
+    case OV_EBADHEADER: return "ヘッダが不正";
+    case OV_EREAD: return "読み込みに失敗";
+    default: return "Ogg Vorbisとして読めない";
+    }
+}
+
+// The pages of a file, checked before it plays: the first bytes that belong
+// to no whole page with a right checksum, or a page missing from its
+// stream's sequence (the decoder skips such a place); and whether the file
+// ends before its last stream's last page (a file cut short).
+struct OGGPAGESCAN {
+    size_t nDamageAt = SIZE_MAX;   // where the first damage lies
+    size_t nWholeEnd = 0;          // the end of the last whole page
+    bool bEnded = false;           // the last page read ends its stream
+};
+
+OGGPAGESCAN ScanPages(const std::vector<uint8_t>& v)
+{
+    constexpr size_t CHUNK = 65536;
+    struct STREAMPAGE {
+        int nSerial;
+        long nPage;
+    };
+    OGGPAGESCAN scan;
+    std::vector<STREAMPAGE> vLast;
+    ogg_sync_state oy;
+    ogg_sync_init(&oy);
+    size_t nFed = 0;
+    size_t nAt = 0;      // the file offset of the next byte the sync looks at
+    for (;;) {
+        ogg_page og;
+        const long r = ogg_sync_pageseek(&oy, &og);
+        if (r == 0) {
+            if (nFed == v.size()) break;
+            const size_t n = std::min(CHUNK, v.size() - nFed);
+            char* p = ogg_sync_buffer(&oy, static_cast<long>(n));
+            if (p == nullptr) break;
+            std::memcpy(p, v.data() + nFed, n);
+            ogg_sync_wrote(&oy, static_cast<long>(n));
+            nFed += n;
+            continue;
+        }
+        if (r < 0) {
+            scan.nDamageAt = std::min(scan.nDamageAt, nAt);
+            nAt += static_cast<size_t>(-r);
+            continue;
+        }
+        const int nSerial = ogg_page_serialno(&og);
+        const long nPage = ogg_page_pageno(&og);
+        auto it = std::find_if(vLast.begin(), vLast.end(), [&](const STREAMPAGE& s) { return s.nSerial == nSerial; });
+        if (it == vLast.end()) {
+            vLast.push_back(STREAMPAGE{nSerial, nPage});
+            if (!ogg_page_bos(&og)) scan.nDamageAt = std::min(scan.nDamageAt, nAt);
+        } else {
+            if (nPage != it->nPage + 1) scan.nDamageAt = std::min(scan.nDamageAt, nAt);
+            it->nPage = nPage;
+        }
+        scan.bEnded = ogg_page_eos(&og) != 0;
+        nAt += static_cast<size_t>(r);
+        scan.nWholeEnd = nAt;
+    }
+    ogg_sync_clear(&oy);
+    return scan;
+}
+
+// One line in the report for each kind of damage the pages show; the file
+// still plays what it holds.
+void ReportDamage(OGGSTREAM& s)
+{
+    const OGGPAGESCAN scan = ScanPages(s.vData);
+    const char* pszFile = s.strFile.c_str();
+    if (scan.nDamageAt != SIZE_MAX) {
+        WriteReport("Ogg %s Init データが不正 (%zu バイト目): 読めない部分を読み飛ばします", pszFile, scan.nDamageAt);
+        s.bDamageNamed = true;
+    }
+    if (scan.nWholeEnd < s.vData.size() || !scan.bEnded) {
+        WriteReport("Ogg %s Init ファイルが途中で切れている (%zu バイト): あるところまでを再生します", pszFile,
+                    s.vData.size());
+        s.bDamageNamed = true;
+    }
 }
 
 }  // namespace
@@ -83,24 +173,42 @@ cOggVoice::~cOggVoice()
     }
 }
 
+// A file that cannot be played is refused with its reason in the report; a
+// damaged one that can is named there too, and plays.
 bool cOggVoice::Open(const char* szFile)
 {
     if (szFile == nullptr || szFile[0] == 0) return false;
     auto pNew = std::make_unique<OGGSTREAM>();
-    if (!ReadWholeFile(szFile, pNew->vData)) return false;
+    pNew->strFile = szFile;
+    if (!FsReadFile(szFile, pNew->vData, OGG_FILE_MAX)) {
+        WriteReport("Ogg %s Create ファイルが開けません", szFile);
+        return false;
+    }
     ov_callbacks cb;
     cb.read_func = &MemRead;
     cb.seek_func = &MemSeek;
     cb.close_func = nullptr;
     cb.tell_func = &MemTell;
-    if (ov_open_callbacks(pNew.get(), &pNew->vf, nullptr, 0, cb) != 0) return false;
+    const int nOpen = ov_open_callbacks(pNew.get(), &pNew->vf, nullptr, 0, cb);
+    if (nOpen != 0) {
+        WriteReport("Ogg %s Init %s", szFile, pNew->vData.empty() ? "空のファイル" : OpenErrorText(nOpen));
+        return false;
+    }
     pNew->bOpen = true;
     vorbis_info* pInfo = ov_info(&pNew->vf, -1);
-    if (pInfo == nullptr || pInfo->rate <= 0 || pInfo->rate > 1000000 || pInfo->channels < 1) return false;
+    if (pInfo == nullptr || pInfo->rate <= 0 || pInfo->rate > 1000000 || pInfo->channels < 1) {
+        WriteReport("Ogg %s Init 対応していない形式 (%ld Hz, %d チャンネル)", szFile, pInfo != nullptr ? pInfo->rate : 0L,
+                    pInfo != nullptr ? pInfo->channels : 0);
+        return false;
+    }
     pNew->nRate = static_cast<int>(pInfo->rate);
     // Builds the first stream's decoder now, so that a file whose set-up
     // cannot be built is refused here rather than failing while it plays.
-    if (ov_pcm_seek(&pNew->vf, 0) != 0) return false;
+    if (ov_pcm_seek(&pNew->vf, 0) != 0) {
+        WriteReport("Ogg %s Init %s", szFile, OpenErrorText(OV_EBADHEADER));
+        return false;
+    }
+    ReportDamage(*pNew);
 
     std::unique_ptr<OGGSTREAM> pOld;
     {
@@ -182,7 +290,16 @@ bool cOggVoice::Decode()
         float** ppPcm = nullptr;
         int nLink = 0;
         long n = ov_read_float(&m_pStream->vf, &ppPcm, OGG_DECODE_FRAMES, &nLink);
-        if (n == OV_HOLE) continue;
+        if (n == OV_HOLE) {
+            // A place the page check did not find (it names every one it
+            // finds before the file plays).
+            if (!m_pStream->bDamageNamed) {
+                m_pStream->bDamageNamed = true;
+                WriteReport("Ogg %s Play データが不正 (%lld サンプル目): 読めない部分を読み飛ばします",
+                            m_pStream->strFile.c_str(), static_cast<long long>(ov_pcm_tell(&m_pStream->vf)));
+            }
+            continue;
+        }
         if (n > 0) {
             vorbis_info* pInfo = ov_info(&m_pStream->vf, nLink);
             int nCh = pInfo != nullptr ? pInfo->channels : 1;
@@ -203,6 +320,8 @@ bool cOggVoice::Decode()
             // stream is not touched again.
             m_pStream->bBroken = true;
             m_bEnded = true;
+            WriteReport("Ogg %s Play データが不正 (%lld サンプル目): 以降を再生しません", m_pStream->strFile.c_str(),
+                        static_cast<long long>(ov_pcm_tell(&m_pStream->vf)));
             return false;
         }
         // The end.

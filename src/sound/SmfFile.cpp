@@ -264,6 +264,8 @@ bool cSmfFile::CheckAndMerge(const uint8_t* p, size_t n)
 
     // Split: each track chunk is read within its own bytes; chunks of other
     // kinds are stepped over; fewer chunks than the header says end the list.
+    // A file cut short (a track running past its end, tracks missing) plays
+    // what it holds, and the report says what is missing.
     std::vector<SMFNODE> vAll;
     uint64_t nEndTime = 0;
     size_t nPos = 14;
@@ -272,9 +274,18 @@ bool cSmfFile::CheckAndMerge(const uint8_t* p, size_t n)
             uint64_t nNext = static_cast<uint64_t>(nPos) + 8 + Be32(p + nPos + 4);
             nPos = nNext > n ? n : static_cast<size_t>(nNext);
         }
-        if (nPos + 8 > n) break;
-        uint64_t nChunkEnd = static_cast<uint64_t>(nPos) + 8 + Be32(p + nPos + 4);
+        if (nPos + 8 > n) {
+            WriteReport("Midi %s Init トラック %u 以降がない (ヘッダでは %u トラック): あるトラックだけを再生します", szFile,
+                        t + 1, static_cast<unsigned>(nTracks));
+            break;
+        }
+        const uint32_t nChunkLength = Be32(p + nPos + 4);
+        uint64_t nChunkEnd = static_cast<uint64_t>(nPos) + 8 + nChunkLength;
         size_t nEnd = nChunkEnd > n ? n : static_cast<size_t>(nChunkEnd);
+        if (nChunkEnd > n) {
+            WriteReport("Midi %s Init トラック %u がファイルの終わりで切れている (%u バイトのうち %zu バイト): あるところまでを再生します",
+                        szFile, t + 1, nChunkLength, n - (nPos + 8));
+        }
         uint64_t nTrackEnd = 0;
         size_t nDamage = 0;
         if (ReadTrack(p, nPos + 8, nEnd, vAll, &nTrackEnd, &nDamage) == TRACK_DAMAGED) {

@@ -2,40 +2,47 @@
 
 #include "foundation/Record.h"
 
-const cFlowList::List& cFlowList::EmptyList() {
+template <class T>
+const typename cSharedList<T>::List& cSharedList<T>::EmptyList() {
     static const List empty;
     return empty;
 }
 
-void cFlowList::ShareOrCopy(const cFlowList& o) {
+template <class T>
+void cSharedList<T>::ShareOrCopy(const cSharedList& o) {
     if (!o.m_pBody) m_pBody.reset();
     else if (o.m_bHandedOut) m_pBody = std::make_shared<List>(*o.m_pBody);
     else m_pBody = o.m_pBody;
     m_bHandedOut = false;
 }
 
-cFlowList::List& cFlowList::Edit() {
+template <class T>
+typename cSharedList<T>::List& cSharedList<T>::Edit() {
     if (!m_pBody) m_pBody = std::make_shared<List>();
     else if (m_pBody.use_count() > 1) m_pBody = std::make_shared<List>(*m_pBody);
     m_bHandedOut = true;
     return *m_pBody;
 }
 
-void cFlowList::Unshare() {
+template <class T>
+void cSharedList<T>::Unshare() {
     if (m_pBody && m_pBody.use_count() > 1) m_pBody = std::make_shared<List>(*m_pBody);
 }
 
-cFlowList::iterator cFlowList::EraseAt(std::ptrdiff_t nAt, std::ptrdiff_t n) {
+template <class T>
+typename cSharedList<T>::iterator cSharedList<T>::EraseAt(std::ptrdiff_t nAt, std::ptrdiff_t n) {
     List& v = Edit();
     return v.erase(v.begin() + nAt, v.begin() + nAt + n);
 }
 
-uint64_t cFlowList::ReadCopyBytes(const cDataFile* fp) const {
+template <class T>
+uint64_t cSharedList<T>::ReadCopyBytes(const cDataFile* fp) const {
     if (!m_pBody || (fp && fp->FindSharedCopy(m_pBody.get()))) return 0;
-    return FlowListBytes(*m_pBody);
+    return SharedListBytes(*m_pBody);
 }
 
-void cFlowList::ShareReadCopy(cDataFile* fp) {
+template <class T>
+void cSharedList<T>::ShareReadCopy(cDataFile* fp) {
     // A body of its own (copied from a list that was not sealed) is already
     // this record's copy.
     if (!m_pBody || !fp || m_pBody.use_count() == 1) return;
@@ -52,3 +59,6 @@ void cFlowList::ShareReadCopy(cDataFile* fp) {
     }
     m_bHandedOut = false;
 }
+
+template class cSharedList<cFlow>;
+template class cSharedList<cEdCmd>;

@@ -1,12 +1,13 @@
 #pragma once
-// A character's flow list, shared between copies until one of them changes
-// it.
+// A character's flow list and an item's command list, shared between copies
+// until one of them changes it.
 //
 // A stage may place ten thousand characters that all take the same forty
 // flows from one palette entry; each holding its own copy would take
 // gigabytes. Copies of a list therefore share one body, and the first
 // change through a copy gives that copy a body of its own: every holder sees
-// the list as its own value, as if each had been copied.
+// the list as its own value, as if each had been copied. Items taking a
+// palette entry's commands share them the same way.
 //
 // A list that has handed out something to change it through (Edit, or any
 // non-const access) may still be changed through what it handed out, so it
@@ -30,27 +31,32 @@
 
 class cDataFile;
 
-class cFlowList {
-public:
-    using List = cChkVector<cFlow>;
-    using iterator = List::iterator;
-    using const_iterator = List::const_iterator;
-    using value_type = cFlow;
-    using size_type = List::size_type;
+// What a copy of a list costs in memory (FlowListBytes, CmdListBytes).
+inline uint64_t SharedListBytes(const cChkVector<cFlow>& v) { return FlowListBytes(v); }
+inline uint64_t SharedListBytes(const cChkVector<cEdCmd>& v) { return CmdListBytes(v); }
 
-    cFlowList() = default;
-    cFlowList(const cFlowList& o) { ShareOrCopy(o); }
-    cFlowList(cFlowList&& o) noexcept : m_pBody(std::move(o.m_pBody)), m_bHandedOut(o.m_bHandedOut) {
+template <class T>
+class cSharedList {
+public:
+    using List = cChkVector<T>;
+    using iterator = typename List::iterator;
+    using const_iterator = typename List::const_iterator;
+    using value_type = T;
+    using size_type = typename List::size_type;
+
+    cSharedList() = default;
+    cSharedList(const cSharedList& o) { ShareOrCopy(o); }
+    cSharedList(cSharedList&& o) noexcept : m_pBody(std::move(o.m_pBody)), m_bHandedOut(o.m_bHandedOut) {
         o.m_bHandedOut = false;
     }
-    cFlowList(const List& v) : m_pBody(std::make_shared<List>(v)) {}
-    cFlowList(size_type n, const cFlow& f) : m_pBody(std::make_shared<List>(n, f)) {}
-    cFlowList(std::initializer_list<cFlow> il) : m_pBody(std::make_shared<List>(il)) {}
-    cFlowList& operator=(const cFlowList& o) {
+    cSharedList(const List& v) : m_pBody(std::make_shared<List>(v)) {}
+    cSharedList(size_type n, const T& f) : m_pBody(std::make_shared<List>(n, f)) {}
+    cSharedList(std::initializer_list<T> il) : m_pBody(std::make_shared<List>(il)) {}
+    cSharedList& operator=(const cSharedList& o) {
         if (this != &o) ShareOrCopy(o);
         return *this;
     }
-    cFlowList& operator=(cFlowList&& o) noexcept {
+    cSharedList& operator=(cSharedList&& o) noexcept {
         if (this != &o) {
             m_pBody = std::move(o.m_pBody);
             m_bHandedOut = o.m_bHandedOut;
@@ -58,11 +64,11 @@ public:
         }
         return *this;
     }
-    cFlowList& operator=(const List& v) {
+    cSharedList& operator=(const List& v) {
         Edit() = v;
         return *this;
     }
-    cFlowList& operator=(std::initializer_list<cFlow> il) {
+    cSharedList& operator=(std::initializer_list<T> il) {
         Edit() = List(il);
         return *this;
     }
@@ -76,26 +82,27 @@ public:
     const_iterator end() const { return Get().end(); }
     const_iterator cbegin() const { return Get().begin(); }
     const_iterator cend() const { return Get().end(); }
-    const cFlow& operator[](size_type i) const { return Get()[i]; }
-    const cFlow& At(int i) const { return Get().At(i); }
-    const cFlow& front() const { return Get().front(); }
-    const cFlow& back() const { return Get().back(); }
+    const T& operator[](size_type i) const { return Get()[i]; }
+    const T& At(int i) const { return Get().At(i); }
+    const T& front() const { return Get().front(); }
+    const T& back() const { return Get().back(); }
     bool IsValid(int i) const { return Get().IsValid(i); }
 
     // Changing: the list gets a body of its own first.
     List& Edit();
     iterator begin() { return Edit().begin(); }
     iterator end() { return Edit().end(); }
-    cFlow& operator[](size_type i) { return Edit()[i]; }
-    cFlow& At(int i) { return Edit().At(i); }
-    cFlow& front() { return Edit().front(); }
-    cFlow& back() { return Edit().back(); }
-    void push_back(const cFlow& f) { Edit().push_back(f); }
+    T& operator[](size_type i) { return Edit()[i]; }
+    T& At(int i) { return Edit().At(i); }
+    T& front() { return Edit().front(); }
+    T& back() { return Edit().back(); }
+    void push_back(const T& f) { Edit().push_back(f); }
+    void pop_back() { Edit().pop_back(); }
     template <class... A>
-    cFlow& emplace_back(A&&... a) { return Edit().emplace_back(std::forward<A>(a)...); }
+    T& emplace_back(A&&... a) { return Edit().emplace_back(std::forward<A>(a)...); }
     void resize(size_type n) { Edit().resize(n); }
-    void resize(size_type n, const cFlow& f) { Edit().resize(n, f); }
-    void assign(size_type n, const cFlow& f) { Edit().assign(n, f); }
+    void resize(size_type n, const T& f) { Edit().resize(n, f); }
+    void assign(size_type n, const T& f) { Edit().assign(n, f); }
     template <class It>
     void assign(It first, It last) { Edit().assign(first, last); }
     void clear() {
@@ -113,7 +120,7 @@ public:
         List& v = Edit();
         return v.insert(v.begin() + n, first, last);
     }
-    iterator insert(const_iterator pos, const cFlow& f) {
+    iterator insert(const_iterator pos, const T& f) {
         const auto n = pos - Get().begin();
         List& v = Edit();
         return v.insert(v.begin() + n, f);
@@ -122,6 +129,8 @@ public:
     // Nothing handed out to change the list through is kept any more: copies
     // may share it again.
     void Seal() { m_bHandedOut = false; }
+    // A copy of the list would share its body (nothing handed out is kept).
+    bool IsShareable() const { return !m_bHandedOut; }
     // A repair every holder of the body would make alike (see above), made
     // once on the shared body.
     template <class Fn>
@@ -151,9 +160,14 @@ public:
 
 private:
     static const List& EmptyList();
-    void ShareOrCopy(const cFlowList& o);
+    void ShareOrCopy(const cSharedList& o);
     iterator EraseAt(std::ptrdiff_t nAt, std::ptrdiff_t n);
 
     std::shared_ptr<List> m_pBody;   // null: empty
     bool m_bHandedOut = false;       // something to change the body through was handed out
 };
+
+extern template class cSharedList<cFlow>;
+extern template class cSharedList<cEdCmd>;
+using cFlowList = cSharedList<cFlow>;
+using cCmdList = cSharedList<cEdCmd>;

@@ -73,30 +73,37 @@ void cItemData::UpgradeFrom(uint32_t nVer) {
 void cItemData::Read(cDataFile* fp) {
     cRecord::Read(fp);
     ReadTail(fp, nullptr);
-    ReadCmdList(m_vCmd, fp);
+    ReadCmdList(m_vCmd.Edit(), fp);
     UpgradeFrom(GetStageContext().FileVersion());
     // The commands normalised themselves as they were read; only commands
     // taken over from a palette entry are normalised again.
     const bool bMayInherit = m_nInheritNum != 0 && m_nInheritType != 0;
     ApplyInherit(fp);
     Normalize(bMayInherit);
+    m_vCmd.Seal();
 }
 
 void cItemData::Write(cDataFile* fp) {
     Normalize();
     cRecord::Write(fp);
     WriteTail(fp, nullptr);
-    WriteCmdList(m_vCmd, fp);
+    // Writing normalises each command again, which changes nothing after
+    // the Normalize above: the same for every holder of a shared list.
+    m_vCmd.Repair([fp](cCmdList::List& v) { WriteCmdList(v, fp); });
 }
 
 void cItemData::ApplyInherit(cDataFile* fp) {
-    ApplyInheritFrom<cItemData>(*this, &cStageContext::ItemPalette, pfnItemInherit, ITEM_INHERIT_GROUPS, fp);
+    const cItemData* pSrc =
+        ApplyInheritFrom<cItemData>(*this, &cStageContext::ItemPalette, pfnItemInherit, ITEM_INHERIT_GROUPS, fp);
+    if (!pSrc || pSrc == this || !InheritsGroup(ITEM_CMD_GROUP)) return;
+    if (fp) m_vCmd.ShareReadCopy(fp);
+    else m_vCmd.Unshare();
 }
 
-uint64_t cItemData::InheritedBytes(const cItemData& src, const cDataFile*) const {
+uint64_t cItemData::InheritedBytes(const cItemData& src, const cDataFile* fp) const {
     const uint64_t n = HeadInheritedBytes(src, 0, 1);
     if (!InheritsGroup(ITEM_CMD_GROUP)) return n;
-    const uint64_t nCmds = CmdListBytes(src.m_vCmd);
+    const uint64_t nCmds = fp ? src.m_vCmd.ReadCopyBytes(fp) : CmdListBytes(src.m_vCmd);
     return nCmds > UINT64_MAX - n ? UINT64_MAX : n + nCmds;
 }
 
@@ -105,12 +112,17 @@ void cItemData::Normalize(bool bCmds) {
     NormalizeInheritRef(ctx.ItemPaletteSize(PALETTE_COMMON), ctx.ItemPaletteSize(PALETTE_STAGE));
     if (static_cast<int8_t>(m_nSize) <= 0) m_nSize = 1;
     if (!IndexInList(m_nSound, ctx.DatabaseCount(DBLIST_SOUND))) m_nSound = 0;
+    // The same repair for every holder of a shared command list.
     if (bCmds)
-        for (cEdCmd& c : m_vCmd) c.Normalize();
+        m_vCmd.Repair([](cCmdList::List& v) {
+            for (cEdCmd& c : v) c.Normalize();
+        });
 }
 
 void cItemData::NormalizeRefs() {
-    for (cEdCmd& c : m_vCmd) c.NormalizePalette();
+    m_vCmd.Repair([](cCmdList::List& v) {
+        for (cEdCmd& c : v) c.NormalizePalette();
+    });
 }
 
 const cItemData* GetItemPaletteEntry(uint8_t nType, int16_t nIndex) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "stage/Flow.h"
+#include "stage/FlowList.h"
 #include "stage/PlaceData.h"
 
 constexpr int ITEM_INHERIT_GROUPS = 13;
@@ -18,9 +19,12 @@ public:
     void Read(cDataFile* fp) override;
     void Write(cDataFile* fp) override;
     // Takes the flagged groups from the palette entry; fp: the file being
-    // read, charged with what the copy builds.
+    // read, charged with what the copy builds. Inherited commands are one
+    // copy per read of the entry's list, shared by every record of the read
+    // that takes it (without fp, a copy of the record's own).
     void ApplyInherit(cDataFile* fp = nullptr);
-    // What taking the flagged groups from src builds in memory.
+    // What taking the flagged groups from src builds in memory (with fp,
+    // commands the read has already copied cost nothing).
     uint64_t InheritedBytes(const cItemData& src, const cDataFile* fp = nullptr) const;
     // Own fields inside their lists and, with bCmds, every command
     // normalised.
@@ -44,7 +48,7 @@ public:
     uint8_t m_bShowPicture = 1;
     uint8_t m_nSize = 1;
     int16_t m_nSound = 0;
-    cChkVector<cEdCmd> m_vCmd;
+    cCmdList m_vCmd;   // shared with copies until changed
 
     static void (*const pfnItemInherit[ITEM_INHERIT_GROUPS])(cItemData&, const cItemData&);
 };

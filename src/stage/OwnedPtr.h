@@ -25,9 +25,12 @@ public:
     }
     cOwnedPtr& operator=(cOwnedPtr&& o) noexcept = default;
 
-    T* get() const { return m_p.get(); }
-    T* operator->() const { return m_p.get(); }
-    T& operator*() const { return *m_p; }
+    const T* get() const { return m_p.get(); }
+    const T* operator->() const { return m_p.get(); }
+    const T& operator*() const { return *m_p; }
+    T* get() { return m_p.get(); }
+    T* operator->() { return m_p.get(); }
+    T& operator*() { return *m_p; }
     explicit operator bool() const { return m_p != nullptr; }
 
     // Replaces the held object by a new default one and returns it.

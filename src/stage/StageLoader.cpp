@@ -7,6 +7,7 @@
 #include "foundation/Log.h"
 #include "foundation/Path.h"
 #include "foundation/Record.h"
+#include "foundation/StepHold.h"
 #include "foundation/Thread.h"
 #include "platform/CloseRequest.h"
 #include "platform/FileSystem.h"
@@ -14,15 +15,21 @@
 #include "stage/Stage.h"
 
 namespace {
+// The loader's work, held by the asker and by the loader alike: a loader
+// that a close leaves running keeps its stage and path alive after the
+// asker has given up on it.
 struct LOADJOB {
-    cStage* lpStage;
+    cStage stage;
     std::string strPath;
     std::atomic<int> bLoaded{0};
 };
 
 unsigned LoadStageProc(void* lpArg) {
-    LOADJOB* job = static_cast<LOADJOB*>(lpArg);
-    int bOk = job->lpStage->Load(job->strPath.c_str());
+    std::unique_ptr<std::shared_ptr<LOADJOB>> pHeld(static_cast<std::shared_ptr<LOADJOB>*>(lpArg));
+    const std::shared_ptr<LOADJOB> job = *pHeld;
+    // A test may hold the read here (foundation/StepHold.h).
+    HoldAtStep("stage-read");
+    int bOk = job->stage.Load(job->strPath.c_str());
     job->bLoaded.store(bOk);
     return static_cast<unsigned>(bOk);
 }
@@ -67,21 +74,24 @@ int LoadStageOn(cThread& thread, const char* path, int bFindLatest, cStage* lpHe
 
     // The stage is read into a scratch record; the live one changes only
     // when the whole load succeeds.
-    auto pStage = std::make_unique<cStage>();
-    LOADJOB job;
-    job.lpStage = pStage.get();
-    job.strPath = strPath;
+    auto job = std::make_shared<LOADJOB>();
+    cStage* pStage = &job->stage;
+    job->strPath = strPath;
     SetStageReadCancel(false);
-    if (!thread.Start(LoadStageProc, &job)) {
+    auto* pForLoader = new std::shared_ptr<LOADJOB>(job);
+    if (!thread.Start(LoadStageProc, pForLoader)) {
+        delete pForLoader;
         ErrorBox("ステージファイル %s の読み込みに失敗しました！", strPath.c_str());
         return 0;
     }
     // The asking thread takes its messages while it waits (at least once, so
-    // a quit that is already waiting is never missed).
+    // a quit that is already waiting is never missed); the start-up, which
+    // asks on the main thread, ends its wait on a termination signal.
     bool bRunning = true;
     while (bRunning) {
         uint32_t nMsg = 0;
-        if (PeekThreadMsg(&nMsg) && nMsg == WM_QUIT_MSG) {
+        const bool bMainThread = GetCurrentThreadMsgId() == 0;
+        if ((PeekThreadMsg(&nMsg) && nMsg == WM_QUIT_MSG) || (bMainThread && WasCloseSignalled())) {
             WriteEC("msg.message == WM_QUIT");
             SetStageReadCancel(true);
             thread.Exit();
@@ -93,7 +103,7 @@ int LoadStageOn(cThread& thread, const char* path, int bFindLatest, cStage* lpHe
     }
     thread.Exit();
 
-    if (!job.bLoaded.load() || !pStage->HasSaneSize()) {
+    if (!job->bLoaded.load() || !pStage->HasSaneSize()) {
         // A stage that would build more than its reader allows says so.
         if (bFileMemErr)
             ErrorBox("ステージファイル %s の読み込みに失敗しました！\nメモリが不足しています！", strPath.c_str());

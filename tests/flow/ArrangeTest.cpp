@@ -147,12 +147,12 @@ TEST_F(ArrangeTest, AnItemsOwnListKeepsItsArrangedValues) {
     cHero* hero = AddHero();
     scene.m_vecStageVar.assign(10, 0);
     scene.m_vecStageVar[1] = 2;
-    cChkVector<cEdCmd> list;
+    cCmdList list;
     list.push_back(MakeItemCmd(CMD_ARRANGE - ITEMCMD_KIND_OFFSET, {{0, CMD_BACKGROUND}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}));
     list.push_back(MakeItemCmd(CMD_BACKGROUND - ITEMCMD_KIND_OFFSET, {{0, 1}}));
     EXPECT_EQ(hero->RunItemCmds(list), 0);
-    EXPECT_EQ(list[1].m_vParam[0], 3);
+    EXPECT_EQ(list.Get()[1].m_vParam[0], 3);
     EXPECT_EQ(hero->RunItemCmds(list), 0);
-    EXPECT_EQ(list[1].m_vParam[0], 5);
+    EXPECT_EQ(list.Get()[1].m_vParam[0], 5);
     EXPECT_TRUE(hero->m_lstArrange.empty());
 }

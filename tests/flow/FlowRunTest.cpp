@@ -144,7 +144,8 @@ TEST_F(CmdDispatchTest, KindsOutsideTheTablesRunNothing) {
     for (int nKind : {25, 200}) {
         cEdCmd c = MakeItemCmd(7, {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {7, 1}});
         c.m_nKind = static_cast<uint8_t>(nKind);
-        EXPECT_EQ(ItemCmdDispatch(AddHero(), &c, nullptr), 0);
+        cCmdList l{c};
+        EXPECT_EQ(ItemCmdDispatch(AddHero(), &l, 0, nullptr), 0);
     }
     EXPECT_EQ(C(1), 0);
     EXPECT_EQ(CmdReported(CMDREPORT_RANGE + 1), 1);
@@ -157,19 +158,18 @@ TEST_F(CmdDispatchTest, KindsOutsideTheTablesRunNothing) {
 
 TEST_F(CmdDispatchTest, ItemListStopsAtTheStageClear) {
     cHero* hero = AddHero();
-    std::vector<cEdCmd> list = {MakeItemCmd(7, {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {7, 5}}), MakeItemCmd(2),
-                                MakeItemCmd(4)};
+    cCmdList list{MakeItemCmd(7, {{0, 1}, {1, 0}, {2, 1}, {5, 1}, {7, 5}}), MakeItemCmd(2), MakeItemCmd(4)};
     size_t nRan = 0;
-    for (cEdCmd& c : list) {
+    for (size_t i = 0; i < list.size(); i++) {
         nRan++;
-        if (ItemCmdDispatch(hero, &c, nullptr)) break;
+        if (ItemCmdDispatch(hero, &list, i, nullptr)) break;
     }
     EXPECT_EQ(nRan, 2u);
     EXPECT_EQ(C(1), 5);
     EXPECT_EQ(scene.m_bMesShown, 0);
     // A message marks the message shown, so the next one continues it.
-    cEdCmd msg = MakeItemCmd(4);
-    EXPECT_EQ(ItemCmdDispatch(hero, &msg, nullptr), 0);
+    cCmdList msg{MakeItemCmd(4)};
+    EXPECT_EQ(ItemCmdDispatch(hero, &msg, 0, nullptr), 0);
     EXPECT_EQ(scene.m_bMesShown, 1);
 }
 
@@ -245,4 +245,109 @@ TEST_F(FlowRunTest, PauseFromItsOwnCommandPassesItAfterResuming) {
     r.Resume();
     EXPECT_EQ(r.Step(me), 1);
     EXPECT_EQ(C(1), 1);
+}
+
+namespace {
+
+// Runs equal in every member are the same; a difference in any one member
+// (reals bit for bit, so -0 is not 0) makes them differ. A member the
+// comparison forgot would let two characters share runs that differ.
+TEST(CmdRunList, SameRunsDifferInAnyMember) {
+    cEdCmd cmd;
+    cCmdRun base;
+    base.m_lpCmd = &cmd;
+    base.m_nTime = 12;
+    base.m_Move.dSpeed = 0.5;
+    EXPECT_TRUE(SameCmdRun(base, base));
+    cEdCmd other;
+    using CHANGE = void (*)(cCmdRun&, const cEdCmd*);
+    const CHANGE aChange[] = {
+        [](cCmdRun& r, const cEdCmd* p) { r.m_lpCmd = p; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_bDone = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nTime = 13; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nLeft = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nCount = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_bInit = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nWork1 = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nWork2 = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_lstSample.push_back({1, 2}); },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nMoveDir = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nOfsX = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nOfsY = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_Move.dVX = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_Move.dVY = -0.0; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_Move.dSpeed = 0.25; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_Move.dSpeed2 = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nAngle = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nMoveA = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nAngleStart = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nAngleEnd = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nFaceReq = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_dPhase1 = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_dPhase2 = 1; },
+        [](cCmdRun& r, const cEdCmd*) { r.m_nPrevDir = 1; },
+    };
+    int n = 0;
+    for (CHANGE fn : aChange) {
+        cCmdRun r = base;
+        fn(r, &other);
+        EXPECT_FALSE(SameCmdRun(base, r)) << "member " << n;
+        EXPECT_FALSE(SameCmdRun(r, base)) << "member " << n;
+        n++;
+    }
+    // Samples compared point by point.
+    cCmdRun s1 = base, s2 = base;
+    s1.m_lstSample.push_back({1, 2});
+    s2.m_lstSample.push_back({1, 3});
+    EXPECT_FALSE(SameCmdRun(s1, s2));
+    s2.m_lstSample.back().dY = 2;
+    EXPECT_TRUE(SameCmdRun(s1, s2));
+}
+
+// Holders of one list of runs see it as their own: a change through one
+// copies first, the others keep theirs; a list held once changes in place.
+TEST(CmdRunList, AChangeCopiesASharedListFirst) {
+    cCmdRunList one;
+    EXPECT_TRUE(one.empty());
+    EXPECT_EQ(one.Holders(), 0);
+    one.Edit().resize(2);
+    one.Edit()[0].m_nTime = 5;
+    const void* pBody = one.Body();
+    cCmdRunList two = one;
+    EXPECT_EQ(two.Body(), pBody);
+    EXPECT_EQ(one.Holders(), 2);
+    two.Edit()[0].m_nTime = 6;
+    EXPECT_NE(two.Body(), pBody);
+    EXPECT_EQ(one.Body(), pBody);
+    EXPECT_EQ(one[0].m_nTime, 5);
+    EXPECT_EQ(two[0].m_nTime, 6);
+    EXPECT_EQ(one.Holders(), 1);
+    one.Edit()[1].m_nTime = 7;   // held once: in place
+    EXPECT_EQ(one.Body(), pBody);
+    auto p = std::make_shared<cCmdRunList::List>(3);
+    cCmdRunList three, four;
+    three.Share(p);
+    four.Share(p);
+    EXPECT_EQ(three.Holders(), 3);   // with p itself
+    four.Edit()[2].m_nLeft = 1;
+    EXPECT_EQ((*p)[2].m_nLeft, 0);
+    EXPECT_EQ(three[2].m_nLeft, 0);
+}
+
+}  // namespace
+
+// Starting, stepping and stopping a run that shares its runs with another
+// copy of it change only the started one's.
+TEST_F(FlowRunTest, AStartedRunsCommandRunsAreItsOwn) {
+    Make({Count(1, 2, 0), Count(2, 2, 0)});
+    cFlowRun copy = run;
+    ASSERT_EQ(copy.m_vecCmdRun.Body(), run.m_vecCmdRun.Body());
+    run.Start(me);
+    run.Step(me);
+    EXPECT_NE(copy.m_vecCmdRun.Body(), run.m_vecCmdRun.Body());
+    EXPECT_GT(run.m_vecCmdRun[0].m_nLeft, 0);
+    EXPECT_EQ(copy.m_vecCmdRun[0].m_nLeft, 0);
+    run.Stop(me);
+    EXPECT_EQ(copy.m_vecCmdRun[0].m_nLeft, 0);
+    EXPECT_EQ(run.m_vecCmdRun[0].m_nLeft, 0);
 }

@@ -258,7 +258,8 @@ TEST_F(StatusOp, StatusConditionPercentAndWidth) {
     v.m_nPercent = 1;
     EXPECT_EQ(CondCheck_Status(v, me), 1);
 
-    // The right value computed is kept in the condition.
+    // The right value computed is compared with, not written into the
+    // condition (which may belong to flows many characters share).
     cCond r;
     r.m_nKind = COND_STATUS;
     r.m_nStatus = CSTAT_HP;
@@ -268,7 +269,9 @@ TEST_F(StatusOp, StatusConditionPercentAndWidth) {
     scene.m_vecStageVar[4] = 51;
     r.m_nCompare = 0;
     EXPECT_EQ(CondCheck_Status(r, me), 1);
-    EXPECT_EQ(r.m_nValue, 51);
+    EXPECT_EQ(r.m_nValue, 0);
+    scene.m_vecStageVar[4] = 52;
+    EXPECT_EQ(CondCheck_Status(r, me), 0);
 }
 
 TEST_F(StatusOp, StatusFlags) {

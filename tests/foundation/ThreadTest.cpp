@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -62,11 +66,18 @@ unsigned MessageLoop(void* pArg)
 
 std::atomic<bool> bReleaseStubborn{false};
 std::atomic<bool> bStubbornEnded{false};
+std::atomic<int> nStubbornQuits{0};
 
-// Never reads its queue: ends only when the test lets it.
+// Never reads its queue: ends only when the test lets it, and then counts
+// the quit messages that were posted to it meanwhile.
 unsigned Stubborn(void*)
 {
     while (!bReleaseStubborn.load()) SleepMs(1);
+    int nQuits = 0;
+    uint32_t nMsg = 0;
+    while (PeekThreadMsg(&nMsg))
+        if (nMsg == WM_QUIT_MSG) ++nQuits;
+    nStubbornQuits = nQuits;
     bStubbornEnded = true;
     return 0;
 }
@@ -169,25 +180,76 @@ TEST(ThreadTest, SuspendParksTheThreadAtItsHoldGate)
     EXPECT_TRUE(d.bSawQuitFlag);
 }
 
-TEST(ThreadTest, AThreadThatIgnoresQuitIsLeftRunningAndLogged)
+// The limit is counted in polls, not in time: each poll waits a millisecond
+// for the end and posts the quit message again, so the thread finds the
+// first message and one more for each of the 200 polls.
+TEST(ThreadTest, AThreadThatIgnoresQuitIsLeftRunningAfter200PollsAndNamed)
 {
     cTempDir dir;
     ASSERT_EQ(InitReport("Report_Game.txt"), 1);
     bReleaseStubborn = false;
     bStubbornEnded = false;
+    nStubbornQuits = 0;
     {
-        cThread th;
+        cThread th("thStubborn");
         ASSERT_EQ(th.Start(Stubborn, nullptr), 1);
         uint32_t nId = th.m_dwThreadId;
-        th.Exit();                               // 200 polls, then gives up
+        th.Exit();
         EXPECT_EQ(th.m_hThread, nullptr);
+        EXPECT_FALSE(th.IsRunning());            // the object is free for a new start
         EXPECT_TRUE(AnyThreadAbandoned());
         EXPECT_FALSE(bStubbornEnded.load());
         EXPECT_EQ(ReadAll(dir.File("Report_Game.txt")),
-                  "Thread " + std::to_string(nId) + " did not end on its quit message; left running\n");
+                  "Thread thStubborn (" + std::to_string(nId) +
+                      ") did not end on its quit message within 200 polls; left running\n");
     }
     bReleaseStubborn = true;                     // let it end before the process does
     EXPECT_TRUE(Eventually([] { return bStubbornEnded.load(); }));
+    EXPECT_EQ(nStubbornQuits.load(), 1 + 200);
+    ForgetAbandonedThreads();
+}
+
+// The close ends every thread from the window thread while the thread that
+// started a loader may end that loader itself: both wait for the same end,
+// and the thread is joined once, whoever comes first.
+TEST(ThreadTest, TwoThreadsEndingTheSameThreadAtOnceJoinItOnce)
+{
+    // Two joins of one thread may wait on each other for good: a safety net
+    // turns that into a failure of the test program.
+    std::mutex mtxDone;
+    std::condition_variable cvDone;
+    bool bDone = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mtxDone);
+        if (cvDone.wait_for(lock, std::chrono::seconds(120), [&] { return bDone; })) return;
+        std::fprintf(stderr, "ThreadTest: the two ends of one thread never came back\n");
+        std::_Exit(1);
+    });
+    for (int nRound = 0; nRound < 300; ++nRound) {
+        LOOPDATA d;
+        cThread th;
+        ASSERT_EQ(th.Start(MessageLoop, &d), 1);
+        ASSERT_TRUE(Eventually([&] { return d.nTurns.load() > 0; }));
+        std::atomic<int> nReady{0};
+        auto EndIt = [&] {
+            ++nReady;
+            while (nReady.load() < 2) {
+            }
+            th.Exit();
+        };
+        std::thread a(EndIt), b(EndIt);
+        a.join();
+        b.join();
+        EXPECT_FALSE(th.IsRunning()) << nRound;
+        EXPECT_EQ(th.m_hThread, nullptr) << nRound;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mtxDone);
+        bDone = true;
+    }
+    cvDone.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(AnyThreadAbandoned());
 }
 
 TEST(ThreadTest, WaitReturnsOnceTheProcedureHasReturned)

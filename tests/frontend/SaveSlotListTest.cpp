@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "frontend/SaveSlotList.h"
 #include "graphics/DD.h"
+#include "graphics/DDBlt.h"
 #include "graphics/Font.h"
 #include "platform/TextCodec.h"
 #include "project/GameFonts.h"
@@ -100,9 +102,9 @@ TEST_F(SaveSlotList, DamagedSlotShowsWhyInsteadOfItsDate) {
         const char8_t *pszDamaged, *pszNewer;
     } english[] = {
         {0, 0, u8"データが壊れています", u8"新しいバージョンのデータです"},
-        {1, 0, u8"Damaged data", u8"Saved by a newer version"},
-        {0, 1, u8"Damaged data", u8"Saved by a newer version"},
-        {1, 1, u8"Damaged data", u8"Saved by a newer version"},
+        {1, 0, u8"Damaged data", u8"Newer version"},
+        {0, 1, u8"Damaged data", u8"Newer version"},
+        {1, 1, u8"Damaged data", u8"Newer version"},
     };
     for (const auto& e : english) {
         SCOPED_TRACE(e.bIni * 10 + e.bProject);
@@ -135,8 +137,8 @@ TEST_F(SaveSlotList, EnglishSlotTextsAreDrawnInLetters) {
     v.At(1).m_nState = SLOTSTATE_NEWER;
     RenderedTexts().clear();
     DrawSaveSlots(&sdTarget, 0, 0, v, 0, 2);
-    // "Damaged data" and "Saved by a newer version".
-    for (const char* psz : {"D", "a", "m", "g", "e", "d", "t", "S", "v", "b", "y", "n", "w", "r", "s", "i", "o"})
+    // "Damaged data" and "Newer version".
+    for (const char* psz : {"D", "a", "m", "g", "e", "d", "t", "N", "w", "r", "v", "s", "i", "o", "n"})
         EXPECT_TRUE(WasRendered(psz)) << psz;
     EXPECT_EQ(aFont[1].m_bSymbolLetters, 1);
     aFont[1].Release();
@@ -144,6 +146,49 @@ TEST_F(SaveSlotList, EnglishSlotTextsAreDrawnInLetters) {
     DDReleaseSurface(&sdLetters);
     DDRelease();
     DDSetRasterizerFactory(nullptr);
+}
+
+// Every label of the slot list lies inside the list's window in both
+// languages: drawn with the game's text font (its own face and cells), no
+// letter reaches the window's right frame (x 319 of a window at x 0, 320
+// wide) or past it; each row shows its letters left of it.
+TEST_F(SaveSlotList, EveryLabelLiesInsideTheSlotWindow) {
+    ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}, 640, 480));
+    FONTDATA aData[GAME_FONT_COUNT];
+    SetDefaultFontData(aData);
+    const FONTDATA& d = aData[1];
+    aFont[1].Create(d.szFace, d.nWidth, d.nHeight, d.nCellWidth, d.nLineHeight, d.nColorIndex, nullptr,
+                    d.nFrameWidth, d.nFrameColor, nullptr, 0);
+    cChkVector<cSaveSlotInfo> v;
+    v.resize(3);
+    v.At(0).m_nState = SLOTSTATE_DAMAGED;
+    v.At(1).m_nState = SLOTSTATE_NEWER;
+    v.At(2).m_nState = SLOTSTATE_SAVED;
+    v.At(2).m_bExist = 1;
+    v.At(2).m_stSaveTime = SYSTEMTIME{2024, 12, 2, 31, 23, 59, 0, 0};
+    for (int bEng : {0, 1}) {
+        bEnglish = bEng;
+        DDSURFACEDATA sd;
+        ASSERT_TRUE(DDMakeTarget(&sd, 480, 48));
+        DDFillRect(&sd, 0, 0, 480, 48, 0);
+        DrawSaveSlots(&sd, 0, 0, v, 0, 3);
+        for (int nRow = 0; nRow < 3; nRow++) {
+            SCOPED_TRACE(SjisToUtf8(SaveSlotLabel(v.At(nRow))));
+            int nInside = 0, nOutside = 0, nRight = 0;
+            for (int y = 16 * nRow; y < 16 * nRow + 15; y++)
+                for (int x = 64; x < 480; x++) {
+                    if (DDIndexAt(&sd, x, y) != d.nColorIndex) continue;
+                    (x < 319 ? nInside : nOutside)++;
+                    nRight = std::max(nRight, x);
+                }
+            EXPECT_GT(nInside, 20) << "the label is not drawn";
+            EXPECT_EQ(nOutside, 0) << "the label reaches x " << nRight;
+        }
+        DDReleaseSurface(&sd);
+    }
+    bEnglish = 0;
+    aFont[1].Release();
+    DDRelease();
 }
 
 }  // namespace

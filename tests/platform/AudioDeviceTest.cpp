@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/AudioDevice.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -44,4 +49,99 @@ TEST(AudioDevice, OpensPullsAndClosesWithTheDummyDriver)
     SDL_Delay(30);
     EXPECT_EQ(pull.nCalls.load(), nAfter);
     device.Close();    // twice is harmless
+}
+
+namespace {
+
+// Sets an environment variable for the life of the object, then puts back
+// what was there.
+class cEnvSetting {
+public:
+    cEnvSetting(const char* pszName, const std::string& strValue) : m_strName(pszName)
+    {
+        const char* p = std::getenv(pszName);
+        m_bHad = p != nullptr;
+        if (m_bHad) m_strOld = p;
+        setenv(pszName, strValue.c_str(), 1);
+    }
+    ~cEnvSetting()
+    {
+        if (m_bHad) setenv(m_strName.c_str(), m_strOld.c_str(), 1);
+        else unsetenv(m_strName.c_str());
+    }
+    cEnvSetting(const cEnvSetting&) = delete;
+    cEnvSetting& operator=(const cEnvSetting&) = delete;
+
+private:
+    std::string m_strName, m_strOld;
+    bool m_bHad = false;
+};
+
+}  // namespace
+
+// ALSA under SDL, with a configuration whose default device names a sound
+// card no machine has: each evaluation of it fails through a chain of
+// functions, every one of which prints its error (nine lines an evaluation,
+// and an open evaluates it more than once), whatever cards the machine has.
+// The open fails; of ALSA's lines the first eight are kept, in order, and
+// one more line says how many followed. A line ALSA prints between two opens
+// belongs to neither, and an open with fewer lines than that has no count.
+TEST(AudioDevice, KeepsTheFirstEightLibraryLinesAndCountsTheRest)
+{
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("asound.conf", std::string(R"(pcm.default {
+    type hw
+    card {
+        @func refer
+        name {
+            @func concat
+            strings [ "cards." { @func card_driver card { @func card_inum card "mossgrove-no-such-card" } } ]
+        }
+    }
+}
+)")));
+    ASSERT_TRUE(dir.WriteFile("empty.conf", std::string("\n")));
+    std::vector<std::string> vFirst, vSecond, vThird;
+    {
+        cEnvSetting driver("SDL_AUDIODRIVER", "alsa");
+        cEnvSetting config("ALSA_CONFIG_PATH", dir.File("asound.conf"));
+        PULL pull;
+        cAudioDevice device;
+        EXPECT_FALSE(device.Open(44100, 512, &Pull, &pull));
+        vFirst = device.GetLibraryLines();
+        device.Close();
+        // ALSA's own line for a device it does not know, between the opens.
+        snd_pcm_t* pPcm = nullptr;
+        EXPECT_LT(snd_pcm_open(&pPcm, "mossgrove-no-such-device", SND_PCM_STREAM_PLAYBACK, 0), 0);
+        EXPECT_FALSE(device.Open(44100, 512, &Pull, &pull));
+        vSecond = device.GetLibraryLines();
+        device.Close();
+        // A configuration with no device at all: one line, and no count of
+        // more.
+        cEnvSetting empty("ALSA_CONFIG_PATH", dir.File("empty.conf"));
+        snd_config_update_free_global();
+        EXPECT_FALSE(device.Open(44100, 512, &Pull, &pull));
+        vThird = device.GetLibraryLines();
+        device.Close();
+        // ALSA keeps the configuration it read; the next user reads its own.
+        snd_config_update_free_global();
+    }
+    ASSERT_EQ(vThird.size(), 1u);
+    EXPECT_NE(vThird[0].find("Unknown PCM default"), std::string::npos) << vThird[0];
+    for (const std::vector<std::string>& v : {vFirst, vSecond}) {
+        std::string strAll;
+        for (const std::string& s : v) strAll += s + "\n";
+        ASSERT_EQ(v.size(), 9u) << strAll;
+        // The cause comes first.
+        EXPECT_NE(v[0].find("cannot find card 'mossgrove-no-such-card'"), std::string::npos) << strAll;
+        for (size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(v[i].rfind("ALSA ", 0), 0u) << strAll;
+            EXPECT_EQ(v[i].find("mossgrove-no-such-device"), std::string::npos) << strAll;
+        }
+        int nMore = 0;
+        char szTail[32] = "";
+        ASSERT_EQ(std::sscanf(v[8].c_str(), "ALSA: %d more %31s", &nMore, szTail), 2) << strAll;
+        EXPECT_STREQ(szTail, "lines");
+        EXPECT_GE(nMore, 1) << strAll;
+    }
 }

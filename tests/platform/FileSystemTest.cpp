@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "support/SpecialFiles.h"
 
 namespace {
 
@@ -130,6 +134,74 @@ TEST_F(FileSystemTest, WholeFileReadsStopAtTheirLimit)
     EXPECT_FALSE(FsReadFile(Data("data\\five.bin").c_str(), v, 4));
     EXPECT_FALSE(FsReadFile(Data("data\\none.bin").c_str(), v));
     EXPECT_EQ(v, (std::vector<uint8_t>{9}));
+}
+
+// Whatever stands in a file's place that is not a regular file is refused by
+// every way of reading, at once: a pipe would otherwise hold the open (no
+// writer) or the read (a writer that never writes) for good.
+TEST_F(FileSystemTest, ReadingRefusesAnyEntryThatIsNotARegularFileWithoutWaiting)
+{
+    struct WAY {
+        const char* pszWhat;
+        bool (*pfnRead)(const char* pszPath);   // true when it read the file
+    };
+    const WAY aWay[] = {
+        {"FsOpen rb",
+         [](const char* p) {
+             FILE* fp = FsOpen(p, "rb");
+             if (!fp) return false;
+             char c = 0;
+             const bool bRead = std::fread(&c, 1, 1, fp) == 1 && c == 'x';
+             std::fclose(fp);
+             return bRead;
+         }},
+        {"FsOpen r+b",
+         [](const char* p) {
+             FILE* fp = FsOpen(p, "r+b");
+             if (!fp) return false;
+             char c = 0;
+             const bool bRead = std::fread(&c, 1, 1, fp) == 1 && c == 'x';
+             std::fclose(fp);
+             return bRead;
+         }},
+        {"FsReadFile",
+         [](const char* p) {
+             std::vector<uint8_t> v;
+             return FsReadFile(p, v) && v == std::vector<uint8_t>{'x'};
+         }},
+    };
+    for (const WAY& way : aWay) {
+        SCOPED_TRACE(way.pszWhat);
+        Touch("Data/Plain.dat", "x");
+        EXPECT_TRUE(way.pfnRead(Data("data\\plain.dat").c_str()));
+        for (eSpecialEntry e : {SPECIAL_FOLDER, SPECIAL_PIPE, SPECIAL_PIPE_IDLE_WRITER, SPECIAL_SOCKET, SPECIAL_DEVICE}) {
+            SCOPED_TRACE(SpecialEntryName(e));
+            cSpecialEntry entry(e, Host("Data/Odd.dat"));
+            ASSERT_TRUE(entry.Made());
+            bool bRead = true;
+            EXPECT_TRUE(ReturnsWithoutWaiting([&] { bRead = way.pfnRead(Data("data\\odd.dat").c_str()); },
+                                              [&] { entry.Release(); }))
+                << "the read waited on the entry";
+            EXPECT_FALSE(bRead);
+        }
+    }
+}
+
+// A regular file opened for reading reads as a blocking file does (the open
+// that cannot wait leaves no trace), and a folder says why it was refused.
+TEST_F(FileSystemTest, AFileOpenedForReadingBlocksAsUsualAndAFolderIsRefusedAsOne)
+{
+    Touch("Data/Plain.dat", "x");
+    for (const char* pszMode : {"rb", "r+b"}) {
+        FILE* fp = FsOpen(Data("data\\plain.dat").c_str(), pszMode);
+        ASSERT_NE(fp, nullptr) << pszMode;
+        EXPECT_EQ(fcntl(fileno(fp), F_GETFL) & O_NONBLOCK, 0) << pszMode;
+        std::fclose(fp);
+    }
+    fs::create_directories(Host("Data/Folder.dat"));
+    errno = 0;
+    EXPECT_EQ(FsOpen(Data("data\\folder.dat").c_str(), "rb"), nullptr);
+    EXPECT_EQ(errno, EISDIR);
 }
 
 TEST_F(FileSystemTest, ListingGivesDataNamesSortedByByte)

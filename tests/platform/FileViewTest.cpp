@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/FileView.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -63,6 +64,30 @@ TEST(FileView, RefusesMissingFilesFoldersAndFilesOverTheLimit) {
     ASSERT_TRUE(dir.WriteFile("empty.bin", std::vector<uint8_t>()));
     ASSERT_TRUE(view.Open("empty.bin"));
     EXPECT_EQ(view.Size(), 0u);
+}
+
+// A pipe, a socket or a device in a file's place is refused as a folder is,
+// and at once: a pipe would otherwise hold the open (no writer) or the read
+// (a writer that never writes) for good.
+TEST(FileView, RefusesAnyEntryThatIsNotARegularFileWithoutWaiting) {
+    cTempDir dir;
+    for (eSpecialEntry e : {SPECIAL_FOLDER, SPECIAL_PIPE, SPECIAL_PIPE_IDLE_WRITER, SPECIAL_SOCKET, SPECIAL_DEVICE}) {
+        SCOPED_TRACE(SpecialEntryName(e));
+        cSpecialEntry entry(e, dir.File("odd.bin"));
+        ASSERT_TRUE(entry.Made());
+        cFileView view;
+        bool bOpened = true;
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { bOpened = view.Open("odd.bin"); }, [&] { entry.Release(); }))
+            << "the open waited on the entry";
+        EXPECT_FALSE(bOpened);
+        EXPECT_EQ(view.Data(), nullptr);
+        EXPECT_EQ(view.Size(), 0u);
+    }
+    // A regular file of the same name opens again.
+    ASSERT_TRUE(dir.WriteFile("odd.bin", Pattern(3)));
+    cFileView view;
+    ASSERT_TRUE(view.Open("odd.bin"));
+    EXPECT_EQ(view.Size(), 3u);
 }
 
 }  // namespace

@@ -301,30 +301,49 @@ TEST_F(Events, FlowIdRestrictsTheFlows) {
 
 // ---- flows owned by the character ----
 
-TEST_F(Events, EachCharacterOwnsItsFlows) {
+// Two characters placed from one record share its flows as play makes them
+// ready (the loop expanded once, not in the record) and their runs, until
+// one changes its flows: then it has a list of its own, its runs follow it,
+// and the other keeps what it had.
+TEST_F(Events, CharactersShareFlowsUntilOneChangesThem) {
     cCharaData d;
     cFlow f = WaitFlow(0);
     f.m_vCmd.insert(f.m_vCmd.begin(), Loop(2, 1));
     d.m_vFlow.push_back(f);
+    d.m_vFlow.Seal();   // as a read leaves it
     cChara* a = AddChara(d);
     cChara* b = AddChara(d);
-    // The loop was expanded in the characters' copies, not in the record.
-    EXPECT_EQ(d.m_vFlow[0].m_vCmd.size(), 2u);
-    EXPECT_EQ(a->m_Data.m_vFlow[0].m_vCmd.size(), 2u);
-    EXPECT_EQ(a->m_vecFlowRun[0].m_lpFlow, &a->m_Data.m_vFlow[0]);
-    EXPECT_EQ(a->m_vecFlowRun[0].m_vecCmdRun[1].m_lpCmd, &a->m_Data.m_vFlow[0].m_vCmd[1]);
-    a->m_Data.m_vFlow[0].m_vCmd[0].m_nTime = 99;
-    EXPECT_NE(b->m_Data.m_vFlow[0].m_vCmd[0].m_nTime, 99);
+    // The loop was expanded in the characters' list, not in the record.
+    EXPECT_EQ(d.m_vFlow.Get()[0].m_vCmd.size(), 2u);
+    EXPECT_EQ(d.m_vFlow.Get()[0].m_vCmd[0].m_nKind, CMD_LOOP);
+    ASSERT_EQ(a->m_Data.m_vFlow.Get()[0].m_vCmd.size(), 2u);
+    EXPECT_EQ(a->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_nKind, CMD_WAIT);
+    EXPECT_EQ(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
+    EXPECT_NE(a->m_Data.m_vFlow.Body(), d.m_vFlow.Body());
+    EXPECT_EQ(a->m_vecFlowRun[0].m_vecCmdRun.Body(), b->m_vecFlowRun[0].m_vecCmdRun.Body());
+    EXPECT_EQ(scene.m_SharedFlows.DerivedCount(), 1u);
+
+    a->OwnFlows()[0].m_vCmd[0].m_nTime = 99;
+    EXPECT_NE(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
+    EXPECT_EQ(a->m_vecFlowRun[0].m_lpFlow, &a->m_Data.m_vFlow.Get()[0]);
+    EXPECT_EQ(a->m_vecFlowRun[0].m_vecCmdRun[1].m_lpCmd, &a->m_Data.m_vFlow.Get()[0].m_vCmd[1]);
+    EXPECT_NE(a->m_vecFlowRun[0].m_vecCmdRun.Body(), b->m_vecFlowRun[0].m_vecCmdRun.Body());
+    EXPECT_NE(b->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_nTime, 99);
+    EXPECT_EQ(b->m_vecFlowRun[0].m_lpFlow, &b->m_Data.m_vFlow.Get()[0]);
+    EXPECT_EQ(b->m_vecFlowRun[0].m_vecCmdRun[1].m_lpCmd, &b->m_Data.m_vFlow.Get()[0].m_vCmd[1]);
 
     // Adding flows before index 0 keeps every run on its own flow.
     cChkVector<cFlow> extra;
     extra.push_back(WaitFlow(5));
     a->InsertFlows(&extra, 1, 0);
     ASSERT_EQ(a->m_vecFlowRun.size(), 2u);
-    for (size_t i = 0; i < 2; i++) EXPECT_EQ(a->m_vecFlowRun[i].m_lpFlow, &a->m_Data.m_vFlow[i]);
-    EXPECT_EQ(a->m_Data.m_vFlow[0].m_nTrigger, 5);
+    for (size_t i = 0; i < 2; i++) EXPECT_EQ(a->m_vecFlowRun[i].m_lpFlow, &a->m_Data.m_vFlow.Get()[i]);
+    EXPECT_EQ(a->m_Data.m_vFlow.Get()[0].m_nTrigger, 5);
+    EXPECT_EQ(b->m_Data.m_vFlow.size(), 1u);
     EXPECT_EQ(a->RemoveFlowsById(0), 0);
     EXPECT_TRUE(a->m_vecFlowRun.empty());
+    EXPECT_EQ(b->m_Data.m_vFlow.size(), 1u);
+    EXPECT_EQ(b->m_vecFlowRun.size(), 1u);
 }
 
 }  // namespace

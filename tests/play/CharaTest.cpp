@@ -656,7 +656,7 @@ TEST_F(CharaBase, ItemCommandsStopWithTwoWhenHpFalls) {
     d.m_nOperator = 0;
     d.m_nMaxHp = 10;
     cHero* h = AddHero(d);
-    cChkVector<cEdCmd> cmds;
+    cCmdList cmds;
     cmds.push_back(ItemSetStatus(0, 1, 3));
     cmds.push_back(ItemSetStatus(1, 0, 0));   // HP := 0
     cmds.push_back(ItemSetStatus(0, 1, 9));

@@ -485,7 +485,9 @@ TEST(ShotFormation, BoundsOfTheRecordAreHonoured) {
     EXPECT_TRUE(Fire(w, s, bolt).empty());
 }
 
-TEST(ShotSetup, ScaleZeroStoredBackAndRangeWithinAFrame) {
+// A size of 0 counts as 1 in the shot (the command's own record is raised
+// to 1 by the shot command itself before the launch: SharedFlowWritesTest).
+TEST(ShotSetup, ScaleZeroCountsAsOneAndRangeWithinAFrame) {
     cCombatWorld w(4);
     cChara* s = w.AddChara(1, 1, 400, 400);
     cEdShot rec = ShotRecord(40, 1);
@@ -493,8 +495,8 @@ TEST(ShotSetup, ScaleZeroStoredBackAndRangeWithinAFrame) {
     rec.m_bRangeLimit = 1;
     rec.m_nRange = 1;   // 16 dots less the shot's own width: nothing left
     auto v = Fire(w, s, rec);
-    EXPECT_EQ(rec.m_nSize, 1);
     ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0]->m_Shot.m_nSize, 1);
     int nSteps = 0;
     while (nSteps < 100 && !v[0]->Step()) nSteps++;
     EXPECT_EQ(nSteps + 1, 4);   // ends after one frame of 4 steps

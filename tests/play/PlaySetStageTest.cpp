@@ -3,6 +3,10 @@
 // map; a stage without a hero placement; judgement level 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/MemoryInfo.h"
+
 #include "foundation/Saturate.h"
 #include "play/Chara.h"
 #include "play/Hero.h"
@@ -11,6 +15,7 @@
 #include "play/PlayMap.h"
 #include "play/PlayScene.h"
 #include "play/PlaySetStage.h"
+#include "stage/CmdVocabulary.h"
 
 namespace {
 
@@ -91,6 +96,30 @@ TEST(PlaySetStage, JudgeLevelZeroAndAnUnusableSize) {
     EXPECT_EQ(h.Host().nCloseRequests, 1);
     EXPECT_TRUE(vecMapCell().empty());
 }
+
+// Every placed character holds the hero as its target 1, and the hero's
+// back-references hold each of them once, after the first set-up and after
+// a retry; linking a character again adds nothing.
+TEST(PlaySetStage, TheHerosBackReferencesHoldEachCharacterOnce) {
+    cPlayHarness h({"..........", ".HCCCCCC..", "..........", "##########"});
+    h.SetUp();
+    for (int nPass = 0; nPass < 2; nPass++) {
+        cHero& hero = h.Hero();
+        ASSERT_EQ(h.Ctx().lstChara.size(), 6u);
+        for (auto& p : h.Ctx().lstChara) {
+            EXPECT_EQ(p->m_vecTarget[0].Get(), &hero);
+            const CHARALINK link{cObjRef(p.get()), 0};
+            EXPECT_EQ(std::count(hero.m_vecLink.begin(), hero.m_vecLink.end(), link), 1);
+        }
+        EXPECT_EQ(hero.m_vecLink.size(), 7u);   // with the hero's own
+        cChara* pFirst = h.Ctx().lstChara.front().get();
+        pFirst->InitLinks(nullptr);
+        pFirst->LinkTo(&hero, 0);
+        EXPECT_EQ(hero.m_vecLink.size(), 7u);
+        h.Scene().SetStage(1, 0);
+    }
+}
+
 
 TEST(PlaySetStage, TheMapMustFitItsMemoryBudget) {
     const int64_t B = static_cast<int64_t>(cBlockMap::BLOCK_BYTES);
@@ -205,12 +234,13 @@ TEST(PlaySetStage, ThePlacementsMayMakeAtMostTheBoundOfObjects) {
     EXPECT_TRUE(h.Ctx().lstItem.empty());
 }
 
-// What the placed objects copy at set-up counts against a budget: a
-// character and each of its repeat copies carry the placement's flows. One
-// placement with 3 repeats makes 4 objects, so it takes four times what the
-// same placement without repeats takes; at that budget the stage plays, a
-// byte less and it is refused with the out-of-memory message before any
-// object is made. Sizes that would wrap 64 bits hold at the top.
+// What the placed objects make at set-up counts against a budget: a
+// character and each of its repeat copies carry a run per flow, and each
+// copy index its own command runs. One placement with 3 repeats makes 4
+// objects of 4 copy indexes, so it takes four times what the same
+// placement without repeats takes; at that budget the stage plays, a byte
+// less and it is refused with the out-of-memory message before any object
+// is made. Sizes that would wrap 64 bits hold at the top.
 TEST(PlaySetStage, ThePlacedObjectsCopiesMustFitTheirBudget) {
     EXPECT_EQ(SaturatingMul(uint64_t{1} << 40, uint64_t{1} << 30), UINT64_MAX);
     EXPECT_EQ(SaturatingAdd(UINT64_MAX - 1, 2), UINT64_MAX);
@@ -230,7 +260,7 @@ TEST(PlaySetStage, ThePlacedObjectsCopiesMustFitTheirBudget) {
     h.Stage().m_vCharaPlace.pop_back();
     const uint64_t nNone = PlayedPlacementBytes(h.Stage());
     const uint64_t nOne = nBase - nNone;
-    ASSERT_GT(nOne, 40u * 50u * sizeof(cEdCmd));   // at least its 2000 commands
+    ASSERT_GT(nOne, 40u * 50u * sizeof(cCmdRun));   // at least its 2000 command runs
     c.m_nRepeat = 3;
     h.Stage().m_vCharaPlace.push_back(c);
     EXPECT_EQ(PlayedPlacementBytes(h.Stage()), nNone + 4 * nOne);
@@ -255,25 +285,35 @@ TEST(PlaySetStage, ThePlacedObjectsCopiesMustFitTheirBudget) {
     EXPECT_GT(PlayedPlacementBytes(h.Stage()), PLAYED_OBJECT_MEMORY_BUDGET);
 }
 
-// The budget grows with the machine: a quarter of its memory, never less
-// than 256 MiB (also when the memory cannot be told). Ten thousand placed
-// characters each carrying 40 flows of 8 commands copy more than 256 MiB
-// (3.2 million commands), so a fixed budget refused a stage an author can
-// make; on a machine of 8 GiB (2 GiB of budget) the same stage fits.
-TEST(PlaySetStage, TheObjectBudgetIsAQuarterOfTheMachinesMemory) {
+// The budget grows with the memory the process may use: a quarter of it,
+// never less than 256 MiB (also when the memory cannot be told) unless that
+// is more than half of it (a container limited to 300 MiB gets 150 MiB, and
+// is refused a stage past that rather than killed).
+TEST(PlaySetStage, TheObjectBudgetIsAQuarterOfTheUsableMemory) {
     const uint64_t MiB = uint64_t{1} << 20, GiB = uint64_t{1} << 30;
-    const struct { uint64_t nPhysical, nBudget; } cases[] = {
+    const struct { uint64_t nUsable, nBudget; } cases[] = {
         {0, 256 * MiB},                  // unknown
+        {100 * MiB, 50 * MiB},           // the floor is at most half
+        {300 * MiB, 150 * MiB},
         {512 * MiB, 256 * MiB},
+        {600 * MiB, 256 * MiB},
         {GiB, 256 * MiB},                // a quarter is exactly the floor
         {GiB + 4, 256 * MiB + 1},
         {8 * GiB, 2 * GiB},
         {24 * GiB, 6 * GiB},
         {UINT64_MAX, UINT64_MAX / 4},
     };
-    for (const auto& c : cases) EXPECT_EQ(PlayedObjectBudgetFor(c.nPhysical), c.nBudget) << c.nPhysical;
-    EXPECT_GE(PlayedObjectMemoryBudget(), 256 * MiB);
+    for (const auto& c : cases) EXPECT_EQ(PlayedObjectBudgetFor(c.nUsable), c.nBudget) << c.nUsable;
+    EXPECT_EQ(PlayedObjectMemoryBudget(), PlayedObjectBudgetFor(GetUsableMemoryBytes()));
+}
 
+// Ten thousand placed characters each taking the same 40 flows of 8
+// commands, as a read leaves them (one shared list): each character costs
+// its object and its 40 runs, the 320 command runs count once. That is far
+// under the 256 MiB floor, where copies of the flows for each character
+// (3.2 million commands) were far over it. Placements holding lists of their
+// own (each its own body) count their command runs each.
+TEST(PlaySetStage, TenThousandCharactersSharingTheirFlowsFitTheFloor) {
     cPlayHarness h(Room());
     h.BuildStage();
     cCharaData c = h.CharaTemplate();
@@ -283,17 +323,23 @@ TEST(PlaySetStage, TheObjectBudgetIsAQuarterOfTheMachinesMemory) {
     c.m_nRepeat = 0;
     c.m_vFlow.resize(40);
     for (cFlow& f : c.m_vFlow) f.m_vCmd.resize(8);
+    c.m_vFlow.Seal();
     h.Stage().m_vCharaPlace.assign(10000, c);
-    const uint64_t nBytes = PlayedPlacementBytes(h.Stage());
-    EXPECT_GT(nBytes, 10000u * 320u * sizeof(cEdCmd));
-    EXPECT_GT(nBytes, PLAYED_OBJECT_MEMORY_BUDGET);
-    EXPECT_LE(nBytes, PlayedObjectBudgetFor(8 * GiB));
+    ASSERT_EQ(h.Stage().m_vCharaPlace[1].m_vFlow.Body(), h.Stage().m_vCharaPlace[9999].m_vFlow.Body());
+    const uint64_t nShared = PlayedPlacementBytes(h.Stage());
+    EXPECT_GE(nShared, 10000u * PlayedCharaBytes(40) + 320u * sizeof(cCmdRun));
+    EXPECT_LT(nShared, PLAYED_OBJECT_MEMORY_BUDGET / 2);
+    EXPECT_LT(nShared, 10000u * 320u * sizeof(cEdCmd));
+    for (cCharaData& p : h.Stage().m_vCharaPlace) p.m_vFlow.Unshare();
+    const uint64_t nOwn = PlayedPlacementBytes(h.Stage());
+    EXPECT_GE(nOwn, 10000u * (PlayedCharaBytes(40) + 320u * sizeof(cCmdRun)));
 }
 
-// An item placement's commands are copied at set-up too: an item carrying
-// 2000 commands counts at least its 2000 commands more than the stage
-// without it, and a budget a byte short of the whole refuses the stage.
-TEST(PlaySetStage, AnItemsCommandsCountInTheBudget) {
+// An item shares its placement's commands: an item carrying 2000 commands
+// costs its object only. One whose commands hold a loop gets them expanded
+// (a list made once for the items set up from it): its 2000 commands count,
+// and a budget a byte short of the whole refuses the stage.
+TEST(PlaySetStage, AnItemsCommandsCountInTheBudgetWhereLoopsChangeThem) {
     cPlayHarness h(Room());
     h.BuildStage();
     const uint64_t nNone = PlayedPlacementBytes(h.Stage());
@@ -302,9 +348,20 @@ TEST(PlaySetStage, AnItemsCommandsCountInTheBudget) {
     it.m_nY = 1;
     it.m_vCmd.resize(2000);
     h.Stage().m_vItemPlace.push_back(it);
+    EXPECT_EQ(PlayedPlacementBytes(h.Stage()), nNone + sizeof(cItem));
+    cEdCmd loop;
+    loop.m_bItemCmd = 1;
+    loop.m_nKind = static_cast<uint8_t>(CMD_LOOP - ITEMCMD_KIND_OFFSET);
+    loop.m_vParam.assign({2, 1});
+    it.m_vCmd[0] = loop;
+    h.Stage().m_vItemPlace.back() = it;
     const uint64_t nWith = PlayedPlacementBytes(h.Stage());
     ASSERT_GT(nWith, nNone);
     EXPECT_GE(nWith - nNone, sizeof(cItem) + 2000u * sizeof(cEdCmd));
+    // A second item of the same list adds its object only.
+    h.Stage().m_vItemPlace.push_back(h.Stage().m_vItemPlace.back());
+    EXPECT_EQ(PlayedPlacementBytes(h.Stage()), nWith + sizeof(cItem));
+    h.Stage().m_vItemPlace.pop_back();
 
     h.Header() = h.Stage();
     SetPlayedObjectMemoryBudget(nWith);

@@ -3,7 +3,13 @@
 // with that entry's own cell size.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "foundation/StopPoint.h"
+#include "foundation/Thread.h"
 #include "play/CharaBase.h"
+#include "play/EffectAnime.h"
 #include "play/PlayContext.h"
 #include "play/StageImages.h"
 #include "project/Database.h"
@@ -61,6 +67,67 @@ TEST(StageImages, GraphicNumberIsTheListEntryOnBothSides) {
 
     for (auto& sd : vecSdCharaExc) DDReleaseSurface(&sd);
     vecSdCharaExc.clear();
+    DDEnd();
+}
+
+// A close that reaches the game thread while a stage's start loads its
+// pictures gives the start up before the next set: nothing more is read.
+TEST(StageImages, AClosedThreadGivesUpBeforeTheNextSet) {
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 64, 64));
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("one.bmp", PlainBmp(32, 32)));
+    cDatabase db;
+    db.m_vBmpCharaExc.assign(2, cBmpCharaExc());
+    db.m_vBmpCharaExc[1].m_strBitmap = "one.bmp";
+    db.m_vSwordType.assign(1, cSwordType());
+    db.m_vSwordType[0].m_strBitmap[0] = db.m_vSwordType[0].m_strBitmap[1] = "one.bmp";
+    db.m_vEffect.assign(2, cEffect());
+    db.m_vEffect[1].m_strBitmap = "one.bmp";
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    ctx.lpDatabase = &db;
+
+    struct LOADER {
+        const char* pszWhat;
+        void (*pfnLoad)();
+        cChkVector<DDSURFACEDATA>* pSurfaces;
+    };
+    const LOADER aLoader[] = {
+        {"dedicated character bitmaps", LoadCharaExcImages, &vecSdCharaExc},
+        {"swords", LoadSwordImages, &vecSdSword},
+        {"effects", LoadEffectImages, &vecSdEffect},
+    };
+    for (const LOADER& l : aLoader) {
+        SCOPED_TRACE(l.pszWhat);
+        struct RUN {
+            const LOADER* pLoader;
+            bool bStopped = false;
+        } run{&l};
+        cThread th("thTest");
+        ASSERT_EQ(th.Start(
+                      [](void* p) -> unsigned {
+                          RUN& r = *static_cast<RUN*>(p);
+                          PostThreadMsg(GetCurrentThreadMsgId(), WM_QUIT_MSG);
+                          try {
+                              cStopPointScope stops;
+                              r.pLoader->pfnLoad();
+                          } catch (const cThreadStop&) {
+                              r.bStopped = true;
+                          }
+                          return 0;
+                      },
+                      &run),
+                  1);
+        th.Wait();
+        EXPECT_TRUE(run.bStopped);
+        for (const DDSURFACEDATA& sd : *l.pSurfaces) EXPECT_EQ(sd.nWidth, 0);
+        // Outside a frame's stop points the same load reads every set.
+        l.pfnLoad();
+        ASSERT_FALSE(l.pSurfaces->empty());
+        EXPECT_EQ((*l.pSurfaces)[0].nWidth, 32);
+        for (auto& sd : *l.pSurfaces) DDReleaseSurface(&sd);
+        l.pSurfaces->clear();
+    }
     DDEnd();
 }
 

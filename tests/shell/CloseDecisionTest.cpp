@@ -27,6 +27,10 @@ TEST(CloseDecision, Table) {
         // wait stops the game thread at once: its quit ends the wait too.
         {{CLOSE_FATAL, 0, 1, 4, 0, 1, 1}, false, CLOSE_ACTION_CLOSE, true},
         {{CLOSE_FATAL, 0, 0, 4, 0, 0, 0}, false, CLOSE_ACTION_CLOSE, false},     // full screen, not started
+        // A termination signal asks nothing where the player would be asked,
+        // and does not wait for a stage-play wait to end.
+        {{CLOSE_SIGNAL, 0, 1, 1, 0, 0, 1}, false, CLOSE_ACTION_CLOSE, true},
+        {{CLOSE_SIGNAL, 0, 1, 4, 0, 1, 1}, false, CLOSE_ACTION_CLOSE, true},
     };
     for (const auto& c : cases) {
         CLOSEDECISION d = DecideClose(c.s);

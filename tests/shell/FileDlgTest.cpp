@@ -86,6 +86,31 @@ TEST(FileDialogKind, NamesSortByLettersWithoutCaseAndDigitsByValue) {
                                            "x1y10"}));
 }
 
+// Names that compare equal by letters and values keep their byte order (so
+// the order never depends on the sort), and leading zeros do not count in a
+// run of digits; a cut never takes more bytes than allowed, nor half a
+// double-byte character.
+TEST(FileDialogKind, TiesKeepByteOrderAndCutsKeepWholeCharacters) {
+    struct LESS {
+        const char *a, *b;
+        bool bLess;
+    };
+    const LESS aLess[] = {
+        {"A", "a", true},   {"a", "A", false},   {"a007", "a10", true}, {"a10", "a007", false},
+        {"a07", "a7", true}, {"a7", "a07", false}, {"x", "x", false},
+    };
+    for (const LESS& c : aLess) EXPECT_EQ(FileNameLess(c.a, c.b), c.bLess) << c.a << " < " << c.b;
+    struct CUT {
+        const char* psz;
+        size_t nMax;
+        const char* pszCut;
+    };
+    const CUT aCut[] = {
+        {"abc", 3, "abc"}, {"abc", 2, "ab"}, {"aア", 3, "aア"}, {"aア", 2, "a"}, {"abc", 0, ""},
+    };
+    for (const CUT& c : aCut) EXPECT_EQ(CutSjis(c.psz, c.nMax), c.pszCut) << c.psz << " " << c.nMax;
+}
+
 TEST(FileDialogKind, FoldersAboveAndBelow) {
     struct CASE {
         const char* pszFolder;
@@ -320,6 +345,107 @@ TEST_F(FileDialog, LoadWalksIntoFoldersAndUp) {
     });
     EXPECT_EQ(r, 1);
     EXPECT_EQ(strPath, "mine\\Stage10.stg4_000");
+}
+
+// In the save mode Backspace belongs to the name being typed: the dialog
+// stays in its folder (a load goes up a folder with it, above).
+TEST_F(FileDialog, BackspaceWhileNamingASaveStaysInTheFolder) {
+    std::string strPath = "abc";
+    Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
+        script::Key(dlg, VK_BACK);
+        EXPECT_EQ(dlg.m_strFolder, "user_data\\rpl4");
+        script::Key(dlg, VK_ESCAPE);
+    });
+}
+
+// The save mode's keys belong to the name where the name is edited: Home
+// and End choose nothing in the list. Enter on a folder chosen in the list
+// opens it while the name is as it was when the folder was chosen; a name
+// typed since is saved instead.
+TEST_F(FileDialog, EnterOnAChosenFolderOpensItUntilANameIsTyped) {
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4/best"));
+    std::string strPath = "abc";
+    int r = Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
+        script::Key(dlg, 0x24);   // Home
+        script::Key(dlg, 0x23);   // End
+        EXPECT_EQ(dlg.m_nSel, -1);
+        script::Key(dlg, VK_DOWN);
+        script::Key(dlg, VK_DOWN);   // "best"
+        ASSERT_EQ(dlg.m_vEntries.at(static_cast<size_t>(dlg.m_nSel)).strName, "best");
+        script::Key(dlg, VK_RETURN);
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(dlg.m_strFolder, "user_data\\rpl4\\best");
+        script::Key(dlg, VK_DOWN);   // ".."
+        script::Paste(dlg.m_vecEdit.At(0), "mine");
+        script::Key(dlg, VK_RETURN);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "user_data\\rpl4\\best\\mine.rpl4_854");
+}
+
+// What a typed save name becomes: leading blanks are dropped; a path of
+// exactly 259 bytes is taken, one byte more is refused; a name whose file
+// would be a folder is neither taken nor asked about.
+TEST_F(FileDialog, TypedSaveNamesAtTheirLimits) {
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4/x.rpl4_854"));
+    // "user_data\rpl4\" (15 bytes) + the name + ".rpl4_854" (9 bytes).
+    const std::string str235(235, 'n'), str236(236, 'n');
+    struct CASE {
+        const char* pszWhat;
+        std::string strTyped;
+        std::string strPath;   // empty: not taken
+        size_t nBoxes;
+    };
+    const CASE aCase[] = {
+        {"leading blanks", "  abc", "user_data\\rpl4\\abc.rpl4_854", 0},
+        {"a path of 259 bytes", str235, "user_data\\rpl4\\" + str235 + ".rpl4_854", 0},
+        {"a path of 260 bytes", str236, "", 1},
+        {"the name of a folder", "x", "", 0},
+    };
+    boxes.SetFallback(IDYES);
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        const size_t nBefore = boxes.Count();
+        std::string strPath = "proposed";
+        bool bEnded = false;
+        int r = Run(FILEMODE_SAVEREPLAY, strPath, [&](cFileDlg& dlg) {
+            script::Paste(dlg.m_vecEdit.At(0), c.strTyped);
+            script::Click(dlg, IDC_FILE_OK);
+            bEnded = dlg.IsEnded();
+        });
+        EXPECT_EQ(bEnded, !c.strPath.empty());
+        EXPECT_EQ(r, c.strPath.empty() ? 0 : 1);
+        if (!c.strPath.empty()) {
+            EXPECT_EQ(strPath, c.strPath);
+        }
+        EXPECT_EQ(boxes.Count() - nBefore, c.nBoxes);
+    }
+}
+
+// A folder whose path would pass the limit is not opened; the list read
+// again keeps the chosen file chosen where it has moved to.
+TEST_F(FileDialog, TheListKeepsItsLimitsAndItsChoice) {
+    // "data\stg4\" (10 bytes) + 249: a path of 259 bytes.
+    const std::string strLong(249, 'f');
+    ASSERT_TRUE(dir.MakeDir("data/stg4/" + strLong));
+    std::string strPath;
+    Run(FILEMODE_LOADSTAGE, strPath, [&](cFileDlg& dlg) {
+        int nLong = -1;
+        for (size_t i = 0; i < dlg.m_vEntries.size(); i++)
+            if (dlg.m_vEntries[i].strName == strLong) nLong = static_cast<int>(i);
+        ASSERT_GE(nLong, 0);
+        dlg.Activate(nLong);
+        EXPECT_EQ(dlg.m_strFolder, "data\\stg4");
+        // The files: a.rpl4_700, b.stg4_854; "b" stays chosen when a file
+        // comes before it.
+        const int nB = static_cast<int>(dlg.m_vEntries.size()) - 1;
+        dlg.Select(nB);
+        ASSERT_EQ(dlg.m_vEntries.at(static_cast<size_t>(dlg.m_nSel)).strName, "b.stg4_854");
+        ASSERT_TRUE(dir.WriteFile("data/stg4/0.stg4_854", "x"));
+        dlg.Refresh();
+        EXPECT_EQ(dlg.m_nSel, nB + 1);
+        script::Key(dlg, VK_ESCAPE);
+    });
 }
 
 // A save into a sub-folder, typed with either separator; a typed folder name

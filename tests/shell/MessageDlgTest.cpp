@@ -2,6 +2,7 @@
 // box type, and the answer of a box closed without a button.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ScriptedDialogHost.h"
@@ -65,6 +66,32 @@ TEST(MessageDlg, TheBoxGrowsWithItsTextWithinThePicture) {
     cMessageDlg huge(std::string(1023, 'x').c_str(), "c", MB_OK);
     EXPECT_LE(huge.m_nWidth, 640);
     EXPECT_LE(huge.m_nHeight, 480);
+}
+
+// The box's size from its text, worked out by hand: 8 pixels a byte and a
+// margin of 24 on each side, between 240 and 560 wide; 90 pixels of caption,
+// gaps and buttons and 20 a line of text, a line wider than the text's room
+// taking as many lines as it needs.
+TEST(MessageDlg, TheBoxIsAsLargeAsItsLines) {
+    const std::string str64(64, 'x'), str65(65, 'x');
+    struct CASE {
+        const char* pszWhat;
+        std::string strText;
+        int nWidth, nHeight;
+    };
+    const CASE aCase[] = {
+        {"one line", "short", 240, 110},
+        {"a line break at the end adds no line", "終了しますか？\n", 240, 110},
+        {"three lines", "a\nb\nc", 240, 150},
+        {"an empty line inside counts", "a\n\nb", 240, 150},
+        {"64 bytes fill the widest box's 512", str64, 560, 110},
+        {"65 bytes take a second line", str65, 560, 130},
+    };
+    for (const CASE& c : aCase) {
+        cMessageDlg dlg(c.strText.c_str(), "c", MB_OK);
+        EXPECT_EQ(dlg.m_nWidth, c.nWidth) << c.pszWhat;
+        EXPECT_EQ(dlg.m_nHeight, c.nHeight) << c.pszWhat;
+    }
 }
 
 }  // namespace

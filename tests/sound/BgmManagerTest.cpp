@@ -17,6 +17,7 @@ using namespace soundtest;
 namespace {
 
 constexpr int kClip = 4410;   // 0.1 s at 44100
+constexpr int kSecond = 44100;
 
 std::vector<float> Sine(int nFrames)
 {
@@ -55,6 +56,18 @@ protected:
     {
         m_bgm.Release();
         SetAudioDeviceEnabled(true);
+    }
+    // n frames of the mixer, interleaved stereo.
+    static std::vector<float> RenderStereo(int n)
+    {
+        std::vector<float> v(2 * static_cast<size_t>(n));
+        GetAudioMixer().Render(v.data(), n);
+        return v;
+    }
+    static bool SynthHasTail()
+    {
+        std::lock_guard<std::mutex> lock(GetAudioMixer().GetLock());
+        return cMidiSynth::Get().HasTail();
     }
     // n frames of the mixer, left channel.
     std::vector<float> Render(int n)
@@ -248,21 +261,79 @@ TEST_F(BgmManagerTest, MidiPlaysThroughTheSynthesiser)
 TEST_F(BgmManagerTest, ARequestForNoPlayableMusicStopsThePlayingOgg)
 {
     ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
-    for (const char* pszName : {"", "bgm\\Tune", "bgm\\Tune.wav"}) {
-        SCOPED_TRACE(pszName);
+    // The last: a MIDI file that is not there.
+    const struct {
+        const char* pszName;
+        int nKnown;     // SetFile's answer
+    } aNames[] = {{"", 0}, {"bgm\\Tune", 0}, {"bgm\\Tune.wav", 0}, {"bgm\\none.mid", 1}};
+    for (const auto& name : aNames) {
+        SCOPED_TRACE(name.pszName);
         m_bgm.SetFile(0, "bgm\\tune.ogg", 100);
         ASSERT_TRUE(m_bgm.Play(0, 0, 1, 0, 1));
         ASSERT_GT(Peak(Render(kClip), 0, kClip), 0.4f);
-        EXPECT_EQ(m_bgm.SetFile(4, pszName, 100), 0);
+        EXPECT_EQ(m_bgm.SetFile(4, name.pszName, 100), name.nKnown);
         EXPECT_FALSE(m_bgm.Play(0, 4, 1, 0, 1));
         EXPECT_EQ(m_bgm.GetCurSlot(), -1);
         EXPECT_EQ(Peak(Render(3 * kClip), 0, 3 * kClip), 0.0f);
     }
 }
 
-namespace {
+// MIDI music that starts stops the Ogg music playing (here the MIDI song is
+// a rest: nothing is heard at all).
+TEST_F(BgmManagerTest, MidiMusicStopsTheOggMusic)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/rest.mid"), RestSong(960)));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    m_bgm.SetFile(0, "bgm\\tune.ogg", 100);
+    ASSERT_TRUE(m_bgm.Play(0, 0, 1, 0, 1));
+    ASSERT_GT(Peak(Render(kClip), 0, kClip), 0.4f);
+    ASSERT_EQ(m_bgm.SetFile(4, "bgm\\rest.mid", 100), 1);
+    ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+    EXPECT_LT(Peak(Render(3 * kClip), 0, 3 * kClip), 1.0e-5f);
+}
 
-constexpr int kSecond = 44100;
+// A MIDI song's volume is a percent of full, and 100 or more is full: at
+// 150 it is heard as at 100, at 50 at half that.
+TEST_F(BgmManagerTest, MidiVolumeIsAPercentOfFull)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/held.mid"), HeldNoteSong(false)));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    float aPeak[3] = {};
+    const int aVolume[3] = {100, 150, 50};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\held.mid", aVolume[i]), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+        std::vector<float> v = Render(kSecond * 2 / 5);
+        aPeak[i] = Peak(v, kSecond / 5, v.size());
+        m_bgm.Stop();
+        Render(kSecond);
+    }
+    ASSERT_GT(aPeak[0], 0.01f);
+    EXPECT_NEAR(aPeak[1], aPeak[0], aPeak[0] / 50);
+    EXPECT_NEAR(aPeak[2], aPeak[0] / 2, aPeak[0] / 50);
+}
+
+// Counts out of range (no channel, more than sixteen; no slot) set nothing
+// up: every request then does nothing.
+TEST_F(BgmManagerTest, InitRefusesCountsOutOfRange)
+{
+    for (const BGMINITDATA& rec : {BGMINITDATA{0, aOggBgmFiles, aMidiBgmFiles, BGM_SLOT_COUNT, 0},
+                                   BGMINITDATA{17, aOggBgmFiles, aMidiBgmFiles, BGM_SLOT_COUNT, 0},
+                                   BGMINITDATA{1, aOggBgmFiles, aMidiBgmFiles, 0, 0}}) {
+        cBgmManager bgm;
+        EXPECT_FALSE(bgm.Init(rec));
+        EXPECT_FALSE(bgm.IsSetUp());
+        EXPECT_EQ(bgm.SetFile(0, "bgm\\tune.ogg", 100), 0);
+        EXPECT_TRUE(bgm.Play(0, 0, 1, 0, 1));
+        EXPECT_EQ(Peak(Render(kClip), 0, kClip), 0.0f);
+    }
+    cBgmManager bgm;
+    EXPECT_TRUE(bgm.Init(BGMINITDATA{16, aOggBgmFiles, aMidiBgmFiles, BGM_SLOT_COUNT, 0}));
+}
+
+namespace {
 
 // An organ note held by the sustain pedal: program 19, pedal down and the
 // note at the start, the note released under the pedal at 0.25 s and the
@@ -274,21 +345,36 @@ std::vector<uint8_t> PedalSong()
                                  0x81, 0x70, 0x80, 0x3C, 0x00, 0x81, 0x70, 0xFF, 0x2F, 0x00}))});
 }
 
-// Two seconds of rest, then the pedalled organ note for the last quarter
-// second of the song (the note released under the pedal at 2.125 s, the end
-// at 2.25 s).
-std::vector<uint8_t> LatePedalSong()
+// Two seconds of rest, then the pedalled organ note on nChannel (0..15) for
+// the last quarter second of the song (the note released under the pedal at
+// 2.125 s, the end at 2.25 s).
+std::vector<uint8_t> LatePedalSong(int nChannel = 0)
 {
+    const int c = nChannel & 0x0F;
     return Join({SmfHeader(0, 1, 480),
-                 SmfTrack(Bytes({0x8F, 0x00, 0xC0, 0x13, 0x00, 0xB0, 0x40, 0x7F, 0x00, 0x90, 0x3C, 0x64,
-                                 0x78, 0x80, 0x3C, 0x00, 0x78, 0xFF, 0x2F, 0x00}))});
+                 SmfTrack(Bytes({0x8F, 0x00, 0xC0 | c, 0x13, 0x00, 0xB0 | c, 0x40, 0x7F, 0x00, 0x90 | c, 0x3C, 0x64,
+                                 0x78, 0x80 | c, 0x3C, 0x00, 0x78, 0xFF, 0x2F, 0x00}))});
+}
+
+// A second of rest, an organ note from 1 s to 1.5 s let go by its key (the
+// song's own release), a rest, and from 2 s the note again, held to the end
+// at 2.25 s by the sustain pedal (released under it at 2.125 s) or by its
+// key.
+std::vector<uint8_t> ReleasedThenHeldSong(bool bPedal)
+{
+    cSmfBuilder ev;
+    ev.Raw({0x00, 0xC0, 0x13, 0x87, 0x40, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x00});
+    if (bPedal) ev.Raw({0x83, 0x60, 0xB0, 0x40, 0x7F, 0x00, 0x90, 0x3C, 0x64, 0x78, 0x80, 0x3C, 0x00, 0x78});
+    else ev.Raw({0x83, 0x60, 0x90, 0x3C, 0x64, 0x81, 0x70});
+    ev.Raw({0xFF, 0x2F, 0x00});
+    return Join({SmfHeader(0, 1, 480), SmfTrack(ev.Bytes())});
 }
 
 }  // namespace
 
-// However a MIDI song stops, it falls silent at once, even with its sustain
-// pedal down: a stop of the music, a failed request, a switch to Ogg music
-// and the end of a song that does not loop.
+// However a MIDI song stops, it falls silent, even with its sustain pedal
+// down: a stop of the music, a failed request, a switch to Ogg music and the
+// end of a song that does not loop.
 TEST_F(BgmManagerTest, AStoppedMidiSongFallsSilentWithItsPedalDown)
 {
     ASSERT_TRUE(WriteBytes(m_dir.File("bgm/pedal.mid"), PedalSong()));
@@ -319,30 +405,232 @@ TEST_F(BgmManagerTest, AStoppedMidiSongFallsSilentWithItsPedalDown)
         std::vector<float> v = Render(kSecond / 5);
         ASSERT_GT(Peak(v, 0, v.size()), 0.01f);          // the organ sounds
         c.pfnStop(m_bgm);
-        // The song (which does not loop) ends 0.3 s later; from 0.4 s on,
-        // nothing of it is heard.
+        // The song (which does not loop) ends 0.3 s later; its notes die
+        // away within a bounded tail, and from 0.7 s on nothing of it is
+        // heard.
         v = Render(kSecond * 3 / 2);
-        EXPECT_LT(Peak(v, kSecond * 2 / 5, v.size()), 1.0e-4f);
+        EXPECT_LT(Peak(v, kSecond * 7 / 10, v.size()), 1.0e-4f);
     }
 }
 
 // At its loop point a song lets go of its notes, those the pedal holds too,
 // and its next pass plays whole: the pedalled note at the end of a pass dies
-// away in the rest at the start of the next, whose own note then sounds.
+// away in the rest at the start of the next, whose own note then sounds. So
+// on the first MIDI channel and on the last, the sixteenth.
 TEST_F(BgmManagerTest, ALoopingMidiSongLetsItsNotesGoAtItsLoopPoint)
 {
-    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/late.mid"), LatePedalSong()));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    for (int nChannel : {0, 15}) {
+        SCOPED_TRACE(testing::Message() << "channel " << nChannel + 1);
+        ASSERT_TRUE(WriteBytes(m_dir.File("bgm/late.mid"), LatePedalSong(nChannel)));
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\late.mid", 100), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+        const size_t nPass = kSecond * 9 / 4;                // 2.25 s
+        std::vector<float> v = Render(static_cast<int>(2 * nPass));
+        // The first rest (from its second half: the echo of what the
+        // synthesiser played before has died away by then).
+        EXPECT_LT(Peak(v, kSecond, 2 * kSecond - 100), 1.0e-4f);
+        EXPECT_GT(Peak(v, 2 * kSecond, nPass), 0.01f);       // the first note
+        // The second pass's rest, from 0.75 s after the loop point.
+        EXPECT_LT(Peak(v, nPass + kSecond * 3 / 4, nPass + 2 * kSecond - 100), 1.0e-4f);
+        EXPECT_GT(Peak(v, nPass + 2 * kSecond, 2 * nPass), 0.01f);   // its own note
+    }
+}
+
+namespace {
+
+// The same note let go at another moment of the synthesiser's 64-frame
+// blocks changes a little differently from one sample to the next: a step is
+// the song's own up to a tenth more. (A cut is a step of the note's whole
+// level, several times the song's own.)
+constexpr float kStepMargin = 1.1f;
+
+// The ways a MIDI song stops; for each, whether it is played looping, and
+// when it stops (seconds, the song playing from 0).
+struct STOPCASE {
+    const char* pszName;
+    int bLoop;
+    double dStop;
+    void (*pfnStop)(cBgmManager& bgm);
+};
+
+const STOPCASE aStopCases[] = {
+    {"music 0", 1, 0.2, [](cBgmManager& bgm) { bgm.Stop(); }},
+    {"a failed request", 1, 0.2,
+     [](cBgmManager& bgm) {
+         bgm.SetFile(1, "bgm\\none.ogg", 100);
+         EXPECT_FALSE(bgm.Play(0, 1, 1, 0, 1));
+     }},
+    {"a switch to Ogg music", 1, 0.2,
+     [](cBgmManager& bgm) {
+         bgm.SetFile(1, "bgm\\tune.ogg", 0);    // heard at volume 0: silent
+         EXPECT_TRUE(bgm.Play(0, 1, 1, 0, 1));
+     }},
+    {"the end of a song that does not loop", 0, 0.5, [](cBgmManager&) {}},
+    // The player goes, and no other takes the synthesiser over.
+    {"a MIDI request that fails", 1, 0.2,
+     [](cBgmManager& bgm) {
+         bgm.SetFile(1, "bgm\\none.mid", 100);
+         EXPECT_FALSE(bgm.Play(0, 1, 1, 0, 1));
+     }},
+};
+
+}  // namespace
+
+// A stopped MIDI song is not cut off: its organ note, held by its key or by
+// the sustain pedal (on the first channel, or on the sixteenth at half
+// volume), dies away
+// with no step in the wave larger than the song's own largest from one
+// sample to the next: it is still heard just after the stop, and has died
+// away (the pedal lifted) a fifth of a second later. Within a bounded tail
+// nothing at all is heard, and the synthesiser is no longer mixed.
+TEST_F(BgmManagerTest, AStoppedMidiSongDiesAwayWithoutAStep)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/pedal.mid"), HeldNoteSong(true)));
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/held.mid"), HeldNoteSong(false)));
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/pedal16.mid"), HeldNoteSong(true, 15)));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    const struct {
+        const char* pszSong;
+        int nVolume;
+    } aSongs[] = {{"bgm\\pedal.mid", 100}, {"bgm\\held.mid", 100}, {"bgm\\pedal16.mid", 50}};
+    for (const auto& song : aSongs) {
+        for (const STOPCASE& c : aStopCases) {
+            SCOPED_TRACE(testing::Message() << song.pszSong << " at volume " << song.nVolume << ", " << c.pszName);
+            ASSERT_EQ(m_bgm.SetFile(4, song.pszSong, song.nVolume), 1);
+            ASSERT_TRUE(m_bgm.Play(0, 4, c.bLoop, 0, 1));
+            std::vector<float> v = RenderStereo(kSecond / 5);
+            c.pfnStop(m_bgm);
+            std::vector<float> w = RenderStereo(kSecond);
+            v.insert(v.end(), w.begin(), w.end());
+            const size_t nStop = static_cast<size_t>(c.dStop * kSecond);
+            const size_t nEnd = v.size() / 2;
+            const float fOwn = LargestStep(v, 0, nStop);
+            const float fLevel = PeakOfFrames(v, nStop - kSecond / 100, nStop);
+            ASSERT_GT(fLevel, 0.01f);                               // the note sounds at the stop
+            EXPECT_LE(LargestStep(v, nStop - 1, nEnd), kStepMargin * fOwn);
+            // 5 to 10 ms after the stop the note is still heard, a little
+            // softer: it dies away.
+            EXPECT_GT(PeakOfFrames(v, nStop + kSecond / 200, nStop + kSecond / 100), fLevel / 3);
+            EXPECT_LT(PeakOfFrames(v, nStop + kSecond / 5, nStop + kSecond / 4), fLevel / 10);
+            // From 0.35 s after the stop nothing at all.
+            EXPECT_EQ(PeakOfFrames(v, nStop + kSecond * 35 / 100, nEnd), 0.0f);
+            EXPECT_FALSE(SynthHasTail());
+        }
+    }
+}
+
+// A song stopped in a rest, its last note long died away, has nothing to
+// fade: its tail ends at once (within a step of the tail and its fade).
+TEST_F(BgmManagerTest, AStopInARestEndsTheTailAtOnce)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/late.mid"), ReleasedThenHeldSong(false)));
     ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
     ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
     ASSERT_EQ(m_bgm.SetFile(4, "bgm\\late.mid", 100), 1);
     ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
-    const size_t nPass = kSecond * 9 / 4;                // 2.25 s
-    std::vector<float> v = Render(static_cast<int>(2 * nPass));
-    // The first rest (from its second half: the echo of what the synthesiser
-    // played before has died away by then).
-    EXPECT_LT(Peak(v, kSecond, 2 * kSecond - 100), 1.0e-4f);
-    EXPECT_GT(Peak(v, 2 * kSecond, nPass), 0.01f);       // the first note
-    // The second pass's rest, from 0.75 s after the loop point.
-    EXPECT_LT(Peak(v, nPass + kSecond * 3 / 4, nPass + 2 * kSecond - 100), 1.0e-4f);
-    EXPECT_GT(Peak(v, nPass + 2 * kSecond, 2 * nPass), 0.01f);   // its own note
+    RenderStereo(kSecond * 19 / 10);       // 0.4 s after the first note was let go
+    m_bgm.Stop();
+    EXPECT_TRUE(SynthHasTail());
+    RenderStereo(kSecond / 20);
+    EXPECT_FALSE(SynthHasTail());
+}
+
+// A note whose release outlasts the tail's bound (strings, still above
+// -60 dB a second after their release) is faded out, not cut, at the bound:
+// no step larger than the song's own from 0.29 s after the stop (the strings'
+// own release has larger ones before), and silence from 0.35 s.
+TEST_F(BgmManagerTest, ALongReleaseIsFadedOutAtTheTailsBound)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/strings.mid"), HeldNoteSong(false, 0, 48)));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    ASSERT_EQ(m_bgm.SetFile(4, "bgm\\strings.mid", 100), 1);
+    ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+    std::vector<float> v = RenderStereo(kSecond / 5);
+    m_bgm.Stop();
+    std::vector<float> w = RenderStereo(kSecond);
+    v.insert(v.end(), w.begin(), w.end());
+    const size_t nStop = kSecond / 5, nEnd = v.size() / 2;
+    // Still well heard a quarter of a second into its release.
+    EXPECT_GT(PeakOfFrames(v, nStop + kSecond / 4, nStop + kSecond / 4 + kSecond / 100), 0.01f);
+    EXPECT_GT(PeakOfFrames(v, nStop + kSecond * 29 / 100, nStop + kSecond * 3 / 10), 0.01f);
+    EXPECT_LE(LargestStep(v, nStop + kSecond * 29 / 100, nEnd), kStepMargin * LargestStep(v, 0, nStop));
+    EXPECT_EQ(PeakOfFrames(v, nStop + kSecond * 35 / 100, nEnd), 0.0f);
+}
+
+// At its loop point a song lets its notes go and begins again at once: the
+// organ note at the end of a pass, held by the pedal or by its key, dies
+// away in the rest that begins the next pass, with no step larger than the
+// song's own (the song lets the same note go once itself).
+TEST_F(BgmManagerTest, ALoopingMidiSongLoopsWithoutAStep)
+{
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    for (bool bPedal : {true, false}) {
+        SCOPED_TRACE(bPedal ? "held by the pedal" : "held by its key");
+        ASSERT_TRUE(WriteBytes(m_dir.File("bgm/late.mid"), ReleasedThenHeldSong(bPedal)));
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\late.mid", 100), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+        const std::vector<float> v = RenderStereo(kSecond * 3);
+        const size_t nLoop = kSecond * 9 / 4;
+        ASSERT_GT(PeakOfFrames(v, nLoop - kSecond / 100, nLoop), 0.01f);
+        EXPECT_LE(LargestStep(v, nLoop - 1, v.size() / 2), kStepMargin * LargestStep(v, 0, nLoop));
+        EXPECT_GT(PeakOfFrames(v, nLoop, nLoop + kSecond / 100), 0.01f);    // let go, not cut
+        EXPECT_LT(PeakOfFrames(v, nLoop + kSecond * 3 / 4, nLoop + kSecond), 1.0e-4f);
+    }
+}
+
+// A new song that comes while the old one's tail still sounds cuts it short:
+// the old note fades out within a few milliseconds, without a step, and the
+// new song (here a rest) begins on a reset synthesiser with nothing of the
+// old one under it. The same when the new song follows a song that was
+// paused rather than stopped (an undecided slot's Ogg music pausing the MIDI
+// song), and when the old song is taken over while it plays.
+TEST_F(BgmManagerTest, ANewSongCutsTheOldOnesTailShort)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/held.mid"), HeldNoteSong(false)));
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/rest.mid"), RestSong(960)));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    struct CASE {
+        const char* pszName;
+        void (*pfnBefore)(cBgmManager& bgm);   // what ends the old song, 30 ms before the new one
+        bool bPlaysOn;                          // the old song plays on until the new one
+    } aCases[] = {
+        {"after a stop", [](cBgmManager& bgm) { bgm.Stop(); }, false},
+        {"after a pause",
+         [](cBgmManager& bgm) {
+             bgm.SetFile(1, "bgm\\tune.dat", 0);    // undecided: Ogg, which pauses the MIDI song
+             EXPECT_TRUE(bgm.Play(0, 1, 1, 1, 1));
+         },
+         false},
+        {"while it plays", [](cBgmManager&) {}, true},
+    };
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\held.mid", 100), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+        std::vector<float> v = RenderStereo(kSecond / 5);
+        c.pfnBefore(m_bgm);
+        std::vector<float> w = RenderStereo(kSecond * 3 / 100);
+        v.insert(v.end(), w.begin(), w.end());
+        const size_t nNew = v.size() / 2;
+        const size_t nStop = c.bPlaysOn ? nNew : kSecond / 5;
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\rest.mid", 100), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+        w = RenderStereo(kSecond / 2);
+        v.insert(v.end(), w.begin(), w.end());
+        const size_t nEnd = v.size() / 2;
+        const float fLevel = PeakOfFrames(v, nNew - kSecond / 100, nNew);
+        EXPECT_GT(fLevel, 0.01f);                                        // the old note was heard till then
+        // It fades: 10 to 12.5 ms into the new song it is still heard.
+        EXPECT_GT(PeakOfFrames(v, nNew + kSecond / 100, nNew + kSecond / 80), fLevel / 5);
+        EXPECT_LE(LargestStep(v, nStop - 1, nEnd), kStepMargin * LargestStep(v, 0, nStop));
+        // From 25 ms into the new song nothing of the old one, its reverb's
+        // echo included (below -100 dB).
+        EXPECT_LT(PeakOfFrames(v, nNew + kSecond / 40, nEnd), 1.0e-5f);
+    }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "SoundFixtures.h"
 #include "sound/MidiSequencer.h"
 
@@ -9,9 +12,15 @@ namespace {
 
 constexpr int kRate = 44100;
 
-// Records every event with the number of frames rendered before it.
+// Records every event with the number of frames rendered before it. A song
+// that sends more events than any of these songs holds is caught in a loop
+// (one that takes no time, say): the sink throws, so the test fails rather
+// than hangs.
 class cFakeSink : public IMidiSink {
 public:
+    struct TooManyEvents : std::runtime_error {
+        TooManyEvents() : std::runtime_error("the song sent more events than it holds: it is caught in a loop") {}
+    };
     struct EVENT {
         uint64_t nFrame;
         std::string strWhat;
@@ -21,21 +30,34 @@ public:
     {
         char sz[32];
         std::snprintf(sz, sizeof(sz), "%02X %02X %02X", s, d1, d2);
-        m_v.push_back({m_nFrames, sz});
+        Record(sz);
     }
     void SysEx(const uint8_t* p, uint32_t n) override
     {
-        m_v.push_back({m_nFrames, "sysex " + std::to_string(n) + " " + std::to_string(p[0]) + " " + std::to_string(p[n - 1])});
+        Record("sysex " + std::to_string(n) + " " + std::to_string(p[0]) + " " + std::to_string(p[n - 1]));
     }
-    void AllNotesOff() override { m_v.push_back({m_nFrames, "off"}); }
-    void AllSoundOff() override { m_v.push_back({m_nFrames, "soundoff"}); }
+    void AllNotesOff() override { Record("off"); }
+    void FadeOut() override { Record("fadeout"); }
+    void FadePaused() override { Record("fadepaused"); }
     void Render(float* pOut, int nFrames, float fGain) override
     {
         for (int i = 0; i < 2 * nFrames; ++i) pOut[i] += fGain;
         m_nFrames += static_cast<uint64_t>(nFrames);
     }
+    int RenderTail(float*, int) override { return 0; }
     std::vector<EVENT> m_v;
     uint64_t m_nFrames = 0;
+
+private:
+    void Record(const char* psz)
+    {
+        Record(std::string(psz));
+    }
+    void Record(std::string str)
+    {
+        if (m_v.size() >= 10000) throw TooManyEvents();
+        m_v.push_back({m_nFrames, std::move(str)});
+    }
 };
 
 std::ostream& operator<<(std::ostream& os, const cFakeSink::EVENT& e)
@@ -81,7 +103,7 @@ TEST(MidiSequencer, EventsLandOnTheirSampleAcrossTempoChanges)
     RenderFrames(seq, sink, 5 * kRate);
     const uint64_t nNoteOn = kRate / 2 + kRate / 4;                  // 0.75 s
     const uint64_t nNoteOff = nNoteOn + kRate / 2 + kRate;           // 192 ticks at 0.25 s, 96 at 1 s
-    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{nNoteOn, "90 3C 40"}, {nNoteOff, "80 3C 00"}, {nNoteOff, "soundoff"}}));
+    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{nNoteOn, "90 3C 40"}, {nNoteOff, "80 3C 00"}, {nNoteOff, "fadeout"}}));
     EXPECT_EQ(seq.GetState(), SEQ_STOPPED);
     EXPECT_EQ(seq.GetPosition(), 0u);
     // Stopped at its end, the song no longer renders the synthesiser.
@@ -96,6 +118,13 @@ TEST(MidiSequencer, TimeCodeDivisionCountsTicksPerSecond)
     std::vector<uint64_t> v = ComputeEventSamples(smf, kRate);
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v[0], static_cast<uint64_t>(kRate / 2));
+    // 29 frames a second means 29.97: at 100 ticks a frame, tick 2997 is at
+    // one second.
+    cSmfFile drop = Song(0xE364, Bytes({0x97, 0x35, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}));
+    ASSERT_TRUE(drop.HasImage());
+    v = ComputeEventSamples(drop, kRate);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0], static_cast<uint64_t>(kRate));
 }
 
 TEST(MidiSequencer, LoopingSongRestartsAfterItsEnd)
@@ -123,7 +152,8 @@ TEST(MidiSequencer, PauseHoldsTheSongAndStopRewindsIt)
     cFakeSink sink;
     seq.Start(false);
     RenderFrames(seq, sink, 1000);
-    seq.Pause();
+    seq.Pause(&sink);
+    seq.Pause(&sink);                         // already paused: nothing more
     EXPECT_EQ(seq.GetState(), SEQ_PAUSED);
     std::vector<float> v(2 * 4000, 0.0f);
     seq.Render(v.data(), 4000, sink, 1.0f);
@@ -131,7 +161,8 @@ TEST(MidiSequencer, PauseHoldsTheSongAndStopRewindsIt)
     EXPECT_EQ(sink.m_nFrames, 1000u);
     seq.Start(false);
     RenderFrames(seq, sink, kRate);
-    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{0, "C0 10 00"}, {kRate / 2, "90 3C 40"}, {kRate / 2, "soundoff"}}));
+    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{
+                            {0, "C0 10 00"}, {1000, "fadepaused"}, {kRate / 2, "90 3C 40"}, {kRate / 2, "fadeout"}}));
 
     sink.m_v.clear();
     seq.Start(false);
@@ -141,7 +172,7 @@ TEST(MidiSequencer, PauseHoldsTheSongAndStopRewindsIt)
     seq.Start(false);
     RenderFrames(seq, sink, 10);
     const uint64_t n = sink.m_nFrames;
-    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{n - 110, "C0 10 00"}, {n - 10, "soundoff"}, {n - 10, "C0 10 00"}}));
+    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{n - 110, "C0 10 00"}, {n - 10, "fadeout"}, {n - 10, "C0 10 00"}}));
 }
 
 // A long system-exclusive message is sent whole, and what follows it is not
@@ -193,9 +224,12 @@ TEST(MidiSequencer, F7PacketsAreSentAndRunningStatusCrossesLongEvents)
     std::vector<std::string> v;
     for (const auto& e : sink.m_v) v.push_back(e.strWhat);
     EXPECT_EQ(v, (std::vector<std::string>{"90 3C 40", "sysex 5 65 0", "90 3E 40", "sysex 2 126 9", "B1 07 64",
-                                           "90 40 40", "soundoff"}));
+                                           "90 40 40", "fadeout"}));
 }
 
+// A looping song of no length at all plays its events once and stops: were
+// it to loop, its every pass would take no time, and one render would never
+// end (the sink's bound turns that into a failure).
 TEST(MidiSequencer, SongWithoutLengthDoesNotLoopForever)
 {
     cSmfFile smf = Song(96, Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}));
@@ -203,7 +237,47 @@ TEST(MidiSequencer, SongWithoutLengthDoesNotLoopForever)
     seq.Load(&smf, kRate);
     cFakeSink sink;
     seq.Start(true);
-    RenderFrames(seq, sink, 100);
+    EXPECT_NO_THROW(RenderFrames(seq, sink, 100));
     EXPECT_EQ(seq.GetState(), SEQ_STOPPED);
-    EXPECT_EQ(sink.m_v.size(), 2u);
+    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{0, "90 3C 40"}, {0, "fadeout"}}));
+}
+
+// A channel message is sent with its data bytes as seven-bit values, and one
+// in an F7 packet with as many data bytes as its kind has (a program change
+// one), whatever else the packet holds.
+TEST(MidiSequencer, ChannelMessagesCarryTheirOwnDataBytes)
+{
+    cSmfFile smf = Song(96, Bytes({
+        0x00, 0x90, 0xBC, 0xC0,                    // data bytes with the high bit
+        0x00, 0xF7, 0x03, 0xC1, 0x05, 0x33,        // a program change and a stray byte
+        0x00, 0xF7, 0x03, 0xD2, 0x45, 0x11,        // channel pressure and a stray byte
+        0x00, 0xFF, 0x2F, 0x00}));
+    ASSERT_TRUE(smf.HasImage());
+    cMidiSequencer seq;
+    seq.Load(&smf, kRate);
+    cFakeSink sink;
+    seq.Start(false);
+    RenderFrames(seq, sink, 10);
+    std::vector<std::string> v;
+    for (const auto& e : sink.m_v) v.push_back(e.strWhat);
+    EXPECT_EQ(v, (std::vector<std::string>{"90 3C 40", "C1 05 00", "D2 45 00", "fadeout"}));
+}
+
+// A song that ends inside a system-exclusive message begun without its end
+// byte starts its next pass afresh: an F7 packet at the start is a message
+// of its own, not the rest of the one left open.
+TEST(MidiSequencer, TheNextPassDoesNotContinueAnOpenSysEx)
+{
+    cSmfFile smf = Song(96, Bytes({
+        0x00, 0xF7, 0x03, 0xB0, 0x07, 0x64,        // a channel message in a packet
+        0x60, 0xF0, 0x02, 0x41, 0x10,              // a system-exclusive message left open
+        0x00, 0xFF, 0x2F, 0x00}));
+    ASSERT_TRUE(smf.HasImage());
+    cMidiSequencer seq;
+    seq.Load(&smf, kRate);
+    cFakeSink sink;
+    seq.Start(true);
+    const uint64_t nLen = kRate / 2;
+    RenderFrames(seq, sink, nLen + 1);
+    EXPECT_EQ(sink.m_v, (std::vector<cFakeSink::EVENT>{{0, "B0 07 64"}, {nLen, "off"}, {nLen, "B0 07 64"}}));
 }

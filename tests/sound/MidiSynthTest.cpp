@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "SoundFixtures.h"
 #include "platform/Clock.h"
 #include "sound/AudioSystem.h"
 #include "sound/MidiSynth.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -100,6 +105,18 @@ TEST_F(MidiSynthTest, AllSoundOffCutsEveryNoteAtOnce)
     EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
 }
 
+// A pitch bend is its two data bytes, the first the low seven bits: 00 60 is
+// 12288, a semitone up at the default range of two; middle C sounds as C
+// sharp (277.2 Hz, a period of 159.1 frames).
+TEST_F(MidiSynthTest, APitchBendTakesItsLowBitsFirst)
+{
+    m_synth.ShortMessage(0xE0, 0x00, 0x60);
+    m_synth.ShortMessage(0x90, 60, 100);
+    std::vector<float> v(2 * static_cast<size_t>(kSecond / 2), 0.0f);
+    m_synth.Render(v.data(), kSecond / 2, 1.0f);
+    EXPECT_NEAR(static_cast<double>(soundtest::RepeatPeriod(v, kSecond / 5, kSecond / 10, 100, 250)), 159.1, 1.0);
+}
+
 namespace {
 
 // The MIDI library lists SDL's audio devices while its settings are made; the
@@ -125,3 +142,64 @@ TEST(MidiSettings, WaitWhileTheAudioDeviceIsOpeningOrClosing)
 }
 
 }  // namespace
+
+namespace {
+
+// Sets or clears an environment variable for the life of the object, then
+// puts back what was there.
+class cEnvSetting {
+public:
+    cEnvSetting(const char* pszName, const char* pszValue) : m_strName(pszName)
+    {
+        const char* p = std::getenv(pszName);
+        m_bHad = p != nullptr;
+        if (m_bHad) m_strOld = p;
+        if (pszValue != nullptr) setenv(pszName, pszValue, 1);
+        else unsetenv(pszName);
+    }
+    ~cEnvSetting()
+    {
+        if (m_bHad) setenv(m_strName.c_str(), m_strOld.c_str(), 1);
+        else unsetenv(m_strName.c_str());
+    }
+    cEnvSetting(const cEnvSetting&) = delete;
+    cEnvSetting& operator=(const cEnvSetting&) = delete;
+
+private:
+    std::string m_strName, m_strOld;
+    bool m_bHad = false;
+};
+
+}  // namespace
+
+// The soundfont is the path set, else the one MOSSGROVE_SOUNDFONT names,
+// else the first of the system's that is there; a name that is no file (a
+// folder, nothing) is passed over.
+TEST(MidiSoundFont, TheSetPathThenTheEnvironmentThenTheSystemsOwn)
+{
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("set.sf2", std::string("x")));
+    ASSERT_TRUE(dir.WriteFile("env.sf2", std::string("x")));
+    ASSERT_TRUE(dir.MakeDir("folder.sf2"));
+    const std::string strSet = dir.File("set.sf2"), strEnv = dir.File("env.sf2");
+    {
+        cEnvSetting env("MOSSGROVE_SOUNDFONT", strEnv.c_str());
+        SetMidiSoundFontPath(strSet.c_str());
+        EXPECT_EQ(FindMidiSoundFont(), strSet);
+        SetMidiSoundFontPath(dir.File("folder.sf2").c_str());
+        EXPECT_EQ(FindMidiSoundFont(), strEnv);
+        SetMidiSoundFontPath(nullptr);
+        EXPECT_EQ(FindMidiSoundFont(), strEnv);
+    }
+    std::string strSystem;
+    for (const char* psz : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+        if (strSystem.empty() && std::filesystem::is_regular_file(psz)) strSystem = psz;
+    }
+    if (strSystem.empty()) return;    // neither of the two first system soundfonts is installed
+    {
+        cEnvSetting env("MOSSGROVE_SOUNDFONT", dir.File("folder.sf2").c_str());
+        EXPECT_EQ(FindMidiSoundFont(), strSystem);
+    }
+    cEnvSetting env("MOSSGROVE_SOUNDFONT", nullptr);
+    EXPECT_EQ(FindMidiSoundFont(), strSystem);
+}

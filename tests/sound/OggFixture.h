@@ -91,6 +91,21 @@ inline size_t HeaderPagesEnd(const std::vector<uint8_t>& v)
     return PageEnd(PageEnd(0));
 }
 
+// Where each page of an encoded file begins (a page: 27 bytes of head, its
+// segment table, then the segments).
+inline std::vector<size_t> PageStarts(const std::vector<uint8_t>& v)
+{
+    std::vector<size_t> vStarts;
+    size_t nAt = 0;
+    while (nAt + 27 <= v.size() && std::memcmp(v.data() + nAt, "OggS", 4) == 0) {
+        vStarts.push_back(nAt);
+        size_t nBody = 0;
+        for (size_t k = 0; k < v[nAt + 26]; ++k) nBody += v[nAt + 27 + k];
+        nAt += 27 + v[nAt + 26] + nBody;
+    }
+    return vStarts;
+}
+
 // The page checksum of the Ogg format (polynomial 0x04C11DB7, not
 // reflected, starting from zero, over the page with its checksum field
 // zeroed).

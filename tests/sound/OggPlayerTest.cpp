@@ -1,13 +1,20 @@
 // The Ogg voice against the mixer: files of other rates than the output's.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include <vorbis/codec.h>
 
 #include "OggFixture.h"
 #include "SoundFixtures.h"
+#include "foundation/Log.h"
+#include "platform/Clock.h"
 #include "sound/AudioMixer.h"
 #include "sound/OggPlayer.h"
 #include "support/TempDir.h"
@@ -162,4 +169,137 @@ TEST(OggPlayer, AFileWhoseCodeBooksCannotBeBuiltIsRefused)
             EXPECT_FALSE(voice.Open("x.ogg")) << "byte " << nAt << " set to " << int{byValue};
         }
     EXPECT_GT(nFound, 0);
+}
+
+// A file that cannot be played is refused with its reason in the report; a
+// damaged one plays what it holds, and the report names the file and the
+// damage once: a page whose checksum is wrong or that is missing from the
+// sequence (where its bytes begin), or the file cut short.
+TEST(OggPlayer, DamagedFilesAreNamedInTheReport)
+{
+    cTempDir dir;
+    // Noise, which takes many pages (four seconds of it).
+    std::vector<float> vNoise(4 * 44100);
+    uint32_t nSeed = 1;
+    for (float& f : vNoise) {
+        nSeed = nSeed * 1103515245u + 12345u;
+        f = 0.3f * (static_cast<float>(nSeed >> 16 & 0x7FFF) / 16384.0f - 1.0f);
+    }
+    const std::vector<uint8_t> vOgg = EncodeOgg(vNoise, 1, 44100);
+    const std::vector<size_t> vPage = PageStarts(vOgg);
+    ASSERT_GE(vPage.size(), 6u);            // two header pages and several of sound
+    auto Without = [&](size_t nPage) {
+        std::vector<uint8_t> v(vOgg.begin(), vOgg.begin() + static_cast<std::ptrdiff_t>(vPage[nPage]));
+        if (nPage + 1 < vPage.size()) v.insert(v.end(), vOgg.begin() + static_cast<std::ptrdiff_t>(vPage[nPage + 1]), vOgg.end());
+        return v;
+    };
+    std::vector<uint8_t> vFlipped(vOgg);
+    vFlipped[vPage[3] + 100] ^= 0x5A;       // inside the second page of sound
+    const std::string strSize = std::to_string(vOgg.size() / 2);
+    struct CASE {
+        const char* pszName;
+        std::vector<uint8_t> v;     // empty with bWrite false: no file
+        bool bWrite;
+        bool bOpens;
+        std::string strLog;
+    } aCases[] = {
+        {"whole", vOgg, true, true, ""},
+        {"missing", {}, false, false, U8(u8"Ogg x.ogg Create ファイルが開けません\n")},
+        {"empty", {}, true, false, U8(u8"Ogg x.ogg Init 空のファイル\n")},
+        {"not Ogg Vorbis", std::vector<uint8_t>(300, 0xFF), true, false, U8(u8"Ogg x.ogg Init Ogg Vorbisのデータがない\n")},
+        {"a page of sound whose checksum is wrong", vFlipped, true, true,
+         U8(u8"Ogg x.ogg Init データが不正 (") + std::to_string(vPage[3]) + U8(u8" バイト目): 読めない部分を読み飛ばします\n")},
+        {"a page of sound missing", Without(3), true, true,
+         U8(u8"Ogg x.ogg Init データが不正 (") + std::to_string(vPage[3]) + U8(u8" バイト目): 読めない部分を読み飛ばします\n")},
+        {"cut in the middle of a page", std::vector<uint8_t>(vOgg.begin(), vOgg.begin() + static_cast<std::ptrdiff_t>(vOgg.size() / 2)),
+         true, true, U8(u8"Ogg x.ogg Init ファイルが途中で切れている (") + strSize + U8(u8" バイト): あるところまでを再生します\n")},
+        {"cut after a whole page", std::vector<uint8_t>(vOgg.begin(), vOgg.begin() + static_cast<std::ptrdiff_t>(vPage[4])), true, true,
+         U8(u8"Ogg x.ogg Init ファイルが途中で切れている (") + std::to_string(vPage[4]) + U8(u8" バイト): あるところまでを再生します\n")},
+    };
+    cAudioMixer mixer(44100);
+    cOggVoice voice(mixer);
+    std::vector<float> vOut(2 * 4096);
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        std::remove(dir.File("x.ogg").c_str());
+        if (c.bWrite) {
+            ASSERT_TRUE(WriteBytes(dir.File("x.ogg"), c.v));
+        }
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        voice.Discard();
+        ASSERT_EQ(voice.Open("x.ogg"), c.bOpens);
+        if (c.bOpens) {
+            // Played through, the damage met is not named a second time.
+            voice.Play();
+            for (int i = 0; i < 100 && voice.IsPlaying(); ++i) mixer.Render(vOut.data(), 4096);
+            EXPECT_FALSE(voice.IsPlaying());
+        }
+        EXPECT_EQ(ReadText(dir.File("Report_Game.txt")), c.strLog);
+    }
+}
+
+// A voice played again after its end starts again from the start.
+TEST(OggPlayer, PlayedAgainAfterItsEndAVoiceStartsAgain)
+{
+    cTempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.File("x.ogg"), EncodeOgg(Sine(4410), 1, 44100)));
+    cAudioMixer mixer(44100);
+    cOggVoice voice(mixer);
+    ASSERT_TRUE(voice.Open("x.ogg"));
+    std::vector<float> vFirst(2 * 8820), vAgain(2 * 8820);
+    voice.Play();
+    mixer.Render(vFirst.data(), 8820);
+    EXPECT_FALSE(voice.IsPlaying());
+    voice.Play();
+    EXPECT_TRUE(voice.IsPlaying());
+    mixer.Render(vAgain.data(), 8820);
+    EXPECT_EQ(vAgain, vFirst);
+}
+
+// An Ogg file with no sound at all, set to loop, plays nothing and ends: a
+// pass that gives no frame is not begun again and again. (A watchdog turns
+// a render that never returns into a failure.)
+TEST(OggPlayer, AFileWithNoSoundEndsEvenWhenItLoops)
+{
+    cTempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.File("none.ogg"), EncodeOgg({}, 1, 44100)));
+    cAudioMixer mixer(44100);
+    cOggVoice voice(mixer);
+    ASSERT_TRUE(voice.Open("none.ogg"));
+    voice.SetLoop(OGG_LOOP_FOREVER);
+    voice.Play();
+    std::atomic<bool> bDone{false};
+    std::thread watchdog([&bDone] {
+        const uint32_t nStart = GetTicks();
+        while (!bDone.load()) {
+            if (GetTicks() - nStart > 60000) {
+                std::fputs("OggPlayer.AFileWithNoSoundEndsEvenWhenItLoops: a render did not return in a minute: the "
+                           "voice is caught in a loop\n", stderr);
+                std::abort();
+            }
+            SleepMs(10);
+        }
+    });
+    std::vector<float> v(2 * 1024, 1.0f);
+    mixer.Render(v.data(), 1024);
+    bDone = true;
+    watchdog.join();
+    EXPECT_FALSE(voice.IsPlaying());
+    for (float f : v) EXPECT_EQ(f, 0.0f);
+}
+
+// A file that fails to open leaves no channel playing.
+TEST(OggPlayer, AFailedOpenLeavesNoChannelPlaying)
+{
+    cTempDir dir;
+    ASSERT_TRUE(WriteBytes(dir.File("x.ogg"), EncodeOgg(Sine(4410), 1, 44100)));
+    cVoxPlayer vox;
+    ASSERT_TRUE(vox.Load());
+    ASSERT_TRUE(vox.CreatePlayers(2));
+    OGGFILEDATA good{"x.ogg", 100};
+    OGGFILEDATA missing{"none.ogg", 100};
+    ASSERT_TRUE(vox.PlayOgg(1, &good, 1, 100));
+    EXPECT_EQ(vox.GetPlaying(), 1);
+    EXPECT_FALSE(vox.PlayOgg(1, &missing, 1, 100));
+    EXPECT_EQ(vox.GetPlaying(), -1);
 }

@@ -139,6 +139,10 @@ TEST(SmfFile, DamagedButPlayableFilesAreReadWithinTheirBytes)
         {"a chunk of another kind between tracks",
          Join({SmfHeader(1, 2, 96), SmfTrack(vNote), Bytes({'X', 'Y', 'Z', 'W', 0, 0, 0, 2, 1, 2}),
                SmfTrack(Bytes({0x70, 0x91, 0x3C, 0x40}))}), 4, 112},
+        {"two chunks of other kinds between tracks",
+         Join({SmfHeader(1, 2, 96), SmfTrack(vNote), Bytes({'X', 'Y', 'Z', 'W', 0, 0, 0, 2, 1, 2}),
+               Bytes({'Q', 'R', 'S', 'T', 0, 0, 0, 4, 0x00, 0x92, 0x3C, 0x40}),
+               SmfTrack(Bytes({0x70, 0x91, 0x3C, 0x40}))}), 4, 112},
         {"no tracks at all", [] {
              auto v = Join({SmfHeader(0, 0, 96), SmfTrack({})});
              return v;
@@ -175,6 +179,7 @@ TEST(SmfFile, RefusedFilesAreLoggedWithTheirReason)
         {"no track after the header", Join({SmfHeader(0, 1, 96), Bytes({'X', 'T', 'r', 'k', 0, 0, 0, 0})}),
          U8(u8"Midi t.mid Init 標準MIDIでない(4)\n")},
         {"division 0", Join({SmfHeader(0, 1, 0), vTrack}), U8(u8"Midi t.mid Init 標準MIDIでない(6)\n")},
+        {"time code of 0 ticks a frame", Join({SmfHeader(0, 1, 0xE700), vTrack}), U8(u8"Midi t.mid Init 標準MIDIでない(6)\n")},
     };
     cTempDir dir;
     for (const CASE& c : aCases) {
@@ -247,6 +252,48 @@ TEST(SmfFile, DamagedTracksPlayUpToTheirDamage)
     ASSERT_TRUE(smfLong.HasImage());
     EXPECT_EQ(smfLong.m_pTrack, Image(96, Bytes({0x00, 0xC0, 0x05, 0x00, 0xC1, 0x05, 0x70, 0x91, 0x40, 0x50,
                                                  0x82, 0x10, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})));
+}
+
+// A file cut short plays what it holds, and the report names the file and
+// what is missing: the track whose bytes run past the end of the file (how
+// many of how many it has), or the tracks the header counts that are not
+// there. A whole file, or one with more track chunks than the header counts,
+// says nothing.
+TEST(SmfFile, AFileCutShortIsNamedInTheReport)
+{
+    // Two notes and the end: 20 bytes of events.
+    const auto vEvents = Bytes({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0x90, 0x3E, 0x40, 0x60, 0x80,
+                                0x3E, 0x00, 0x00, 0xFF, 0x2F, 0x00});
+    const auto vWhole = Join({SmfHeader(0, 1, 96), SmfTrack(vEvents)});
+    const auto vTwo = Join({SmfHeader(1, 2, 96), SmfTrack(vEvents), SmfTrack(vEvents)});
+    struct CASE {
+        const char* pszName;
+        std::vector<uint8_t> v;
+        size_t nEvents;      // with the end-of-track
+        std::string strLog;
+    } aCases[] = {
+        {"whole", vWhole, 5, ""},
+        {"cut in its only track", std::vector<uint8_t>(vWhole.begin(), vWhole.begin() + 22 + 10), 3,
+         U8(u8"Midi t.mid Init トラック 1 がファイルの終わりで切れている (20 バイトのうち 10 バイト): あるところまでを再生します\n")},
+        {"cut in its second track", std::vector<uint8_t>(vTwo.begin(), vTwo.end() - 7), 8,
+         U8(u8"Midi t.mid Init トラック 2 がファイルの終わりで切れている (20 バイトのうち 13 バイト): あるところまでを再生します\n")},
+        {"cut between its tracks", std::vector<uint8_t>(vTwo.begin(), vTwo.begin() + 14 + 28), 5,
+         U8(u8"Midi t.mid Init トラック 2 以降がない (ヘッダでは 2 トラック): あるトラックだけを再生します\n")},
+        {"cut in the second track's chunk head", std::vector<uint8_t>(vTwo.begin(), vTwo.begin() + 14 + 28 + 5), 5,
+         U8(u8"Midi t.mid Init トラック 2 以降がない (ヘッダでは 2 トラック): あるトラックだけを再生します\n")},
+        {"fewer tracks than the header counts", Join({SmfHeader(1, 5, 96), SmfTrack(vEvents)}), 5,
+         U8(u8"Midi t.mid Init トラック 2 以降がない (ヘッダでは 5 トラック): あるトラックだけを再生します\n")},
+        {"more tracks than the header counts", Join({vWhole, SmfTrack(vEvents)}), 5, ""},
+    };
+    cTempDir dir;
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        cSmfFile smf = Merge(c.v);
+        ASSERT_TRUE(smf.HasImage());
+        EXPECT_EQ(smf.m_vEvents.size(), c.nEvents);
+        EXPECT_EQ(ReadText(dir.File("Report_Game.txt")), c.strLog);
+    }
 }
 
 TEST(SmfFile, LoadReadsThroughTheFileSystemAndReportsAMissingFile)

@@ -49,6 +49,8 @@ TEST(WaveFile, ReaderAcceptsAndRefusesAsTheTableSays)
         {"data not whole blocks", [&] { WAVSPEC w = Mono16(Bytes({1, 2, 3, 4, 5, 6, 7})); return BuildWav(w); }, true, 6, ""},
         {"stereo, one frame and a half", [&] { WAVSPEC w = Mono16(Bytes({1, 2, 3, 4, 5, 6})); w.nChannels = 2; return BuildWav(w); }, true, 4, ""},
         {"odd chunk before fmt", [&] { WAVSPEC w = Mono16(v8); w.bJunkBeforeFmt = true; return BuildWav(w); }, true, 8, ""},
+        // The data chunk is looked for after the format chunk only.
+        {"data before fmt", [&] { WAVSPEC w = Mono16(v8); w.bDataBeforeFmt = true; return BuildWav(w); }, false, 0, ""},
         {"other RIFF form", [&] { WAVSPEC w = Mono16(v8); w.pszForm = "AVI "; return BuildWav(w); }, false, 0, kNotRiff},
         {"empty file", [] { return std::vector<uint8_t>(); }, false, 0, kNotRiff},
         {"cut inside fmt", [&] { auto v = BuildWav(Mono16(v8)); v.resize(12 + 8 + 10); return v; }, false, 0, kBadFmt},
@@ -56,6 +58,15 @@ TEST(WaveFile, ReaderAcceptsAndRefusesAsTheTableSays)
              cByteBuilder b;
              b.Raw("RIFF", 4).U32(12).Raw("WAVE", 4).Raw("data", 4).U32(0);
              return b.Bytes();
+         }, false, 0, ""},
+        // The chunks are looked for within the file only.
+        {"RIFF size past the end, no data chunk", [&] {
+             WAVSPEC w = Mono16(v8);
+             w.bData = false;
+             auto v = BuildWav(w);
+             v[4] = 0xFF; v[5] = 0xFF; v[6] = 0xFF; v[7] = 0x7F;
+             v.insert(v.end(), {'d', 'a', 't'});
+             return v;
          }, false, 0, ""},
         {"RIFF size past the end", [&] {
              auto v = BuildWav(Mono16(v8));

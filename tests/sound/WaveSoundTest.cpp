@@ -196,6 +196,112 @@ TEST_F(WaveSoundTest, ASoundThatFailedToLoadIsSilentAndReported)
     for (float f : Render(4)) EXPECT_EQ(f, 0.0f);
 }
 
+// Every sample size plays at its level: 8 bits unsigned around 128, 16, 24
+// and 32 bits signed, the full negative value at -1; the two channels of a
+// stereo sound stay apart.
+TEST_F(WaveSoundTest, EverySampleSizePlaysAtItsLevel)
+{
+    ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+    const float f127 = 127.0f / 128.0f;
+    struct CASE {
+        const char* pszName;
+        uint16_t nBits;
+        uint16_t nChannels;
+        std::vector<uint8_t> vSamples;
+        std::vector<float> vWant;      // left and right of each frame
+    } aCases[] = {
+        {"8 bits", 8, 1, Bytes({0x00, 0x80, 0xFF, 0x40}), {-1.0f, -1.0f, 0.0f, 0.0f, f127, f127, -0.5f, -0.5f}},
+        {"8 bits stereo", 8, 2, Bytes({0x00, 0xFF, 0x80, 0xC0}), {-1.0f, f127, 0.0f, 0.5f}},
+        {"16 bits", 16, 1, Pcm16({-32768, 0, 16384, -1}), {-1.0f, -1.0f, 0.0f, 0.0f, 0.5f, 0.5f, -1.0f / 32768, -1.0f / 32768}},
+        {"24 bits", 24, 1, Bytes({0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x40, 0xFF, 0xFF, 0x7F}),
+         {-1.0f, -1.0f, -1.0f / 8388608, -1.0f / 8388608, 0.5f, 0.5f, 8388607.0f / 8388608, 8388607.0f / 8388608}},
+        {"32 bits", 32, 1, Bytes({0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x40}),
+         {-1.0f, -1.0f, -0.5f, -0.5f, 0.5f, 0.5f}},
+    };
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        WAVSPEC w;
+        w.nBits = c.nBits;
+        w.nChannels = c.nChannels;
+        w.vSamples = c.vSamples;
+        ASSERT_TRUE(WriteBytes(m_dir.File("format.wav"), BuildWav(w)));
+        // The tables stay with the fixture: the sound layer keeps them.
+        m_vFile = {File("format.wav", 1)};
+        m_vData.assign(1, SOUNDDATA{});
+        DS_LoadSounds(m_vData, m_vFile, 0);
+        ASSERT_EQ(m_vData[0].lpBuffers.size(), 1u);
+        DS_Play(&m_vData[0], 0);
+        const int nFrames = static_cast<int>(c.vWant.size() / 2);
+        std::vector<float> v(c.vWant.size());
+        GetAudioMixer().Render(v.data(), nFrames);
+        EXPECT_EQ(v, c.vWant);
+        DS_FreeBuffers(&m_vData[0]);
+    }
+}
+
+// A wave the sound buffer cannot be made of is reported and stays silent: a
+// block size that is not the channels times the sample size, a rate below
+// 100 Hz. At 100 Hz it plays.
+TEST_F(WaveSoundTest, WavesNoBufferCanBeMadeOfAreReported)
+{
+    ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+    struct CASE {
+        const char* pszName;
+        int nBlockAlign;
+        uint32_t nRate;
+        bool bMade;
+    } aCases[] = {
+        {"block of 4 bytes for 16-bit mono", 4, 44100, false},
+        {"block of 1 byte for 16-bit mono", 1, 44100, false},
+        {"99 Hz", -1, 99, false},
+        {"100 Hz", -1, 100, true},
+    };
+    for (const CASE& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        WAVSPEC w;
+        w.vSamples = Ramp(8);
+        w.nBlockAlign = c.nBlockAlign;
+        w.nRate = c.nRate;
+        ASSERT_TRUE(WriteBytes(m_dir.File("odd.wav"), BuildWav(w)));
+        m_vFile = {File("odd.wav", 1)};
+        m_vData.assign(1, SOUNDDATA{});
+        DS_LoadSounds(m_vData, m_vFile, 0);
+        EXPECT_EQ(m_vData[0].lpBuffers.size(), c.bMade ? 1u : 0u);
+        EXPECT_EQ(Report(), c.bMade ? std::string() : U8(u8"odd.wav生成失敗！\n"));
+        DS_FreeBuffers(&m_vData[0]);
+    }
+}
+
+// Loading again makes only the sounds that have no buffers yet: one already
+// made keeps its buffers and the volume set on them.
+TEST_F(WaveSoundTest, LoadingAgainLeavesTheSoundsAlreadyMade)
+{
+    ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+    m_vFile = {File("ramp.wav", 1), File("ramp.wav", 1)};
+    m_vData.resize(1);
+    DS_LoadSounds(m_vData, m_vFile, -1000);
+    ASSERT_EQ(m_vData[0].lpBuffers.size(), 1u);
+    const int nVoice = m_vData[0].lpBuffers[0];
+    DS_SetVolume(&m_vData[0], 0, -500, 0);
+    m_vData.resize(2);
+    DS_LoadSounds(m_vData, m_vFile, -2000);
+    EXPECT_EQ(m_vData[0].lpBuffers, std::vector<int>{nVoice});
+    EXPECT_EQ(DS_GetVolume(&m_vData[0], 0), -500);
+    EXPECT_EQ(DS_GetVolume(&m_vData[1], 0), -2000);
+}
+
+// A sound played with the looping flag starts again at its end.
+TEST_F(WaveSoundTest, ALoopingPlayStartsAgainAtItsEnd)
+{
+    ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+    m_vFile = {File("ramp.wav", 1)};
+    m_vData.resize(1);
+    DS_LoadSounds(m_vData, m_vFile, 0);
+    DS_Play(&m_vData[0], DSBPLAY_LOOPING);
+    EXPECT_EQ(Render(10), (std::vector<float>{R(1), R(2), R(3), R(4), R(5), R(6), R(7), R(8), R(1), R(2)}));
+}
+
 TEST_F(WaveSoundTest, WithoutInitEveryFunctionReturnsAtOnce)
 {
     SOUNDDATA d;

@@ -702,6 +702,73 @@ TEST_F(StageFile, RepairsOfASharedCopyLeaveTheCommonPaletteEntry) {
     EXPECT_EQ(std::as_const(ctx).vChara[PALETTE_COMMON][1].m_vFlow[1].m_vCmd[0].m_pShot->m_nNum, 5);
 }
 
+// Item placements that take a palette entry's commands share one copy of
+// them the same way: charged once (a budget a byte short of the stage and
+// that copy fails the read), the read's own copy and not the entry's list,
+// each placement still holding its own value, and the stage's repairs of
+// the copy (a get-item naming a stage palette item the stage lacks) leaving
+// the common palette's entry as it was.
+TEST_F(StageFile, InheritedItemCommandsAreOneSharedCopy) {
+    ctx.FillDatabase(4);
+    constexpr int nPlaced = 20;
+    cEdCmd get;
+    get.m_bItemCmd = 1;
+    get.m_nKind = static_cast<uint8_t>(CMD_GET_ITEM - ITEMCMD_KIND_OFFSET);
+    get.m_vParam.assign(static_cast<size_t>(GetCmdParamCount(true, get.m_nKind)), 0);
+    get.m_vParam[0] = 1;   // the stage palette
+    get.m_vParam[1] = 5;   // past its two entries
+    get.m_strText = "an item command";
+    ctx.vItem[PALETTE_COMMON].resize(2);
+    ctx.vItem[PALETTE_COMMON][1].m_vCmd.assign(300, get);
+    ctx.vItem[PALETTE_COMMON][1].m_vCmd.Seal();
+    auto build = [](bool bInherit) {
+        cStage st = PlayableStage("items");
+        cItemData placed;
+        placed.m_nInheritType = PALETTE_COMMON;
+        placed.m_nInheritNum = 1;
+        placed.m_vInheritFlag[ITEM_CMD_GROUP] = bInherit ? 1 : 0;
+        st.m_vItemPlace.assign(nPlaced, placed);
+        return st;
+    };
+    auto bytes = [this](cStage st) {
+        std::vector<uint8_t> v = WriteBytes(st);
+        cByteBuilder b;
+        b.Raw(v.data(), v.size());
+        return b;
+    };
+    const cByteBuilder plain = bytes(build(false));
+    const cByteBuilder inheriting = bytes(build(true));
+    nFileVer = DATA_VERSION;
+    std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(plain.Bytes()));
+    cStage noCmds;
+    noCmds.Read(fp.get());
+    ASSERT_FALSE(fp->IsFailed());
+    const uint64_t nPlain = fp->Charged();
+    const uint64_t nCopy = CmdListBytes(ctx.vItem[PALETTE_COMMON][1].m_vCmd);
+    for (const bool bOk : {true, false}) {
+        bFileMemErr = 0;
+        std::unique_ptr<cDataFile> f(cDataFile::FromBytes(inheriting.Bytes()));
+        f->SetMemoryBudget(nPlain + nCopy - (bOk ? 0 : 1));
+        cStage st;
+        st.Read(f.get());
+        EXPECT_EQ(f->IsFailed(), !bOk);
+        EXPECT_EQ(bFileMemErr, bOk ? 0 : 1);
+        if (!bOk) continue;
+        f.reset();
+        ASSERT_EQ(st.m_vItemPlace.size(), static_cast<size_t>(nPlaced));
+        const cCmdList& first = st.m_vItemPlace[0].m_vCmd;
+        ASSERT_EQ(first.size(), 300u);
+        for (int i = 1; i < nPlaced; i++) EXPECT_EQ(st.m_vItemPlace[i].m_vCmd.Body(), first.Body()) << i;
+        EXPECT_NE(first.Body(), ctx.vItem[PALETTE_COMMON][1].m_vCmd.Body());
+        EXPECT_EQ(first[7].m_vParam[1], 1);   // repaired in the copy
+        EXPECT_EQ(std::as_const(ctx).vItem[PALETTE_COMMON][1].m_vCmd[7].m_vParam[1], 5);
+        st.m_vItemPlace[2].m_vCmd[7].m_strText = "changed";
+        EXPECT_EQ(std::as_const(st).m_vItemPlace[3].m_vCmd[7].m_strText, "an item command");
+        EXPECT_EQ(st.m_vItemPlace[0].m_vCmd.Holders(), nPlaced - 1);
+    }
+    nFileVer = DATA_VERSION;
+}
+
 // The player is told why a stage that would take too much memory cannot be
 // read; the next unreadable stage gets the plain message again.
 TEST_F(StageFile, LoadStageSaysWhenAStageWouldTakeTooMuchMemory) {

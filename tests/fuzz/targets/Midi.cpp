@@ -20,10 +20,12 @@ public:
         if (n > 0) m_nSum += p[0] + p[n - 1];
     }
     void AllNotesOff() override {}
-    void AllSoundOff() override {}
+    void FadeOut() override {}
+    void FadePaused() override {}
     void Render(float* pOut, int nFrames, float fGain) override {
         for (int i = 0; i < 2 * nFrames; ++i) pOut[i] += fGain * 0.0f;
     }
+    int RenderTail(float*, int) override { return 0; }
     size_t m_nEvents = 0;
     uint64_t m_nSum = 0;
 };

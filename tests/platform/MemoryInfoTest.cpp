@@ -1,0 +1,163 @@
+// The memory the process may use: the control group's limit read from
+// fixture folders laid out as the kernel lays out its cgroup files, under
+// cgroup v2 (memory.max) and v1 (memory.limit_in_bytes), and the lower of
+// that and the machine's memory.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/MemoryInfo.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr uint64_t MiB = uint64_t{1} << 20, GiB = uint64_t{1} << 30;
+
+TEST(MemoryInfo, LimitValues) {
+    const struct {
+        const char* pszText;
+        uint64_t nLimit;
+    } aCase[] = {
+        {"536870912\n", 512 * MiB},
+        {"  1073741824  \n", GiB},
+        {"max\n", UINT64_MAX},           // v2: no limit
+        {"max", UINT64_MAX},
+        {"9223372036854771712\n", 9223372036854771712ull},   // v1's "no limit": a number past any machine
+        {"", UINT64_MAX},                // empty or missing file: no limit known
+        {"12abc\n", UINT64_MAX},         // garbage
+        {"-5\n", UINT64_MAX},
+        {"1e9\n", UINT64_MAX},
+        {"99999999999999999999999\n", UINT64_MAX},   // past 64 bits
+        {"18446744073709551615\n", UINT64_MAX},
+        {"0\n", 0},
+    };
+    for (const auto& c : aCase) EXPECT_EQ(ParseMemoryLimit(c.pszText), c.nLimit) << c.pszText;
+}
+
+TEST(MemoryInfo, ProcCgroupLines) {
+    std::string strV2, strV1;
+    ParseProcCgroup("0::/user.slice/user-1000.slice/session-2.scope\n", &strV2, &strV1);
+    EXPECT_EQ(strV2, "/user.slice/user-1000.slice/session-2.scope");
+    EXPECT_EQ(strV1, "");
+    ParseProcCgroup("12:cpu,cpuacct:/a\n4:memory:/docker/abc\n1:name=systemd:/s\n0::/\n", &strV2, &strV1);
+    EXPECT_EQ(strV1, "/docker/abc");
+    EXPECT_EQ(strV2, "/");
+    // The controller among others of its line; a path holding a colon.
+    ParseProcCgroup("7:blkio,memory:/x:y\n", &strV2, &strV1);
+    EXPECT_EQ(strV1, "/x:y");
+    EXPECT_EQ(strV2, "");
+    // A memory-like name is not the controller; garbage lines are skipped.
+    ParseProcCgroup("3:memoryx:/no\nrubbish\n5:memory:relative\n", &strV2, &strV1);
+    EXPECT_EQ(strV1, "");
+}
+
+TEST(MemoryInfo, MountLines) {
+    const std::string strInfo =
+        "22 1 0:20 / /sys rw,nosuid shared:7 - sysfs sysfs rw\n"
+        "30 22 0:26 / /sys/fs/cgroup ro,nosuid shared:9 - tmpfs tmpfs ro,mode=755\n"
+        "35 30 0:31 /docker/abc /sys/fs/cgroup/memory rw,nosuid shared:15 - cgroup cgroup rw,memory\n"
+        "36 30 0:32 / /sys/fs/cgroup/cpu\\040set rw - cgroup cgroup rw,cpuset\n"
+        "31 30 0:27 / /sys/fs/cgroup/unified rw shared:10 - cgroup2 cgroup2 rw,nsdelegate\n";
+    const CGROUPMOUNTS m = ParseCgroupMounts(strInfo);
+    EXPECT_EQ(m.strV1Point, "/sys/fs/cgroup/memory");
+    EXPECT_EQ(m.strV1Root, "/docker/abc");
+    EXPECT_EQ(m.strV2Point, "/sys/fs/cgroup/unified");
+    EXPECT_EQ(m.strV2Root, "/");
+    const CGROUPMOUNTS none = ParseCgroupMounts("22 1 0:20 / /sys rw - sysfs sysfs rw\nshort line\n");
+    EXPECT_EQ(none.strV1Point, "");
+    EXPECT_EQ(none.strV2Point, "");
+}
+
+// A v2 hierarchy: the process's group has no limit of its own, its parent
+// has 512 MiB and the grandparent 2 GiB: the lowest counts. A group whose
+// files are missing or hold garbage has no limit known.
+TEST(MemoryInfo, V2GroupAndTheGroupsAboveIt) {
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("cg/app.slice/memory.max", "2147483648\n"));
+    ASSERT_TRUE(dir.WriteFile("cg/app.slice/game/memory.max", "536870912\n"));
+    ASSERT_TRUE(dir.WriteFile("cg/app.slice/game/run/memory.max", "max\n"));
+    const std::string strPoint = dir.File("cg");
+    EXPECT_EQ(GroupLimitBytes(strPoint, "/", "/app.slice/game/run", "memory.max"), 512 * MiB);
+    EXPECT_EQ(GroupLimitBytes(strPoint, "/", "/app.slice", "memory.max"), 2 * GiB);
+    ASSERT_TRUE(dir.WriteFile("cg/other/memory.max", "max\n"));
+    EXPECT_EQ(GroupLimitBytes(strPoint, "/", "/other", "memory.max"), UINT64_MAX);
+    EXPECT_EQ(GroupLimitBytes(strPoint, "/", "/nowhere/deep", "memory.max"), UINT64_MAX);
+    ASSERT_TRUE(dir.WriteFile("cg/bad/memory.max", "lots\n"));
+    EXPECT_EQ(GroupLimitBytes(strPoint, "/", "/bad", "memory.max"), UINT64_MAX);
+    // The root group (a container's namespace shows its own group as "/").
+    ASSERT_TRUE(dir.WriteFile("cg/memory.max", "268435456\n"));
+    EXPECT_EQ(GroupLimitBytes(strPoint, "/", "/", "memory.max"), 256 * MiB);
+    // Nothing mounted or no group: no limit known.
+    EXPECT_EQ(GroupLimitBytes("", "/", "/x", "memory.max"), UINT64_MAX);
+    EXPECT_EQ(GroupLimitBytes(strPoint, "/", "", "memory.max"), UINT64_MAX);
+}
+
+// A v1 memory controller mounted with the container's group as its root:
+// /proc/self/cgroup names the group by its full path, the mount shows it
+// at the mount point itself. Mounted at the top, the group is a folder.
+TEST(MemoryInfo, V1GroupUnderItsMount) {
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("mem/memory.limit_in_bytes", "805306368\n"));
+    // A folder of the group's name under the mount is another group.
+    ASSERT_TRUE(dir.WriteFile("mem/docker/abc/memory.limit_in_bytes", "104857600\n"));
+    const std::string strPoint = dir.File("mem");
+    EXPECT_EQ(GroupLimitBytes(strPoint, "/docker/abc", "/docker/abc", "memory.limit_in_bytes"), 768 * MiB);
+    ASSERT_TRUE(dir.WriteFile("top/memory.limit_in_bytes", "9223372036854771712\n"));
+    ASSERT_TRUE(dir.WriteFile("top/process_api/g1/memory.limit_in_bytes", "1073741824\n"));
+    EXPECT_EQ(GroupLimitBytes(dir.File("top"), "/", "/process_api/g1", "memory.limit_in_bytes"), GiB);
+    // A path outside the mount's root: the mount is the group.
+    EXPECT_EQ(GroupLimitBytes(strPoint, "/docker/abc", "/elsewhere", "memory.limit_in_bytes"), 768 * MiB);
+}
+
+// The whole reading from the two texts of /proc: both hierarchies are looked
+// at and the lower limit counts; the usable memory is the lower of that and
+// the machine's.
+TEST(MemoryInfo, TheLowerLimitCounts) {
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("v2/game/memory.max", "1073741824\n"));
+    ASSERT_TRUE(dir.WriteFile("v1/game/memory.limit_in_bytes", "536870912\n"));
+    const std::string strMounts = "31 30 0:27 / " + dir.File("v2") + " rw - cgroup2 cgroup2 rw\n" +
+                                  "35 30 0:31 / " + dir.File("v1") + " rw - cgroup cgroup rw,memory\n";
+    EXPECT_EQ(CgroupLimitFrom("4:memory:/game\n0::/game\n", strMounts), 512 * MiB);
+    EXPECT_EQ(CgroupLimitFrom("0::/game\n", strMounts), GiB);
+    EXPECT_EQ(CgroupLimitFrom("", strMounts), UINT64_MAX);
+    EXPECT_EQ(CgroupLimitFrom("0::/game\n", ""), UINT64_MAX);
+
+    const struct {
+        uint64_t nMachine, nGroup, nUsable;
+    } aCase[] = {
+        {16 * GiB, 512 * MiB, 512 * MiB},   // a limited container
+        {16 * GiB, UINT64_MAX, 16 * GiB},   // no limit
+        {16 * GiB, 9223372036854771712ull, 16 * GiB},
+        {GiB, 2 * GiB, GiB},                // a limit above the machine
+        {0, 512 * MiB, 512 * MiB},          // the machine's unknown
+        {0, UINT64_MAX, 0},                 // nothing known
+        {16 * GiB, 0, 16 * GiB},            // a limit of 0 means nothing
+    };
+    for (const auto& c : aCase) EXPECT_EQ(LowerMemoryLimit(c.nMachine, c.nGroup), c.nUsable);
+}
+
+// The process's own figures are those the pieces give on its own /proc
+// texts: what the limit is read from is the process's group, and the usable
+// memory never exceeds the machine's.
+TEST(MemoryInfo, TheProcessReadsItsOwnGroup) {
+    auto Read = [](const char* psz) {
+        std::string s;
+        if (FILE* f = std::fopen(psz, "rb")) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+            std::fclose(f);
+        }
+        return s;
+    };
+    EXPECT_EQ(GetCgroupMemoryLimitBytes(), CgroupLimitFrom(Read("/proc/self/cgroup"), Read("/proc/self/mountinfo")));
+    const uint64_t nMachine = GetPhysicalMemoryBytes();
+    EXPECT_GT(nMachine, 0u);
+    EXPECT_EQ(GetUsableMemoryBytes(), LowerMemoryLimit(nMachine, GetCgroupMemoryLimitBytes()));
+    EXPECT_LE(GetUsableMemoryBytes(), nMachine);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// A termination signal at any moment of a start is a close, through the
+// real program without a display on a copy of the demo: the run is held at
+// each named step of its start in turn and signalled there, and it ends at
+// once with status 0, nothing on standard error, and, once the logs exist,
+// the report saying that a signal ended the start and where (never the
+// player's close, which could ask the quit question). A signal sent the
+// moment the program can first take it ends the run the same way.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "support/ByteBuilder.h"
+#include "support/GameProcess.h"
+#include "support/HeldRun.h"
+#include "support/TempDir.h"
+#include "support/XServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+    auto v = ReadHostFile(path);
+    return std::string(v.begin(), v.end());
+}
+
+std::string LastLine(const std::string& s) {
+    const std::string t = s.substr(0, s.find_last_not_of("\n") + 1);
+    return t.substr(t.rfind('\n') + 1);
+}
+
+class CloseDuringStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+        fs::remove(dir.File("Report_Game.txt"));
+    }
+    cTempDir dir;
+    std::string strExe;
+};
+
+TEST_F(CloseDuringStart, ASignalAtEachStepOfTheStartEndsTheRunAsAClose) {
+    struct STEP {
+        const char* pszStep;
+        bool bLogs;   // the logs exist when the step is reached
+    };
+    // In the order a start reaches them; a stage is on the command line.
+    const STEP aStep[] = {
+        {"entry", false},    {"instance", false}, {"logs", true},    {"window", true},    {"data", true},
+        {"database", true},  {"system-dat", true}, {"system-ini", true}, {"draw-mode", true}, {"display", true},
+        {"pictures", true},  {"fonts", true},     {"options", true}, {"sound", true},     {"world-map", true},
+        {"stage", true},     {"game-thread", true},
+    };
+    for (const STEP& c : aStep) {
+        SCOPED_TRACE(c.pszStep);
+        fs::remove(dir.File("Report_Game.txt"));
+        fs::remove(dir.File("note.txt"));
+        std::vector<std::string> vEnv = HoldEnv(c.pszStep, dir.File("note.txt"));
+        vEnv.push_back("SDL_VIDEODRIVER=dummy");
+        cGameProcess run(strExe, {"data\\stg4\\m02.stg4"}, vEnv, "run");
+        ASSERT_TRUE(WaitForStep(dir.File("note.txt"), c.pszStep, run)) << "the run never stood at the step\n"
+                                                                          << run.Err();
+        run.Terminate();
+        EXPECT_EQ(run.Wait(60), 0) << run.Err();
+        EXPECT_EQ(run.Err(), "");
+        if (!c.bLogs) {
+            EXPECT_FALSE(fs::exists(dir.File("Report_Game.txt")));
+            continue;
+        }
+        const std::string s = ReadText(dir.File("Report_Game.txt"));
+        EXPECT_NE(s.find("App : close asked (without question) on a termination signal"), std::string::npos) << s;
+        EXPECT_EQ(s.find("by the player"), std::string::npos) << s;
+        const std::string strLast = LastLine(s);
+        EXPECT_EQ(strLast.rfind("App : end after ", 0), 0u) << s;
+        if (std::strcmp(c.pszStep, "game-thread") == 0) {
+            // Started: the main loop takes the signal.
+            EXPECT_NE(strLast.find("every thread ended"), std::string::npos) << s;
+        } else {
+            EXPECT_NE(s.find(std::string("the start-up ends at its step \"") + c.pszStep + "\"\n"), std::string::npos)
+                << s;
+            EXPECT_NE(strLast.find("the start-up ended on a termination signal"), std::string::npos) << s;
+        }
+    }
+}
+
+// The stage on the command line is read on the loader thread while the
+// start waits; a read that does not come back does not hold the start: the
+// signal ends the wait, the loader is left after its 200 polls, and the run
+// ends with status 0, the report naming the thread left behind.
+TEST_F(CloseDuringStart, AStageReadThatDoesNotComeBackDoesNotHoldTheStart) {
+    std::vector<std::string> vEnv = HoldEnv("stage-read,stuck", dir.File("note.txt"));
+    vEnv.push_back("SDL_VIDEODRIVER=dummy");
+    cGameProcess run(strExe, {"data\\stg4\\m02.stg4"}, vEnv, "run");
+    ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "stage-read", run)) << run.Err();
+    run.Terminate();
+    // The hold itself gives up after a minute: a start that waited for it
+    // would end only then, with the loader ended.
+    EXPECT_EQ(run.Wait(120), 0) << run.Err();
+    EXPECT_EQ(run.Err(), "");
+    const std::string s = ReadText(dir.File("Report_Game.txt"));
+    EXPECT_NE(s.find("the start-up ends at its step \"stage\"\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("Thread thLoad ("), std::string::npos) << s;
+    EXPECT_NE(s.find(") did not end on its quit message within 200 polls; left running\n"), std::string::npos) << s;
+    EXPECT_NE(LastLine(s).find("a thread did not end"), std::string::npos) << s;
+}
+
+// Whether the process takes the signal with a handler of its own (its
+// status file lists the caught signals).
+bool IsCaught(pid_t pid, int nSignal) {
+    char szPath[64];
+    std::snprintf(szPath, sizeof szPath, "/proc/%d/status", static_cast<int>(pid));
+    FILE* fp = std::fopen(szPath, "r");
+    if (!fp) return false;
+    char szLine[256];
+    bool bCaught = false;
+    while (std::fgets(szLine, sizeof szLine, fp)) {
+        if (std::strncmp(szLine, "SigCgt:", 7) != 0) continue;
+        const unsigned long long nMask = std::strtoull(szLine + 7, nullptr, 16);
+        bCaught = (nMask >> (nSignal - 1)) & 1u;
+    }
+    std::fclose(fp);
+    return bCaught;
+}
+
+// The earliest moment a program can answer a signal is when its handler is
+// in place; the signal is sent then, without waiting for anything else. A
+// hang-up of the terminal and Ctrl+C are closes as SIGTERM is.
+TEST_F(CloseDuringStart, EachTerminationSignalIsACloseFromTheFirstMomentItCanBeTaken) {
+    for (int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(nSignal));
+        fs::remove(dir.File("Report_Game.txt"));
+        // The program starts with the signal's default disposition, whatever
+        // this test program was started with (an ignored one stays ignored).
+        struct sigaction before;
+        sigaction(nSignal, nullptr, &before);
+        signal(nSignal, SIG_DFL);
+        cGameProcess run(strExe, {"--close-after-frames", "600"}, {"SDL_VIDEODRIVER=dummy"}, "run");
+        sigaction(nSignal, &before, nullptr);
+        ASSERT_GT(run.Pid(), 0);
+        const uint32_t nStart = GetRealTicks();
+        while (!IsCaught(run.Pid(), nSignal) && run.Running() && GetRealTicks() - nStart < 60000) {
+        }
+        ASSERT_TRUE(IsCaught(run.Pid(), nSignal)) << run.Err();
+        kill(run.Pid(), nSignal);
+        EXPECT_EQ(run.Wait(60), 0) << run.Err();
+        EXPECT_EQ(run.Err(), "");
+        // No frame is counted down to the unattended close: the signal ended
+        // the run, and said so if the logs were there yet.
+        const std::string s = ReadText(dir.File("Report_Game.txt"));
+        EXPECT_EQ(s.find("unattended"), std::string::npos) << s;
+        EXPECT_EQ(s.find("by the player"), std::string::npos) << s;
+    }
+}
+
+// The boxes of a start wait for the player in a window: a signal while one
+// is up closes it, and the start ends as the close it is, not as the answer
+// the closed box gives (another copy declined, the drawing mode cancelled).
+class CloseDuringStartInAWindow : public CloseDuringStart {
+protected:
+    void SetUp() override {
+        CloseDuringStart::SetUp();
+        if (IsSkipped()) return;
+        if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+    }
+    std::vector<std::string> Env() const { return {"SDL_VIDEODRIVER=x11", x.DisplayEnv()}; }
+    // Waits until the run's window of that size is on the screen (a box
+    // shows its window only once it is drawn).
+    bool WaitShown(const cGameProcess& run, int w, int h) {
+        const unsigned long nWindow = x.FindWindow(run.Pid(), w, h, 60000);
+        if (!nWindow) return false;
+        Display* lpDisplay = XOpenDisplay(x.DisplayEnv().substr(8).c_str());
+        if (!lpDisplay) return false;
+        bool bShown = false;
+        const uint32_t nStart = GetRealTicks();
+        while (!bShown && run.Running() && GetRealTicks() - nStart < 60000) {
+            XWindowAttributes a;
+            bShown = XGetWindowAttributes(lpDisplay, nWindow, &a) && a.map_state == IsViewable;
+            if (!bShown) SleepMs(10);
+        }
+        XCloseDisplay(lpDisplay);
+        return bShown;
+    }
+    cXServer x{false};
+};
+
+TEST_F(CloseDuringStartInAWindow, ASignalWhileTheSecondCopysQuestionWaitsEndsItQuietly) {
+    // Another copy holds the folder's lock.
+    const int fd = open(dir.File("Mossgrove.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    cGameProcess run(strExe, {}, Env(), "run");
+    // The question's window of its own (see SingleInstanceTest).
+    ASSERT_TRUE(WaitShown(run, 384, 170)) << "no question window\n" << run.Err();
+    run.Terminate();
+    EXPECT_EQ(run.Wait(60), 0) << run.Err();
+    EXPECT_EQ(run.Err(), "");
+    EXPECT_FALSE(fs::exists(dir.File("Report_Game.txt")));
+    close(fd);
+}
+
+TEST_F(CloseDuringStartInAWindow, ASignalWhileTheDrawingModeDialogWaitsEndsTheStartAsAClose) {
+    ASSERT_TRUE(dir.WriteFile("System.ini", std::string("Direct3D=2\nWindowMode=1\nExit\n")));
+    cGameProcess run(strExe, {}, Env(), "run");
+    // The dialog is drawn in the game window, which the start shows only
+    // after the drawing mode is known.
+    ASSERT_TRUE(WaitShown(run, 640, 480)) << "no drawing-mode dialog\n" << run.Err();
+    run.Terminate();
+    EXPECT_EQ(run.Wait(60), 0) << run.Err();
+    EXPECT_EQ(run.Err(), "");
+    const std::string s = ReadText(dir.File("Report_Game.txt"));
+    EXPECT_NE(s.find("the start-up ends at its step \"draw-mode\"\n"), std::string::npos) << s;
+    EXPECT_EQ(s.find("cancelled"), std::string::npos) << s;
+    EXPECT_NE(LastLine(s).find("the start-up ended on a termination signal"), std::string::npos) << s;
+}
+
+}  // namespace
