@@ -384,7 +384,7 @@ TEST(PlayWaitFrame, AnUnattendedRunCountsTheFramesOfAnInactiveWait) {
             eCloseKind eKind = CLOSE_USER;
             EXPECT_EQ(TakeCloseRequest(&eKind), k.bClose);
             if (k.bClose) {
-                EXPECT_EQ(eKind, CLOSE_FATAL) << "an unattended close asks nothing";
+                EXPECT_EQ(eKind, CLOSE_SIGNAL) << "an unattended close asks nothing and is no error";
             }
         }
     }
