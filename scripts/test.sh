@@ -16,9 +16,11 @@ failed=()
 
 # The window tests need an X server: run the suites under a virtual one when
 # no display is there. Every other test runs headless (SDL's dummy drivers).
+# The server must not reset when its last client goes (-noreset): a test that
+# connects while it resets is refused ("x11 not available") and skips.
 run_tests() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"
   else
     "$@"
   fi

@@ -113,7 +113,9 @@ cXServer::cXServer(bool bWindowManager) {
         m_strMissing = "no xdotool (scripts/install-deps.sh installs it)";
         return;
     }
-    // The server tells its display number on a pipe once it is ready.
+    // The server tells its display number on a pipe once it is ready. It
+    // stays up as it is when its last client goes (-noreset): a client that
+    // connects while a server resets is refused.
     int aPipe[2];
     if (pipe(aPipe) != 0) {
         m_strMissing = "no pipe";
@@ -123,7 +125,7 @@ cXServer::cXServer(bool bWindowManager) {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, aPipe[1], 3);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    m_pidServer = Spawn({XVFB, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+    m_pidServer = Spawn({XVFB, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
                         EnvWithDisplay(""), &fa);
     posix_spawn_file_actions_destroy(&fa);
     close(aPipe[1]);
