@@ -2,48 +2,85 @@
 # Builds everything and runs every test: a normal build, then a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, in which every fuzz target
 # then mutates its inputs for a few seconds (tests/fuzz/README.md).
-set -euo pipefail
+#
+# A step that fails does not stop the steps after it: every build, test run
+# and fuzz target runs, and the end lists what failed (the failed tests of
+# each build by name, the fuzz targets that found something). The exit
+# status is 0 only when everything passed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh || exit 1
 
-jobs=$(nproc)
+jobs=${MOSSGROVE_JOBS:-$(nproc)}
+failed=()
 
 # The window tests need an X server: run the suites under a virtual one when
 # no display is there. Every other test runs headless (SDL's dummy drivers).
+# The server must not reset when its last client goes (-noreset): a test that
+# connects while it resets is refused ("x11 not available") and skips.
 run_tests() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"
   else
     "$@"
   fi
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-run_tests ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600
+# Configures and builds one folder, then runs its tests; a failure is noted
+# with the names of the tests that failed (CTest keeps them in
+# Testing/Temporary/LastTestsFailed.log).
+build_and_test() {
+  local dir=$1 timeout=$2
+  shift 2
+  if ! cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || ! cmake --build "$dir" -j "$jobs"; then
+    failed+=("the build in $dir")
+    return 1
+  fi
+  local log="$dir/Testing/Temporary/LastTestsFailed.log"
+  rm -f "$log"
+  if ! run_tests ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout "$timeout"; then
+    local names=""
+    [ -f "$log" ] && names=$(sed 's/^[0-9]*://' "$log" | tr '\n' ' ')
+    failed+=("tests in $dir: ${names:-(see the output above)}")
+  fi
+  return 0
+}
+
+build_and_test build 600 -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Optimised with the sanitizers and assertions on (a sanitizer build keeps
 # them in every build type): the record readers run far more inputs in the
 # fuzz seconds than in a debug build.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSSGROVE_SANITIZE=ON -DMOSSGROVE_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_tests ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 900
+export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+if build_and_test build-asan 900 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSSGROVE_SANITIZE=ON -DMOSSGROVE_BENCH=OFF; then
+  # Every fuzz target, a few seconds of random mutation each, several at
+  # once; each prints the inputs it ran a second and what its corpus kept
+  # (the kept inputs stay in build-asan/corpus-<target>/ for the run). A
+  # target that finds something says so in a line of its own.
+  fuzz_seconds=${MOSSGROVE_FUZZ_SECONDS:-5}
+  fuzz_seed=${MOSSGROVE_FUZZ_SEED:-1}
+  fuzz_keep=$(pwd)/build-asan
+  export fuzz_seconds fuzz_seed fuzz_keep
+  echo "fuzzing every target for ${fuzz_seconds} s"
+  # The run-code target gets texts far past what a command runs, each within
+  # a few seconds, as in its CTest line.
+  for target in build-asan/tests/fuzz/fuzz_*; do
+    case "$target" in
+      */fuzz_RunCode) echo "$target --max-len 65536 --timeout 5" ;;
+      *) echo "$target" ;;
+    esac
+  done | xargs -P "$jobs" -L 1 sh -c \
+    '"$@" --seconds "$fuzz_seconds" --seed "$fuzz_seed" --keep "$fuzz_keep" || { echo "FUZZ FAILED: $1"; exit 1; }' fuzz \
+    | tee build-asan/fuzz.log
+  fuzz_failed=$(grep '^FUZZ FAILED: ' build-asan/fuzz.log | sed 's/^FUZZ FAILED: //' | tr '\n' ' ')
+  [ -n "$fuzz_failed" ] && failed+=("fuzz targets: $fuzz_failed")
+fi
 
-# Every fuzz target, a few seconds of random mutation each, several at once;
-# each prints the inputs it ran a second and what its corpus kept (the kept
-# inputs stay in build-asan/corpus-<target>/ for the run).
-fuzz_seconds=${MOSSGROVE_FUZZ_SECONDS:-5}
-fuzz_seed=${MOSSGROVE_FUZZ_SEED:-1}
-fuzz_keep=$(pwd)/build-asan
-export fuzz_seconds fuzz_seed fuzz_keep
-echo "fuzzing every target for ${fuzz_seconds} s"
-# The run-code target gets texts far past what a command runs, each within a
-# few seconds, as in its CTest line.
-for target in build-asan/tests/fuzz/fuzz_*; do
-  case "$target" in
-    */fuzz_RunCode) echo "$target --max-len 65536 --timeout 5" ;;
-    *) echo "$target" ;;
-  esac
-done | ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  xargs -P "$jobs" -L 1 sh -c 'exec "$@" --seconds "$fuzz_seconds" --seed "$fuzz_seed" --keep "$fuzz_keep"' fuzz
+echo
+if [ ${#failed[@]} -eq 0 ]; then
+  echo "test.sh: every build, test and fuzz target passed"
+  exit 0
+fi
+echo "test.sh: FAILED"
+for f in "${failed[@]}"; do echo "  - $f"; done
+exit 1

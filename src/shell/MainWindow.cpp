@@ -17,6 +17,7 @@
 #include "platform/Presenter.h"
 #include "shell/CloseDecision.h"
 #include "shell/EditorLink.h"
+#include "shell/FrameTrace.h"
 #include "shell/GameMain.h"
 #include "shell/Hook.h"
 #include "foundation/GameThreads.h"
@@ -67,7 +68,10 @@ std::string GetGameWindowTitle() { return strGameTitle.empty() ? std::string(PRO
 
 void SetCloseMusicStop(void (*pfn)()) { pfnCloseMusicStop = pfn; }
 uint32_t GetFrameCount() { return nFrameCount.load(); }
-void SetCloseAfterFrames(uint32_t n) { nCloseAfterFrames = n; }
+void SetCloseAfterFrames(uint32_t n) {
+    nCloseAfterFrames = n;
+    bCloseAfterAsked = false;
+}
 
 bool IsUnattendedCountReached(uint32_t nWaitedMs) {
     const uint32_t nAfter = nCloseAfterFrames.load();
@@ -82,13 +86,26 @@ uint32_t GetMsSinceCloseTaken() {
     return n ? GetTicks() - n : 0;
 }
 
+namespace {
+// Nobody waits at an unattended run: its close asks nothing, and it is no
+// error of the run.
+void AskUnattendedClose() {
+    if (!bCloseAfterAsked.exchange(true)) PostSignalCloseRequest();
+}
+}  // namespace
+
 uint32_t CountShownFrame() {
     const uint32_t n = ++nFrameCount;
+    TraceFrameShown(n);
     const uint32_t nAfter = nCloseAfterFrames.load();
-    // Nobody waits at an unattended run: its close asks nothing, and it is
-    // no error of the run.
-    if (nAfter && n >= nAfter && !bCloseAfterAsked.exchange(true)) PostSignalCloseRequest();
+    if (nAfter && n >= nAfter) AskUnattendedClose();
     return n;
+}
+
+void CountInactiveWait(uint32_t nWaitedMs) {
+    if (!IsUnattendedCountReached(nWaitedMs) || bCloseAfterAsked.load()) return;
+    WriteReport("App : the unattended frame count ran out while the window was not active");
+    AskUnattendedClose();
 }
 
 cMainWindow::~cMainWindow() = default;
@@ -132,6 +149,26 @@ bool cMainWindow::IsMaximized() const {
     return m_hWnd && (SDL_GetWindowFlags(m_hWnd) & SDL_WINDOW_MAXIMIZED);
 }
 
+namespace {
+// The window events that make the game active or inactive, by SDL's number,
+// as the frame trace names them.
+const char* TracedWindowEventName(uint8_t nEvent) {
+    struct NAMED {
+        uint8_t nEvent;
+        const char* pszName;
+    };
+    static const NAMED aNamed[] = {
+        {SDL_WINDOWEVENT_SHOWN, "shown"},           {SDL_WINDOWEVENT_HIDDEN, "hidden"},
+        {SDL_WINDOWEVENT_MINIMIZED, "minimized"},   {SDL_WINDOWEVENT_MAXIMIZED, "maximized"},
+        {SDL_WINDOWEVENT_RESTORED, "restored"},     {SDL_WINDOWEVENT_FOCUS_GAINED, "focus gained"},
+        {SDL_WINDOWEVENT_FOCUS_LOST, "focus lost"}, {SDL_WINDOWEVENT_TAKE_FOCUS, "offered the focus"},
+    };
+    for (const NAMED& n : aNamed)
+        if (n.nEvent == nEvent) return n.pszName;
+    return nullptr;
+}
+}  // namespace
+
 void cMainWindow::HandleEvent(const SDL_Event& ev) {
     if (ev.type == SDL_WINDOWEVENT) {
         switch (ev.window.event) {
@@ -160,6 +197,10 @@ void cMainWindow::HandleEvent(const SDL_Event& ev) {
             bAppActive = 0;
             break;
         default: break;
+        }
+        if (IsFrameTraceOn()) {
+            if (const char* pszName = TracedWindowEventName(ev.window.event))
+                TraceFrameEvent("window %s; active %d", pszName, bAppActive.load());
         }
         return;
     }
@@ -256,6 +297,8 @@ unsigned EndGameLoop() {
 }  // namespace
 
 unsigned GameLoop(void*) {
+    bool bInactiveTraced = false;
+    uint32_t nInactiveSince = 0;
     for (;;) {
         uint32_t nMsg = 0;
         if (PeekThreadMsg(&nMsg)) {
@@ -265,11 +308,22 @@ unsigned GameLoop(void*) {
             }
             continue;
         }
-        HoldPoint();
+        {
+            cTracedWait held("held by the window thread", 1);
+            HoldPoint();
+        }
         if (!bAppActive) {
+            if (!bInactiveTraced) {
+                TraceFrameEvent("wait: the window is not active");
+                nInactiveSince = GetTicks();
+            }
+            bInactiveTraced = true;
+            CountInactiveWait(GetTicks() - nInactiveSince);
             SleepMs(1);
             continue;
         }
+        if (bInactiveTraced) TraceFrameEvent("wait ended: the window is active");
+        bInactiveTraced = false;
         int bStepped = 0;
         try {
             cStopPointScope stops;

@@ -55,12 +55,19 @@ uint32_t CountShownFrame();
 // Milliseconds since the close that is carried out was taken (0 before; a
 // close the player declined does not count).
 uint32_t GetMsSinceCloseTaken();
+// Asks for the close of an unattended run once n frames are counted (0:
+// never); a new count is asked for anew.
 void SetCloseAfterFrames(uint32_t n);
 // While a box or a dialog holds the game: true once an unattended run's
 // frame count is reached, counting beside the frames shown those the game
 // would have shown in the nWaitedMs the box has waited (at the frame rate
 // of the moment). False when no count was given.
 bool IsUnattendedCountReached(uint32_t nWaitedMs);
+// While the game window is not active the game shows no frames: an
+// unattended run counts those it would have shown in the nWaitedMs it has
+// waited, as a box's wait does, and asks for its close once its count is
+// reached.
+void CountInactiveWait(uint32_t nWaitedMs);
 
 // The music stop of the close handling (the sound layer installs it).
 void SetCloseMusicStop(void (*pfn)());

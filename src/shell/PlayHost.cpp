@@ -19,6 +19,7 @@
 #include "play/PlayScene.h"
 #include "project/GameState.h"
 #include "project/ProgressRequests.h"
+#include "shell/FrameTrace.h"
 #include "shell/GameMain.h"
 #include "shell/InputDevice.h"
 #include "shell/KeyState.h"
@@ -74,8 +75,12 @@ public:
     // After a wait the game sleeps while the window is not active, as the
     // main loop does between frames; a close ends the sleep.
     void WaitWhileInactive() override {
+        if (bAppActive.load() || IsClosing()) return;
+        cTracedWait wait("the window is not active (after a stage's wait)");
+        const uint32_t nSince = GetTicks();
         while (!bAppActive.load() && !IsClosing()) {
             HoldPoint();
+            CountInactiveWait(GetTicks() - nSince);
             SleepMs(1);
         }
     }
@@ -134,13 +139,21 @@ void RequestSceneErrorClose() {
 }
 
 int PlayWaitFrame() {
-    HoldPoint();
+    {
+        cTracedWait held("held by the window thread (a stage's wait)", 1);
+        HoldPoint();
+    }
     // While the window is not active the wait sleeps: no frame is drawn or
     // counted, so a timed wait does not run out unseen.
-    while (!bAppActive.load()) {
-        if (IsPlayClosing()) return 0;
-        SleepMs(1);
-        HoldPoint();
+    if (!bAppActive.load()) {
+        cTracedWait wait("the window is not active (a stage's wait)");
+        const uint32_t nSince = GetTicks();
+        while (!bAppActive.load()) {
+            if (IsPlayClosing()) return 0;
+            CountInactiveWait(GetTicks() - nSince);
+            SleepMs(1);
+            HoldPoint();
+        }
     }
     if (IsPlayClosing()) return 0;
     Game_Main.ShowFrame();

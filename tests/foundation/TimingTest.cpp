@@ -149,7 +149,9 @@ TEST_P(TimingTest, FrameGateLateByExactlyAnIntervalAndBySeconds)
             m_clock.Set(nStart + t);
             if (IsFrameTime(r.nFps)) nFrames++;
         }
-        if (r.nEveryMsUpTo) ASSERT_EQ(nFrames, 60u);   // frames 0..59 of the first second
+        if (r.nEveryMsUpTo) {
+            ASSERT_EQ(nFrames, 60u);   // frames 0..59 of the first second
+        }
         for (const POLL& p : r.vPoll) {
             m_clock.Set(nStart + p.t);
             EXPECT_EQ(IsFrameTime(r.nFps), p.bOpen) << "at " << p.t << " ms";

@@ -34,6 +34,14 @@ public:
 
 cScene* FakeFactory(int n) { return n == SCENE_OPTION ? nullptr : new cFakeScene(n); }
 
+// A cGameMain makes itself the game's state and leaves the default one when
+// it goes; a test's own hands the state back to the one it found (declared
+// before the test's cGameMain, so that it goes after it).
+struct GAMESTATEKEPT {
+    cGameState* pFound = &GetGameState();
+    ~GAMESTATEKEPT() { SetGameState(pFound); }
+};
+
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,6 +57,7 @@ protected:
         gm.SwitchScene(gm.m_nScene);
         if (cScene* p = gm.GetScene(gm.m_nScene)) p->Run();
     }
+    GAMESTATEKEPT kept;
     cGameMain gm;
 };
 
@@ -169,6 +178,7 @@ TEST(FrameStep, RunsTheSceneAndPresents) {
     SetFrameServices(&fake);
     SetSceneFactory(FakeFactory);
     vLog.clear();
+    GAMESTATEKEPT kept;
     cGameMain gm;
     gm.m_nFps = 60;
     gm.m_nScene = SCENE_WORLDMAP;
@@ -338,7 +348,6 @@ TEST(PlayWaitFrame, AfterAWaitTheGameSleepsUntilActiveUnlessClosing) {
     ResetCloseRequests();
 }
 
-
 // The window thread holds the game threads around the quit question and a
 // close (SuspendThreads): a game asleep in either of the inactive sleeps (a
 // wait's frame, and the sleep after a wait), through the host the game
@@ -395,6 +404,57 @@ TEST(PlayWaitFrame, AGameAsleepWhileInactiveParksWhenTheWindowHoldsIt) {
         thGame.Wait();
         EXPECT_EQ(fake.nShown, 0);
     }
+    bPlayClosing = 0;
+    bAppActive = 1;
+    ResetCloseRequests();
+    SetFrameServices(nullptr);
+}
+
+// An unattended run counts, while its window is not active, the frames it
+// would have shown at 60 a second: with 60 frames to go its close is asked
+// for once 1000 ms have been waited, in a frame of a stage's wait and after
+// a wait alike; a window active again before that, or a run without a
+// count, asks for nothing.
+TEST(PlayWaitFrame, AnUnattendedRunCountsTheFramesOfAnInactiveWait) {
+    cFakeFrame fake;
+    SetFrameServices(&fake);
+    ResetCloseRequests();
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    InstallPlayHost();
+    ASSERT_NE(ctx.lpHost, nullptr);
+    const int nSavedFps = Game_Main.m_nFps;
+    Game_Main.m_nFps = 60;
+    struct CASE {
+        uint32_t nToGo;   // frames of the count still to go; 0: no count
+        int nActivateAt;
+        bool bClose;
+    } const cases[] = {
+        {60, 1001, true},    // 1000 ms waited: 60 frames
+        {60, 1000, false},   // 999 ms: 59.94 frames
+        {0, 1001, false},
+    };
+    for (const CASE& k : cases) {
+        for (int bAfterWait = 0; bAfterWait <= 1; bAfterWait++) {
+            SCOPED_TRACE(std::to_string(k.nToGo) + " to go, active at " + std::to_string(k.nActivateAt) +
+                         (bAfterWait ? ", after a wait" : ", a wait's frame"));
+            SetCloseAfterFrames(k.nToGo ? GetFrameCount() + k.nToGo : 0);
+            bAppActive = 0;
+            bPlayClosing = 0;
+            cSleepClock clock(nullptr);
+            clock.nActivateAt = k.nActivateAt;
+            if (bAfterWait) ctx.lpHost->WaitWhileInactive();
+            else PlayWaitFrame();
+            EXPECT_EQ(clock.nSleeps, k.nActivateAt);
+            eCloseKind eKind = CLOSE_USER;
+            EXPECT_EQ(TakeCloseRequest(&eKind), k.bClose);
+            if (k.bClose) {
+                EXPECT_EQ(eKind, CLOSE_SIGNAL) << "an unattended close asks nothing and is no error";
+            }
+        }
+    }
+    SetCloseAfterFrames(0);
+    Game_Main.m_nFps = nSavedFps;
     bPlayClosing = 0;
     bAppActive = 1;
     ResetCloseRequests();

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,12 +19,29 @@
 #include "project/Ranking.h"
 #include "support/ByteBuilder.h"
 #include "support/DemoCopyTest.h"
+#include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/XServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether a box is on the game window: the title bar of a focused dialog
+// (Dear ImGui's dark style, 0.16 0.29 0.48), which nothing of the demo's
+// pictures uses, over a good part of its width.
+bool DialogShown(cXServer& x, int nX, int nY) {
+    XPICTURE pic;
+    if (!x.Grab(nX, nY, 640, 480, pic)) return false;
+    int n = 0;
+    for (int y = 0; y < pic.h; y++)
+        for (int i = 0; i < pic.w; i++) {
+            const uint32_t p = pic.At(i, y);
+            n += std::abs(int(p >> 16) - 0x29) <= 3 && std::abs(int((p >> 8) & 255) - 0x4A) <= 3 &&
+                 std::abs(int(p & 255) - 0x7A) <= 3;
+        }
+    return n > 1000;
+}
 
 // A UTF-8 text as this file's literals compile to Shift-JIS.
 std::string Utf8(const char8_t* psz) { return reinterpret_cast<const char*>(psz); }
@@ -314,19 +332,20 @@ TEST_F(PlayerFiles, OnADisplayThePlayerDecidesWhetherANewerOptionFileIsReplaced)
         std::remove(dir.File("Report_Game.txt").c_str());
         cGameProcess run(m_strExe, {}, {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt")},
                          "run");
-        const unsigned long nWindow = x.FindWindow(run.Pid(), 640, 480, 30000);
+        int nX = 0, nY = 0;
+        const unsigned long nWindow = x.FindWindow(run.Pid(), 640, 480, 60000, &nX, &nY);
         ASSERT_NE(nWindow, 0u) << "no game window";
         const std::string strAsked = Utf8(u8"Option.dat : 新しいバージョンのファイルです。上書きの確認");
-        for (int i = 0; i < 600 && run.Running() && Report().find(strAsked) == std::string::npos; i++) usleep(50 * 1000);
-        ASSERT_NE(Report().find(strAsked), std::string::npos) << Report();
-        usleep(1000 * 1000);   // the box drawn and taking keys
+        auto Logged = [&](const std::string& strText) { return Report().find(strText) != std::string::npos; };
+        ASSERT_TRUE(WaitUntil([&] { return Logged(strAsked); }, run)) << Report();
+        // The box drawn: it takes keys from then on.
+        ASSERT_TRUE(WaitUntil([&] { return DialogShown(x, nX, nY); }, run)) << "the box did not appear\n" << run.Err();
         EXPECT_EQ(Bytes("user_data/Option.dat"), newer) << "written before the answer";
         ASSERT_TRUE(x.PressKeys(nWindow, c.vKeys));
         const std::string strAnswered = Utf8(c.bReplaced ? u8"Option.dat : 上書きの許可を得ました" : u8"Option.dat : 上書きせずに残します");
-        for (int i = 0; i < 200 && run.Running() && Report().find(strAnswered) == std::string::npos; i++) usleep(50 * 1000);
-        EXPECT_NE(Report().find(strAnswered), std::string::npos) << Report();
+        EXPECT_TRUE(WaitUntil([&] { return Logged(strAnswered); }, run)) << Report();
         // Back at the title; then the program is ended.
-        for (int i = 0; i < 200 && run.Running() && ReportSceneSwitches(Report()).size() < 3; i++) usleep(50 * 1000);
+        WaitUntil([&] { return ReportSceneSwitches(Report()).size() >= 3; }, run);
         EXPECT_EQ(ReportSceneSwitches(Report()), (std::vector<int>{0, 5, 0})) << Report();
         run.Terminate();
         EXPECT_EQ(run.Wait(30), 0) << run.Err();

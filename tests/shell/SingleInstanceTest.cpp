@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "support/ByteBuilder.h"
 #include "support/FakeMessageBox.h"
+#include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
@@ -121,7 +122,7 @@ protected:
     // (336 pixels) with 24 on each side, 384 wide; four lines of 20 under
     // the 34 of the caption, 16 of gap and 40 of buttons, 170 high.
     unsigned long FindQuestion(cGameProcess& run, int* pX, int* pY) {
-        return x.FindWindow(run.Pid(), 384, 170, 20000, pX, pY);
+        return x.FindWindow(run.Pid(), 384, 170, 60000, pX, pY);
     }
 
     cTempDir dir;
@@ -131,7 +132,7 @@ protected:
 
 TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
     cGameProcess first(strExe, {"data\\stg4\\m02.stg4"}, Env(), "first");
-    ASSERT_TRUE(WaitReport("Scene : 4", 30000)) << first.Err();
+    ASSERT_TRUE(WaitReport("Scene : 4", 60000)) << first.Err();
 
     // "No", the default: Enter.
     {
@@ -139,17 +140,21 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
         int nX = 0, nY = 0;
         const unsigned long nWin = FindQuestion(second, &nX, &nY);
         ASSERT_NE(nWin, 0u) << "no question window\n" << second.Err();
-        SleepMs(500);
+        // Light text on the dark dialog: the lines and the buttons' labels,
+        // once the question has been drawn.
         XPICTURE pic;
-        ASSERT_TRUE(x.Grab(nX, nY, 384, 170, pic));
-        // Light text on the dark dialog: the lines and the buttons' labels.
         int nText = 0;
-        for (int yy = 0; yy < pic.h; yy++)
-            for (int xx = 0; xx < pic.w; xx++) {
-                const uint32_t p = pic.At(xx, yy);
-                nText += ((p >> 16) & 255) > 200 && ((p >> 8) & 255) > 200 && (p & 255) > 200;
-            }
-        EXPECT_GT(nText, 800) << "the question's text is not drawn";
+        auto Drawn = [&] {
+            if (!x.Grab(nX, nY, 384, 170, pic)) return false;
+            nText = 0;
+            for (int yy = 0; yy < pic.h; yy++)
+                for (int xx = 0; xx < pic.w; xx++) {
+                    const uint32_t p = pic.At(xx, yy);
+                    nText += ((p >> 16) & 255) > 200 && ((p >> 8) & 255) > 200 && (p & 255) > 200;
+                }
+            return nText > 800;
+        };
+        EXPECT_TRUE(WaitUntil(Drawn, second)) << "the question's text is not drawn: " << nText;
         if (const char* pszShot = std::getenv("MOSSGROVE_SHOT")) {
             FILE* fp = std::fopen(pszShot, "wb");
             if (fp) {
@@ -174,9 +179,9 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
     const uint32_t nAnswered = GetTicks();
     EXPECT_EQ(first.Wait(20), 0) << first.Err();
     std::printf("the first copy ended %u ms after the answer\n", GetTicks() - nAnswered);
-    EXPECT_NE(x.FindWindow(third.Pid(), 640, 480, 30000), 0u) << "the second copy did not start\n" << third.Err();
+    EXPECT_NE(x.FindWindow(third.Pid(), 640, 480, 60000), 0u) << "the second copy did not start\n" << third.Err();
     // The second copy plays: its report is the new one, at its title.
-    EXPECT_TRUE(WaitReport("App : first frame", 30000)) << third.Err();
+    EXPECT_TRUE(WaitReport("App : first frame", 60000)) << third.Err();
     EXPECT_EQ(Report().find("Scene : 4"), std::string::npos) << Report();
     SleepMs(1500);
     EXPECT_TRUE(third.Running());

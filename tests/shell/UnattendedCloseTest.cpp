@@ -10,6 +10,7 @@
 // with status 0.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "shell/GameMain.h"
 #include "shell/MainWindow.h"
 #include "support/ByteBuilder.h"
+#include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
@@ -95,6 +97,35 @@ TEST(UnattendedClose, TheFrameCountEndsARunWhoseQuestionWaits) {
     EXPECT_LT(nRanOut, nClosed);
     EXPECT_NE(strReport.find("in scene 1; every thread ended"), std::string::npos) << strReport;
     EXPECT_EQ(run.Err().find("ended on an error"), std::string::npos) << run.Err();
+}
+
+// A real window on the test's own X server without a window manager: once
+// the game has shown frames, its window loses the input focus (another
+// program takes it) and the game waits, showing no frames, as it does
+// whenever it is not active. The count of 600 frames still ends the run:
+// the frames it would have shown while it waited count, as a box's do.
+TEST(UnattendedClose, TheFrameCountEndsARunWhoseWindowIsNotActive) {
+    cTempDir dir;
+    std::string strExe;
+    if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+    cXServer x{false};
+    if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+    const cFrameTraceFile trace(dir.File("frames.txt"));
+    cGameProcess run(strExe, {"--close-after-frames", "600"}, {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), trace.Env()},
+                     "run");
+    ASSERT_TRUE(trace.WaitFrame(30, run)) << run.Err();
+    ASSERT_TRUE(x.TakeFocusAway());
+    ASSERT_TRUE(WaitUntil([&] { return trace.Text().find("wait: the window is not active") != std::string::npos; }, run))
+        << "the game did not wait for its window\n" << trace.Text();
+    EXPECT_EQ(run.Wait(120), 0) << run.Err();
+    const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+    EXPECT_NE(strReport.find("close asked (without question)"), std::string::npos) << strReport;
+    unsigned nFrames = 0;
+    const size_t nAt = strReport.rfind("App : end after ");
+    ASSERT_NE(nAt, std::string::npos) << strReport;
+    ASSERT_EQ(std::sscanf(strReport.c_str() + nAt, "App : end after %u frames", &nFrames), 1) << strReport;
+    EXPECT_LT(nFrames, 600u) << "the window was active again";
+    EXPECT_NE(strReport.find("every thread ended", nAt), std::string::npos) << strReport;
 }
 
 // While a box waits, the frames the game would have shown in its wait count

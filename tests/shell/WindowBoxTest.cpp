@@ -18,6 +18,7 @@
 #include "foundation/Record.h"
 #include "platform/Clock.h"
 #include "support/ByteBuilder.h"
+#include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
@@ -29,6 +30,9 @@ namespace fs = std::filesystem;
 // The title bar of a focused dialog (Dear ImGui's dark style, 0.16 0.29
 // 0.48), which nothing of the demo's pictures uses.
 constexpr uint32_t DIALOG_TITLE = 0x294A7A;
+
+// A frame of the stage well after its fade-in.
+constexpr uint32_t STAGE_SHOWN_FRAME = 90;
 
 std::string ReadText(const std::string& path) {
     auto v = ReadHostFile(path);
@@ -69,7 +73,7 @@ protected:
         return at == std::string::npos ? s : s.substr(at + 1);
     }
 
-    std::vector<std::string> Env() const { return {"SDL_VIDEODRIVER=x11", x.DisplayEnv()}; }
+    std::vector<std::string> Env() const { return {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), trace.Env()}; }
 
     // The game window's client area now.
     bool Picture(XPICTURE& pic) { return x.Grab(nX, nY, 640, 480, pic); }
@@ -96,6 +100,7 @@ protected:
 
     cTempDir dir;
     cXServer x{false};
+    const cFrameTraceFile trace{dir.File("frames.txt")};
     std::string strExe;
     unsigned long nWindow = 0;
     int nX = 0, nY = 0;
@@ -119,16 +124,16 @@ TEST_F(WindowBox, TheQuitQuestionIsShownInTheWindowAndAnsweredByThePlayer) {
         SCOPED_TRACE(c.pszWay);
         std::remove(dir.File("Report_Game.txt").c_str());
         cGameProcess run(strExe, {"data\\stg4\\m02.stg4"}, Env(), "run");
-        ASSERT_TRUE(WaitReport("Scene : 4", 30000, run)) << run.Err();
-        nWindow = x.FindWindow(run.Pid(), 640, 480, 10000, &nX, &nY);
+        ASSERT_TRUE(WaitReport("Scene : 4", 60000, run)) << run.Err();
+        nWindow = x.FindWindow(run.Pid(), 640, 480, 60000, &nX, &nY);
         ASSERT_NE(nWindow, 0u) << "no game window";
-        SleepMs(1500);   // past the stage's fade-in
+        ASSERT_TRUE(trace.WaitFrame(STAGE_SHOWN_FRAME, run)) << "past the stage's fade-in\n" << run.Err();
         XPICTURE before;
         ASSERT_TRUE(Picture(before));
         EXPECT_LT(CountNear(before, DIALOG_TITLE), 50) << "a dialog colour before any dialog";
 
         ASSERT_TRUE(x.PressKeys(nWindow, {"Escape"}));
-        ASSERT_TRUE(WaitDialog(true, 10000, run)) << "the quit question did not appear in the window\n" << run.Err();
+        ASSERT_TRUE(WaitDialog(true, 60000, run)) << "the quit question did not appear in the window\n" << run.Err();
         EXPECT_TRUE(run.Running());
         EXPECT_NE(Report().find("close asked (by the player)"), std::string::npos) << Report();
         // Nothing was answered for the player.
@@ -149,11 +154,11 @@ TEST_F(WindowBox, TheQuitQuestionIsShownInTheWindowAndAnsweredByThePlayer) {
             continue;
         }
         // "No": the question goes and the game goes on (its picture moves).
-        ASSERT_TRUE(WaitDialog(false, 10000, run)) << "the question stayed";
-        SleepMs(300);
+        ASSERT_TRUE(WaitDialog(false, 60000, run)) << "the question stayed";
         XPICTURE a, b;
+        ASSERT_TRUE(trace.WaitFrames(2, run)) << run.Err();
         ASSERT_TRUE(Picture(a));
-        SleepMs(1000);
+        ASSERT_TRUE(trace.WaitFrames(60, run)) << "the game stands still after No\n" << run.Err();
         ASSERT_TRUE(Picture(b));
         EXPECT_TRUE(run.Running());
         EXPECT_GT(CountDiffering(a, b), 100) << "the game stands still after No";
@@ -178,18 +183,18 @@ TEST_F(WindowBox, TheQuitQuestionIsShownInTheWindowAndAnsweredByThePlayer) {
 // up and stays, the repeats answer nothing; a new press answers No.
 TEST_F(WindowBox, HoldingEscapeBringsTheQuestionUpAndLeavesItThere) {
     cGameProcess run(strExe, {"data\\stg4\\m02.stg4"}, Env(), "run");
-    ASSERT_TRUE(WaitReport("Scene : 4", 30000, run)) << run.Err();
-    nWindow = x.FindWindow(run.Pid(), 640, 480, 10000, &nX, &nY);
+    ASSERT_TRUE(WaitReport("Scene : 4", 60000, run)) << run.Err();
+    nWindow = x.FindWindow(run.Pid(), 640, 480, 60000, &nX, &nY);
     ASSERT_NE(nWindow, 0u) << "no game window";
-    SleepMs(1500);   // past the stage's fade-in
+    ASSERT_TRUE(trace.WaitFrame(STAGE_SHOWN_FRAME, run)) << "past the stage's fade-in\n" << run.Err();
     ASSERT_TRUE(x.HoldKey(nWindow, "Escape", 1500));
-    ASSERT_TRUE(WaitDialog(true, 10000, run)) << "the quit question did not appear\n" << run.Err();
+    ASSERT_TRUE(WaitDialog(true, 60000, run)) << "the quit question did not appear\n" << run.Err();
     SleepMs(1000);
     ASSERT_TRUE(WaitDialog(true, 100, run)) << "the held Escape answered the question";
     EXPECT_EQ(Report().find("close asked (by the player)"), Report().rfind("close asked (by the player)"))
         << "asked more than once\n" << Report();
     ASSERT_TRUE(x.PressKeys(nWindow, {"Escape"}));
-    ASSERT_TRUE(WaitDialog(false, 10000, run)) << "a new Escape did not answer No";
+    ASSERT_TRUE(WaitDialog(false, 60000, run)) << "a new Escape did not answer No";
     EXPECT_TRUE(run.Running());
     run.Terminate();
     EXPECT_EQ(run.Wait(30), 0) << run.Err();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "shell/WindowData.h"
+#include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
@@ -32,12 +32,23 @@ void ThreeStartsAtTheSamePlace(bool bWindowManager) {
     for (int nStart = 0; nStart < 3; nStart++) {
         SCOPED_TRACE("start " + std::to_string(nStart + 1));
         PLACE p;
-        cGameProcess run(strExe, {"--close-after-frames", "90"}, {"SDL_VIDEODRIVER=x11", x.DisplayEnv()}, "run");
-        const unsigned long w = x.FindWindow(run.Pid(), 640, 480, 30000);
+        const cFrameTraceFile trace(dir.File("frames.txt"));
+        cGameProcess run(strExe, {}, {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), trace.Env()}, "run");
+        const unsigned long w = x.FindWindow(run.Pid(), 640, 480, 60000);
         ASSERT_NE(w, 0u) << run.Err();
-        // The window manager frames the window once it is shown.
-        SleepMs(500);
+        // The window manager has framed the window once it tells the frame's
+        // size; the game has shown frames in it after that.
+        if (bWindowManager) {
+            ASSERT_TRUE(WaitUntil([&] { return x.WindowPlace(w, &p.nClientX, &p.nClientY, &p.nFrameLeft, &p.nFrameTop) &&
+                                               p.nFrameTop > 0; }, run))
+                << "the window manager drew no title bar";
+        }
+        ASSERT_TRUE(trace.WaitFrames(2, run)) << run.Err();
         ASSERT_TRUE(x.WindowPlace(w, &p.nClientX, &p.nClientY, &p.nFrameLeft, &p.nFrameTop));
+        // Frames after the reading: the game's window thread has taken every
+        // event of the place read before its close keeps it.
+        ASSERT_TRUE(trace.WaitFrames(2, run)) << run.Err();
+        run.Terminate();
         ASSERT_EQ(run.Wait(60), 0) << run.Err();
         cWindowData wd;
         ASSERT_EQ(wd.Load("user_data\\Window.dat"), 1);

@@ -22,6 +22,7 @@ namespace {
 const char* const XVFB = "/usr/bin/Xvfb";
 const char* const OPENBOX = "/usr/bin/openbox";
 const char* const XDOTOOL = "/usr/bin/xdotool";
+constexpr uint32_t START_WAIT_MS = 120000;
 
 // The environment with DISPLAY replaced.
 std::vector<std::string> EnvWithDisplay(const std::string& strDisplay) {
@@ -112,7 +113,9 @@ cXServer::cXServer(bool bWindowManager) {
         m_strMissing = "no xdotool (scripts/install-deps.sh installs it)";
         return;
     }
-    // The server tells its display number on a pipe once it is ready.
+    // The server tells its display number on a pipe once it is ready. It
+    // stays up as it is when its last client goes (-noreset): a client that
+    // connects while a server resets is refused.
     int aPipe[2];
     if (pipe(aPipe) != 0) {
         m_strMissing = "no pipe";
@@ -122,14 +125,16 @@ cXServer::cXServer(bool bWindowManager) {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, aPipe[1], 3);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    m_pidServer = Spawn({XVFB, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+    m_pidServer = Spawn({XVFB, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
                         EnvWithDisplay(""), &fa);
     posix_spawn_file_actions_destroy(&fa);
     close(aPipe[1]);
     std::string strNumber;
     pollfd pfd{aPipe[0], POLLIN, 0};
-    const uint32_t nStart = GetTicks();
-    while (m_pidServer && GetTicks() - nStart < 20000 && strNumber.find('\n') == std::string::npos) {
+    // Generous: a server or a window manager that does not come up is a
+    // skipped test, which a loaded machine must not turn into.
+    const uint32_t nStart = GetRealTicks();
+    while (m_pidServer && GetRealTicks() - nStart < START_WAIT_MS && strNumber.find('\n') == std::string::npos) {
         if (poll(&pfd, 1, 100) <= 0) continue;
         char c[16];
         ssize_t n = read(aPipe[0], c, sizeof c);
@@ -155,8 +160,8 @@ cXServer::cXServer(bool bWindowManager) {
     m_pidManager = Spawn({OPENBOX}, EnvWithDisplay(m_strDisplay), &fm);
     posix_spawn_file_actions_destroy(&fm);
     // Ready once it has set the root's check window.
-    const uint32_t nWm = GetTicks();
-    while (GetTicks() - nWm < 20000 && CardinalProperty(m_lpDisplay, DefaultRootWindow(m_lpDisplay),
+    const uint32_t nWm = GetRealTicks();
+    while (GetRealTicks() - nWm < START_WAIT_MS && CardinalProperty(m_lpDisplay, DefaultRootWindow(m_lpDisplay),
                                                          "_NET_SUPPORTING_WM_CHECK", 0) <= 0)
         SleepMs(20);
     if (CardinalProperty(m_lpDisplay, DefaultRootWindow(m_lpDisplay), "_NET_SUPPORTING_WM_CHECK", 0) <= 0)
@@ -237,4 +242,11 @@ bool cXServer::HoldKey(unsigned long nWindow, const std::string& strKey, unsigne
     if (RunGameProcess(XDOTOOL, {"keydown", strKey}, vEnv, 20) != 0) return false;
     SleepMs(nMs);
     return RunGameProcess(XDOTOOL, {"keyup", strKey}, vEnv, 20) == 0;
+}
+
+bool cXServer::TakeFocusAway() {
+    if (!m_lpDisplay) return false;
+    XSetInputFocus(m_lpDisplay, None, RevertToNone, CurrentTime);
+    XSync(m_lpDisplay, False);
+    return true;
 }

@@ -48,6 +48,9 @@ public:
     // Gives the window the input focus and holds a key down for nMs (the
     // server repeats it meanwhile as a held key repeats).
     bool HoldKey(unsigned long nWindow, const std::string& strKey, unsigned nMs);
+    // Takes the input focus away from every window (as another program
+    // taking it would); the next window given it has it again.
+    bool TakeFocusAway();
 
 private:
     pid_t m_pidServer = 0;
