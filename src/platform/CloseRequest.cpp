@@ -1,6 +1,7 @@
 #include "platform/CloseRequest.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -16,10 +17,24 @@ std::atomic<bool> bFatalPosted{false};
 volatile sig_atomic_t bSignalPending = 0;
 volatile sig_atomic_t bSignalSeen = 0;
 
+// Seconds from the first signal to the end of a run that did not end.
+volatile sig_atomic_t nBoundSeconds = 0;
+
 void OnCloseSignal(int)
 {
     bSignalPending = 1;
+    if (!bSignalSeen && nBoundSeconds > 0) alarm(static_cast<unsigned>(nBoundSeconds));
     bSignalSeen = 1;
+}
+
+void OnCloseBound(int)
+{
+    static const char szLine[] =
+        "mossgrove: the run did not end within its bound after a termination signal "
+        "(a wait of the window system); ended without its close\n";
+    const ssize_t n = write(STDERR_FILENO, szLine, sizeof szLine - 1);
+    (void)n;
+    _exit(0);
 }
 
 void PostKind(eCloseKind eKind)
@@ -74,8 +89,20 @@ void ResetCloseRequests()
     nRequestCount.store(0, std::memory_order_relaxed);
 }
 
+void SetCloseSignalBound(unsigned nSeconds)
+{
+    nBoundSeconds = static_cast<sig_atomic_t>(nSeconds);
+}
+
 void InstallCloseSignal()
 {
+    if (nBoundSeconds > 0) {
+        struct sigaction saBound;
+        std::memset(&saBound, 0, sizeof saBound);
+        saBound.sa_handler = OnCloseBound;
+        sigemptyset(&saBound.sa_mask);
+        sigaction(SIGALRM, &saBound, nullptr);
+    }
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = OnCloseSignal;
@@ -107,6 +134,7 @@ bool WasCloseSignalled()
 
 void ResetCloseSignal()
 {
+    if (bSignalSeen && nBoundSeconds > 0) alarm(0);
     bSignalPending = 0;
     bSignalSeen = 0;
 }

@@ -43,11 +43,17 @@ void ResetCloseRequests();
 // ends the process on the spot. SIGINT and SIGHUP that the starter ignored
 // (nohup, a background job) stay ignored.
 void InstallCloseSignal();
+// A close on a signal that the run cannot carry out (the window thread
+// caught in a call of the window system that waits without end, which no
+// signal breaks) still ends the run: nSeconds after the first signal the
+// process ends with status 0 and a line on standard error. 0, as at the
+// start, leaves every close to the run. Set before InstallCloseSignal.
+void SetCloseSignalBound(unsigned nSeconds);
 // True once for each signal noted since the last call (the main loop and
 // the boxes turn it into a close).
 bool TakeCloseSignal();
 // True from the first signal on: a start that sees it ends instead of going
 // on. It stays set when the signal is taken.
 bool WasCloseSignalled();
-// Forgets the signals noted so far (tests).
+// Forgets the signals noted so far and the bound's count (tests).
 void ResetCloseSignal();

@@ -132,7 +132,9 @@ int EndStartOnSignal(bool bWindow) {
 int GameEntry(int argc, char** argv) {
     // First of all: from here to the end a termination signal asks for a
     // close and never ends the process on the spot (SDL is told below to
-    // leave the signals to the program).
+    // leave the signals to the program). A close that the run cannot carry
+    // out ends it ten seconds after the signal.
+    SetCloseSignalBound(CLOSE_SIGNAL_BOUND_SECONDS);
     InstallCloseSignal();
     SetMainThread();
     COMMANDLINE cmd = ParseCommandLine(argc, argv);

@@ -17,6 +17,10 @@ constexpr int GAME_EXIT_OK = 0;
 constexpr int GAME_EXIT_FAILED = 1;
 constexpr int GAME_EXIT_USAGE = 2;
 
+// Seconds from a termination signal to the end of a run whose close could
+// not be carried out (see SetCloseSignalBound).
+constexpr unsigned CLOSE_SIGNAL_BOUND_SECONDS = 10;
+
 int GameEntry(int argc, char** argv);
 
 extern const char* const GAME_USAGE;

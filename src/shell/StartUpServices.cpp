@@ -7,6 +7,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Path.h"
+#include "foundation/StepHold.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 #include "graphics/DDImage.h"
@@ -158,6 +159,9 @@ public:
     }
     void ShowMainWindow(int bMaximize) override {
         if (!hWndMain) return;
+        // SDL waits here, without end, for the window system to map the
+        // window (a window manager that has just started may never do so).
+        HoldAtStep("window-show");
         SDL_ShowWindow(hWndMain);
         if (bMaximize) SDL_MaximizeWindow(hWndMain);
     }

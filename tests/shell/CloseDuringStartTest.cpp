@@ -116,6 +116,22 @@ TEST_F(CloseDuringStart, AStageReadThatDoesNotComeBackDoesNotHoldTheStart) {
     EXPECT_NE(LastLine(s).find("a thread did not end"), std::string::npos) << s;
 }
 
+// Showing the window waits, inside the window system's library, for the
+// window to be mapped, and a window manager that has just started may never
+// map it; no signal breaks that wait. The close a signal asks for then ends
+// the run at its bound, ten seconds after the signal (the hold would last a
+// minute), with status 0 and a line on standard error saying why.
+TEST_F(CloseDuringStart, AWindowNeverShownDoesNotHoldTheRunPastTheSignalsBound) {
+    std::vector<std::string> vEnv = HoldEnv("window-show,stuck", dir.File("note.txt"));
+    vEnv.push_back("SDL_VIDEODRIVER=dummy");
+    cGameProcess run(strExe, {}, vEnv, "run");
+    ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "window-show", run)) << run.Err();
+    run.Terminate();
+    EXPECT_EQ(run.Wait(45), 0) << run.Err();
+    EXPECT_NE(run.Err().find("did not end within its bound after a termination signal"), std::string::npos)
+        << run.Err();
+}
+
 // Whether the process takes the signal with a handler of its own (its
 // status file lists the caught signals).
 bool IsCaught(pid_t pid, int nSignal) {
