@@ -29,21 +29,11 @@ void WriteLine(std::FILE* fp, const char* pszFormat, va_list ap) {
     std::fflush(fp);
 }
 
-void WriteTrace(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
-void WriteTrace(const char* pszFormat, ...) {
-    std::FILE* fp = TraceFile();
-    if (!fp) return;
-    va_list ap;
-    va_start(ap, pszFormat);
-    WriteLine(fp, pszFormat, ap);
-    va_end(ap);
-}
-
 }  // namespace
 
 bool IsFrameTraceOn() { return TraceFile() != nullptr; }
 
-void TraceFrameShown(uint32_t nFrame) { WriteTrace("frame %u", nFrame); }
+void TraceFrameShown(uint32_t nFrame) { TraceFrameEvent("frame %u", nFrame); }
 
 void TraceFrameEvent(const char* pszFormat, ...) {
     std::FILE* fp = TraceFile();
@@ -58,11 +48,11 @@ cTracedWait::cTracedWait(const char* pszWhat, uint32_t nMinMs) : m_pszWhat(pszWh
     if (!IsFrameTraceOn()) return;
     m_bOn = true;
     m_nStart = GetRealTicks();
-    if (m_nMinMs == 0) WriteTrace("wait: %s", m_pszWhat);
+    if (m_nMinMs == 0) TraceFrameEvent("wait: %s", m_pszWhat);
 }
 
 cTracedWait::~cTracedWait() {
     if (!m_bOn) return;
     const uint32_t nTook = GetRealTicks() - m_nStart;
-    if (nTook >= m_nMinMs) WriteTrace("wait ended after %u ms: %s", nTook, m_pszWhat);
+    if (nTook >= m_nMinMs) TraceFrameEvent("wait ended after %u ms: %s", nTook, m_pszWhat);
 }

@@ -25,75 +25,17 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageDlg.h"
 #include "shell/ShellState.h"
-#include "support/XServer.h"
+#include "support/DialogTestWindow.h"
 
 namespace {
 
-// The game window on the test's own X server with the program's dialog host;
-// everything is put back after.
-class cUnattendedWindow {
-public:
-    bool Open(std::string* pWhy) {
-        if (!m_x.Missing().empty()) {
-            *pWhy = m_x.Missing();
-            return false;
-        }
-        const char* psz = std::getenv("DISPLAY");
-        m_strPrevDisplay = psz ? psz : "";
-        m_bHadDisplay = psz != nullptr;
-        const char* pszDriver = std::getenv("SDL_VIDEODRIVER");
-        m_strPrevDriver = pszDriver ? pszDriver : "";
-        m_bHadDriver = pszDriver != nullptr;
-        setenv("DISPLAY", m_x.DisplayEnv().substr(8).c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            *pWhy = SDL_GetError();
-            return false;
-        }
-        m_bVideo = true;
-        m_win = SDL_CreateWindow("mossgrove unattended dialog test", 0, 0, 640, 480, SDL_WINDOW_SHOWN);
-        if (!m_win || !PresenterAttachWindow(m_win)) {
-            *pWhy = SDL_GetError();
-            return false;
-        }
-        std::vector<uint32_t> frame(640 * 480, 0x204080u);
-        PresenterSubmit(frame.data(), 640, 480, 640 * 4, PRESENT_XRGB8888, nullptr);
-        hWndMain = m_win;
-        SetDialogHost(&GetDialogOverlayHost());
-        SetMainThread();
-        SetWindowBoxHandler(ShowWindowBox);
-        return true;
-    }
-    ~cUnattendedWindow() {
-        SetWindowBoxHandler(nullptr);
-        SetDialogHost(nullptr);
-        SetDialogOverlayFrameHook(nullptr);
-        UnhookKeyboard();
-        hWndMain = nullptr;
-        PresenterAttachWindow(nullptr);
-        if (m_win) SDL_DestroyWindow(m_win);
-        if (m_bVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (m_bHadDriver) setenv("SDL_VIDEODRIVER", m_strPrevDriver.c_str(), 1);
-        else unsetenv("SDL_VIDEODRIVER");
-        if (m_bHadDisplay) setenv("DISPLAY", m_strPrevDisplay.c_str(), 1);
-        else unsetenv("DISPLAY");
-    }
-
-    cXServer m_x{false};
-    SDL_Window* m_win = nullptr;
-
-private:
-    std::string m_strPrevDisplay, m_strPrevDriver;
-    bool m_bHadDisplay = false, m_bHadDriver = false;
-    bool m_bVideo = false;
-};
 
 // The quit question and the drawing-mode dialog, each left waiting in a run
 // whose count is six frames past the frames shown: at 60 frames a second
 // the count runs out 100 ms into the wait. Nobody answers; the dialog ends,
 // and a close without question is pending when it returns.
 TEST(DialogUnattendedClose, ADialogWaitingWhenTheCountRunsOutAsksTheRunsCloseAtOnce) {
-    cUnattendedWindow gw;
+    cDialogTestWindow gw;
     std::string strWhy;
     if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
     struct CASE {

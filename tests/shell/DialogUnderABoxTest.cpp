@@ -33,7 +33,7 @@
 #include "shell/ShellState.h"
 #include "project/SystemIni.h"
 #include "support/TempDir.h"
-#include "support/XServer.h"
+#include "support/DialogTestWindow.h"
 
 namespace {
 
@@ -97,63 +97,6 @@ void TypeSaveName(cDialog& d, const std::string& strName) {
     dlg.m_nEditRevision++;
 }
 
-// The game window on the test's own X server, with the dialog host and the
-// box handler that the program installs; everything is put back after.
-class cGameWindow {
-public:
-    bool Open(std::string* pWhy) {
-        if (!m_x.Missing().empty()) {
-            *pWhy = m_x.Missing();
-            return false;
-        }
-        const char* psz = std::getenv("DISPLAY");
-        m_strPrevDisplay = psz ? psz : "";
-        m_bHadDisplay = psz != nullptr;
-        setenv("DISPLAY", m_x.DisplayEnv().substr(8).c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            *pWhy = SDL_GetError();
-            return false;
-        }
-        m_bVideo = true;
-        m_win = SDL_CreateWindow("mossgrove box test", 0, 0, 640, 480, SDL_WINDOW_SHOWN);
-        if (!m_win || !PresenterAttachWindow(m_win)) {
-            *pWhy = SDL_GetError();
-            return false;
-        }
-        std::vector<uint32_t> frame(640 * 480, 0x204080u);
-        PresenterSubmit(frame.data(), 640, 480, 640 * 4, PRESENT_XRGB8888, nullptr);
-        hWndMain = m_win;
-        SetDialogHost(&GetDialogOverlayHost());
-        // Boxes asked for on the test's thread are shown there, as on the
-        // program's main thread.
-        SetMainThread();
-        SetWindowBoxHandler(ShowWindowBox);
-        return true;
-    }
-    ~cGameWindow() {
-        SetWindowBoxHandler(nullptr);
-        SetDialogHost(nullptr);
-        SetDialogOverlayFrameHook(nullptr);
-        UnhookKeyboard();
-        hWndMain = nullptr;
-        PresenterAttachWindow(nullptr);
-        if (m_win) SDL_DestroyWindow(m_win);
-        if (m_bVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        if (m_bHadDisplay) setenv("DISPLAY", m_strPrevDisplay.c_str(), 1);
-        else unsetenv("DISPLAY");
-    }
-    Uint32 Id() const { return SDL_GetWindowID(m_win); }
-
-    cXServer m_x{false};
-    SDL_Window* m_win = nullptr;
-
-private:
-    std::string m_strPrevDisplay;
-    bool m_bHadDisplay = false;
-    bool m_bVideo = false;
-};
 
 // What the frame hook saw of the dialog and of the box over it.
 struct SEEN {
@@ -206,7 +149,7 @@ DIALOGFRAMEHOOK WatchBoxOverDialog(SEEN& seen, const std::vector<SDL_Rect>& vRec
 // is built anew) and after the overwrite question answered No, the name
 // entry, the drawing-mode dialog and a box under another box.
 TEST(DialogUnderABox, EveryDialogShowsItsTextsAgainOnceTheBoxIsAnswered) {
-    cGameWindow gw;
+    cDialogTestWindow gw;
     std::string strWhy;
     if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
     cTempDir dir;
@@ -286,7 +229,7 @@ TEST(DialogUnderABox, EveryDialogShowsItsTextsAgainOnceTheBoxIsAnswered) {
 // builds the dialogs' font anew for its characters, which the half-drawn
 // frame was using); the dialog shows its texts again after the box.
 TEST(DialogUnderABox, AClickedButtonsBoxComesUpAfterTheDialogsFrame) {
-    cGameWindow gw;
+    cDialogTestWindow gw;
     std::string strWhy;
     if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
     cTempDir dir;
@@ -321,35 +264,51 @@ TEST(DialogUnderABox, AClickedButtonsBoxComesUpAfterTheDialogsFrame) {
     bEnglish = bPrevEnglish;
 }
 
-// The save dialog with its refusal box over it: the box is closed from
-// outside (fnCloseBox at the box's frame 2). Returns what the dialog
-// answered; *pOuterFramesAfter counts the dialog's frames after the box.
-int SaveDialogWithItsBoxClosed(cGameWindow& gw, const std::function<void(cDialog&)>& fnCloseBox,
-                               int* pOuterFramesAfter) {
-    cDialog* pOuter = nullptr;
+// The save dialog asked to save "a:b", as a player does it: the name is in
+// the field, which has the keys, and Enter is held over two frames; the
+// refusal box comes up over the dialog. fnBefore sees the dialog's frame 2,
+// fnBox each of the box's frames (counted from 1; it may answer the box),
+// fnAfter each of the dialog's frames after the box came up (counted from
+// 1), closing the dialog when it returns true.
+struct REFUSALRUN {
+    int nResult = -1;
     int nBoxFrames = 0;
-    *pOuterFramesAfter = 0;
+    int nFramesAfter = 0;
+};
+using DIALOGSEES = std::function<void(cDialog&, SDL_Renderer*)>;
+using BOXSEES = std::function<void(cDialog&, int, SDL_Renderer*)>;
+using AFTERSEES = std::function<bool(cDialog&, int, SDL_Renderer*)>;
+
+REFUSALRUN SaveDialogWithItsRefusal(cDialogTestWindow& gw, const DIALOGSEES& fnBefore, const BOXSEES& fnBox,
+                                    const AFTERSEES& fnAfter) {
+    REFUSALRUN run;
+    cDialog* pOuter = nullptr;
     const Uint32 nWin = gw.Id();
-    SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer*) {
+    SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer* ren) {
         if (!pOuter) pOuter = &dlg;
         if (&dlg != pOuter) {
-            if (++nBoxFrames == 2) fnCloseBox(dlg);
+            fnBox(dlg, ++run.nBoxFrames, ren);
             if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
             return;
         }
         if (nFrame == 0) SDL_WarpMouseInWindow(gw.m_win, 636, 476);
-        if (nFrame == 3) {
-            TypeSaveName(dlg, "a:b");
-            PushKey(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN);
-        }
-        if (nBoxFrames > 0) ++*pOuterFramesAfter;
+        if (nFrame == 2 && fnBefore) fnBefore(dlg, ren);
+        if (nFrame == 3) TypeSaveName(dlg, "a:b");
+        if (nFrame == 6) PushKeyDown(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+        if (nFrame == 8) PushKeyDown(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        if (run.nBoxFrames > 0 && fnAfter(dlg, ++run.nFramesAfter, ren)) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
         if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);   // never hang
     });
     std::string strPath = "proposed";
-    const int r = ShowFileDialog(FILEMODE_SAVEREPLAY, strPath);
+    run.nResult = ShowFileDialog(FILEMODE_SAVEREPLAY, strPath);
     SetDialogOverlayFrameHook(nullptr);
-    EXPECT_GE(nBoxFrames, 2) << "no refusal box came up";
-    return r;
+    EXPECT_GE(run.nBoxFrames, 2) << "no refusal box came up";
+    return run;
+}
+
+// The box's OK pressed at its frame 2.
+void PressOkAtFrameTwo(cDialog& box, int nBoxFrame, SDL_Renderer*) {
+    if (nBoxFrame == 2) static_cast<cGameDialog&>(box).PressButton(IDOK);
 }
 
 // A close asked while a box is over a dialog closes the box and the dialog
@@ -358,7 +317,7 @@ int SaveDialogWithItsBoxClosed(cGameWindow& gw, const std::function<void(cDialog
 // box the player's close. Before, only the box went, and the dialog waited
 // for an answer nobody would give.
 TEST(DialogUnderABox, ACloseWhileABoxIsOverADialogClosesBoth) {
-    cGameWindow gw;
+    cDialogTestWindow gw;
     std::string strWhy;
     if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
     cTempDir dir;
@@ -374,13 +333,13 @@ TEST(DialogUnderABox, ACloseWhileABoxIsOverADialogClosesBoth) {
     const Uint32 nWin = gw.Id();
     struct CASE {
         const char* pszWhat;
-        std::function<void(cDialog&)> fnCloseBox;
+        std::function<void()> fnClose;
         eCloseKind eKind;
     };
     const CASE aCase[] = {
-        {"a termination signal", [](cDialog&) { raise(SIGTERM); }, CLOSE_SIGNAL},
+        {"a termination signal", [] { raise(SIGTERM); }, CLOSE_SIGNAL},
         {"the window's close box",
-         [nWin](cDialog&) {
+         [nWin] {
              SDL_Event e{};
              e.type = SDL_WINDOWEVENT;
              e.window.windowID = nWin;
@@ -391,11 +350,16 @@ TEST(DialogUnderABox, ACloseWhileABoxIsOverADialogClosesBoth) {
     };
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.pszWhat);
-        int nAfter = 0;
-        EXPECT_EQ(SaveDialogWithItsBoxClosed(gw, c.fnCloseBox, &nAfter), 0);
+        const REFUSALRUN run = SaveDialogWithItsRefusal(
+            gw, nullptr,
+            [&c](cDialog&, int nBoxFrame, SDL_Renderer*) {
+                if (nBoxFrame == 2) c.fnClose();
+            },
+            [](cDialog&, int, SDL_Renderer*) { return false; });
+        EXPECT_EQ(run.nResult, 0);
         // Closed by the close, within a frame or two, not by the test's
         // safety at frame 300.
-        EXPECT_LE(nAfter, 3);
+        EXPECT_LE(run.nFramesAfter, 3);
         eCloseKind eKind = CLOSE_FATAL;
         EXPECT_TRUE(TakeCloseRequest(&eKind)) << "the close did not go on";
         EXPECT_EQ(eKind, c.eKind);
@@ -409,58 +373,11 @@ TEST(DialogUnderABox, ACloseWhileABoxIsOverADialogClosesBoth) {
 
 // After a refused name the name field has the keys again: what the player
 // types next replaces the refused name, without a click on the field first.
-TEST(DialogUnderABox, TheNameFieldHasTheKeysAgainAfterTheRefusal) {
-    cGameWindow gw;
-    std::string strWhy;
-    if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
-    cTempDir dir;
-    ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
-    const int bPrevEnglish = bEnglish;
-    bEnglish = 0;
-    const Uint32 nWin = gw.Id();
-    cDialog* pOuter = nullptr;
-    int nBoxFrames = 0, nAfter = 0;
-    std::string strField;
-    SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer*) {
-        if (!pOuter) pOuter = &dlg;
-        if (&dlg != pOuter) {
-            if (++nBoxFrames == 2) static_cast<cGameDialog&>(dlg).PressButton(IDOK);
-            if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
-            return;
-        }
-        if (nFrame == 0) SDL_WarpMouseInWindow(gw.m_win, 636, 476);
-        // The name is in the field, which has the keys, before Enter comes.
-        if (nFrame == 3) TypeSaveName(dlg, "a:b");
-        if (nFrame == 6) PushKeyDown(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN, true);
-        if (nFrame == 8) PushKeyDown(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
-        if (nBoxFrames > 0) {
-            if (++nAfter == 3) {
-                SDL_Event e{};
-                e.type = SDL_TEXTINPUT;
-                e.text.windowID = nWin;
-                std::snprintf(e.text.text, sizeof e.text.text, "%s", "ok");
-                SDL_PushEvent(&e);
-            }
-            if (nAfter == 6) {
-                strField = static_cast<cFileDlg&>(dlg).m_vecEdit.At(0).GetShown();
-                dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
-            }
-        }
-        if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);   // never hang
-    });
-    std::string strPath = "proposed";
-    EXPECT_EQ(ShowFileDialog(FILEMODE_SAVEREPLAY, strPath), 0);
-    SetDialogOverlayFrameHook(nullptr);
-    EXPECT_GE(nBoxFrames, 2) << "no refusal box came up";
-    EXPECT_EQ(strField, "ok");
-    bEnglish = bPrevEnglish;
-}
-
-// While the box is up the dialog under it stays in sight, as it was last
-// drawn: the save dialog's caption and folder line, above the refusal box,
-// read the same with the box over the dialog as before it came.
-TEST(DialogUnderABox, TheDialogStaysInSightUnderItsBox) {
-    cGameWindow gw;
+// While the box is up, the dialog under it stays in sight as it was last
+// drawn: its caption and folder line, above the box, read the same as
+// before the box came.
+TEST(DialogUnderABox, TheDialogStaysInSightUnderItsBoxAndItsNameFieldHasTheKeysAfter) {
+    cDialogTestWindow gw;
     std::string strWhy;
     if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
     cTempDir dir;
@@ -470,34 +387,31 @@ TEST(DialogUnderABox, TheDialogStaysInSightUnderItsBox) {
     const Uint32 nWin = gw.Id();
     // The file dialog (460 x 330 at (90, 75)): its caption and folder line.
     const SDL_Rect rcTop{90, 75, 460, 40};
-    cDialog* pOuter = nullptr;
-    int nBoxFrames = 0;
     std::vector<uint32_t> vBefore, vUnderBox;
-    SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer* ren) {
-        if (!pOuter) pOuter = &dlg;
-        if (&dlg != pOuter) {
-            if (++nBoxFrames == 2) {
-                vUnderBox = ReadRect(ren, rcTop);
-                static_cast<cGameDialog&>(dlg).PressButton(IDOK);
+    std::string strField;
+    const REFUSALRUN run = SaveDialogWithItsRefusal(
+        gw, [&](cDialog&, SDL_Renderer* ren) { vBefore = ReadRect(ren, rcTop); },
+        [&](cDialog& box, int nBoxFrame, SDL_Renderer* ren) {
+            if (nBoxFrame == 2) vUnderBox = ReadRect(ren, rcTop);
+            PressOkAtFrameTwo(box, nBoxFrame, ren);
+        },
+        [&](cDialog& dlg, int nAfter, SDL_Renderer*) {
+            if (nAfter == 3) {
+                SDL_Event e{};
+                e.type = SDL_TEXTINPUT;
+                e.text.windowID = nWin;
+                std::snprintf(e.text.text, sizeof e.text.text, "%s", "ok");
+                SDL_PushEvent(&e);
             }
-            if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
-            return;
-        }
-        if (nFrame == 0) SDL_WarpMouseInWindow(gw.m_win, 636, 476);
-        if (nFrame == 2) vBefore = ReadRect(ren, rcTop);
-        if (nFrame == 3) {
-            TypeSaveName(dlg, "a:b");
-            PushKey(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN);
-        }
-        if (nBoxFrames >= 2 || nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
-    });
-    std::string strPath = "proposed";
-    EXPECT_EQ(ShowFileDialog(FILEMODE_SAVEREPLAY, strPath), 0);
-    SetDialogOverlayFrameHook(nullptr);
-    ASSERT_GE(nBoxFrames, 2) << "no refusal box came up";
+            if (nAfter < 6) return false;
+            strField = static_cast<cFileDlg&>(dlg).m_vecEdit.At(0).GetShown();
+            return true;
+        });
+    EXPECT_EQ(run.nResult, 0);
     EXPECT_GT(CountLight(vBefore), 50);
     EXPECT_EQ(vUnderBox, vBefore) << "light pixels before " << CountLight(vBefore) << ", under the box "
                                   << CountLight(vUnderBox);
+    EXPECT_EQ(strField, "ok");
     bEnglish = bPrevEnglish;
 }
 
