@@ -11,6 +11,7 @@
 
 #include "platform/AudioDevice.h"
 #include "support/TempDir.h"
+#include "support/EnvSetting.h"
 
 namespace {
 
@@ -50,34 +51,6 @@ TEST(AudioDevice, OpensPullsAndClosesWithTheDummyDriver)
     EXPECT_EQ(pull.nCalls.load(), nAfter);
     device.Close();    // twice is harmless
 }
-
-namespace {
-
-// Sets an environment variable for the life of the object, then puts back
-// what was there.
-class cEnvSetting {
-public:
-    cEnvSetting(const char* pszName, const std::string& strValue) : m_strName(pszName)
-    {
-        const char* p = std::getenv(pszName);
-        m_bHad = p != nullptr;
-        if (m_bHad) m_strOld = p;
-        setenv(pszName, strValue.c_str(), 1);
-    }
-    ~cEnvSetting()
-    {
-        if (m_bHad) setenv(m_strName.c_str(), m_strOld.c_str(), 1);
-        else unsetenv(m_strName.c_str());
-    }
-    cEnvSetting(const cEnvSetting&) = delete;
-    cEnvSetting& operator=(const cEnvSetting&) = delete;
-
-private:
-    std::string m_strName, m_strOld;
-    bool m_bHad = false;
-};
-
-}  // namespace
 
 // ALSA under SDL, with a configuration whose default device names a sound
 // card no machine has: each evaluation of it fails through a chain of

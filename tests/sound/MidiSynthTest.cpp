@@ -15,6 +15,7 @@
 #include "sound/AudioSystem.h"
 #include "sound/MidiSynth.h"
 #include "support/TempDir.h"
+#include "support/EnvSetting.h"
 
 namespace {
 
@@ -140,35 +141,6 @@ TEST(MidiSettings, WaitWhileTheAudioDeviceIsOpeningOrClosing)
     th.join();
     EXPECT_TRUE(bMade.load());
 }
-
-}  // namespace
-
-namespace {
-
-// Sets or clears an environment variable for the life of the object, then
-// puts back what was there.
-class cEnvSetting {
-public:
-    cEnvSetting(const char* pszName, const char* pszValue) : m_strName(pszName)
-    {
-        const char* p = std::getenv(pszName);
-        m_bHad = p != nullptr;
-        if (m_bHad) m_strOld = p;
-        if (pszValue != nullptr) setenv(pszName, pszValue, 1);
-        else unsetenv(pszName);
-    }
-    ~cEnvSetting()
-    {
-        if (m_bHad) setenv(m_strName.c_str(), m_strOld.c_str(), 1);
-        else unsetenv(m_strName.c_str());
-    }
-    cEnvSetting(const cEnvSetting&) = delete;
-    cEnvSetting& operator=(const cEnvSetting&) = delete;
-
-private:
-    std::string m_strName, m_strOld;
-    bool m_bHad = false;
-};
 
 }  // namespace
 
