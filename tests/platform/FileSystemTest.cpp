@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/FileView.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempDir.h"
 
 namespace {

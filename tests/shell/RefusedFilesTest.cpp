@@ -17,7 +17,7 @@
 #include "platform/TextCodec.h"
 #include "support/ByteBuilder.h"
 #include "support/GameProcess.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempDir.h"
 
 namespace {
