@@ -33,6 +33,7 @@
 #include "shell/ShellState.h"
 #include "project/SystemIni.h"
 #include "support/TempDir.h"
+#include "support/DialogInput.h"
 #include "support/DialogTestWindow.h"
 
 namespace {
@@ -50,29 +51,6 @@ int CountLight(const std::vector<uint32_t>& v) {
     int n = 0;
     for (uint32_t p : v) n += ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) > 0xC0;
     return n;
-}
-
-void PushKey(Uint32 nWin, SDL_Scancode sc, SDL_Keycode sym) {
-    for (Uint32 t : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event e{};
-        e.type = t;
-        e.key.windowID = nWin;
-        e.key.state = t == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
-    }
-}
-
-// One key's press or release.
-void PushKeyDown(Uint32 nWin, SDL_Scancode sc, SDL_Keycode sym, bool bDown) {
-    SDL_Event e{};
-    e.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = nWin;
-    e.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
 }
 
 // A left click at the pointer's place.
@@ -294,8 +272,8 @@ REFUSALRUN SaveDialogWithItsRefusal(cDialogTestWindow& gw, const DIALOGSEES& fnB
         if (nFrame == 0) SDL_WarpMouseInWindow(gw.m_win, 636, 476);
         if (nFrame == 2 && fnBefore) fnBefore(dlg, ren);
         if (nFrame == 3) TypeSaveName(dlg, "a:b");
-        if (nFrame == 6) PushKeyDown(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN, true);
-        if (nFrame == 8) PushKeyDown(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        if (nFrame == 6) PushKeyEvent(nWin, SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        if (nFrame == 8) PushKeyEvent(nWin, SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
         if (run.nBoxFrames > 0 && fnAfter(dlg, ++run.nFramesAfter, ren)) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
         if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);   // never hang
     });
@@ -339,13 +317,7 @@ TEST(DialogUnderABox, ACloseWhileABoxIsOverADialogClosesBoth) {
     const CASE aCase[] = {
         {"a termination signal", [] { raise(SIGTERM); }, CLOSE_SIGNAL},
         {"the window's close box",
-         [nWin] {
-             SDL_Event e{};
-             e.type = SDL_WINDOWEVENT;
-             e.window.windowID = nWin;
-             e.window.event = SDL_WINDOWEVENT_CLOSE;
-             SDL_PushEvent(&e);
-         },
+         [nWin] { PushWindowClose(nWin); },
          CLOSE_USER},
     };
     for (const CASE& c : aCase) {
@@ -396,13 +368,7 @@ TEST(DialogUnderABox, TheDialogStaysInSightUnderItsBoxAndItsNameFieldHasTheKeysA
             PressOkAtFrameTwo(box, nBoxFrame, ren);
         },
         [&](cDialog& dlg, int nAfter, SDL_Renderer*) {
-            if (nAfter == 3) {
-                SDL_Event e{};
-                e.type = SDL_TEXTINPUT;
-                e.text.windowID = nWin;
-                std::snprintf(e.text.text, sizeof e.text.text, "%s", "ok");
-                SDL_PushEvent(&e);
-            }
+            if (nAfter == 3) PushText(nWin, "ok");
             if (nAfter < 6) return false;
             strField = static_cast<cFileDlg&>(dlg).m_vecEdit.At(0).GetShown();
             return true;

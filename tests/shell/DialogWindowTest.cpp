@@ -30,52 +30,13 @@
 #include "shell/NameDlg.h"
 #include "shell/ShellState.h"
 #include "project/SystemIni.h"
+#include "support/DialogInput.h"
 #include "support/FakeMessageBox.h"
 #include "support/TempDir.h"
 
 namespace {
 
 const int TEST_WINDOW_X = 600;
-
-void PushText(Uint32 nWin, const char* psz) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = nWin;
-    strncpy(e.text.text, psz, sizeof e.text.text - 1);
-    SDL_PushEvent(&e);
-}
-
-void PushKey(Uint32 nWin, SDL_Scancode sc, SDL_Keycode sym) {
-    for (Uint32 t : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event e{};
-        e.type = t;
-        e.key.windowID = nWin;
-        e.key.state = t == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.sym = sym;
-        SDL_PushEvent(&e);
-    }
-}
-
-// One key event; bRepeat marks the key's auto-repeat.
-void PushKeyEvent(Uint32 nWin, Uint32 nType, SDL_Scancode sc, SDL_Keycode sym, bool bRepeat) {
-    SDL_Event e{};
-    e.type = nType;
-    e.key.windowID = nWin;
-    e.key.state = nType == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = bRepeat ? 1 : 0;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-}
-
-void PushWindowClose(Uint32 nWin) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = nWin;
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_PushEvent(&e);
-}
 
 uint32_t PixelAt(SDL_Renderer* ren, int x, int y) {
     uint32_t px = 0;
