@@ -42,7 +42,8 @@ int DeviceAlpha(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
     if (!lk.OK()) return 1;  // the device draws nothing
     // Modulating by the white diffuse keeps the colour; the alpha becomes
     // texel alpha x (255 - weight) / 255.
-    const uint32_t A = static_cast<uint32_t>(255 - nWeight);
+    // The weight's low 8 bits count: its alpha is 255 - weight, wrapped.
+    const uint32_t A = static_cast<uint32_t>(255 - nWeight) & 0xFFu;
     std::array<uint32_t, 256> aAlpha;  // texel alpha to the modulated alpha, in place
     for (uint32_t a = 0; a < 256; a++) aAlpha[a] = ((a * A + 127) / 255) << 24;
     FxDeviceQuad(lk, x, y, w, h, sx, sy, sw, sh,
@@ -144,7 +145,6 @@ int LockedAlphaDD(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA*
 int DDAlphaBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int nKey,
                const uint8_t* lpBlendTable, int nWeight)
 {
-    nWeight = std::clamp(nWeight, 0, 255);
     if (!lpDTCon) return LockedAlphaDD(dst, x, y, w, h, src, sx, sy, nKey, lpBlendTable);
     if (!dst || !src) return 1;
     int sw = w, sh = h;

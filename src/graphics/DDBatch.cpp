@@ -59,7 +59,8 @@ void DDBeginBltBatch(int nSortMode) {
     if (!lpDTCon) return;
     BLTBATCH& b = Blt();
     if (b.bOpen && !b.vEntries.empty()) {
-        // A begin inside an open batch draws what was collected first.
+        // A begin inside an open batch draws what was collected first:
+        // dropping it would lose those blits from the frame without a trace.
         WriteEC("DDBeginBltBatch: open batch flushed (%d)", static_cast<int>(b.vEntries.size()));
         DDEndBltBatch();
     }

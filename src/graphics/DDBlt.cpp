@@ -746,6 +746,11 @@ int DDClear(DDSURFACEDATA* dst, uint32_t dwPalNum) {
     return DDFillRect(dst, 0, 0, dst->nWidth, dst->nHeight, dwPalNum);
 }
 
+// The clear of the text caches, the text work surface and the digit strips.
+// Under DirectDraw a colour-keyed surface is cleared with its own key rather
+// than with palette colour 0: where a project's transparent colour is not
+// palette entry 0, colour 0 would stand as a box behind every text, which
+// Direct3D (where colour 0 is always clear) never shows.
 int DDFillTransparent(DDSURFACEDATA* dst, int x, int y, int w, int h) {
     if (!dst) return 0;
     if (!lpDTCon && dst->lpDDS && dst->lpDDS->bColorKey) return DDFillRectRGB(dst, x, y, w, h, dst->lpDDS->dwColorKey);

@@ -210,7 +210,9 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* pszFile, int nBpp, int bKeepPixel
     // the surface as it is, at every depth.
     if (sizeMismatch()) return true;
     if (nBpp == 8) {
-        // An 8-bit screen takes 8-bit files only.
+        // An 8-bit screen takes 8-bit files only. A deeper file's bytes
+        // copied as palette indices would show noise in the picture's place:
+        // it is refused, and the loader's box names it.
         if (bmp.nFileBpp != 8) {
             WriteReport("Bitmap %s refused: a %d-bit image cannot be shown on an 8-bit screen", pszFile, bmp.nFileBpp);
             return false;

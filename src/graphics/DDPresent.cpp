@@ -68,9 +68,10 @@ int DDPresent(unsigned nFps, int bShow, DDSURFACEDATA* lpSheet) {
     return 1;
 }
 
-int DDFlipToScreen() {
+int DDFlipToScreen(bool bWaitBlank) {
     if (lpDTCon || !lpDDCon) return 0;
     if (lpDDCon->bPrimaryLost) return 0;
+    PresenterSetVSync(bWaitBlank);
     DDPIXELS* pb = DDGetPixels(&BackBuffer);
     DDPIXELS* pp = DDGetPixels(&sdPrimary);
     if (pb && pp && pb->vData.size() == pp->vData.size()) pp->vData = pb->vData;

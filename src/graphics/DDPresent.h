@@ -4,8 +4,9 @@
 
 // Direct3D: presents BackBuffer (1), 0 when the device is lost. DirectDraw: 1.
 int DDPresent(unsigned nFps, int bShow, DDSURFACEDATA* lpSheet);
-// DirectDraw: shows BackBuffer (the flip or the copy to the window).
-int DDFlipToScreen();
+// DirectDraw: shows BackBuffer (the flip or the copy to the window), waiting
+// for the vertical blank when bWaitBlank is set.
+int DDFlipToScreen(bool bWaitBlank);
 void DDCopyVirBackBuffer(DDSURFACEDATA* lpBack, DDSURFACEDATA* lpVir);
 int DDRestoreSurface();
 bool DDRestore();

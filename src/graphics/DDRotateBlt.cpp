@@ -428,12 +428,10 @@ int LockedRotate(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int px, int p
     if (RotateIndexedFits(job, nBytes)) {
         // The key as a mask test: (v & dwMask) == dwMatch leaves v out (a
         // mask of 0 never matches 1).
+        // The turn leaves out exactly the transparent colour on every
+        // profile (under Direct3D the keyed texel, 0).
         uint32_t dwMask = 0, dwMatch = 1;
-        if (nKey == 1) {
-            if (ep == FXP_D3D16) dwMask = 0xA000u, dwMatch = 0;
-            else if (ep == FXP_D3D32) dwMask = 0xFF000000u, dwMatch = 0;
-            else dwMask = 0xFFFFFFFFu, dwMatch = dwTransColor;
-        }
+        if (nKey == 1) dwMask = 0xFFFFFFFFu, dwMatch = dwTransColor;
         if (nBytes == 4) RotateIndexed<uint32_t>(job, dwMask, dwMatch);
         else if (nBytes == 2) RotateIndexed<uint16_t>(job, dwMask, dwMatch);
         else RotateIndexed<uint8_t>(job, dwMask, dwMatch);
@@ -444,7 +442,9 @@ int LockedRotate(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int px, int p
         else if (nBytes == 2) RotateRows<uint16_t>(job, fnKeyed);
         else RotateRows<uint8_t>(job, fnKeyed);
     };
-    FxWithKeyTest(nKey == 1, ep, run);
+    const uint32_t dwKey = dwTransColor;
+    if (nKey == 1) run([dwKey](uint32_t v) { return v == dwKey; });
+    else run([](uint32_t) { return false; });
     return 1;
 }
 

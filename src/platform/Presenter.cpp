@@ -26,7 +26,11 @@ SDL_Renderer* g_lpRenderer = nullptr;
 SDL_Texture* g_lpTexture = nullptr;
 int g_nTexW = 0, g_nTexH = 0;
 bool g_bOwnWindow = false;
-bool g_bVSync = false;
+// Whether presentations wait for the vertical blank: asked by any thread
+// (the frame's presentation asks it for each frame), applied to the renderer
+// by the main thread before its next presentation.
+std::atomic<bool> g_bVSync{false};
+bool g_bVSyncApplied = false;   // main thread
 
 // The pixels of the last frame submitted, as they came (rows without their
 // padding, and the palette of an 8-bit frame). Only submitting threads use
@@ -213,7 +217,8 @@ bool PresenterAttachWindow(SDL_Window* lpWindow) {
     g_bOwnWindow = false;
     g_lpWindow = lpWindow;
     if (!lpWindow) return true;
-    Uint32 nFlags = SDL_RENDERER_ACCELERATED | (g_bVSync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    g_bVSyncApplied = g_bVSync.load();
+    Uint32 nFlags = SDL_RENDERER_ACCELERATED | (g_bVSyncApplied ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!IsHeadlessDriver() && HasGraphicsDevice()) g_lpRenderer = SDL_CreateRenderer(lpWindow, -1, nFlags);
     if (g_lpRenderer && IsSoftwareGL(g_lpRenderer)) {
         // A software GL driver: SDL's software renderer copies the frame
@@ -296,10 +301,9 @@ bool PresenterSetFullScreen(bool bFullScreen) {
     return bOk;
 }
 
-void PresenterSetVSync(bool bOn) {
-    g_bVSync = bOn;
-    if (g_lpRenderer) SDL_RenderSetVSync(g_lpRenderer, bOn ? 1 : 0);
-}
+void PresenterSetVSync(bool bOn) { g_bVSync = bOn; }
+
+bool PresenterGetVSync() { return g_bVSync.load(); }
 
 void PresenterShowCursor(bool bShow) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
@@ -340,6 +344,11 @@ void PresenterSubmit(const void* lpPixels, int nWidth, int nHeight, int nPitch, 
 
 void PresenterRedraw() {
     if (!RenderLast()) return;
+    const bool bVSync = g_bVSync.load();
+    if (bVSync != g_bVSyncApplied) {
+        SDL_RenderSetVSync(g_lpRenderer, bVSync ? 1 : 0);
+        g_bVSyncApplied = bVSync;
+    }
     SDL_RenderPresent(g_lpRenderer);
     g_nShown++;
 }

@@ -31,7 +31,10 @@ void PresenterShutdown();
 SDL_Window* PresenterGetWindow();
 // Main thread: full screen (SDL_WINDOW_FULLSCREEN_DESKTOP) or windowed.
 bool PresenterSetFullScreen(bool bFullScreen);
+// Any thread: whether the presentations from now on wait for the vertical
+// blank (taken up by the main thread at its next presentation).
 void PresenterSetVSync(bool bOn);
+bool PresenterGetVSync();
 // Any thread: shows or hides the mouse cursor over the window.
 void PresenterShowCursor(bool bShow);
 

@@ -7,6 +7,7 @@
 #include "project/SystemData.h"
 #include "project/GameFonts.h"
 #include "shell/GameMain.h"
+#include "shell/ShellState.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ public:
         // their owners when they are drawn again.
         return DDRestore() ? 1 : 0;
     }
-    int ShowFrame(int nFps) override {
+    int ShowFrame(int nFps, bool bFastStage) override {
         if (!bDDInitDone) return 1;
         if (lpDTCon) return DDPresent(static_cast<unsigned>(nFps > 0 ? nFps : 60), 0, nullptr);
-        if (lpDDCon) DDFlipToScreen();
+        if (lpDDCon) DDFlipToScreen(WaitsForBlank(bWindowed != 0, bFlipByBlt != 0, bFastStage));
         return 1;
     }
     void DrawFpsText(int nShowFps, const char* pszText) override {

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "shell/InputDevice.h"
 #include "shell/Requests.h"
+#include "stage/Stage.h"
 #include "shell/ShellState.h"
 #include "project/SystemIni.h"
 
@@ -90,9 +91,17 @@ void cGameMain::UpdateInput(cChkVector<cInputDevice>& devices) {
     else dev.PollDefault(0, 3, 60);
 }
 
+bool WaitsForBlank(bool bWindow, bool bFlipByBlt, bool bFastStage) {
+    // A stage faster than 60 frames a second is never held to the display's
+    // refresh: in a window it skips the wait, in full screen it copies.
+    if (bWindow) return !bFastStage;
+    return !(bFlipByBlt || bFastStage);
+}
+
 void cGameMain::ShowFrame() {
     IFrameServices& fs = GetFrameServices();
-    if (!fs.ShowFrame(m_nFps) && fs.IsDirect3D() && bWindowed) RequestRestore();
+    const bool bFastStage = GetScene(SCENE_PLAY) != nullptr && recStage.m_nStageFps > 60;
+    if (!fs.ShowFrame(m_nFps, bFastStage) && fs.IsDirect3D() && bWindowed) RequestRestore();
 }
 
 int cGameMain::RequestBgm(int nBgm, int bLoop, int nIndex) {

@@ -38,6 +38,11 @@ public:
 
 extern cGameMain Game_Main;
 
+// DirectDraw: whether the frame's presentation waits for the vertical blank.
+// In a window the copy waits for it; in full screen the flip does, and the
+// copy that replaces the flip (bFlipByBlt) does not.
+bool WaitsForBlank(bool bWindow, bool bFlipByBlt, bool bFastStage);
+
 // Sleeps until the next frame is due, unless the display's present paces the
 // frames itself.
 void WaitNextFrame();
@@ -50,7 +55,9 @@ public:
     virtual ~IFrameServices() = default;
     virtual bool PresentPacesFrames() = 0;      // the present waits for the frame time itself
     virtual int RestoreSurfaces() = 0;          // 0: lost surfaces could not be restored
-    virtual int ShowFrame(int nFps) = 0;        // 0: the present failed (a device reset is asked for)
+    // 0: the present failed (a device reset is asked for). bFastStage: the
+    // stage-play scene exists and its stage runs above 60 frames a second.
+    virtual int ShowFrame(int nFps, bool bFastStage) = 0;
     virtual void DrawFpsText(int nShowFps, const char* pszText) = 0;
     virtual bool IsDirect3D() = 0;
     virtual bool IsPaletteMode() = 0;           // 8 bits per pixel with a palette

@@ -89,12 +89,12 @@ TEST_F(DDFade, AFadeTakenUpAgainAfterAGapBlendsTheCurrentPicture) {
     DDFillRectRGB(&BackBuffer, 0, 0, 4, 4, 0x00C80000u);
     for (int i = 0; i < 3; i++) {
         DDFadeOut(aPalEntry, 0, 255, 0, 0, 0, 10, aPalette, false);
-        DDFlipToScreen();
+        DDFlipToScreen(false);
     }
     EXPECT_EQ(DDGetFadeOutAngle(), 60);
     // Two frames without the fade, a new picture, then the fade goes on at 60 degrees.
-    DDFlipToScreen();
-    DDFlipToScreen();
+    DDFlipToScreen(false);
+    DDFlipToScreen(false);
     DDFillRectRGB(&BackBuffer, 0, 0, 4, 4, 0x000000C8u);
     DDFadeOut(aPalEntry, 0, 255, 0, 0, 0, 10, aPalette, false);
     int w = static_cast<int>(std::sin(60 * 0.017453292519943295) * 256);

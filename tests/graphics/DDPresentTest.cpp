@@ -113,11 +113,11 @@ TEST_F(DDDisplay, PresentedFramesReachThePresenterConverted) {
     EXPECT_EQ(DDPresent(0, 0, nullptr), 1);
     DDFillRect(&BackBuffer, 0, 0, 4, 2, 9);
     aDisplayPalette[9] = {1, 2, 3, 0};
-    EXPECT_EQ(DDFlipToScreen(), 1);
+    EXPECT_EQ(DDFlipToScreen(false), 1);
     PresenterGetLastFrame(&frame, &w, &h);
     EXPECT_EQ(frame[3], 0xFF010203u);
     aDisplayPalette[9] = {7, 8, 9, 0};
-    DDFlipToScreen();
+    DDFlipToScreen(false);
     PresenterGetLastFrame(&frame, &w, &h);
     EXPECT_EQ(frame[3], 0xFF070809u);
 }

@@ -53,7 +53,7 @@ TEST(DDWindow, PresentsImageTextAndFadeIntoARealWindow) {
         if (lpDTCon) {
             EXPECT_EQ(DDPresent(0, 0, nullptr), 1);
         } else {
-            EXPECT_EQ(DDFlipToScreen(), 1);
+            EXPECT_EQ(DDFlipToScreen(false), 1);
         }
         std::vector<uint32_t> v;
         int w = 0, h = 0;
@@ -71,7 +71,7 @@ TEST(DDWindow, PresentsImageTextAndFadeIntoARealWindow) {
             DDPresent(0, 0, nullptr);
         } else {
             DDFadeOut(aPalEntry, 0, 255, 0, 0, 0, 30, aPalette, false);
-            DDFlipToScreen();
+            DDFlipToScreen(false);
         }
         ASSERT_TRUE(PresenterReadBack(&v, &w, &h));
         uint32_t red = (v[10 * 640 + 10] >> 16) & 255;

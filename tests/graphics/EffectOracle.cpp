@@ -821,7 +821,8 @@ int DeviceRotate(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int px, int p
 // Source pixels left out with key 1, by profile: Direct3D by its alpha rule
 // (16 bits: none of the bits 0xA0 of the high byte; 32 bits: alpha 0),
 // DirectDraw when the pixel equals dwTransColor.
-bool RotateKeyed(eFxProfile ep, uint32_t v) { return FxIsTransparent(ep, v); }
+// The turn leaves out exactly the transparent colour, on every profile.
+bool RotateKeyed(eFxProfile, uint32_t v) { return v == dwTransColor; }
 
 int LockedRotate(DDSURFACEDATA* dst, int dx, int dy, int w, int h, int px, int py, int nAngle, DDSURFACEDATA* src,
                  int sx, int sy, int nKey, int sw, int sh)

@@ -285,7 +285,10 @@ TEST(EffectTranslucent, DeviceWeights)
     ASSERT_TRUE(DDMakeTarget(&src, 1, 1, 1));
     ASSERT_TRUE(DDMakeTarget(&dst, 1, 1, 1));
     struct { int nWeight; uint32_t dwWant; } aCase[] = {
-        {0, 0xFFC86432u}, {128, 0xFF643219u}, {255, 0xFF000000u}, {-7, 0xFFC86432u}, {300, 0xFF000000u}};
+        {0, 0xFFC86432u}, {128, 0xFF643219u}, {255, 0xFF000000u},
+        // Only the weight's low 8 bits count: 256 is opaque again, -7 leaves
+        // alpha 6 ((200*6+127)/255 = 5 ...), 300 alpha 211 ((200*211+127)/255 = 165 ...).
+        {256, 0xFFC86432u}, {-7, 0xFF050201u}, {300, 0xFFA55329u}};
     for (auto& c : aCase) {
         PutRaw(&src, 0, 0, 0xFFC86432u);  // (200, 100, 50)
         PutRaw(&dst, 0, 0, 0xFF000000u);
@@ -503,6 +506,32 @@ TEST_P(RotateTest, QuarterAndHalfTurns)
     DDRotateBlt(&m_dst, 10, 10, 8, 8, 4, 4, 0, &m_src, -2, 0, 0);
     EXPECT_EQ(D(6, 6), 0);
     EXPECT_EQ(D(8, 6), S(0, 0));
+}
+
+// With the key the turn leaves out exactly the transparent colour: a pixel
+// one bit away from it (under Direct3D a clear texel that is not the keyed
+// one) is turned and written unchanged like any other.
+TEST_P(RotateTest, TheKeyLeavesOutExactlyTheTransparentColour)
+{
+    Make(8, 8, 8, 8, DTMEMORYTYPE_SYSTEM);
+    DDPutIndices(&m_src, 8, 8, std::vector<int>(64, 3));
+    DDPutIndices(&m_dst, 8, 8, std::vector<int>(64, 9));
+    const uint32_t dwOther = dwTransColor ^ 1u;
+    PutRaw(&m_src, 2, 2, dwTransColor);
+    PutRaw(&m_src, 3, 2, dwOther);
+    DDRotateBlt(&m_dst, 4, 4, 4, 4, 2, 2, 0, &m_src, 0, 0, 1);
+    EXPECT_EQ(DDIndexAt(&m_dst, 4, 4), 9);
+    EXPECT_EQ(Raw(&m_dst, 5, 4), dwOther);
+    EXPECT_EQ(DDIndexAt(&m_dst, 3, 4), 3);
+    // The same for a turn within one surface (columns 0-3 to 4-7 of the
+    // system-memory picture, which the locked loops turn).
+    DDPutIndices(&m_src, 8, 8, std::vector<int>(64, 9));
+    PutRaw(&m_src, 0, 2, dwTransColor);
+    PutRaw(&m_src, 1, 2, dwOther);
+    DDRotateBlt(&m_src, 6, 4, 4, 4, 2, 2, 0, &m_src, 0, 2, 1);
+    EXPECT_EQ(DDIndexAt(&m_src, 4, 2), 9);
+    EXPECT_EQ(Raw(&m_src, 5, 2), dwOther);
+    EXPECT_EQ(DDIndexAt(&m_src, 6, 2), 9);
 }
 
 TEST_P(RotateTest, ThirtyDegreesUsesTenBitFactors)

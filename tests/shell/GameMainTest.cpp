@@ -16,6 +16,9 @@
 #include "shell/PlayHost.h"
 #include "shell/ShellState.h"
 #include "project/SystemIni.h"
+#include "stage/Stage.h"
+#include "platform/Presenter.h"
+#include "support/DDTestSupport.h"
 #include "support/FakeClock.h"
 
 namespace {
@@ -158,11 +161,12 @@ namespace {
 class cFakeFrame : public IFrameServices {
 public:
     int nRestore = 1, nShowResult = 1, nShown = 0, nFpsTexts = 0;
-    bool bD3D = false;
+    bool bD3D = false, bLastFastStage = false;
     bool PresentPacesFrames() override { return true; }
     int RestoreSurfaces() override { return nRestore; }
-    int ShowFrame(int) override {
+    int ShowFrame(int, bool bFastStage) override {
         nShown++;
+        bLastFastStage = bFastStage;
         return nShowResult;
     }
     void DrawFpsText(int, const char*) override { nFpsTexts++; }
@@ -196,6 +200,84 @@ TEST(FrameStep, RunsTheSceneAndPresents) {
     EXPECT_EQ(fake.nShown, 1);
     nShowFps = nSavedFps;
     gm.DeleteScenes();
+    SetSceneFactory(nullptr);
+    SetFrameServices(nullptr);
+}
+
+// Whether a DirectDraw frame waits for the vertical blank: in a window the
+// copy waits, in full screen the flip waits and the copy that replaces it
+// does not; a stage faster than 60 frames a second never waits.
+TEST(FrameStep, DirectDrawWaitsForTheBlankUnlessItCopiesOrTheStageIsFast) {
+    struct CASE {
+        bool bWindow, bFlipByBlt, bFastStage, bWait;
+    } const cases[] = {
+        {true, false, false, true},    // a window: the blit waits for the blank
+        {true, true, false, true},     // bFlipByBlt is always set in a window; the wait stays
+        {true, false, true, false},    // a stage of 120 frames a second in a window
+        {false, false, false, true},   // full screen: the flip
+        {false, true, false, false},   // full screen copying (vsync off, or a slow display)
+        {false, false, true, false},   // full screen, a fast stage copies
+        {false, true, true, false},
+    };
+    for (const CASE& k : cases)
+        EXPECT_EQ(WaitsForBlank(k.bWindow, k.bFlipByBlt, k.bFastStage), k.bWait)
+            << k.bWindow << k.bFlipByBlt << k.bFastStage;
+}
+
+// The same through the frame services the game installs: a DirectDraw
+// profile in full screen hands each frame to the presentation with its
+// blank wait, the flip waiting and the copy of a fast stage not.
+TEST(FrameStep, TheGamesDirectDrawPresentationWaitsOnlyWhereTheFlipWould) {
+    SetFrameServices(nullptr);
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 8, 8));
+    const int nSavedWindowed = bWindowed, nSavedFlipByBlt = bFlipByBlt;
+    const bool bSavedVSync = PresenterGetVSync();
+    bWindowed = 0;
+    bFlipByBlt = 0;
+    EXPECT_EQ(GetFrameServices().ShowFrame(60, false), 1);
+    EXPECT_TRUE(PresenterGetVSync());
+    EXPECT_EQ(GetFrameServices().ShowFrame(120, true), 1);
+    EXPECT_FALSE(PresenterGetVSync());
+    bFlipByBlt = 1;
+    GetFrameServices().ShowFrame(60, false);
+    EXPECT_FALSE(PresenterGetVSync());
+    bWindowed = 1;
+    GetFrameServices().ShowFrame(60, false);
+    EXPECT_TRUE(PresenterGetVSync());
+    bWindowed = nSavedWindowed;
+    bFlipByBlt = nSavedFlipByBlt;
+    PresenterSetVSync(bSavedVSync);
+    DDRelease();
+    DDGetHostDisplay() = DDHOSTDISPLAY();
+}
+
+// The frame step tells the presentation whether a fast stage is being
+// played: the stage-play scene must exist and its stage run above 60.
+TEST(FrameStep, TellsThePresentationWhenAFastStageIsPlayed) {
+    cFakeFrame fake;
+    SetFrameServices(&fake);
+    SetSceneFactory(FakeFactory);
+    GAMESTATEKEPT kept;
+    cGameMain gm;
+    const int nSavedStageFps = recStage.m_nStageFps;
+    struct CASE {
+        int nScene, nStageFps;
+        bool bFast;
+    } const cases[] = {
+        {SCENE_PLAY, 120, true}, {SCENE_PLAY, 61, true}, {SCENE_PLAY, 60, false},
+        {SCENE_WORLDMAP, 120, false},   // a stage left behind does not count
+    };
+    for (const CASE& k : cases) {
+        gm.DeleteScenes();
+        gm.m_nScene = k.nScene;
+        gm.SwitchScene(gm.m_nScene);
+        recStage.m_nStageFps = k.nStageFps;
+        gm.ShowFrame();
+        EXPECT_EQ(fake.bLastFastStage, k.bFast) << k.nScene << " " << k.nStageFps;
+    }
+    recStage.m_nStageFps = nSavedStageFps;
+    gm.DeleteScenes();
+    vLog.clear();
     SetSceneFactory(nullptr);
     SetFrameServices(nullptr);
 }

@@ -42,12 +42,14 @@ inline void DDSetTestPalette() {
 }
 
 // Starts a profile on a small screen; the transparent colour is palette
-// entry 0 (DirectDraw) or alpha 0 (Direct3D).
+// entry 0 (DirectDraw) or the clear texel 0 (Direct3D).
 inline bool DDStartProfile(const DDPROFILE& p, int nWidth = 32, int nHeight = 32) {
     DDGetHostDisplay() = DDHOSTDISPLAY();
     if (!DDInit(p.nBackEnd, nullptr, nWidth, nHeight, p.nBpp, 0, p.bWindowed, 1, 60, 0, nullptr, nullptr, 0)) return false;
     DDSetTestPalette();
-    if (!lpDTCon) dwTransColor = PalNumToRGB(0);
+    // Under Direct3D the transparent colour is the keyed texel, 0, as the
+    // game's own set-up leaves it.
+    dwTransColor = lpDTCon ? 0u : PalNumToRGB(0);
     return true;
 }
 
