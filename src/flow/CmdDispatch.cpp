@@ -213,7 +213,9 @@ int ItemCmdDispatch(cHero* pHero, cCmdList* pList, size_t nCmd, cFlowRun* pFlow)
     call.pCmd = pCmd;
     call.pItemList = pList;
     call.nItemCmd = nCmd;
-    call.pFlow = pFlow;
+    // An item list run from a flow's command (a get-item) belongs to the flow
+    // being stepped: an animation it starts goes with that flow.
+    call.pFlow = pFlow ? pFlow : CurrentFlowRun();
     call.bItem = 1;
     cPlayScene* pScene = CmdScene();
     bool bMessage = nCharaKind == CMD_MESSAGE;
@@ -222,7 +224,7 @@ int ItemCmdDispatch(cHero* pHero, cCmdList* pList, size_t nCmd, cFlowRun* pFlow)
     {
         // The character whose flows are being stepped stays current (none
         // when the hero takes an item between the flow steps).
-        cCurrentRunScope scope(CurrentChara(), pFlow ? pFlow : CurrentFlowRun(), nullptr);
+        cCurrentRunScope scope(CurrentChara(), call.pFlow, nullptr);
         r = pfnItemCmdExec[nKind](call);
     }
     if (bMessage && pScene) pScene->m_bMesShown = 1;

@@ -5,6 +5,8 @@
 
 #include "FlowFixture.h"
 #include "play/PlayHarness.h"
+#include "project/Database.h"
+#include "stage/StageContext.h"
 
 namespace {
 
@@ -30,6 +32,63 @@ TEST(GetItem, ArrangesDoNotChangeThePaletteEntry) {
         EXPECT_EQ(h.Stage().m_vItemPalette[static_cast<size_t>(n)].m_vCmd[1].m_vParam[0], 1) << i;
     }
     EXPECT_TRUE(h.Hero().m_lstArrange.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// An animation started by an item's list that a flow's get-item runs belongs
+// to that flow: it carries the flow run's serial, so it goes when the flow is
+// ended. Outside any flow (an item touched between the steps) it belongs to
+// none.
+class ItemAnimeOfAFlow : public ::testing::Test, public cFlowFixture {
+protected:
+    void SetUp() override {
+        cAnime anime;
+        anime.m_vFrame.clear();
+        cAnimeFrame f;
+        f.m_nCell = 5;
+        f.m_nTime = 10;
+        anime.m_vFrame.push_back(f);
+        db.m_vAnime.assign(2, anime);
+        ctx.lpDatabase = &db;
+        hero = AddHero();
+        cItemData item;
+        item.m_vCmd.push_back(MakeItemCmd(CMD_ANIME - ITEMCMD_KIND_OFFSET, {{0, 1}}));
+        stage.m_vItemPalette.push_back(item);
+        palettes.SetPalette(PALETTE_STAGE, stage);
+        nItem = static_cast<int>(stage.m_vItemPalette.size()) - 1;
+    }
+    void TearDown() override { ctx.lpDatabase = nullptr; }
+    cDatabase db;
+    cHero* hero = nullptr;
+    int nItem = 0;
+    cPaletteContext palettes{GetStageContext()};
+    cStageContextScope paletteScope{palettes};
+};
+
+TEST_F(ItemAnimeOfAFlow, TheEntryCarriesTheSteppedFlowsSerial) {
+    cFlow f;
+    f.m_nTrigger = 1;
+    f.m_vCmd.push_back(MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, nItem}}, 10));
+    hero->m_Data.m_vFlow.clear();
+    hero->m_Data.m_vFlow.push_back(f);
+    cFlowRun run;
+    InitFlowRun(run, &hero->m_Data.m_vFlow[0], 0, hero);
+    run.m_nSerial = 7;
+    run.Start(hero);
+    EXPECT_EQ(run.Step(hero), 0);
+    ASSERT_EQ(hero->m_lstAnimeQueue.size(), 1u);
+    EXPECT_EQ(hero->m_lstAnimeQueue.front().nSerial, 7);
+    // Ending the flow takes its animation with it.
+    hero->EraseFlowAnims(7);
+    EXPECT_TRUE(hero->m_lstAnimeQueue.empty());
+
+    // Taken between the flow steps: no flow, serial -1.
+    ASSERT_EQ(hero->RunItemCmds(stage.m_vItemPalette[static_cast<size_t>(nItem)].m_vCmd), 0);
+    ASSERT_EQ(hero->m_lstAnimeQueue.size(), 1u);
+    EXPECT_EQ(hero->m_lstAnimeQueue.front().nSerial, -1);
 }
 
 }  // namespace
