@@ -282,6 +282,14 @@ bool cCharaBase::CheckFlowKeys(cFlowRun& run) {
 }
 
 void cCharaBase::FireEvent(int nTrigger, cObj* pOther, int nFlowId) {
+    // Mend: firing puts back the character, flow and command that were
+    // current before, rather than leaving none. Firing from the play frame
+    // (between the flow steps) leaves none either way; but an event fired
+    // while a flow's command is running would otherwise strip the rest of
+    // that command and of its flow's step of their run: an item list that a
+    // later get-item runs would start its animations for no flow, and a flow
+    // change made from the hero's own flows would no longer wait for them to
+    // end their step but change the runs being stepped.
     cCurrentRunScope scope(this, nullptr, nullptr);
     const cSystemData* pSys = PlayCtx().lpSystem;
     bool bMarkEarly = pSys && pSys->m_bRuleFireMarkEarly;

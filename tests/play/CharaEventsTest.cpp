@@ -284,6 +284,17 @@ TEST_F(Events, FiringRestoresTheCurrentRun) {
     EXPECT_EQ(scene.m_lpCurChara, a);
     EXPECT_EQ(scene.m_lpCurFlow, &outer);
     EXPECT_EQ(scene.m_lpCurCmd, &cmd);
+    // Fired between the steps (nothing current), nothing stays current.
+    b->m_vecFlowRun[0].Stop(b);
+    b->ClearFrameFlags();
+    scene.m_lpCurChara = nullptr;
+    scene.m_lpCurFlow = nullptr;
+    scene.m_lpCurCmd = nullptr;
+    b->FireEvent(7);
+    EXPECT_TRUE(b->m_vecFlowRun[0].m_bRun);
+    EXPECT_EQ(scene.m_lpCurChara, nullptr);
+    EXPECT_EQ(scene.m_lpCurFlow, nullptr);
+    EXPECT_EQ(scene.m_lpCurCmd, nullptr);
 }
 
 TEST_F(Events, FlowIdRestrictsTheFlows) {
