@@ -132,10 +132,13 @@ int cPlayScene::CheckOtherDeaths() {
             it = EraseChara(it);
             continue;
         }
-        if (c->m_bDead || c->m_nHp > 0) {
+        if (c->m_nHp > 0) {
             ++it;
             continue;
         }
+        // A character already defeated and kept in the list goes through the
+        // defeat step again: the step defeats it no second time, but it is
+        // kept with the defeat sound once more, or erased now.
         const int r = KillChara(c);
         if (bKeep && r != PLAYRESULT_CLEAR) {
             PlaySystemSound(SYSSOUND_DEFEAT);

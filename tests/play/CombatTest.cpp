@@ -948,17 +948,30 @@ TEST(ItemContact, TakeRulesAndListOrder) {
     EXPECT_EQ(w.m_Host.vecSound, (std::vector<int>{17, 18, 18}));
 }
 
-TEST(Deaths, CheckDeadFlagClearedAndDeadSkipped) {
-    cCombatWorld w;
-    w.AddHero(0, 0, 0);
-    cChara* c = w.AddChara(1, 1, 0, 0);
-    c->m_nHp = 0;
-    c->m_bDead = 1;   // already defeated: no second defeat
-    w.m_Scene.m_bCheckDead = 1;
-    EXPECT_EQ(w.m_Scene.CheckOtherDeaths(), 0);
-    EXPECT_EQ(w.m_Scene.m_bCheckDead, 0);
-    EXPECT_TRUE(w.m_Host.vecSound.empty());
-    EXPECT_EQ(w.m_Ctx.lstChara.size(), 1u);
+TEST(Deaths, ADefeatedCharacterGoesThroughTheDefeatStepAgain) {
+    // A character defeated before (its HP 0, its score counted) is not
+    // defeated a second time; with the keeping rule it stays with the defeat
+    // sound once more, without it it is erased.
+    struct CASE {
+        int bRule272;
+        std::vector<int> vecSound;
+        size_t nLeft;
+    } const cases[] = {{1, {9}, 1u}, {0, {}, 0u}};
+    for (const CASE& k : cases) {
+        cCombatWorld w;
+        w.m_System.m_bRule272 = k.bRule272;
+        w.AddHero(0, 0, 0);
+        cChara* c = w.AddChara(1, 1, 0, 0);
+        c->m_Data.m_nScore = 50;
+        c->m_nHp = 0;
+        c->m_bDead = 1;
+        w.m_Scene.m_bCheckDead = 1;
+        EXPECT_EQ(w.m_Scene.CheckOtherDeaths(), 0) << k.bRule272;
+        EXPECT_EQ(w.m_Scene.m_bCheckDead, 0) << k.bRule272;
+        EXPECT_EQ(w.m_Host.vecSound, k.vecSound) << k.bRule272;
+        EXPECT_EQ(w.m_Ctx.lstChara.size(), k.nLeft) << k.bRule272;
+        EXPECT_EQ(w.m_Progress.m_nScore, 0) << k.bRule272;   // no second defeat
+    }
 }
 
 TEST(Deaths, LabelsGoToTheStepLog) {
