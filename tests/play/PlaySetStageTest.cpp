@@ -398,3 +398,38 @@ TEST(PlaySetStage, AnItemsCommandsNotShareableCountAndTheHerosDropItemCountsOnce
     h.Stage().m_vCharaPlace[0].m_nDropItem = static_cast<int32_t>(h.Stage().m_vItemPlace.size() - 1);
     EXPECT_EQ(PlayedPlacementBytes(h.Stage()), nNone + sizeof(cItem));
 }
+
+namespace {
+
+// A placed character whose before-start flow empties its own HP is defeated
+// at the set-up; a stage clear that its death flow asks for stands, and the
+// first frame of play clears the stage.
+TEST(PlaySetStage, ABeforeStartDefeatThatAsksForAClearClearsTheStage) {
+    cPlayHarness h({"..........", ".H....C...", "##########"});
+    cFlow before;
+    before.m_nTrigger = EV_BEFORE_START;
+    cEdCmd hp;
+    hp.m_nKind = CMD_STATUS;
+    hp.m_bContinue = 1;
+    hp.m_vParam.assign(18, 0);
+    hp.m_vParam[4] = 1;   // HP, set to the constant 0
+    before.m_vCmd.push_back(hp);
+    cFlow death;
+    death.m_nTrigger = 3;
+    cEdCmd clear;
+    clear.m_nKind = CMD_STAGE_CLEAR;
+    clear.m_vParam.assign(9, 0);
+    clear.m_vParam[0] = 1;   // by number
+    clear.m_vParam[1] = 5;
+    death.m_vCmd.push_back(clear);
+    h.CharaTemplate().m_vFlow.push_back(before);
+    h.CharaTemplate().m_vFlow.push_back(death);
+    h.SetUp();
+    EXPECT_TRUE(h.Ctx().lstChara.empty());
+    EXPECT_EQ(h.Scene().m_nClear, 1);
+    EXPECT_EQ(h.Scene().m_nNextStage, 5);
+    h.Frame();
+    EXPECT_EQ(h.Scene().m_nState, PLAYSTATE_CLEAR);
+}
+
+}  // namespace
