@@ -92,3 +92,45 @@ TEST_F(ItemAnimeOfAFlow, TheEntryCarriesTheSteppedFlowsSerial) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same through the play frame: the hero's own flow takes a stage-palette
+// item whose list starts an animation; the entry belongs to that flow.
+TEST(GetItem, AnAnimationOfAnItemTakenByTheHerosFlowGoesWithThatFlow) {
+    cPlayHarness h({"..........",
+                    "..H.......",
+                    "##########"});
+    // The stage palette is laid anew with entry 0 blank: the item is 1.
+    cFlow f;
+    f.m_nTrigger = 0;
+    f.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, 1}}, 10));
+    h.HeroTemplate().m_vFlow.push_back(f);
+    h.BuildStage();
+    cItemData item;
+    item.m_vCmd.push_back(cFlowFixture::MakeItemCmd(CMD_ANIME - ITEMCMD_KIND_OFFSET, {{0, 1}}));
+    h.Stage().m_vItemPalette.push_back(item);
+    ASSERT_EQ(h.Stage().m_vItemPalette.size(), 2u);
+    h.SetUpBuilt();
+    cDatabase db;
+    cAnime anime;
+    anime.m_vFrame.clear();
+    cAnimeFrame frame;
+    frame.m_nCell = 5;
+    frame.m_nTime = 100;
+    anime.m_vFrame.push_back(frame);
+    db.m_vAnime.assign(2, anime);
+    h.Ctx().lpDatabase = &db;
+    cHero& hero = h.Hero();
+    hero.m_lstAnimeQueue.clear();
+    h.Frame();
+    ASSERT_FALSE(hero.m_vecFlowRun.empty());
+    // The get-item runs on every step of its second: one entry a step.
+    ASSERT_FALSE(hero.m_lstAnimeQueue.empty());
+    for (const ANIMEQUEUE& q : hero.m_lstAnimeQueue) EXPECT_EQ(q.nSerial, hero.m_vecFlowRun[0].m_nSerial);
+    hero.EraseFlowAnims(hero.m_vecFlowRun[0].m_nSerial);
+    EXPECT_TRUE(hero.m_lstAnimeQueue.empty());
+    h.Ctx().lpDatabase = nullptr;
+}
+
+}  // namespace
