@@ -214,11 +214,14 @@ int CmdExec_ChangeBackground(const CMDCALL& call) {
     return 0;
 }
 
+// On screen as the activity pass found it, as for every command's own sound:
+// the hero always counts as on screen.
 int CmdExec_PlaySound(const CMDCALL& call) {
     const int n = Param(call, 0);
     if (n == 0) return 0;
-    if (call.pCmd->m_bSoundOnScreen && call.pChara && !call.pChara->IsOnScreen()) return 0;
-    PlayHost().PlaySound(n + 16);
+    if (call.pCmd->m_bSoundOnScreen && call.pChara && !call.pChara->m_bOnScreen) return 0;
+    if (cPlayScene* s = CmdScene()) s->PlayUserSound(n);
+    else PlayHost().PlaySound(n + 16);
     return 0;
 }
 

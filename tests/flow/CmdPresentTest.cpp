@@ -72,3 +72,37 @@ TEST(CmdPresent, PlayMusicIsRequestedAndKeptByTheProgress) {
     ASSERT_EQ(h.Host().vecBgm.size(), nCalls + 3);
     EXPECT_EQ(LastMusic(h), (MUSICCALL{3, 1, 4}));
 }
+
+// The play-sound command with its on-screen switch asks the activity pass's
+// verdict, as a command's own sound does: a placed character the pass found
+// off screen is silent though its box lies in view, and the hero, which the
+// pass always counts on screen, is heard though it stands above the view.
+TEST(CmdPresent, PlaySoundOnScreenOnlyGoesByTheActivityPass) {
+    cPlayHarness h({"..........",
+                    "..H...C...",
+                    "##########"});
+    h.SetUp();
+    ASSERT_FALSE(h.Ctx().lstChara.empty());
+    cChara& c = *h.Ctx().lstChara.front();
+    ASSERT_NE(c.IsOnScreen(), 0);
+    cEdCmd cmd = cFlowFixture::MakeCmd(CMD_SOUND, {{0, 5}});
+    cmd.m_bSoundOnScreen = 1;
+    struct CASE {
+        cCharaBase* p;
+        int bPass;
+        double dY;   // moved to, or 0 to stay
+        bool bHeard;
+    } const cases[] = {{&c, 0, 0, false}, {&c, 1, 0, true}, {&h.Hero(), 1, 100, true}};
+    for (const CASE& k : cases) {
+        if (k.dY != 0) {
+            k.p->m_dY = k.dY;
+            k.p->m_dBottom = k.dY + k.p->m_nHeight - 1;
+            k.p->UpdateScreenRect();
+            ASSERT_EQ(k.p->IsOnScreen(), 0);
+        }
+        k.p->m_bOnScreen = k.bPass;
+        h.Host().vecSound.clear();
+        cFlowFixture::Exec(k.p, cmd);
+        EXPECT_EQ(h.Host().vecSound, k.bHeard ? std::vector<int>{21} : std::vector<int>{}) << k.bPass << " " << k.dY;
+    }
+}
