@@ -711,8 +711,9 @@ TEST_F(DisplayPlay, SoundOnScreenOnly) {
     cEdCmd c = Cmd(CMD_SOUND, {3});
     c.m_bSoundOnScreen = 1;
     host.vecSound.clear();
-    h.Hero().m_dX = -10000;
-    h.Hero().m_dRight = -9990;
+    // Off screen as the activity pass records it (the box itself is not
+    // asked again).
+    h.Hero().m_bOnScreen = 0;
     CmdExec_PlaySound(Call(&h.Hero(), c));
     EXPECT_TRUE(host.vecSound.empty());
     c.m_bSoundOnScreen = 0;
