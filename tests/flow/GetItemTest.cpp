@@ -10,6 +10,17 @@
 
 namespace {
 
+// Animations 0 and 1 of the database: cell 5 held for 10 ticks.
+void SetOneFrameAnimes(cDatabase& db) {
+    cAnime anime;
+    anime.m_vFrame.clear();
+    cAnimeFrame f;
+    f.m_nCell = 5;
+    f.m_nTime = 10;
+    anime.m_vFrame.push_back(f);
+    db.m_vAnime.assign(2, anime);
+}
+
 TEST(GetItem, ArrangesDoNotChangeThePaletteEntry) {
     cPlayHarness h({"..........",
                     "..H.......",
@@ -45,13 +56,7 @@ namespace {
 class ItemAnimeOfAFlow : public ::testing::Test, public cFlowFixture {
 protected:
     void SetUp() override {
-        cAnime anime;
-        anime.m_vFrame.clear();
-        cAnimeFrame f;
-        f.m_nCell = 5;
-        f.m_nTime = 10;
-        anime.m_vFrame.push_back(f);
-        db.m_vAnime.assign(2, anime);
+        SetOneFrameAnimes(db);
         ctx.lpDatabase = &db;
         hero = AddHero();
         cItemData item;
@@ -113,13 +118,7 @@ TEST(GetItem, AnAnimationOfAnItemTakenByTheHerosFlowGoesWithThatFlow) {
     ASSERT_EQ(h.Stage().m_vItemPalette.size(), 2u);
     h.SetUpBuilt();
     cDatabase db;
-    cAnime anime;
-    anime.m_vFrame.clear();
-    cAnimeFrame frame;
-    frame.m_nCell = 5;
-    frame.m_nTime = 100;
-    anime.m_vFrame.push_back(frame);
-    db.m_vAnime.assign(2, anime);
+    SetOneFrameAnimes(db);
     h.Ctx().lpDatabase = &db;
     cHero& hero = h.Hero();
     hero.m_lstAnimeQueue.clear();
