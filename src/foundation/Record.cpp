@@ -54,6 +54,10 @@ cDataFile::~cDataFile() {
     }
 }
 
+// A read past the end fails the whole file, so a file even one byte short
+// is refused where it is loaded (the start-up's box names it). Reading on
+// with the missing bytes as zeros would play a damaged project as if it were
+// whole and, at the next save, write the guesses back over it.
 bool cDataFile::ReadBytes(void* p, size_t n) {
     if (n == 0) return !m_bFailed;
     if (m_bFailed || !m_bReading || n > BytesLeft()) {

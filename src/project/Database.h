@@ -97,6 +97,11 @@ void BuildPatterns(const LIST& list, PATTERNS& patterns, LOCK lock) {
         for (size_t k = 0; k < vFrame.size(); k++) {
             STEP& step = steps[k];
             step.nFrame = vFrame[k].m_nCell < 0 ? 0 : vFrame[k].m_nCell;
+            // The step's time in ticks (tenths of a second, 6 ticks each),
+            // counted in 64 bits and kept in int range. A negative time (a
+            // hand-edited file) is a step of no time, as 0 is: the sequencer
+            // then moves on at its next tick either way, and a clear 0 keeps
+            // the step's countdown from starting below zero.
             int64_t nTicks = static_cast<int64_t>(vFrame[k].m_nTime) * 6;
             if (nTicks < 0) nTicks = 0;
             if (nTicks > INT32_MAX) nTicks = INT32_MAX;

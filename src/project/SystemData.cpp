@@ -445,6 +445,10 @@ void cSystemData::ClampSceneBgm() {
     ClampSceneBgm(GetStageContext().DatabaseCount(DBLIST_BGM));
 }
 
+// A number outside the music list becomes 0 (no music). The number is taken
+// unsigned, so a negative one (a hand-edited file) becomes 0 too: kept, it
+// would index the music list below its start when the screen asks for its
+// song, and the list's checked access ends the run.
 void cSystemData::ClampSceneBgm(int nBgmCount) {
     const uint32_t nCount = nBgmCount < 0 ? 0 : static_cast<uint32_t>(nBgmCount);
     for (int32_t& n : m_vSceneBgm)

@@ -188,6 +188,9 @@ void cWorldMap::Validate() {
 
     if (m_vChip.empty()) m_vChip.emplace_back();
 
+    // A start at or beyond the edge moves onto the last column or row; a
+    // negative one (a hand-edited file) would put the walker outside the map,
+    // so it moves onto the first.
     m_nStartX = std::clamp<int32_t>(m_nStartX, 0, m_nWidth - 1);
     m_nStartY = std::clamp<int32_t>(m_nStartY, 0, m_nHeight - 1);
 
@@ -198,13 +201,16 @@ void cWorldMap::Validate() {
             if (static_cast<uint32_t>(nCell) >= nChips) nCell = 0;
         }
 
-    // Places outside the map go, in one pass.
-    for (cWorldPlace& place : m_vPlace) {
-        if (place.m_nX < 0) place.m_nX = 0;
-        if (place.m_nY < 0) place.m_nY = 0;
-    }
+    // Places outside the map go, in one pass, keeping the order of the rest.
+    // A coordinate is taken unsigned, so a negative one is outside too: a
+    // place the walker can never reach is not moved onto the first column.
+    const uint32_t nWidth = static_cast<uint32_t>(m_nWidth);
+    const uint32_t nHeight = static_cast<uint32_t>(m_nHeight);
     m_vPlace.erase(std::remove_if(m_vPlace.begin(), m_vPlace.end(),
-                                  [&](const cWorldPlace& p) { return p.m_nX >= m_nWidth || p.m_nY >= m_nHeight; }),
+                                  [&](const cWorldPlace& p) {
+                                      return static_cast<uint32_t>(p.m_nX) >= nWidth ||
+                                             static_cast<uint32_t>(p.m_nY) >= nHeight;
+                                  }),
                    m_vPlace.end());
 }
 

@@ -24,6 +24,9 @@ public:
     void Normalize();
     void NormalizeRefs();
     void UpgradeFrom(uint32_t nVer);
+    // Entry 0 of a palette after a read: the constructor's state, position
+    // included.
+    void ResetToBlankEntry() { *this = cBlockData(); }
 
     int16_t m_nGraphic = 0;        // 0: no picture
     uint8_t m_nGraphicSheet = 0;   // 0 block, 1 character, 2 item, 3 shot, 4 dedicated bitmaps

@@ -34,6 +34,9 @@ public:
     // The record base's Clear, 37 zero flags and the defaults; position,
     // conditions and flows stay.
     void SetDefault();
+    // Entry 0 of a palette after a read: SetDefault's values; what the file
+    // stored as its position, conditions and flows stays with it.
+    void ResetToBlankEntry() { SetDefault(); }
     void UpgradeFrom(uint32_t nVer);
 
     // Offset in dots of copy n of a placement; nDir 1 mirrors when the
@@ -66,6 +69,9 @@ public:
     uint8_t m_nStartEffectValue = 1;
     int16_t m_nDefeatEffect = 0;
     int8_t m_nDefeatEffectSrc = 0;
+    // The mark over the character: shown only for 1, as a block's; its cell
+    // comes from the mark sheet (15 to a column), stretched over a giant
+    // character's frame, not from the block sheet as a block's mark is.
     uint8_t m_nMarkDisp = 0;
     int16_t m_nMark = 0;
     uint8_t m_nOperator = 1;        // 0 a player, 1 the computer

@@ -40,7 +40,7 @@ void WritePalette(cDataFile* fp, cChkVector<T>& list) {
 
 template <class T>
 void ResetEntries(cChkVector<T>& list) {
-    if (!list.empty()) list[0] = T();
+    if (!list.empty()) list[0].ResetToBlankEntry();
     for (T& e : list) std::fill(e.m_vInheritFlag.begin(), e.m_vInheritFlag.end(), 0);
     while (list.size() < 2) list.push_back(T());
 }

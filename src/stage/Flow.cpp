@@ -56,7 +56,9 @@ void cFlowKey::Read(cDataFile* fp) {
     int n = fp->ReadCount(1);
     m_vKey.assign(static_cast<size_t>(n), 0);
     if (n > 0) fp->ReadBytes(m_vKey.data(), static_cast<size_t>(n));
-    // Every reader tests the 19 inputs: a short list is padded.
+    // Every reader tests the 19 inputs: a short list (only a hand-made file
+    // has one; the editor always stores 19) is padded with unused inputs,
+    // so no reader looks past its end. Such a file is written back with 19.
     if (m_vKey.size() < FLOWKEY_COUNT) m_vKey.resize(FLOWKEY_COUNT, 0);
 }
 

@@ -33,6 +33,9 @@ public:
     // The record base's Clear, 13 zero flags and the defaults; position,
     // conditions and commands stay.
     void SetDefault();
+    // Entry 0 of a palette after a read: SetDefault's values; what the file
+    // stored as its position, conditions and commands stays with it.
+    void ResetToBlankEntry() { SetDefault(); }
     void UpgradeFrom(uint32_t nVer);
 
     int16_t m_nOffsetX = 0;
@@ -42,6 +45,9 @@ public:
     int16_t m_nGraphicRow = 0;
     uint8_t m_nOption = 6;
     uint8_t m_bNoDraw = 0;
+    // The mark over the item: shown only for 1, as a block's, from the block
+    // sheet; stretched over the item's frame when its size is above 1, where
+    // a block's mark is always one cell.
     uint8_t m_nMarkDisp = 0;
     int16_t m_nMark = 0;
     uint8_t m_nTakeRule = 0;        // 0 once, 1 any number of times, 2 never

@@ -72,11 +72,12 @@ void TopUp(cChkVector<T>& list) {
     }
 }
 
-// Entry 0 is the reserved blank entry: a default one, normalised.
+// Entry 0 is the reserved blank entry: its fields back to their defaults,
+// normalised.
 template <class T>
 void ResetEntryZero(cChkVector<T>& list) {
     if (list.empty()) return;
-    list[0] = T();
+    list[0].ResetToBlankEntry();
     list[0].Normalize();
 }
 

@@ -73,7 +73,10 @@ int LoadStageOn(cThread& thread, const char* path, int bFindLatest, cStage* lpHe
     if (!CheckStageTrailer(strPath.c_str())) return 0;
 
     // The stage is read into a scratch record; the live one changes only
-    // when the whole load succeeds.
+    // when the whole load succeeds. The scratch record starts from the
+    // defaults, so a field that an old file does not store takes its default
+    // rather than the value the stage played before left there: a stage then
+    // plays the same whatever was played before it (a replay of it too).
     auto job = std::make_shared<LOADJOB>();
     cStage* pStage = &job->stage;
     job->strPath = strPath;

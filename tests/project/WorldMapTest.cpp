@@ -82,6 +82,18 @@ TEST_F(WorldMapTest, Validate) {
              m.m_vPlace[3].m_nX = -2; m.m_vPlace[3].m_nY = 15;
          },
          [](const cWorldMap& m) { ASSERT_EQ(m.m_vPlace.size(), 1u); EXPECT_EQ(m.m_vPlace[0].m_nX, 2); }},
+        {"places at a negative column or row are outside", [](cWorldMap& m) {
+             m.m_vPlace.resize(4);
+             m.m_vPlace[0].m_nX = -1; m.m_vPlace[0].m_nY = 3;
+             m.m_vPlace[1].m_nX = 4; m.m_vPlace[1].m_nY = -7;
+             m.m_vPlace[2].m_nX = 0; m.m_vPlace[2].m_nY = 0;
+             m.m_vPlace[3].m_nX = INT32_MIN; m.m_vPlace[3].m_nY = INT32_MIN;
+         },
+         [](const cWorldMap& m) {
+             ASSERT_EQ(m.m_vPlace.size(), 1u);
+             EXPECT_EQ(m.m_vPlace[0].m_nX, 0);
+             EXPECT_EQ(m.m_vPlace[0].m_nY, 0);
+         }},
         {"many places, every other one outside", [](cWorldMap& m) {
              m.m_vPlace.resize(1000);
              for (int i = 0; i < 1000; i++) {

@@ -331,6 +331,81 @@ TEST_F(StageFile, PaletteEntryZeroIsResetAndStagePaletteInherits) {
     EXPECT_EQ(back.m_vBlockPlace[0].m_nInheritType, PALETTE_STAGE);
 }
 
+// Entry 0 of a palette is read back blank: a block entry as constructed,
+// a character or item entry with its fields at their defaults; what the
+// file stored as the entry's position, conditions and flows (an item's
+// commands) stays with it.
+template <class PALETTES>
+void FillEntriesZero(PALETTES& p) {
+    p.m_vBlockPalette.resize(2);
+    p.m_vBlockPalette[0].m_nGraphic = 7;
+    p.m_vBlockPalette[0].m_nX = 5;
+    p.m_vBlockPalette[0].m_vCond.resize(1);
+    p.m_vCharaPalette.resize(2);
+    cCharaData& c = p.m_vCharaPalette[0];
+    c.m_nX = 3;
+    c.m_nY = 4;
+    c.m_nMaxHp = 99;
+    c.m_nGraphicSheet = 4;
+    c.m_vCond.resize(1);
+    c.m_vCond[0].m_nValue = 12;
+    cEdCmd summon;
+    summon.m_nKind = CMD_SUMMON_CHARA;
+    NewEdShot(summon.m_pShot);
+    summon.m_pShot->m_nPalette = 1;
+    summon.m_pShot->m_nNum = 1;
+    cFlow flow;
+    flow.m_nTrigger = 1;
+    flow.m_vCmd.push_back(summon);
+    c.m_vFlow.push_back(flow);
+    p.m_vItemPalette.resize(2);
+    cItemData& it = p.m_vItemPalette[0];
+    it.m_nX = 2;
+    it.m_nSize = 5;
+    it.m_nGraphicSheet = 1;
+    cEdCmd get;
+    get.m_bItemCmd = 1;
+    get.m_nKind = 10;
+    get.m_vParam = {1, 1};
+    it.m_vCmd.push_back(get);
+}
+
+template <class PALETTES>
+void ExpectEntriesZeroBlank(const PALETTES& p) {
+    const cBlockData& b = p.m_vBlockPalette[0];
+    EXPECT_EQ(b.m_nGraphic, 0);
+    EXPECT_EQ(b.m_nX, 0) << "a block entry 0 is the constructor's";
+    EXPECT_TRUE(b.m_vCond.empty());
+    EXPECT_EQ(b.m_nPassGroup, 255);
+    const cCharaData& c = p.m_vCharaPalette[0];
+    EXPECT_EQ(c.m_nMaxHp, 10);
+    EXPECT_EQ(c.m_nGraphicSheet, 1);
+    EXPECT_EQ(c.m_nX, 3);
+    EXPECT_EQ(c.m_nY, 4);
+    ASSERT_EQ(c.m_vCond.size(), 1u);
+    EXPECT_EQ(c.m_vCond[0].m_nValue, 12);
+    ASSERT_EQ(c.m_vFlow.size(), 1u);
+    ASSERT_EQ(c.m_vFlow[0].m_vCmd.size(), 1u);
+    EXPECT_EQ(c.m_vFlow[0].m_vCmd[0].m_nKind, CMD_SUMMON_CHARA);
+    const cItemData& it = p.m_vItemPalette[0];
+    EXPECT_EQ(it.m_nSize, 1);
+    EXPECT_EQ(it.m_nGraphicSheet, 2);
+    EXPECT_EQ(it.m_nX, 2);
+    ASSERT_EQ(it.m_vCmd.size(), 1u);
+    EXPECT_EQ(it.m_vCmd[0].m_nKind, 10);
+}
+
+TEST_F(StageFile, PaletteEntryZeroKeepsPositionConditionsAndFlows) {
+    cStage st;
+    FillEntriesZero(st);
+    std::vector<uint8_t> v = WriteBytes(st);
+    cByteBuilder b;
+    b.Raw(v.data(), v.size());
+    cStage back;
+    ASSERT_TRUE(ReadAt(back, DATA_VERSION, b));
+    ExpectEntriesZeroBlank(back);
+}
+
 TEST_F(StageFile, BrokenStagesFail) {
     cStage st = PlayableStage("x");
     std::vector<uint8_t> v = WriteBytes(st);
@@ -893,6 +968,17 @@ TEST_F(CommonPaletteFile, EntryZeroResetFlagsZeroedStageReferencesKept) {
     bw.Raw(w.data(), w.size());
     ASSERT_TRUE(ReadAt(again, DATA_VERSION, bw));
     EXPECT_EQ(WriteBytes(again), w);
+}
+
+TEST_F(CommonPaletteFile, EntryZeroKeepsPositionConditionsAndFlows) {
+    cCommonPalette cp;
+    FillEntriesZero(cp);
+    std::vector<uint8_t> v = WriteBytes(cp);
+    cByteBuilder b;
+    b.Raw(v.data(), v.size());
+    cCommonPalette back;
+    ASSERT_TRUE(ReadAt(back, DATA_VERSION, b));
+    ExpectEntriesZeroBlank(back);
 }
 
 }  // namespace
