@@ -5,6 +5,7 @@
 #include "flow/ArrangeTable.h"
 #include "flow/CmdDispatch.h"
 #include "flow/ValueOp.h"
+#include "foundation/ChkContainers.h"
 #include "play/CharaBase.h"
 #include "play/Hero.h"
 #include "project/Database.h"
@@ -12,6 +13,9 @@
 #include "stage/Flow.h"
 
 namespace {
+
+// The size the descriptor table's access error reports for one descriptor.
+constexpr int ARRANGE_DESCRIPTOR_SIZE = 24;
 
 // A field of a command: a parameter, a field of the movement record or one
 // of the shot record, of a given width.
@@ -208,11 +212,13 @@ bool ArrangeOutcome(const cEdCmd& cmd, const ARRANGEENTRY& entry, cCharaBase* pC
     const int nIndex = entry.anParam[1];
     if (ArrangeParamTable.size() != static_cast<size_t>(ARRANGE_KIND_COUNT)) BuildArrangeParamTable();
     const cChkVector<ARRANGEPARAM>& row = ArrangeParamTable[k];
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= row.size()) return false;
+    // The kinds whose rows are empty take no entry at all.
+    if (row.empty()) return false;
+    const bool bInRow = row.IsValid(nIndex);
 
     // 2. The current value (the command may lack the record).
     int32_t v = 0;
-    if (!ArrangeGet(cmd, k, nIndex, &v)) return false;
+    if (bInRow && !ArrangeGet(cmd, k, nIndex, &v)) return false;
 
     // 3. The operand.
     const int nVar = entry.anParam[4];
@@ -225,6 +231,14 @@ bool ArrangeOutcome(const cEdCmd& cmd, const ARRANGEENTRY& entry, cCharaBase* pC
     }
     if (!pOperand) return false;
     const int32_t o = *pOperand;
+    // An index beyond the row is a fault in the stage data: it is reported
+    // and the run is closed as for any bad index. Where a bad index would
+    // go on with the row's first bounds, the command is left as it is here:
+    // there is no field of that number to write.
+    if (!bInRow) {
+        ReportCheckedAccessError('V', nIndex, static_cast<int>(row.size()), ARRANGE_DESCRIPTOR_SIZE);
+        return false;
+    }
 
     // 4. The bounds; a formation's or trajectory's own values take those of
     // their slot for the formation or trajectory the shot record names.

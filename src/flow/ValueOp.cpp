@@ -50,6 +50,11 @@ int32_t Percent_Char(int32_t a, int32_t b) {
     return Percent_Int(static_cast<int8_t>(a), static_cast<int8_t>(b));
 }
 
+// The operation is made in 64 bits and then clamped to [lo, hi], whatever
+// the width of the value changed: a sum or a product that would wrap in 32
+// bits (or in the 16 or 8 bits of a narrow status) gives the bound it passed
+// rather than a wrapped number that may land inside the range. Only the
+// operand of a narrow status is first cut to that status's width.
 int32_t ApplyOpValue(int64_t cur, int64_t v, int nOp, int32_t lo, int32_t hi) {
     // Operands are 32-bit values, so every result below fits in 64 bits.
     cur = std::clamp<int64_t>(cur, INT32_MIN, INT32_MAX);

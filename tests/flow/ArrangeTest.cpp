@@ -3,6 +3,7 @@
 #include "FlowFixture.h"
 #include "flow/Arrange.h"
 #include "flow/ArrangeTable.h"
+#include "platform/CloseRequest.h"
 
 class ArrangeTest : public ::testing::Test, public cFlowFixture {
 protected:
@@ -10,6 +11,8 @@ protected:
         BuildArrangeParamTable();
         me = AddChara();
     }
+    // An entry beyond its row closes the run: no request outlives a case.
+    void TearDown() override { ResetCloseRequests(); }
     static ARRANGEENTRY Entry(int nKind, int nIndex, int nOp, int nSource, int nVar) {
         ARRANGEENTRY e;
         e.anParam[0] = nKind;
@@ -155,4 +158,29 @@ TEST_F(ArrangeTest, AnItemsOwnListKeepsItsArrangedValues) {
     EXPECT_EQ(hero->RunItemCmds(list), 0);
     EXPECT_EQ(list.Get()[1].m_vParam[0], 5);
     EXPECT_TRUE(hero->m_lstArrange.empty());
+}
+
+TEST_F(ArrangeTest, AnIndexBeyondTheRowClosesTheRun) {
+    // The straight move's row has 6 entries (0..5): entry 6 is a fault in
+    // the data, reported and closing the run; the command stays as it was.
+    cEdCmd cmd = Move();
+    cmd.m_pMove->m_nTargetXBl = 2;
+    me->m_vecVar[1] = 9;
+    ResetCloseRequests();
+    ApplyArrange(cmd, Entry(CMD_MOVE_STRAIGHT, 5, 0, 2, 1), me);
+    EXPECT_EQ(GetCloseRequestCount(), 0u);
+    EXPECT_EQ(cmd.m_pMove->m_nAngleInc, 9);
+    ApplyArrange(cmd, Entry(CMD_MOVE_STRAIGHT, 6, 0, 2, 1), me);
+    EXPECT_EQ(GetCloseRequestCount(), 1u);
+    EXPECT_TRUE(WasFatalCloseRequested());
+    EXPECT_EQ(cmd.m_pMove->m_nTargetXBl, 2);
+    EXPECT_EQ(cmd.m_pMove->m_nAngleInc, 9);
+    // The circle's row is empty: its entries change nothing and close nothing.
+    ResetCloseRequests();
+    cEdCmd circle = MakeCmd(CMD_MOVE_CIRCLE);
+    NewEdMove(circle.m_pMove);
+    ApplyArrange(circle, Entry(CMD_MOVE_CIRCLE, 0, 0, 2, 1), me);
+    EXPECT_EQ(GetCloseRequestCount(), 0u);
+    EXPECT_EQ(circle.m_pMove->m_nTargetXBl, 0);
+    ResetCloseRequests();
 }
