@@ -238,6 +238,10 @@ void cCodeParser::EmitWord(CODELINE& line, const std::vector<int>& word, int nSu
         it.nKind = CODEITEM_VAR;
         it.nVarKind = w[0] == 'C' ? 0 : 1;
         it.nValue = ParseCodeNumber(w.substr(1));
+        // A variable number outside the lists is the author's typing error
+        // in one line: it is shown in a box and the line is abandoned, as
+        // any other error of the line, rather than closing the game as a bad
+        // index inside the program would.
         if (it.nValue < 0 || it.nValue >= CODE_VAR_COUNT) {
             it.nKind = CODEITEM_ERROR;
             it.strError = "オブジェクトの設定エラー!";
