@@ -154,6 +154,43 @@ int RunHeadless(cDialog& dlg) {
 // dialog draws the dialogs under it as they were last drawn.
 std::vector<ImGuiContext*> vOpenOverGame;
 
+// Dialogs run so far: a dialog that sees the count change between two of its
+// frames had a box (or another dialog) over it.
+unsigned nDialogRuns = 0;
+
+// What a dialog's controls are given of the keys and buttons once a box over
+// it is gone. The box had them while it was up: the dialog never saw the
+// key-ups and button-ups of what was pressed before or during the box, and
+// would take a key still down (the Enter that brought the box up, its
+// repeats piling up while the box was up) as held, which ends the editing
+// of a text field. So every key counts as let go, and a key or button still
+// held from the box reaches the dialog only once pressed anew, as a key
+// already held when a dialog comes up does.
+class cAfterABox {
+public:
+    explicit cAfterABox(unsigned nRunsNow) : m_nRunsSeen(nRunsNow) {}
+    // Before the frame's events.
+    void BeforeEvents(ImGuiIO& io, cDialogKeys& keys) {
+        if (nDialogRuns == m_nRunsSeen) return;
+        m_nRunsSeen = nDialogRuns;
+        io.ClearInputKeys();
+        keys = cDialogKeys();
+        m_nButtonsHeld = SDL_GetMouseState(nullptr, nullptr);
+    }
+    // After the back end's NewFrame, which reads the buttons held.
+    void AfterBackendFrame(ImGuiIO& io) {
+        m_nButtonsHeld &= SDL_GetMouseState(nullptr, nullptr);
+        // The back end's order of the buttons.
+        static const int aButton[3] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+        for (int i = 0; i < 3; i++)
+            if (m_nButtonsHeld & SDL_BUTTON(aButton[i])) io.MouseDown[i] = false;
+    }
+
+private:
+    unsigned m_nRunsSeen;
+    Uint32 m_nButtonsHeld = 0;
+};
+
 // The last frames of the dialogs under a box, each in its own context (its
 // draw data stays as it was until that dialog draws again).
 void DrawDialogsUnder(const std::vector<ImGuiContext*>& vUnder) {
@@ -212,12 +249,14 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     SDL_StartTextInput();
     const Uint32 nWinId = SDL_GetWindowID(win);
     cDialogKeys keys;
+    cAfterABox afterBox(++nDialogRuns);
     const uint32_t nOpenedAt = GetTicks();
     const uint32_t nRequestsAtOpen = GetCloseRequestCount();
     bool bScaled = false;
     cDialogFontTexture fontTexture;
     std::vector<int> vKeys;   // key-downs for the dialog, after the frame's drawing
     for (int nFrame = 0; !dlg.IsEnded(); nFrame++) {
+        afterBox.BeforeEvents(io, keys);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             ProcessInputEvent(ev);
@@ -299,6 +338,7 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
 
         fontTexture.NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        afterBox.AfterBackendFrame(io);
         // The dialog keeps its size relative to the picture.
         float fScale = std::max(0.5f, vWin.fScale);
         if (!bScaled) ImGui::GetStyle().ScaleAllSizes(fScale);
