@@ -49,6 +49,9 @@ struct WATCH {
     double fBoxFirst = 0, fBackFirst = 0;
     std::atomic<int> nNoX{0}, nNoY{0};      // the middle of the box's No button, window pixels
     std::atomic<int> nTypedUps{0};          // key-ups of the last key typed, as SDL took them
+    std::atomic<int> nBoxes{0};             // boxes that came up
+    std::atomic<bool> bBoxWent{false};      // the first box is gone
+    std::atomic<int> nEnterRepeats{0};      // repeats of a held Enter since then
     std::atomic<bool> bGiveUp{false};       // the player could not go on: close everything
     int nFramesAfterTyped = 0;
     std::mutex m;
@@ -60,12 +63,16 @@ struct WATCH {
     }
 };
 
-int CountTypedUps(void* p, SDL_Event* ev) {
-    if (ev->type == SDL_KEYUP && ev->key.keysym.sym == SDLK_y) static_cast<WATCH*>(p)->nTypedUps++;
+int WatchKeys(void* p, SDL_Event* ev) {
+    WATCH& w = *static_cast<WATCH*>(p);
+    if (ev->type == SDL_KEYUP && ev->key.keysym.sym == SDLK_y) w.nTypedUps++;
+    if (ev->type == SDL_KEYDOWN && ev->key.repeat && ev->key.keysym.sym == SDLK_RETURN && w.bBoxWent) w.nEnterRepeats++;
     return 1;
 }
 
-enum eAnswer { ANSWER_RETURN, ANSWER_ESCAPE, ANSWER_CLICK };
+// ANSWER_RETURN_HELD: Enter held on after the box is gone, until the X
+// server has repeated it three times.
+enum eAnswer { ANSWER_RETURN, ANSWER_ESCAPE, ANSWER_CLICK, ANSWER_RETURN_HELD };
 
 // The player's part of one try; empty when every step was seen, else the
 // step whose wait ran out. A player reads the question a moment before
@@ -107,6 +114,7 @@ std::string PlayOneTry(cXServer& x, unsigned long nWindow, WATCH& w, eAnswer eWa
     case ANSWER_RETURN: bAnswered = press("Return", boxGone); break;   // No is the default
     case ANSWER_ESCAPE: bAnswered = press("Escape", boxGone); break;
     case ANSWER_CLICK: bAnswered = x.Click() && waitFor(boxGone); break;
+    case ANSWER_RETURN_HELD: bAnswered = press("Return", [&] { return w.nEnterRepeats >= 3; }); break;
     }
     if (!bAnswered) return "the question was not answered";
     if (!x.TypeKeys({"x"})) return "xdotool failed";
@@ -118,9 +126,10 @@ std::string PlayOneTry(cXServer& x, unsigned long nWindow, WATCH& w, eAnswer eWa
 // One save dialog: "old" is typed, Enter, the question answered, "x" and
 // "y" typed; what the name field holds three frames after SDL took the
 // key-up of "y".
-std::string OneTry(cDialogTestWindow& gw, unsigned long nWindow, eAnswer eWay, std::string* pFailedStep) {
+std::string OneTry(cDialogTestWindow& gw, unsigned long nWindow, eAnswer eWay, std::string* pFailedStep,
+                   int* pBoxes = nullptr) {
     WATCH w;
-    SDL_AddEventWatch(CountTypedUps, &w);
+    SDL_AddEventWatch(WatchKeys, &w);
     SetDialogOverlayFrameHook([&w](cDialog& dlg, int, SDL_Renderer*) {
         if (auto* pBox = dynamic_cast<cMessageDlg*>(&dlg)) {
             if (w.nBoxFrames == 0) {
@@ -131,6 +140,7 @@ std::string OneTry(cDialogTestWindow& gw, unsigned long nWindow, eAnswer eWay, s
                 w.nNoY = nBoxY + pBox->m_nHeight - 40 + 14;
                 w.nFramesAfterBox = -1;
                 w.fBoxFirst = ImGui::GetTime();
+                w.nBoxes++;
             }
             w.fBoxUpS = ImGui::GetTime() - w.fBoxFirst;
             w.nBoxFrames++;
@@ -146,6 +156,7 @@ std::string OneTry(cDialogTestWindow& gw, unsigned long nWindow, eAnswer eWay, s
             w.nFramesAfterBox = 0;
             w.fBackFirst = ImGui::GetTime();
             w.nBoxFrames = 0;
+            w.bBoxWent = true;
         }
         w.fAfterBoxS = ImGui::GetTime() - w.fBackFirst;
         if (w.nFramesAfterBox >= 0) w.nFramesAfterBox++;
@@ -162,8 +173,9 @@ std::string OneTry(cDialogTestWindow& gw, unsigned long nWindow, eAnswer eWay, s
     ShowFileDialog(FILEMODE_SAVEREPLAY, strPath);
     player.join();
     SetDialogOverlayFrameHook(nullptr);
-    SDL_DelEventWatch(CountTypedUps, &w);
+    SDL_DelEventWatch(WatchKeys, &w);
     *pFailedStep = strStep;
+    if (pBoxes) *pBoxes = w.nBoxes;
     return w.Field();
 }
 
@@ -203,6 +215,32 @@ TEST(DialogKeysAfterABox, TheNameFieldHasTheKeysAfterTheOverwriteQuestionHowever
             strLost += " try " + std::to_string(nTry) + ": \"" + strField + "\"";
         }
         EXPECT_EQ(nLost, 0) << " of " << TRIES << " tries lost a key typed after the box;" << strLost;
+    }
+    bEnglish = bPrevEnglish;
+}
+
+// An Enter that answered No and is held on is the box's: its repeats do not
+// reach the dialog, which would take them as its own Enter and ask about the
+// same name again.
+TEST(DialogKeysAfterABox, AnEnterHeldOnAfterTheAnswerAsksNothingAgain) {
+    cDialogTestWindow gw;
+    std::string strWhy;
+    if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(gw.m_win, &info)) << SDL_GetError();
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("user_data/rpl4/old.rpl4_854", "x"));
+    const int bPrevEnglish = bEnglish;
+    bEnglish = 0;
+    for (int nTry = 0; nTry < 3; nTry++) {
+        SCOPED_TRACE("try " + std::to_string(nTry));
+        std::string strStep;
+        int nBoxes = 0;
+        const std::string strField = OneTry(gw, info.info.x11.window, ANSWER_RETURN_HELD, &strStep, &nBoxes);
+        EXPECT_EQ(strStep, "");
+        EXPECT_EQ(nBoxes, 1);
+        EXPECT_EQ(strField, "xy");
     }
     bEnglish = bPrevEnglish;
 }
