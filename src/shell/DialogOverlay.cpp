@@ -158,14 +158,15 @@ std::vector<ImGuiContext*> vOpenOverGame;
 // frames had a box (or another dialog) over it.
 unsigned nDialogRuns = 0;
 
-// What a dialog's controls are given of the keys and buttons once a box over
-// it is gone. The box had them while it was up: the dialog never saw the
-// key-ups and button-ups of what was pressed before or during the box, and
-// would take a key still down (the Enter that brought the box up, its
-// repeats piling up while the box was up) as held, which ends the editing
-// of a text field. So every key counts as let go, and a key or button still
-// held from the box reaches the dialog only once pressed anew, as a key
-// already held when a dialog comes up does.
+// What a dialog's controls are given of the keys once a box over it is
+// gone. The box had them while it was up: the dialog never saw the key-ups
+// of what was pressed before or during the box, and would take a key still
+// down (the Enter that brought the box up, its repeats piling up while the
+// box was up) as held, which ends the editing of a text field. So every key
+// counts as let go, and a key still held from the box reaches the dialog
+// only once pressed anew, as a key already held when a dialog comes up
+// does. (A button clicked in the box is let go in it: a button acts when
+// it is let go.)
 class cAfterABox {
 public:
     explicit cAfterABox(unsigned nRunsNow) : m_nRunsSeen(nRunsNow) {}
@@ -175,20 +176,10 @@ public:
         m_nRunsSeen = nDialogRuns;
         io.ClearInputKeys();
         keys = cDialogKeys();
-        m_nButtonsHeld = SDL_GetMouseState(nullptr, nullptr);
-    }
-    // After the back end's NewFrame, which reads the buttons held.
-    void AfterBackendFrame(ImGuiIO& io) {
-        m_nButtonsHeld &= SDL_GetMouseState(nullptr, nullptr);
-        // The back end's order of the buttons.
-        static const int aButton[3] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
-        for (int i = 0; i < 3; i++)
-            if (m_nButtonsHeld & SDL_BUTTON(aButton[i])) io.MouseDown[i] = false;
     }
 
 private:
     unsigned m_nRunsSeen;
-    Uint32 m_nButtonsHeld = 0;
 };
 
 // The last frames of the dialogs under a box, each in its own context (its
@@ -338,7 +329,6 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
 
         fontTexture.NewFrame();
         ImGui_ImplSDL2_NewFrame();
-        afterBox.AfterBackendFrame(io);
         // The dialog keeps its size relative to the picture.
         float fScale = std::max(0.5f, vWin.fScale);
         if (!bScaled) ImGui::GetStyle().ScaleAllSizes(fScale);
