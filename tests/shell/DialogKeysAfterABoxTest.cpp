@@ -179,18 +179,29 @@ std::string OneTry(cDialogTestWindow& gw, unsigned long nWindow, eAnswer eWay, s
     return w.Field();
 }
 
-TEST(DialogKeysAfterABox, TheNameFieldHasTheKeysAfterTheOverwriteQuestionHoweverItIsAnswered) {
+// The game window with the save dialog's folder holding "old.rpl4_854", the
+// texts in Japanese.
+class DialogKeysAfterABox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string strWhy;
+        if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(gw.m_win, &info)) << SDL_GetError();
+        nWindow = info.info.x11.window;
+        ASSERT_TRUE(dir.WriteFile("user_data/rpl4/old.rpl4_854", "x"));
+        bEnglish = 0;
+    }
+    void TearDown() override { bEnglish = bPrevEnglish; }
+
     cDialogTestWindow gw;
-    std::string strWhy;
-    if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(gw.m_win, &info)) << SDL_GetError();
-    const unsigned long nWindow = info.info.x11.window;
     cTempDir dir;
-    ASSERT_TRUE(dir.WriteFile("user_data/rpl4/old.rpl4_854", "x"));
+    unsigned long nWindow = 0;
     const int bPrevEnglish = bEnglish;
-    bEnglish = 0;
+};
+
+TEST_F(DialogKeysAfterABox, TheNameFieldHasTheKeysAfterTheOverwriteQuestionHoweverItIsAnswered) {
     struct CASE {
         eAnswer eWay;
         const char* pszWay;
@@ -216,33 +227,21 @@ TEST(DialogKeysAfterABox, TheNameFieldHasTheKeysAfterTheOverwriteQuestionHowever
         }
         EXPECT_EQ(nLost, 0) << " of " << TRIES << " tries lost a key typed after the box;" << strLost;
     }
-    bEnglish = bPrevEnglish;
 }
 
 // An Enter that answered No and is held on is the box's: its repeats do not
 // reach the dialog, which would take them as its own Enter and ask about the
 // same name again.
-TEST(DialogKeysAfterABox, AnEnterHeldOnAfterTheAnswerAsksNothingAgain) {
-    cDialogTestWindow gw;
-    std::string strWhy;
-    if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(gw.m_win, &info)) << SDL_GetError();
-    cTempDir dir;
-    ASSERT_TRUE(dir.WriteFile("user_data/rpl4/old.rpl4_854", "x"));
-    const int bPrevEnglish = bEnglish;
-    bEnglish = 0;
+TEST_F(DialogKeysAfterABox, AnEnterHeldOnAfterTheAnswerAsksNothingAgain) {
     for (int nTry = 0; nTry < 3; nTry++) {
         SCOPED_TRACE("try " + std::to_string(nTry));
         std::string strStep;
         int nBoxes = 0;
-        const std::string strField = OneTry(gw, info.info.x11.window, ANSWER_RETURN_HELD, &strStep, &nBoxes);
+        const std::string strField = OneTry(gw, nWindow, ANSWER_RETURN_HELD, &strStep, &nBoxes);
         EXPECT_EQ(strStep, "");
         EXPECT_EQ(nBoxes, 1);
         EXPECT_EQ(strField, "xy");
     }
-    bEnglish = bPrevEnglish;
 }
 
 }  // namespace
