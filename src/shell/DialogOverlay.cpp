@@ -154,6 +154,34 @@ int RunHeadless(cDialog& dlg) {
 // dialog draws the dialogs under it as they were last drawn.
 std::vector<ImGuiContext*> vOpenOverGame;
 
+// Dialogs run so far: a dialog that sees the count change between two of its
+// frames had a box (or another dialog) over it.
+unsigned nDialogRuns = 0;
+
+// What a dialog's controls are given of the keys once a box over it is
+// gone. The box had them while it was up: the dialog never saw the key-ups
+// of what was pressed before or during the box, and would take a key still
+// down (the Enter that brought the box up, its repeats piling up while the
+// box was up) as held, which ends the editing of a text field. So every key
+// counts as let go, and a key still held from the box reaches the dialog
+// only once pressed anew, as a key already held when a dialog comes up
+// does. (A button clicked in the box is let go in it: a button acts when
+// it is let go.)
+class cAfterABox {
+public:
+    explicit cAfterABox(unsigned nRunsNow) : m_nRunsSeen(nRunsNow) {}
+    // Before the frame's events.
+    void BeforeEvents(ImGuiIO& io, cDialogKeys& keys) {
+        if (nDialogRuns == m_nRunsSeen) return;
+        m_nRunsSeen = nDialogRuns;
+        io.ClearInputKeys();
+        keys = cDialogKeys();
+    }
+
+private:
+    unsigned m_nRunsSeen;
+};
+
 // The last frames of the dialogs under a box, each in its own context (its
 // draw data stays as it was until that dialog draws again).
 void DrawDialogsUnder(const std::vector<ImGuiContext*>& vUnder) {
@@ -212,12 +240,14 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     SDL_StartTextInput();
     const Uint32 nWinId = SDL_GetWindowID(win);
     cDialogKeys keys;
+    cAfterABox afterBox(++nDialogRuns);
     const uint32_t nOpenedAt = GetTicks();
     const uint32_t nRequestsAtOpen = GetCloseRequestCount();
     bool bScaled = false;
     cDialogFontTexture fontTexture;
     std::vector<int> vKeys;   // key-downs for the dialog, after the frame's drawing
     for (int nFrame = 0; !dlg.IsEnded(); nFrame++) {
+        afterBox.BeforeEvents(io, keys);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             ProcessInputEvent(ev);

@@ -102,3 +102,18 @@ std::vector<std::string> WrapDialogText(const std::string& strUtf8, float fWidth
     if (v.size() > 1 && v.back().empty() && !strUtf8.empty() && strUtf8.back() == '\n') v.pop_back();
     return v;
 }
+
+std::string KeepTextEnd(const std::string& strUtf8, float fWidth, const TEXTWIDTHFN& fnWidth) {
+    if (fnWidth(strUtf8) <= fWidth) return strUtf8;
+    static const std::string strEllipsis = "...";
+    // The start of each character, from the first on.
+    std::vector<size_t> vStarts;
+    for (size_t i = 0; i < strUtf8.size(); i += CharBytes(static_cast<unsigned char>(strUtf8[i]))) vStarts.push_back(i);
+    // The first start whose tail fits after the ellipsis; at worst only the
+    // ellipsis.
+    for (size_t k = 1; k < vStarts.size(); k++) {
+        const std::string strShown = strEllipsis + strUtf8.substr(vStarts[k]);
+        if (fnWidth(strShown) <= fWidth) return strShown;
+    }
+    return strEllipsis;
+}

@@ -14,3 +14,8 @@ using TEXTWIDTHFN = std::function<float(const std::string& strUtf8)>;
 // than fWidth where the text allows; a piece that cannot break and is wider
 // than a line is broken between its characters.
 std::vector<std::string> WrapDialogText(const std::string& strUtf8, float fWidth, const TEXTWIDTHFN& fnWidth);
+
+// A one-line text that keeps its end in sight: the text itself when it is no
+// wider than fWidth, else "..." and as much of its end as fits after it (a
+// path shows the folder the player is in). Never cut inside a character.
+std::string KeepTextEnd(const std::string& strUtf8, float fWidth, const TEXTWIDTHFN& fnWidth);

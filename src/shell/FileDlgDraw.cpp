@@ -1,6 +1,7 @@
 // Drawing of the file selection dialog.
 #include "shell/DialogDraw.h"
 #include "shell/DialogEdit.h"
+#include "shell/DialogWrap.h"
 #include "shell/DialogOverlay.h"
 #include "shell/FileDlg.h"
 #include "project/SystemIni.h"
@@ -8,7 +9,12 @@
 void cFileDlg::Draw() {
     const float s = DlgScale();
     const bool bSave = m_Kind.bSave != 0;
-    ImGui::TextUnformatted(SjisToUtf8(m_strFolder.empty() ? std::string(".\\") : JoinDataPath(m_strFolder, "")).c_str());
+    // The folder shown: a path too long for the line keeps its end, the
+    // folder the player is in, in sight.
+    const std::string strFolder = SjisToUtf8(m_strFolder.empty() ? std::string(".\\") : JoinDataPath(m_strFolder, ""));
+    ImGui::TextUnformatted(KeepTextEnd(strFolder, ImGui::GetContentRegionAvail().x, [](const std::string& t) {
+                               return ImGui::CalcTextSize(t.c_str()).x;
+                           }).c_str());
     // The list leaves room below it for the filter's line (and the name's
     // line in the save mode) above the buttons' row: the stage filter is
     // wider than the room left of the buttons.

@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,11 @@ std::string CharText(unsigned c) {
 
 // A dialog drawn by itself in a context of its own with the dialogs' look,
 // frame after frame until the font holds its characters; the problems of
-// its layout, one line each (empty when there are none).
-std::vector<std::string> LayoutProblems(cDialog& dlg) {
+// its layout, one line each (empty when there are none). fnInit acts on the
+// dialog once it is initialised; pDrawn receives its letters as drawn, in
+// drawing order.
+std::vector<std::string> LayoutProblems(cDialog& dlg, const std::function<void(cDialog&)>& fnInit = nullptr,
+                                        std::string* pDrawn = nullptr) {
     ImGuiContext* pPrev = ImGui::GetCurrentContext();
     ImGuiContext* ctx = ImGui::CreateContext(GetDialogFontAtlas());
     ImGui::SetCurrentContext(ctx);
@@ -74,6 +78,7 @@ std::vector<std::string> LayoutProblems(cDialog& dlg) {
     io.DeltaTime = 1.0f / 60;
     SetDialogStyle();
     dlg.WndProc(cScriptedDialogHost::Handle(), WM_INITDIALOG, 0, 0);
+    if (fnInit) fnInit(dlg);
     for (int nTry = 0; nTry < 4; nTry++) {
         ImGui::NewFrame();
         const bool bNew = DrawDialogWindow(dlg, CLIENTVIEW{}, false, nullptr);
@@ -128,7 +133,12 @@ std::vector<std::string> LayoutProblems(cDialog& dlg) {
     auto name = [](const LETTER& g) {
         return g.pGlyph ? "'" + CharText(g.pGlyph->Codepoint) + "'" : std::string("a letter");
     };
+    const LETTER* pLast = nullptr;
     for (const LETTER& g : vLetters) {
+        // A letter is two triangles of one place.
+        const bool bSecondHalf = pLast && pLast->pGlyph == g.pGlyph && pLast->rc.x0 == g.rc.x0 && pLast->rc.y0 == g.rc.y0;
+        if (pDrawn && g.pGlyph && !bSecondHalf) *pDrawn += CharText(g.pGlyph->Codepoint);
+        pLast = &g;
         if (!g.pGlyph) vProblems.push_back("a letter cut short at x " + std::to_string(g.rc.x0));
         if (!g.rc.Inside(g.rcClip))
             vProblems.push_back(name(g) + " past its region at x " + std::to_string(g.rc.x0) + ", y " +
@@ -206,6 +216,40 @@ TEST_P(DialogLayout, EveryTextOfTheDialogsFitsItsPlace) {
     {
         cDrawModeDlg dlg(103, &Wnd_Main);
         EXPECT_EQ(Lines(LayoutProblems(dlg)), "") << "drawing-mode dialog";
+    }
+}
+
+// A file dialog in a folder whose path is wider than the dialog (a folder
+// name of 60 letters): the folder line keeps the path's end, the folder the
+// player is in, in sight after "...", and nothing runs past the dialog's
+// edge; in the save and in both load dialogs.
+TEST_P(DialogLayout, ALongFolderPathKeepsItsEndInSight) {
+    const std::string strLong = "replays_of_the_spring_season_kept_apart_from_the_others_2024";
+    ASSERT_EQ(strLong.size(), 60u);
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4/" + strLong));
+    ASSERT_TRUE(dir.MakeDir("data/stg4/" + strLong));
+    for (int nMode : {FILEMODE_LOADSTAGE, FILEMODE_LOADREPLAY, FILEMODE_SAVEREPLAY}) {
+        SCOPED_TRACE("file dialog of mode " + std::to_string(nMode));
+        std::string strPath = "m01__2024__03_02__14_05.rpl4_854";
+        cFileDlg dlg(104, &Wnd_Main, &strPath, nMode);
+        const std::string strFolder = (nMode == FILEMODE_LOADSTAGE ? "data\\stg4\\" : "user_data\\rpl4\\") + strLong;
+        std::string strDrawn;
+        EXPECT_EQ(Lines(LayoutProblems(
+                      dlg, [&](cDialog& d) { static_cast<cFileDlg&>(d).OpenFolder(strFolder); }, &strDrawn)),
+                  "");
+        // The letters as drawn (a space draws none): the line is "..." and
+        // an end of the path that holds at least the name's last 20
+        // letters and the final separator.
+        const std::string strEnd = strLong.substr(strLong.size() - 20) + "\\";
+        const size_t nEnd = strDrawn.find(strEnd);
+        ASSERT_NE(nEnd, std::string::npos) << strDrawn;
+        const size_t nDots = strDrawn.rfind("...", nEnd);
+        ASSERT_NE(nDots, std::string::npos) << strDrawn;
+        const std::string strShownEnd = strDrawn.substr(nDots + 3, nEnd + strEnd.size() - nDots - 3);
+        const std::string strWhole = strFolder + "\\";
+        ASSERT_LE(strShownEnd.size(), strWhole.size()) << strDrawn;
+        EXPECT_EQ(strWhole.substr(strWhole.size() - strShownEnd.size()), strShownEnd) << strDrawn;
+        EXPECT_EQ(strDrawn.find(strFolder), std::string::npos) << "the whole path drawn: " << strDrawn;
     }
 }
 

@@ -75,4 +75,29 @@ TEST(DialogWrap, TheFileNameOfTheNoteIsNeverCut) {
     }
 }
 
+// A one-line text too wide for its place keeps its end after "...", whole
+// characters only; one that fits is left as it is.
+TEST(DialogWrap, ATextTooWideKeepsItsEndAfterAnEllipsis) {
+    struct CASE {
+        std::string strText;
+        float fWidth;
+        std::string strShown;
+    };
+    const CASE aCase[] = {
+        {"abc", 24, "abc"},                                  // exactly as wide as its place
+        {"abcdef", 47, "...ef"},                             // "...def" would be 48
+        {"abcdef", 40, "...ef"},                             // 24 + 16
+        {"data\\stg4\\", 80, "data\\stg4\\"},
+        {"data\\stg4\\", 71, "...stg4\\"},                // 24 + 5 * 8; "...\\stg4\\" is 72
+        {U8(u8"あいうえお"), 56, U8(u8"...えお")},           // 24 + 2 * 16
+        {U8(u8"aaあb"), 39, "...b"},                         // "...あb" is 48
+        {U8(u8"aあb"), 31, "..."},                           // not even "...b" (32)
+        {"abcdef", 10, "..."},                               // narrower than the ellipsis
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.strText + " in " + std::to_string(c.fWidth));
+        EXPECT_EQ(KeepTextEnd(c.strText, c.fWidth, Width), c.strShown);
+    }
+}
+
 }  // namespace

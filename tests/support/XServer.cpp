@@ -244,6 +244,36 @@ bool cXServer::HoldKey(unsigned long nWindow, const std::string& strKey, unsigne
     return RunGameProcess(XDOTOOL, {"keyup", strKey}, vEnv, 20) == 0;
 }
 
+bool cXServer::SendKeyEvent(const std::string& strKey, bool bDown) {
+    if (!m_lpDisplay) return false;
+    return RunGameProcess(XDOTOOL, {bDown ? "keydown" : "keyup", strKey}, {DisplayEnv()}, 20) == 0;
+}
+
+bool cXServer::TypeKeys(const std::vector<std::string>& vKeys) {
+    if (!m_lpDisplay) return false;
+    std::vector<std::string> vArgs = {"key"};
+    vArgs.insert(vArgs.end(), vKeys.begin(), vKeys.end());
+    return RunGameProcess(XDOTOOL, vArgs, {DisplayEnv()}, 20) == 0;
+}
+
+bool cXServer::FocusWindow(unsigned long nWindow) {
+    if (!m_lpDisplay) return false;
+    return RunGameProcess(XDOTOOL, {"windowfocus", "--sync", std::to_string(nWindow)}, {DisplayEnv()}, 20) == 0;
+}
+
+bool cXServer::MovePointer(unsigned long nWindow, int x, int y) {
+    if (!m_lpDisplay) return false;
+    return RunGameProcess(XDOTOOL,
+                          {"mousemove", "--sync", "--window", std::to_string(nWindow), std::to_string(x),
+                           std::to_string(y)},
+                          {DisplayEnv()}, 20) == 0;
+}
+
+bool cXServer::Click() {
+    if (!m_lpDisplay) return false;
+    return RunGameProcess(XDOTOOL, {"click", "1"}, {DisplayEnv()}, 20) == 0;
+}
+
 bool cXServer::TakeFocusAway() {
     if (!m_lpDisplay) return false;
     XSetInputFocus(m_lpDisplay, None, RevertToNone, CurrentTime);

@@ -48,6 +48,19 @@ public:
     // Gives the window the input focus and holds a key down for nMs (the
     // server repeats it meanwhile as a held key repeats).
     bool HoldKey(unsigned long nWindow, const std::string& strKey, unsigned nMs);
+    // A single key event: the key goes down (bDown) or up, in the window
+    // that has the input focus. A player's press is a down, the key held a
+    // moment, then an up.
+    bool SendKeyEvent(const std::string& strKey, bool bDown);
+    // Presses and lets go each key in turn, in the window that has the
+    // input focus.
+    bool TypeKeys(const std::vector<std::string>& vKeys);
+    // Gives the window the input focus.
+    bool FocusWindow(unsigned long nWindow);
+    // Moves the pointer to (x, y) of the window.
+    bool MovePointer(unsigned long nWindow, int x, int y);
+    // Clicks the left button where the pointer is.
+    bool Click();
     // Takes the input focus away from every window (as another program
     // taking it would); the next window given it has it again.
     bool TakeFocusAway();
