@@ -325,31 +325,36 @@ int StepCharaEffect(cCharaBase* c, int bFreeze) {
     return ApplyEffect(c, d, bFreeze, 0);
 }
 
-void DrawCharaBody(cCharaBase* c, DDSURFACEDATA* lpDst, int bFreeze) {
+int DrawCharaBody(cCharaBase* c, DDSURFACEDATA* lpDst, int bFreeze) {
     const int nCell = c->UpdateAnimation(bFreeze);
-    if (c->m_Data.m_bTrans || c->m_bHideFrame) {
-        StepCharaEffect(c, bFreeze);
-        return;
-    }
+    if (c->m_Data.m_bTrans || c->m_bHideFrame) return StepCharaEffect(c, bFreeze);
     c->UpdateScreenRect();
     c->ApplyScreenLock();
     CHARAFXDRAW d;
-    if (!PrepareDraw(c, lpDst, nCell, &d)) {
-        StepCharaEffect(c, bFreeze);
-        return;
-    }
+    if (!PrepareDraw(c, lpDst, nCell, &d)) return StepCharaEffect(c, bFreeze);
     int anTint[2];
     const bool bTint = GetCharaTint(c, anTint);
     if (bTint) {
         DDSetBltColor(static_cast<uint32_t>(anTint[0]));
         DDSetBltColorOp(anTint[1]);
     }
-    ApplyEffect(c, d, bFreeze, 1);
+    const int bEnd = ApplyEffect(c, d, bFreeze, 1);
     if (bTint) {
         DDResetBltColor();
         DDResetBltColorOp();
     }
     DrawMark(c, lpDst);
+    return bEnd;
+}
+
+int DrawDying(cCharaBase* c, DDSURFACEDATA* lpDst, int bFreeze) {
+    if (c->m_CharaEffect.m_nKind != 0) return DrawCharaBody(c, lpDst, bFreeze);
+    // No defeat effect (none given, or it has ended): the cell is taken up
+    // as for drawing, and nothing is drawn.
+    c->UpdateAnimation(bFreeze);
+    c->UpdateScreenRect();
+    c->ApplyScreenLock();
+    return 1;
 }
 
 int DrawHero(cPlayScene& s, DDSURFACEDATA* lpDst, int bFrozen) {
@@ -361,10 +366,9 @@ int DrawHero(cPlayScene& s, DDSURFACEDATA* lpDst, int bFrozen) {
         DrawCharaGauges(pHero, lpDst);
         return 0;
     }
-    // The defeat effect runs to its end; the hero then stays down for a
-    // second of play frames before the miss is handled.
-    DrawCharaBody(pHero, lpDst, bFrozen);
-    if (pHero->m_CharaEffect.m_nKind != 0 || bFrozen) return 0;
+    // The defeat effect runs to its end; the hero, no longer drawn, then
+    // stays down for a second of play frames before the miss is handled.
+    if (!DrawDying(pHero, lpDst, bFrozen) || bFrozen) return 0;
     if (pHero->m_nDeadFrames < INT32_MAX) pHero->m_nDeadFrames++;
     if (pHero->m_nDeadFrames <= HERO_DEAD_WAIT_FRAMES) return 0;
     s.m_bMissPending = 1;
@@ -374,8 +378,7 @@ int DrawHero(cPlayScene& s, DDSURFACEDATA* lpDst, int bFrozen) {
 int DrawChara(cCharaBase* c, DDSURFACEDATA* lpDst, int bFrozen) {
     if (c->m_bDead) {
         c->UpdateScreenRect();
-        DrawCharaBody(c, lpDst, bFrozen);
-        return c->m_CharaEffect.m_nKind == 0 ? 1 : 0;
+        return DrawDying(c, lpDst, bFrozen);
     }
     if (c->IsOnScreen()) {
         c->UpdateScreenRect();
