@@ -170,16 +170,34 @@ int Ce_Enlarge(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     return RunEnds(c, bFreeze);
 }
 
+// The lens reads around its source point on the cell's copy alone, never
+// around it on the sheet (the neighbouring cells would show in the lens).
+// The copy lies at (0, 0) of work surface 1, cleared first over a square of
+// 4R (2R on a 16-bit DirectDraw screen), and further: near its rim the lens
+// reads up to R x depth + 1 dots from its source point, and what earlier
+// drawing left there would show, so the square is widened to that reach,
+// held within the surface.
 int Ce_Lens(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
-    if (bDraw) {
-        FXSOURCE s = Source(d);
+    DDSURFACEDATA* w = &Off_Img[SLOT_WORK1];
+    if (bDraw && d.lpCell && w->nWidth >= d.w && w->nHeight >= d.h) {
         const int g = std::max(1, d.nGiant);
+        const int k = d.bStretch ? g : 1;
         const int ox = Scaled(c->m_CharaEffect.P(4), g), oy = Scaled(c->m_CharaEffect.P(5), g);
         const int R = ToInt(std::sqrt(2.0) * (std::max(std::abs(static_cast<double>(ox)), std::abs(static_cast<double>(oy))) + d.w / 2));
-        if (s.sd)
-            DDLensBlt(d.lpDst, SaturateInt32(int64_t{d.x} + d.w / 2 + ox), SaturateInt32(int64_t{d.y} + d.h / 2 + oy), R,
-                      Scaled(Value(c), s.k), s.sd, SaturateInt32(int64_t{s.sx} + d.w / 2 + ox),
-                      SaturateInt32(int64_t{s.sy} + d.h / 2 + oy), DDBLT_KEY, 0);
+        const int nDepth = Scaled(Value(c), k);
+        const int64_t scx = int64_t{d.w} / 2 + ox, scy = int64_t{d.h} / 2 + oy;
+        const int64_t nSquare = (!lpDTCon && nScreenBpp == 16 ? 2 : 4) * int64_t{std::max(R, 0)};
+        const int64_t nReach = int64_t{std::max(R, 0)} * std::max(nDepth, 1) + 1;
+        const int64_t cw = std::max(nSquare, std::max<int64_t>(scx, 0) + nReach + 1);
+        const int64_t ch = std::max(nSquare, std::max<int64_t>(scy, 0) + nReach + 1);
+        DDFillRect(w, 0, 0, static_cast<int>(std::min<int64_t>(cw, w->nWidth)),
+                   static_cast<int>(std::min<int64_t>(ch, w->nHeight)), 0);
+        if (d.bStretch)
+            DDStretchBlt(w, 0, 0, d.w, d.h, d.lpCell, d.nSrcX, d.nSrcY, d.nSrcW, d.nSrcH, DDBLT_NOKEY);
+        else
+            DDBlt(w, 0, 0, d.w, d.h, d.lpCell, d.nSrcX, d.nSrcY, DDBLT_NOKEY);
+        DDLensBlt(d.lpDst, SaturateInt32(int64_t{d.x} + d.w / 2 + ox), SaturateInt32(int64_t{d.y} + d.h / 2 + oy), R,
+                  nDepth, w, SaturateInt32(scx), SaturateInt32(scy), DDBLT_KEY, 0);
     }
     return RunEnds(c, bFreeze);
 }

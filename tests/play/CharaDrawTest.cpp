@@ -255,6 +255,52 @@ TEST_P(AppliersAtEveryDepth, EachKindDraws) {
     DDReleaseSurface(&dst);
 }
 
+// The lens shows the character's cell alone: its circle (radius 22 around
+// the centre of a 32-dot character, 45 around a giant of 2) is larger than
+// the cell, and must not show the sheet's neighbouring cells (colour 62
+// beside the cell's 61), nor what earlier drawing left on the work surface
+// (63); around the cell the lens shows nothing of its own (the screen's 16
+// stays). Depth 5 reads far out near the rim.
+TEST_P(AppliersAtEveryDepth, TheLensShowsTheCellAlone) {
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    DDSURFACEDATA sheet, dst;
+    ASSERT_TRUE(DDCreateSurface(&sheet, 96, 96, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+    ASSERT_TRUE(DDCreateSurface(&Off_Img[67], 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    std::vector<int> v(96 * 96);
+    for (int i = 0; i < 96 * 96; i++) v[i] = (i % 96 >= 32 && i % 96 < 64 && i / 96 >= 32 && i / 96 < 64) ? 61 : 62;
+    DDPutIndices(&sheet, 96, 96, v);
+    for (int bGiant = 0; bGiant < 2; bGiant++) {
+        DDClear(&Off_Img[67], 63);
+        DDClear(&dst, 16);
+        cChara c;
+        cCharaEffectRun& r = c.m_CharaEffect;
+        r.m_nKind = 12;
+        r.m_nStart = r.m_nEnd = 5;
+        r.m_nTime = 10;
+        r.m_dValue = 5;
+        CHARAFXDRAW d;
+        d.lpDst = &dst;
+        d.lpCell = d.lpMirror = &sheet;
+        d.nSrcX = d.nSrcY = 32;
+        d.x = d.y = bGiant ? 32 : 48;
+        d.w = d.h = bGiant ? 64 : 32;
+        d.nGiant = bGiant ? 2 : 1;
+        d.bStretch = bGiant;
+        pfnCharaEffect[12](&c, d, 1, 1);
+        const std::vector<int> shown = DDGetIndices(&dst, 128, 128);
+        SCOPED_TRACE(bGiant ? "giant" : "normal size");
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 62), 0);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 63), 0);
+        EXPECT_EQ(DDIndexAt(&dst, 64, 64), 61);
+        EXPECT_EQ(DDIndexAt(&dst, 64 + (bGiant ? 44 : 21), 64), 16);
+    }
+    DDReleaseSurface(&Off_Img[67]);
+    DDReleaseSurface(&sheet);
+    DDReleaseSurface(&dst);
+}
+
 // The row offsets of the animation set add up without wrapping: huge
 // offsets from a damaged set hold the row at the largest, past every sheet.
 TEST(CharaRows, OffsetsAddUpWithoutWrapping) {
