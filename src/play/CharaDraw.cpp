@@ -398,7 +398,10 @@ int DrawChara(cCharaBase* c, DDSURFACEDATA* lpDst, int bFrozen) {
         c->UpdateScreenRect();
         return DrawDying(c, lpDst, bFrozen);
     }
-    if (c->IsOnScreen()) {
+    // On the screen as the activity pass of the last step found it: a
+    // character waiting for its appearance conditions is neither on the
+    // screen nor acting, and nothing of it is drawn, gauges included.
+    if (c->m_bOnScreen) {
         c->UpdateScreenRect();
         if (c->m_Data.m_bTrans) {
             // A transparent character animates and runs its effect even

@@ -103,6 +103,7 @@ TEST_F(CharaDrawTest, FrozenFramesAdvanceTransparentAndActingOffScreenCharacters
         c.m_dBottom = 131;
         c.m_Data.m_bTrans = static_cast<uint8_t>(k.bTrans);
         c.m_bActing = k.bActing;
+        c.m_bOnScreen = k.x < 640;   // as the activity pass finds it
         c.m_CharaEffect.Start(2, 0, 0);
         EXPECT_EQ(DrawChara(&c, nullptr, k.bFrozen), 0) << k.pszName;
         EXPECT_EQ(c.m_CharaEffect.m_dValue, k.dValue) << k.pszName;

@@ -477,3 +477,43 @@ TEST_F(PlayDrawPicture, ADefeatedCharacterWithoutAnEffectIsNotDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character whose appearance conditions do not hold (stage variable 3 is
+// to be 1) waits: the activity pass marks it neither active nor on the
+// screen, and the frame draws nothing of it, nor its gauge, though its box
+// lies on the screen. Once the variable is set, the next step's pass finds
+// it, and that frame draws it and its gauge (which counts one drawing
+// down). Its sheet is colour 62.
+TEST_F(PlayDrawPicture, ACharacterWaitingToAppearIsNotDrawn) {
+    for (int nSlot : {6, 7, 24, 25}) MakeSheet(nSlot, 256, 480, [](int, int) { return 62; });
+    cPlayHarness h(kRoom);
+    h.CharaTemplate().m_nGraphic = 16;
+    cCond cond;
+    cond.m_nKind = COND_STAGE_VAR;
+    cond.m_nVarNum = 3;
+    cond.m_nValue = 1;
+    cond.m_nCompare = 0;   // equal
+    h.CharaTemplate().m_vCond.push_back(cond);
+    h.SetUp();
+    ASSERT_EQ(h.Ctx().lstChara.size(), 1u);
+    cChara& c = *h.Ctx().lstChara.front();
+    c.UpdateScreenRect();
+    ASSERT_TRUE(c.IsOnScreen());
+    const int x = c.m_rcScreen.left + 16, y = c.m_rcScreen.top + 16;
+    c.m_HpGauge.nShown = 120;
+    for (int i = 0; i < 3; i++) {
+        h.Frame();
+        EXPECT_EQ(c.m_bOnScreen, 0);
+        EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 16) << i;
+        EXPECT_EQ(c.m_HpGauge.nShown, 120) << i;
+    }
+    h.Scene().m_vecStageVar[3] = 1;
+    h.Frame();
+    EXPECT_EQ(c.m_bOnScreen, 1);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 62);
+    EXPECT_EQ(c.m_HpGauge.nShown, 119);
+}
+
+}  // namespace
