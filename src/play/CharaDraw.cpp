@@ -19,7 +19,12 @@
 namespace {
 
 constexpr int SLOT_MARK = 43;
+// The work surfaces of the character effects. One choice serves every
+// display mode: the effects are drawn on locked pixels in all of them, so
+// whether a work surface lies in video or in system memory changes nothing
+// drawn. Work surface 2 is large enough for the turned square of a giant.
 constexpr int SLOT_WORK1 = 67;
+constexpr int SLOT_WORK2 = 69;
 constexpr int MARK_CELLS_PER_COLUMN = 15;
 
 // A run ends through its step: unless frozen, one step; frozen, never.
@@ -130,13 +135,34 @@ int Ce_Blink(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     return RunEnds(c, bFreeze);
 }
 
+// Rotation A of a stretched character under DirectDraw: the picture as
+// stored is turned into a cleared square of work surface 2 (side: the
+// stored width x the square root of 2), and that square is stretched to the
+// drawn width x the square root of 2 about the character's centre.
+void RotateThenStretch(cCharaBase* c, const CHARAFXDRAW& d) {
+    DDSURFACEDATA* w = &Off_Img[SLOT_WORK2];
+    const int nSide = ToInt(std::floor(std::sqrt(2.0) * d.nSrcW));
+    const int nDrawn = ToInt(std::floor(std::sqrt(2.0) * d.w));
+    if (!d.lpCell || nSide <= 0 || nDrawn <= 0 || w->nWidth < nSide || w->nHeight < nSide) return;
+    DDFillTransparent(w, 0, 0, nSide, nSide);
+    DDRotateBlt(w, nSide / 2, nSide / 2, d.nSrcW, d.nSrcH, d.nSrcW / 2, d.nSrcH / 2, Value(c), d.lpCell, d.nSrcX,
+                d.nSrcY, DDBLT_NOKEY);
+    DDStretchBlt(d.lpDst, SaturateInt32(int64_t{d.x} + d.w / 2 - nDrawn / 2),
+                 SaturateInt32(int64_t{d.y} + d.h / 2 - nDrawn / 2), nDrawn, nDrawn, w, 0, 0, nSide, nSide, DDBLT_KEY);
+}
+
 int Ce_Rotate(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     if (bDraw) {
-        FXSOURCE s = Source(d);
-        const int w = d.bStretch ? d.w : d.nSrcW, h = d.bStretch ? d.h : d.nSrcH;
-        if (s.sd)
-            DDRotateBlt(d.lpDst, d.x + d.w / 2, d.y + d.h / 2, w, h, s.sx + w / 2, s.sy + h / 2, Value(c), s.sd, s.sx,
-                        s.sy, DDBLT_KEY);
+        if (c->m_CharaEffect.m_nKind == 7 && d.bStretch && !lpDTCon) {
+            RotateThenStretch(c, d);
+        } else {
+            FXSOURCE s = Source(d);
+            const int w = d.bStretch ? d.w : d.nSrcW, h = d.bStretch ? d.h : d.nSrcH;
+            // The pivot lies within the turned rectangle: its centre.
+            if (s.sd)
+                DDRotateBlt(d.lpDst, d.x + d.w / 2, d.y + d.h / 2, w, h, w / 2, h / 2, Value(c), s.sd, s.sx, s.sy,
+                            DDBLT_KEY);
+        }
     }
     return RunEnds(c, bFreeze);
 }
@@ -190,8 +216,8 @@ int Ce_Lens(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
         const int64_t nReach = int64_t{std::max(R, 0)} * std::max(nDepth, 1) + 1;
         const int64_t cw = std::max(nSquare, std::max<int64_t>(scx, 0) + nReach + 1);
         const int64_t ch = std::max(nSquare, std::max<int64_t>(scy, 0) + nReach + 1);
-        DDFillRect(w, 0, 0, static_cast<int>(std::min<int64_t>(cw, w->nWidth)),
-                   static_cast<int>(std::min<int64_t>(ch, w->nHeight)), 0);
+        DDFillTransparent(w, 0, 0, static_cast<int>(std::min<int64_t>(cw, w->nWidth)),
+                          static_cast<int>(std::min<int64_t>(ch, w->nHeight)));
         if (d.bStretch)
             DDStretchBlt(w, 0, 0, d.w, d.h, d.lpCell, d.nSrcX, d.nSrcY, d.nSrcW, d.nSrcH, DDBLT_NOKEY);
         else

@@ -302,6 +302,96 @@ TEST_P(AppliersAtEveryDepth, TheLensShowsTheCellAlone) {
     DDReleaseSurface(&dst);
 }
 
+// Both rotations turn the character's own cell about its centre: at
+// angle 0 a cell taken from the sheet at (32, 32) lands 1:1 on the
+// character's place (48..79), whatever its place on the sheet.
+TEST_P(AppliersAtEveryDepth, ARotationTurnsTheCellAboutItsCentre) {
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    DDSURFACEDATA sheet, dst;
+    ASSERT_TRUE(DDCreateSurface(&sheet, 96, 96, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+    std::vector<int> v(96 * 96);
+    for (int i = 0; i < 96 * 96; i++) v[i] = (i % 96 >= 32 && i % 96 < 64 && i / 96 >= 32 && i / 96 < 64) ? 61 : 62;
+    DDPutIndices(&sheet, 96, 96, v);
+    for (int nKind : {7, 8}) {
+        DDClear(&dst, 16);
+        cChara c;
+        c.m_CharaEffect.m_nKind = nKind;
+        c.m_CharaEffect.m_dValue = 0;
+        CHARAFXDRAW d;
+        d.lpDst = &dst;
+        d.lpCell = d.lpMirror = &sheet;
+        d.nSrcX = d.nSrcY = 32;
+        d.x = d.y = 48;
+        pfnCharaEffect[nKind](&c, d, 1, 1);
+        const std::vector<int> shown = DDGetIndices(&dst, 128, 128);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 62), 0) << nKind;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 61), 32 * 32) << nKind;
+        EXPECT_EQ(DDIndexAt(&dst, 48, 48), 61) << nKind;
+        EXPECT_EQ(DDIndexAt(&dst, 79, 79), 61) << nKind;
+    }
+    DDReleaseSurface(&sheet);
+    DDReleaseSurface(&dst);
+}
+
+// Rotation A of a giant (2) under DirectDraw turns the picture as stored:
+// the 32-dot cell (top half 61, bottom half 62) is turned by 90 degrees
+// (clockwise: the top half goes right) into work surface 2, whose square of
+// floor(32 x 1.414) = 45 dots is cleared first (the rest keeps what was
+// there, 63), about the square's centre (22, 22); the square is then drawn
+// floor(64 x 1.414) = 90 dots wide about the character's centre (80, 80),
+// its cleared corners left out.
+TEST(CharaRotationA, AGiantUnderDirectDrawIsTurnedThenStretched) {
+    for (const DDPROFILE& p : {DDPROFILE{0, 8, 0, "DD8"}, DDPROFILE{0, 32, 0, "DD32"}}) {
+        ASSERT_TRUE(DDStartProfile(p, 160, 160));
+        {
+            cPlayContext ctx;
+            cPlayContextScope scope(ctx);
+            DDSURFACEDATA sheet, dst;
+            DDSURFACEDATA* w2 = &Off_Img[69];
+            ASSERT_TRUE(DDCreateSurface(&sheet, 96, 96, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+            ASSERT_TRUE(DDMakeTarget(&dst, 160, 160));
+            ASSERT_TRUE(DDCreateSurface(w2, 1024, 1024, 1, 0, DTMEMORYTYPE_VIDEO_NORT, nullptr, 0));
+            std::vector<int> v(96 * 96, 70);
+            for (int y = 32; y < 64; y++)
+                for (int x = 32; x < 64; x++) v[static_cast<size_t>(y) * 96 + x] = y < 48 ? 61 : 62;
+            DDPutIndices(&sheet, 96, 96, v);
+            DDClear(w2, 63);
+            DDClear(&dst, 16);
+            cChara c;
+            c.m_CharaEffect.m_nKind = 7;
+            c.m_CharaEffect.m_dValue = 90;
+            CHARAFXDRAW d;
+            d.lpDst = &dst;
+            d.lpCell = d.lpMirror = &sheet;
+            d.nSrcX = d.nSrcY = 32;
+            d.x = d.y = 48;
+            d.w = d.h = 64;
+            d.nGiant = 2;
+            d.bStretch = 1;
+            pfnCharaEffect[7](&c, d, 1, 1);
+            SCOPED_TRACE(p.pszName);
+            EXPECT_EQ(DDIndexAt(w2, 22 + 8, 22), 61);
+            EXPECT_EQ(DDIndexAt(w2, 22 - 8, 22), 62);
+            EXPECT_EQ(DDIndexAt(w2, 0, 0), 0);
+            EXPECT_EQ(DDIndexAt(w2, 44, 44), 0);
+            EXPECT_EQ(DDIndexAt(w2, 45, 22), 63);
+            EXPECT_EQ(DDIndexAt(&dst, 80 + 16, 80), 61);
+            EXPECT_EQ(DDIndexAt(&dst, 80 - 16, 80), 62);
+            EXPECT_EQ(DDIndexAt(&dst, 37, 37), 16);
+            const std::vector<int> shown = DDGetIndices(&dst, 160, 160);
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), 70), 0);
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), 63), 0);
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), 0), 0);
+            DDReleaseSurface(w2);
+            DDReleaseSurface(&sheet);
+            DDReleaseSurface(&dst);
+        }
+        DDEnd();
+    }
+}
+
 // The row offsets of the animation set add up without wrapping: huge
 // offsets from a damaged set hold the row at the largest, past every sheet.
 TEST(CharaRows, OffsetsAddUpWithoutWrapping) {
