@@ -98,7 +98,11 @@ int Ce_Split(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
         // Bands of a strip count below 1 are one band.
         const int p1 = std::max(1, c->m_CharaEffect.P(4));
         const bool bHorz = c->m_CharaEffect.m_nKind == 2;
-        // In 64 bits, so a huge band count cannot wrap the rounded-up length.
+        // The strip count divides the side the strips cut across: the
+        // height for rows, the width for columns (a height for columns too
+        // would give a character taller than wide more or fewer column
+        // strips than asked). In 64 bits, so a huge band count cannot wrap
+        // the rounded-up length.
         const int nBand = static_cast<int>((static_cast<int64_t>(bHorz ? d.h : d.w) + p1 - 1) / p1);
         if (s.sd)
             DDSplitBlt(d.lpDst, d.x, d.y, d.w, d.h, nBand, Scaled(Value(c), s.k), s.sd, s.sx, s.sy, DDBLT_KEY,
@@ -407,6 +411,8 @@ int DrawHero(cPlayScene& s, DDSURFACEDATA* lpDst, int bFrozen) {
     pHero->UpdateScreenRect();
     if (!pHero->m_bDead) {
         DrawCharaBody(pHero, lpDst, bFrozen);
+        // Test play shows the hero's boxes over it, under its gauges.
+        if (PlayHost().IsTestPlay()) pHero->DrawHitBoxes(lpDst);
         DrawCharaGauges(pHero, lpDst);
         return 0;
     }

@@ -517,3 +517,34 @@ TEST_F(PlayDrawPicture, ACharacterWaitingToAppearIsNotDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a test play the living hero shows its boxes (the body box filled here,
+// in colour choice 2: entry 216); a defeated hero, no longer drawn, shows
+// none.
+TEST_F(PlayDrawPicture, ADefeatedHerosBoxesAreNotShown) {
+    cPlayHarness h(kRoom);
+    h.BuildStage();
+    h.Stage().m_anBoxDisp[0] = 1;
+    h.Stage().m_anBoxColor[0] = 2;
+    h.Header() = h.Stage();
+    h.Host().bTestPlay = true;
+    h.SetUpBuilt();
+    cHero& hero = h.Hero();
+    const HITBOXDISP* pBody = nullptr;
+    for (const HITBOXDISP& b : hero.m_vecHitBox)
+        if (b.nKind == 0) pBody = &b;
+    ASSERT_NE(pBody, nullptr);
+    DDClear(&BackBuffer, 16);
+    DrawPlayFrame(h.Scene(), 1, 0, 0, 0);
+    const int x = hero.m_rcScreen.left + pBody->nX + pBody->nW / 2, y = hero.m_rcScreen.top + pBody->nY + pBody->nH / 2;
+    EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 216);
+    hero.m_bDead = 1;
+    hero.m_CharaEffect.Clear();
+    DDClear(&BackBuffer, 16);
+    DrawPlayFrame(h.Scene(), 1, 0, 0, 0);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 16);
+}
+
+}  // namespace
