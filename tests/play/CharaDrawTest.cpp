@@ -208,6 +208,20 @@ namespace {
 
 // Every applier draws a cell at every depth of both profiles, plain and
 // stretched to a giant character's size (through the work surface).
+// The drawing record of a character at (x, x), 32 dots square (64 for a
+// giant of 2, drawn stretched), from the cell at (nSrc, nSrc) of src.
+CHARAFXDRAW FxAt(DDSURFACEDATA* dst, DDSURFACEDATA* src, int nSrc, int x, int bGiant) {
+    CHARAFXDRAW d;
+    d.lpDst = dst;
+    d.lpCell = d.lpMirror = src;
+    d.nSrcX = d.nSrcY = nSrc;
+    d.x = d.y = x;
+    d.w = d.h = bGiant ? 64 : 32;
+    d.nGiant = bGiant ? 2 : 1;
+    d.bStretch = bGiant;
+    return d;
+}
+
 class AppliersAtEveryDepth : public ::testing::TestWithParam<DDPROFILE> {
 protected:
     void SetUp() override { ASSERT_TRUE(DDStartProfile(GetParam(), 128, 128)); }
@@ -237,13 +251,7 @@ TEST_P(AppliersAtEveryDepth, EachKindDraws) {
             r.m_nTime = 10;
             r.m_dValue = 8;
             r.m_dStepSize = 1;
-            CHARAFXDRAW d;
-            d.lpDst = &dst;
-            d.lpCell = d.lpMirror = &cell;
-            d.x = d.y = 32;
-            d.w = d.h = bGiant ? 64 : 32;
-            d.nGiant = bGiant ? 2 : 1;
-            d.bStretch = bGiant;
+            const CHARAFXDRAW d = FxAt(&dst, &cell, 0, 32, bGiant);
             for (int i = 0; i < 3; i++) pfnCharaEffect[k](&c, d, 0, 1);
             if (k == 0) {
                 EXPECT_EQ(DDIndexAt(&dst, 32 + 2, 48), 16);       // the key colour left out
@@ -256,6 +264,18 @@ TEST_P(AppliersAtEveryDepth, EachKindDraws) {
     DDReleaseSurface(&dst);
 }
 
+// A 96 x 96 sheet whose middle cell, at (32, 32), is colour 61 and whose
+// neighbouring cells are 62.
+void MakeCellSheet(DDSURFACEDATA* sd) {
+    DDMakeIndexSheet(sd, 96, 96, [](int x, int y) { return x >= 32 && x < 64 && y >= 32 && y < 64 ? 61 : 62; });
+}
+
+// How many dots of a 128 x 128 surface hold palette index n.
+int CountOf(DDSURFACEDATA* sd, int n) {
+    const std::vector<int> v = DDGetIndices(sd, 128, 128);
+    return static_cast<int>(std::count(v.begin(), v.end(), n));
+}
+
 // The lens shows the character's cell alone: its circle (radius 22 around
 // the centre of a 32-dot character, 45 around a giant of 2) is larger than
 // the cell, and must not show the sheet's neighbouring cells (colour 62
@@ -266,12 +286,9 @@ TEST_P(AppliersAtEveryDepth, TheLensShowsTheCellAlone) {
     cPlayContext ctx;
     cPlayContextScope scope(ctx);
     DDSURFACEDATA sheet, dst;
-    ASSERT_TRUE(DDCreateSurface(&sheet, 96, 96, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    MakeCellSheet(&sheet);
     ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
     ASSERT_TRUE(DDCreateSurface(&Off_Img[67], 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
-    std::vector<int> v(96 * 96);
-    for (int i = 0; i < 96 * 96; i++) v[i] = (i % 96 >= 32 && i % 96 < 64 && i / 96 >= 32 && i / 96 < 64) ? 61 : 62;
-    DDPutIndices(&sheet, 96, 96, v);
     for (int bGiant = 0; bGiant < 2; bGiant++) {
         DDClear(&Off_Img[67], 63);
         DDClear(&dst, 16);
@@ -281,19 +298,11 @@ TEST_P(AppliersAtEveryDepth, TheLensShowsTheCellAlone) {
         r.m_nStart = r.m_nEnd = 5;
         r.m_nTime = 10;
         r.m_dValue = 5;
-        CHARAFXDRAW d;
-        d.lpDst = &dst;
-        d.lpCell = d.lpMirror = &sheet;
-        d.nSrcX = d.nSrcY = 32;
-        d.x = d.y = bGiant ? 32 : 48;
-        d.w = d.h = bGiant ? 64 : 32;
-        d.nGiant = bGiant ? 2 : 1;
-        d.bStretch = bGiant;
+        const CHARAFXDRAW d = FxAt(&dst, &sheet, 32, bGiant ? 32 : 48, bGiant);
         pfnCharaEffect[12](&c, d, 1, 1);
-        const std::vector<int> shown = DDGetIndices(&dst, 128, 128);
         SCOPED_TRACE(bGiant ? "giant" : "normal size");
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), 62), 0);
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), 63), 0);
+        EXPECT_EQ(CountOf(&dst, 62), 0);
+        EXPECT_EQ(CountOf(&dst, 63), 0);
         EXPECT_EQ(DDIndexAt(&dst, 64, 64), 61);
         EXPECT_EQ(DDIndexAt(&dst, 64 + (bGiant ? 44 : 21), 64), 16);
     }
@@ -309,25 +318,17 @@ TEST_P(AppliersAtEveryDepth, ARotationTurnsTheCellAboutItsCentre) {
     cPlayContext ctx;
     cPlayContextScope scope(ctx);
     DDSURFACEDATA sheet, dst;
-    ASSERT_TRUE(DDCreateSurface(&sheet, 96, 96, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    MakeCellSheet(&sheet);
     ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
-    std::vector<int> v(96 * 96);
-    for (int i = 0; i < 96 * 96; i++) v[i] = (i % 96 >= 32 && i % 96 < 64 && i / 96 >= 32 && i / 96 < 64) ? 61 : 62;
-    DDPutIndices(&sheet, 96, 96, v);
     for (int nKind : {7, 8}) {
         DDClear(&dst, 16);
         cChara c;
         c.m_CharaEffect.m_nKind = nKind;
         c.m_CharaEffect.m_dValue = 0;
-        CHARAFXDRAW d;
-        d.lpDst = &dst;
-        d.lpCell = d.lpMirror = &sheet;
-        d.nSrcX = d.nSrcY = 32;
-        d.x = d.y = 48;
+        const CHARAFXDRAW d = FxAt(&dst, &sheet, 32, 48, 0);
         pfnCharaEffect[nKind](&c, d, 1, 1);
-        const std::vector<int> shown = DDGetIndices(&dst, 128, 128);
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), 62), 0) << nKind;
-        EXPECT_EQ(std::count(shown.begin(), shown.end(), 61), 32 * 32) << nKind;
+        EXPECT_EQ(CountOf(&dst, 62), 0) << nKind;
+        EXPECT_EQ(CountOf(&dst, 61), 32 * 32) << nKind;
         EXPECT_EQ(DDIndexAt(&dst, 48, 48), 61) << nKind;
         EXPECT_EQ(DDIndexAt(&dst, 79, 79), 61) << nKind;
     }
@@ -362,14 +363,7 @@ TEST(CharaRotationA, AGiantUnderDirectDrawIsTurnedThenStretched) {
             cChara c;
             c.m_CharaEffect.m_nKind = 7;
             c.m_CharaEffect.m_dValue = 90;
-            CHARAFXDRAW d;
-            d.lpDst = &dst;
-            d.lpCell = d.lpMirror = &sheet;
-            d.nSrcX = d.nSrcY = 32;
-            d.x = d.y = 48;
-            d.w = d.h = 64;
-            d.nGiant = 2;
-            d.bStretch = 1;
+            const CHARAFXDRAW d = FxAt(&dst, &sheet, 32, 48, 1);
             pfnCharaEffect[7](&c, d, 1, 1);
             SCOPED_TRACE(p.pszName);
             EXPECT_EQ(DDIndexAt(w2, 22 + 8, 22), 61);

@@ -476,10 +476,6 @@ TEST_F(PlayDrawPicture, ADefeatedCharacterWithoutAnEffectIsNotDrawn) {
     EXPECT_TRUE(h.Ctx().lstChara.empty());
 }
 
-}  // namespace
-
-namespace {
-
 // A character whose appearance conditions do not hold (stage variable 3 is
 // to be 1) waits: the activity pass marks it neither active nor on the
 // screen, and the frame draws nothing of it, nor its gauge, though its box
@@ -515,10 +511,6 @@ TEST_F(PlayDrawPicture, ACharacterWaitingToAppearIsNotDrawn) {
     EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 62);
     EXPECT_EQ(c.m_HpGauge.nShown, 119);
 }
-
-}  // namespace
-
-namespace {
 
 // In a test play the living hero shows its boxes (the body box filled here,
 // in colour choice 2: entry 216); a defeated hero, no longer drawn, shows
