@@ -114,9 +114,11 @@ int Ce_Split(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
 int Ce_Wave(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     if (bDraw) {
         FXSOURCE s = Source(d);
+        // The band grows with the giant's factor also where the cell is not
+        // stretched (a dedicated bitmap drawn at its own scale).
         if (s.sd)
             DDWaveBlt(d.lpDst, d.x, d.y, d.w, d.h, c->m_CharaEffect.P(4), Value(c), c->m_nEffectPhase,
-                      std::max(1, Scaled(c->m_CharaEffect.P(5), s.k)), s.sd, s.sx, s.sy, DDBLT_KEY,
+                      std::max(1, Scaled(c->m_CharaEffect.P(5), std::max(1, d.nGiant))), s.sd, s.sx, s.sy, DDBLT_KEY,
                       c->m_CharaEffect.m_nKind == 4 ? 0 : 1);
     }
     if (!bFreeze) c->m_nEffectPhase = (c->m_nEffectPhase + 1) % 360;

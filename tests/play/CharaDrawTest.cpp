@@ -336,6 +336,39 @@ TEST_P(AppliersAtEveryDepth, ARotationTurnsTheCellAboutItsCentre) {
     DDReleaseSurface(&dst);
 }
 
+// The wave's band is its second parameter times the giant's factor, also
+// for a cell drawn at its own scale (not stretched): a giant of 2 with band
+// 2 waves as a character of factor 1 with band 4 does. The cell's rows
+// carry colours 50..57 in turn, so the bands' shifts show.
+TEST(CharaWave, TheBandGrowsWithTheGiantsFactor) {
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
+    {
+        cPlayContext ctx;
+        cPlayContextScope scope(ctx);
+        DDSURFACEDATA cell, dst;
+        DDMakeIndexSheet(&cell, 32, 32, [](int, int y) { return 50 + y % 8; });
+        ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+        auto Draw = [&](int nGiant, int nBand) {
+            DDClear(&dst, 16);
+            cChara c;
+            c.m_CharaEffect.m_nKind = 4;
+            c.m_CharaEffect.m_anParam[3] = 10;       // frequency
+            c.m_CharaEffect.m_anParam[4] = nBand;
+            c.m_CharaEffect.m_dValue = 6;            // amplitude
+            CHARAFXDRAW d = FxAt(&dst, &cell, 0, 48, 0);
+            d.nGiant = nGiant;
+            pfnCharaEffect[4](&c, d, 1, 1);
+            return DDGetIndices(&dst, 128, 128);
+        };
+        const std::vector<int> vGiant = Draw(2, 2), vOne = Draw(1, 4), vOneTwo = Draw(1, 2);
+        EXPECT_TRUE(vGiant == vOne);
+        EXPECT_FALSE(vOne == vOneTwo);   // the band shows in the picture
+        DDReleaseSurface(&cell);
+        DDReleaseSurface(&dst);
+    }
+    DDEnd();
+}
+
 // Rotation A of a giant (2) under DirectDraw turns the picture as stored:
 // the 32-dot cell (top half 61, bottom half 62) is turned by 90 degrees
 // (clockwise: the top half goes right) into work surface 2, whose square of
