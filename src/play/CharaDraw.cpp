@@ -19,7 +19,12 @@
 namespace {
 
 constexpr int SLOT_MARK = 43;
+// The work surfaces of the character effects. One choice serves every
+// display mode: the effects are drawn on locked pixels in all of them, so
+// whether a work surface lies in video or in system memory changes nothing
+// drawn. Work surface 2 is large enough for the turned square of a giant.
 constexpr int SLOT_WORK1 = 67;
+constexpr int SLOT_WORK2 = 69;
 constexpr int MARK_CELLS_PER_COLUMN = 15;
 
 // A run ends through its step: unless frozen, one step; frozen, never.
@@ -93,7 +98,11 @@ int Ce_Split(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
         // Bands of a strip count below 1 are one band.
         const int p1 = std::max(1, c->m_CharaEffect.P(4));
         const bool bHorz = c->m_CharaEffect.m_nKind == 2;
-        // In 64 bits, so a huge band count cannot wrap the rounded-up length.
+        // The strip count divides the side the strips cut across: the
+        // height for rows, the width for columns (a height for columns too
+        // would give a character taller than wide more or fewer column
+        // strips than asked). In 64 bits, so a huge band count cannot wrap
+        // the rounded-up length.
         const int nBand = static_cast<int>((static_cast<int64_t>(bHorz ? d.h : d.w) + p1 - 1) / p1);
         if (s.sd)
             DDSplitBlt(d.lpDst, d.x, d.y, d.w, d.h, nBand, Scaled(Value(c), s.k), s.sd, s.sx, s.sy, DDBLT_KEY,
@@ -105,9 +114,11 @@ int Ce_Split(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
 int Ce_Wave(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     if (bDraw) {
         FXSOURCE s = Source(d);
+        // The band grows with the giant's factor also where the cell is not
+        // stretched (a dedicated bitmap drawn at its own scale).
         if (s.sd)
             DDWaveBlt(d.lpDst, d.x, d.y, d.w, d.h, c->m_CharaEffect.P(4), Value(c), c->m_nEffectPhase,
-                      std::max(1, Scaled(c->m_CharaEffect.P(5), s.k)), s.sd, s.sx, s.sy, DDBLT_KEY,
+                      std::max(1, Scaled(c->m_CharaEffect.P(5), std::max(1, d.nGiant))), s.sd, s.sx, s.sy, DDBLT_KEY,
                       c->m_CharaEffect.m_nKind == 4 ? 0 : 1);
     }
     if (!bFreeze) c->m_nEffectPhase = (c->m_nEffectPhase + 1) % 360;
@@ -130,13 +141,34 @@ int Ce_Blink(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     return RunEnds(c, bFreeze);
 }
 
+// Rotation A of a stretched character under DirectDraw: the picture as
+// stored is turned into a cleared square of work surface 2 (side: the
+// stored width x the square root of 2), and that square is stretched to the
+// drawn width x the square root of 2 about the character's centre.
+void RotateThenStretch(cCharaBase* c, const CHARAFXDRAW& d) {
+    DDSURFACEDATA* w = &Off_Img[SLOT_WORK2];
+    const int nSide = ToInt(std::floor(std::sqrt(2.0) * d.nSrcW));
+    const int nDrawn = ToInt(std::floor(std::sqrt(2.0) * d.w));
+    if (!d.lpCell || nSide <= 0 || nDrawn <= 0 || w->nWidth < nSide || w->nHeight < nSide) return;
+    DDFillTransparent(w, 0, 0, nSide, nSide);
+    DDRotateBlt(w, nSide / 2, nSide / 2, d.nSrcW, d.nSrcH, d.nSrcW / 2, d.nSrcH / 2, Value(c), d.lpCell, d.nSrcX,
+                d.nSrcY, DDBLT_NOKEY);
+    DDStretchBlt(d.lpDst, SaturateInt32(int64_t{d.x} + d.w / 2 - nDrawn / 2),
+                 SaturateInt32(int64_t{d.y} + d.h / 2 - nDrawn / 2), nDrawn, nDrawn, w, 0, 0, nSide, nSide, DDBLT_KEY);
+}
+
 int Ce_Rotate(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     if (bDraw) {
-        FXSOURCE s = Source(d);
-        const int w = d.bStretch ? d.w : d.nSrcW, h = d.bStretch ? d.h : d.nSrcH;
-        if (s.sd)
-            DDRotateBlt(d.lpDst, d.x + d.w / 2, d.y + d.h / 2, w, h, s.sx + w / 2, s.sy + h / 2, Value(c), s.sd, s.sx,
-                        s.sy, DDBLT_KEY);
+        if (c->m_CharaEffect.m_nKind == 7 && d.bStretch && !lpDTCon) {
+            RotateThenStretch(c, d);
+        } else {
+            FXSOURCE s = Source(d);
+            const int w = d.bStretch ? d.w : d.nSrcW, h = d.bStretch ? d.h : d.nSrcH;
+            // The pivot lies within the turned rectangle: its centre.
+            if (s.sd)
+                DDRotateBlt(d.lpDst, d.x + d.w / 2, d.y + d.h / 2, w, h, w / 2, h / 2, Value(c), s.sd, s.sx, s.sy,
+                            DDBLT_KEY);
+        }
     }
     return RunEnds(c, bFreeze);
 }
@@ -170,16 +202,34 @@ int Ce_Enlarge(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
     return RunEnds(c, bFreeze);
 }
 
+// The lens reads around its source point on the cell's copy alone, never
+// around it on the sheet (the neighbouring cells would show in the lens).
+// The copy lies at (0, 0) of work surface 1, cleared first over a square of
+// 4R (2R on a 16-bit DirectDraw screen), and further: near its rim the lens
+// reads up to R x depth + 1 dots from its source point, and what earlier
+// drawing left there would show, so the square is widened to that reach,
+// held within the surface.
 int Ce_Lens(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
-    if (bDraw) {
-        FXSOURCE s = Source(d);
+    DDSURFACEDATA* w = &Off_Img[SLOT_WORK1];
+    if (bDraw && d.lpCell && w->nWidth >= d.w && w->nHeight >= d.h) {
         const int g = std::max(1, d.nGiant);
+        const int k = d.bStretch ? g : 1;
         const int ox = Scaled(c->m_CharaEffect.P(4), g), oy = Scaled(c->m_CharaEffect.P(5), g);
         const int R = ToInt(std::sqrt(2.0) * (std::max(std::abs(static_cast<double>(ox)), std::abs(static_cast<double>(oy))) + d.w / 2));
-        if (s.sd)
-            DDLensBlt(d.lpDst, SaturateInt32(int64_t{d.x} + d.w / 2 + ox), SaturateInt32(int64_t{d.y} + d.h / 2 + oy), R,
-                      Scaled(Value(c), s.k), s.sd, SaturateInt32(int64_t{s.sx} + d.w / 2 + ox),
-                      SaturateInt32(int64_t{s.sy} + d.h / 2 + oy), DDBLT_KEY, 0);
+        const int nDepth = Scaled(Value(c), k);
+        const int64_t scx = int64_t{d.w} / 2 + ox, scy = int64_t{d.h} / 2 + oy;
+        const int64_t nSquare = (!lpDTCon && nScreenBpp == 16 ? 2 : 4) * int64_t{std::max(R, 0)};
+        const int64_t nReach = int64_t{std::max(R, 0)} * std::max(nDepth, 1) + 1;
+        const int64_t cw = std::max(nSquare, std::max<int64_t>(scx, 0) + nReach + 1);
+        const int64_t ch = std::max(nSquare, std::max<int64_t>(scy, 0) + nReach + 1);
+        DDFillTransparent(w, 0, 0, static_cast<int>(std::min<int64_t>(cw, w->nWidth)),
+                          static_cast<int>(std::min<int64_t>(ch, w->nHeight)));
+        if (d.bStretch)
+            DDStretchBlt(w, 0, 0, d.w, d.h, d.lpCell, d.nSrcX, d.nSrcY, d.nSrcW, d.nSrcH, DDBLT_NOKEY);
+        else
+            DDBlt(w, 0, 0, d.w, d.h, d.lpCell, d.nSrcX, d.nSrcY, DDBLT_NOKEY);
+        DDLensBlt(d.lpDst, SaturateInt32(int64_t{d.x} + d.w / 2 + ox), SaturateInt32(int64_t{d.y} + d.h / 2 + oy), R,
+                  nDepth, w, SaturateInt32(scx), SaturateInt32(scy), DDBLT_KEY, 0);
     }
     return RunEnds(c, bFreeze);
 }
@@ -325,31 +375,36 @@ int StepCharaEffect(cCharaBase* c, int bFreeze) {
     return ApplyEffect(c, d, bFreeze, 0);
 }
 
-void DrawCharaBody(cCharaBase* c, DDSURFACEDATA* lpDst, int bFreeze) {
+int DrawCharaBody(cCharaBase* c, DDSURFACEDATA* lpDst, int bFreeze) {
     const int nCell = c->UpdateAnimation(bFreeze);
-    if (c->m_Data.m_bTrans || c->m_bHideFrame) {
-        StepCharaEffect(c, bFreeze);
-        return;
-    }
+    if (c->m_Data.m_bTrans || c->m_bHideFrame) return StepCharaEffect(c, bFreeze);
     c->UpdateScreenRect();
     c->ApplyScreenLock();
     CHARAFXDRAW d;
-    if (!PrepareDraw(c, lpDst, nCell, &d)) {
-        StepCharaEffect(c, bFreeze);
-        return;
-    }
+    if (!PrepareDraw(c, lpDst, nCell, &d)) return StepCharaEffect(c, bFreeze);
     int anTint[2];
     const bool bTint = GetCharaTint(c, anTint);
     if (bTint) {
         DDSetBltColor(static_cast<uint32_t>(anTint[0]));
         DDSetBltColorOp(anTint[1]);
     }
-    ApplyEffect(c, d, bFreeze, 1);
+    const int bEnd = ApplyEffect(c, d, bFreeze, 1);
     if (bTint) {
         DDResetBltColor();
         DDResetBltColorOp();
     }
     DrawMark(c, lpDst);
+    return bEnd;
+}
+
+int DrawDying(cCharaBase* c, DDSURFACEDATA* lpDst, int bFreeze) {
+    if (c->m_CharaEffect.m_nKind != 0) return DrawCharaBody(c, lpDst, bFreeze);
+    // No defeat effect (none given, or it has ended): the cell is taken up
+    // as for drawing, and nothing is drawn.
+    c->UpdateAnimation(bFreeze);
+    c->UpdateScreenRect();
+    c->ApplyScreenLock();
+    return 1;
 }
 
 int DrawHero(cPlayScene& s, DDSURFACEDATA* lpDst, int bFrozen) {
@@ -358,13 +413,14 @@ int DrawHero(cPlayScene& s, DDSURFACEDATA* lpDst, int bFrozen) {
     pHero->UpdateScreenRect();
     if (!pHero->m_bDead) {
         DrawCharaBody(pHero, lpDst, bFrozen);
+        // Test play shows the hero's boxes over it, under its gauges.
+        if (PlayHost().IsTestPlay()) pHero->DrawHitBoxes(lpDst);
         DrawCharaGauges(pHero, lpDst);
         return 0;
     }
-    // The defeat effect runs to its end; the hero then stays down for a
-    // second of play frames before the miss is handled.
-    DrawCharaBody(pHero, lpDst, bFrozen);
-    if (pHero->m_CharaEffect.m_nKind != 0 || bFrozen) return 0;
+    // The defeat effect runs to its end; the hero, no longer drawn, then
+    // stays down for a second of play frames before the miss is handled.
+    if (!DrawDying(pHero, lpDst, bFrozen) || bFrozen) return 0;
     if (pHero->m_nDeadFrames < INT32_MAX) pHero->m_nDeadFrames++;
     if (pHero->m_nDeadFrames <= HERO_DEAD_WAIT_FRAMES) return 0;
     s.m_bMissPending = 1;
@@ -374,10 +430,12 @@ int DrawHero(cPlayScene& s, DDSURFACEDATA* lpDst, int bFrozen) {
 int DrawChara(cCharaBase* c, DDSURFACEDATA* lpDst, int bFrozen) {
     if (c->m_bDead) {
         c->UpdateScreenRect();
-        DrawCharaBody(c, lpDst, bFrozen);
-        return c->m_CharaEffect.m_nKind == 0 ? 1 : 0;
+        return DrawDying(c, lpDst, bFrozen);
     }
-    if (c->IsOnScreen()) {
+    // On the screen as the activity pass of the last step found it: a
+    // character waiting for its appearance conditions is neither on the
+    // screen nor acting, and nothing of it is drawn, gauges included.
+    if (c->m_bOnScreen) {
         c->UpdateScreenRect();
         if (c->m_Data.m_bTrans) {
             // A transparent character animates and runs its effect even

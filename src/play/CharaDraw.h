@@ -24,8 +24,13 @@ int GetCellRowOffset(const cCharaBase* pChara);
 // when it is drawn untinted.
 bool GetCharaTint(const cCharaBase* pChara, int anPair[2]);
 
-// Draws the character (the cell from its animation, its effect, its mark).
-void DrawCharaBody(cCharaBase* pChara, DDSURFACEDATA* lpDst, int bFreeze);
+// Draws the character (the cell from its animation, its effect, its mark);
+// 1 when its effect ended this frame.
+int DrawCharaBody(cCharaBase* pChara, DDSURFACEDATA* lpDst, int bFreeze);
+// A defeated character's drawing: its defeat effect while one runs; 1 when
+// there is none (never given, or ended, this frame or before), and then
+// nothing is drawn.
+int DrawDying(cCharaBase* pChara, DDSURFACEDATA* lpDst, int bFreeze);
 // Runs the effect's applier without drawing; 1 when the effect ended (the
 // effect is then none).
 int StepCharaEffect(cCharaBase* pChara, int bFreeze);

@@ -55,9 +55,13 @@ int cCharaBase::AddSp(int n, int bGauge) {
     if (nMax <= 0) return 1;
     int64_t nAdd = n;
     if (nAdd > 0) nAdd = std::min<int64_t>(nAdd, nMax - m_nSp);
+    // A cost larger than the SP there is empties it; the gauge then shows
+    // the SP that was lost, so its loss part ends at the gauge's left end
+    // instead of running on past it over the neighbouring sheet.
+    if (nAdd < 0) nAdd = std::max<int64_t>(nAdd, -std::max<int64_t>(m_nSp, 0));
     m_nSp = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(m_nSp) + nAdd, 0, nMax));
-    // Drained to nothing, like HP run out: no gauge.
-    if (bGauge && m_nSp > 0) StartSpGauge(SaturateInt32(nAdd));
+    // Unlike HP run out, SP emptied shows its gauge too.
+    if (bGauge) StartSpGauge(SaturateInt32(nAdd));
     return 0;
 }
 

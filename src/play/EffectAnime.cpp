@@ -14,6 +14,7 @@
 #include "play/PlayContext.h"
 #include "project/AnimePatterns.h"
 #include "project/Database.h"
+#include "project/SystemIni.h"
 #include "project/SystemData.h"
 
 cChkVector<DDSURFACEDATA> vecSdEffect;
@@ -56,7 +57,9 @@ void cEffectAnime::Set(int nEffect, double x, double y, int nWidth, int nHeight,
     m_bRunWhileFrozen = bRunWhileFrozen;
     m_anSpare[0] = m_anSpare[1] = m_anSpare[2] = 0;
     const cEffect* pEffect = GetEffect(EffectEntry(nEffect, true));
-    m_bScaled = pEffect && (nWidth != pEffect->m_nWidth || nHeight != pEffect->m_nHeight) ? 1 : 0;
+    // Scaled is told by the width alone: a height off the frame's alone is
+    // copied at that height.
+    m_bScaled = pEffect && nWidth != pEffect->m_nWidth ? 1 : 0;
     Start(nEffect);
 }
 
@@ -112,8 +115,10 @@ int cEffectAnime::Draw(DDSURFACEDATA* lpDst, int bFreeze) {
     const PLAYVIEW v = GetPlayView();
     const int x = static_cast<int>(m_dX - v.dCamX), y = static_cast<int>(m_dY - v.dCamY);
     const int fw = pEffect->m_nWidth, fh = pEffect->m_nHeight;
+    // A scaled effect is stretched from the effect's second surface, or
+    // from its first under DirectDraw stretching in video memory.
     if (m_bScaled) {
-        const size_t i = static_cast<size_t>(2 * n - 1);
+        const size_t i = static_cast<size_t>(2 * n - (!bUseD3D && nDD_VideoStretch ? 2 : 1));
         if (i < vecSdEffect.size())
             DDStretchBlt(lpDst, x, y, m_nWidth, m_nHeight, &vecSdEffect[i], nFrame * fw, 0, fw, fh, DDBLT_KEY);
     } else {

@@ -362,7 +362,6 @@ namespace {
 void DrawLayer(cPlayScene& s, const cStage& stage, DDSURFACEDATA* lpDst, int z, int bFrozen) {
     if (!vecPlayer().empty() && vecPlayer()[0] && DrawLayerOf(stage, vecPlayer()[0]->m_Data.m_nZ) == z) {
         DrawHero(s, lpDst, bFrozen);
-        if (PlayHost().IsTestPlay()) vecPlayer()[0]->DrawHitBoxes(lpDst);
     }
     if (DrawLayerOf(stage, ITEM_DRAW_LAYER) == z) {
         DDBeginBltBatch(0);

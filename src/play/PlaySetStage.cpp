@@ -9,6 +9,9 @@
 
 #include "foundation/Log.h"
 #include "foundation/Saturate.h"
+#include "graphics/DDFade.h"
+#include "graphics/DDInit.h"
+#include "graphics/DDSurface.h"
 #include "platform/MemoryInfo.h"
 #include "play/Chara.h"
 #include "play/Hero.h"
@@ -406,11 +409,14 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     Cursor_Menu.Reset();
     ctx.nFrameDivider = 0;
 
-    // 24, 26.
+    // The backgrounds scroll from their start again; an 8-bit screen takes
+    // the palette image's own colours back (a tint of the last attempt ends);
+    // the stage's frame rate.
     for (cBackground& bg : stage.m_vBackground) {
         bg.m_dOffsetX = 0;
         bg.m_dOffsetY = 0;
     }
+    if (!lpDTCon && nScreenBpp == 8) DDSetDisplayPalette(0, 256, aPalette);
     game.m_nFps = stage.m_nStageFps;
 
     // 27. Links.
@@ -437,8 +443,11 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
         }
     }
 
-    // 29.
+    // The activity pass again, the status bar, and the frame drawn straight
+    // to the back buffer (a screen effect of the last attempt selected the
+    // virtual one).
     UpdateActivity();
     m_bStatusBar = stage.m_bShowStatus;
+    DDSetVirBackBuffer(0);
     WriteEC("Out SetStage");
 }

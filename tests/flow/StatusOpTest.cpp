@@ -172,12 +172,12 @@ TEST_F(StatusOp, HpAndSpGauges) {
     EXPECT_EQ(me->m_nSp, 10);
 
     // SP taken down with the gauge flag: 10 - 4 leaves 6 and shows the
-    // gauge; 3 - 500 drains it to nothing, as HP run out, and shows none.
+    // gauge; 3 - 500 empties it and shows the gauge too (unlike HP run out).
     struct SPTAKE {
         int nFrom, nTake, nLeft;
         bool bGauge;
     };
-    for (const SPTAKE& t : {SPTAKE{10, 4, 6, true}, SPTAKE{3, 500, 0, false}}) {
+    for (const SPTAKE& t : {SPTAKE{10, 4, 6, true}, SPTAKE{3, 500, 0, true}}) {
         cChara* p = AddChara(100, 30);
         p->m_Data.m_nMaxSp = 10;
         p->m_nSp = t.nFrom;

@@ -103,6 +103,7 @@ TEST_F(CharaDrawTest, FrozenFramesAdvanceTransparentAndActingOffScreenCharacters
         c.m_dBottom = 131;
         c.m_Data.m_bTrans = static_cast<uint8_t>(k.bTrans);
         c.m_bActing = k.bActing;
+        c.m_bOnScreen = k.x < 640;   // as the activity pass finds it
         c.m_CharaEffect.Start(2, 0, 0);
         EXPECT_EQ(DrawChara(&c, nullptr, k.bFrozen), 0) << k.pszName;
         EXPECT_EQ(c.m_CharaEffect.m_dValue, k.dValue) << k.pszName;
@@ -207,6 +208,20 @@ namespace {
 
 // Every applier draws a cell at every depth of both profiles, plain and
 // stretched to a giant character's size (through the work surface).
+// The drawing record of a character at (x, x), 32 dots square (64 for a
+// giant of 2, drawn stretched), from the cell at (nSrc, nSrc) of src.
+CHARAFXDRAW FxAt(DDSURFACEDATA* dst, DDSURFACEDATA* src, int nSrc, int x, int bGiant) {
+    CHARAFXDRAW d;
+    d.lpDst = dst;
+    d.lpCell = d.lpMirror = src;
+    d.nSrcX = d.nSrcY = nSrc;
+    d.x = d.y = x;
+    d.w = d.h = bGiant ? 64 : 32;
+    d.nGiant = bGiant ? 2 : 1;
+    d.bStretch = bGiant;
+    return d;
+}
+
 class AppliersAtEveryDepth : public ::testing::TestWithParam<DDPROFILE> {
 protected:
     void SetUp() override { ASSERT_TRUE(DDStartProfile(GetParam(), 128, 128)); }
@@ -236,13 +251,7 @@ TEST_P(AppliersAtEveryDepth, EachKindDraws) {
             r.m_nTime = 10;
             r.m_dValue = 8;
             r.m_dStepSize = 1;
-            CHARAFXDRAW d;
-            d.lpDst = &dst;
-            d.lpCell = d.lpMirror = &cell;
-            d.x = d.y = 32;
-            d.w = d.h = bGiant ? 64 : 32;
-            d.nGiant = bGiant ? 2 : 1;
-            d.bStretch = bGiant;
+            const CHARAFXDRAW d = FxAt(&dst, &cell, 0, 32, bGiant);
             for (int i = 0; i < 3; i++) pfnCharaEffect[k](&c, d, 0, 1);
             if (k == 0) {
                 EXPECT_EQ(DDIndexAt(&dst, 32 + 2, 48), 16);       // the key colour left out
@@ -253,6 +262,161 @@ TEST_P(AppliersAtEveryDepth, EachKindDraws) {
     DDReleaseSurface(&Off_Img[67]);
     DDReleaseSurface(&cell);
     DDReleaseSurface(&dst);
+}
+
+// A 96 x 96 sheet whose middle cell, at (32, 32), is colour 61 and whose
+// neighbouring cells are 62.
+void MakeCellSheet(DDSURFACEDATA* sd) {
+    DDMakeIndexSheet(sd, 96, 96, [](int x, int y) { return x >= 32 && x < 64 && y >= 32 && y < 64 ? 61 : 62; });
+}
+
+// How many dots of a 128 x 128 surface hold palette index n.
+int CountOf(DDSURFACEDATA* sd, int n) {
+    const std::vector<int> v = DDGetIndices(sd, 128, 128);
+    return static_cast<int>(std::count(v.begin(), v.end(), n));
+}
+
+// The lens shows the character's cell alone: its circle (radius 22 around
+// the centre of a 32-dot character, 45 around a giant of 2) is larger than
+// the cell, and must not show the sheet's neighbouring cells (colour 62
+// beside the cell's 61), nor what earlier drawing left on the work surface
+// (63); around the cell the lens shows nothing of its own (the screen's 16
+// stays). Depth 5 reads far out near the rim.
+TEST_P(AppliersAtEveryDepth, TheLensShowsTheCellAlone) {
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    DDSURFACEDATA sheet, dst;
+    MakeCellSheet(&sheet);
+    ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+    ASSERT_TRUE(DDCreateSurface(&Off_Img[67], 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    for (int bGiant = 0; bGiant < 2; bGiant++) {
+        DDClear(&Off_Img[67], 63);
+        DDClear(&dst, 16);
+        cChara c;
+        cCharaEffectRun& r = c.m_CharaEffect;
+        r.m_nKind = 12;
+        r.m_nStart = r.m_nEnd = 5;
+        r.m_nTime = 10;
+        r.m_dValue = 5;
+        const CHARAFXDRAW d = FxAt(&dst, &sheet, 32, bGiant ? 32 : 48, bGiant);
+        pfnCharaEffect[12](&c, d, 1, 1);
+        SCOPED_TRACE(bGiant ? "giant" : "normal size");
+        EXPECT_EQ(CountOf(&dst, 62), 0);
+        EXPECT_EQ(CountOf(&dst, 63), 0);
+        EXPECT_EQ(DDIndexAt(&dst, 64, 64), 61);
+        EXPECT_EQ(DDIndexAt(&dst, 64 + (bGiant ? 44 : 21), 64), 16);
+    }
+    DDReleaseSurface(&Off_Img[67]);
+    DDReleaseSurface(&sheet);
+    DDReleaseSurface(&dst);
+}
+
+// Both rotations turn the character's own cell about its centre: at
+// angle 0 a cell taken from the sheet at (32, 32) lands 1:1 on the
+// character's place (48..79), whatever its place on the sheet.
+TEST_P(AppliersAtEveryDepth, ARotationTurnsTheCellAboutItsCentre) {
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    DDSURFACEDATA sheet, dst;
+    MakeCellSheet(&sheet);
+    ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+    for (int nKind : {7, 8}) {
+        DDClear(&dst, 16);
+        cChara c;
+        c.m_CharaEffect.m_nKind = nKind;
+        c.m_CharaEffect.m_dValue = 0;
+        const CHARAFXDRAW d = FxAt(&dst, &sheet, 32, 48, 0);
+        pfnCharaEffect[nKind](&c, d, 1, 1);
+        EXPECT_EQ(CountOf(&dst, 62), 0) << nKind;
+        EXPECT_EQ(CountOf(&dst, 61), 32 * 32) << nKind;
+        EXPECT_EQ(DDIndexAt(&dst, 48, 48), 61) << nKind;
+        EXPECT_EQ(DDIndexAt(&dst, 79, 79), 61) << nKind;
+    }
+    DDReleaseSurface(&sheet);
+    DDReleaseSurface(&dst);
+}
+
+// The wave's band is its second parameter times the giant's factor, also
+// for a cell drawn at its own scale (not stretched): a giant of 2 with band
+// 2 waves as a character of factor 1 with band 4 does. The cell's rows
+// carry colours 50..57 in turn, so the bands' shifts show.
+TEST(CharaWave, TheBandGrowsWithTheGiantsFactor) {
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
+    {
+        cPlayContext ctx;
+        cPlayContextScope scope(ctx);
+        DDSURFACEDATA cell, dst;
+        DDMakeIndexSheet(&cell, 32, 32, [](int, int y) { return 50 + y % 8; });
+        ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+        auto Draw = [&](int nGiant, int nBand) {
+            DDClear(&dst, 16);
+            cChara c;
+            c.m_CharaEffect.m_nKind = 4;
+            c.m_CharaEffect.m_anParam[3] = 10;       // frequency
+            c.m_CharaEffect.m_anParam[4] = nBand;
+            c.m_CharaEffect.m_dValue = 6;            // amplitude
+            CHARAFXDRAW d = FxAt(&dst, &cell, 0, 48, 0);
+            d.nGiant = nGiant;
+            pfnCharaEffect[4](&c, d, 1, 1);
+            return DDGetIndices(&dst, 128, 128);
+        };
+        const std::vector<int> vGiant = Draw(2, 2), vOne = Draw(1, 4), vOneTwo = Draw(1, 2);
+        EXPECT_TRUE(vGiant == vOne);
+        EXPECT_FALSE(vOne == vOneTwo);   // the band shows in the picture
+        DDReleaseSurface(&cell);
+        DDReleaseSurface(&dst);
+    }
+    DDEnd();
+}
+
+// Rotation A of a giant (2) under DirectDraw turns the picture as stored:
+// the 32-dot cell (top half 61, bottom half 62) is turned by 90 degrees
+// (clockwise: the top half goes right) into work surface 2, whose square of
+// floor(32 x 1.414) = 45 dots is cleared first (the rest keeps what was
+// there, 63), about the square's centre (22, 22); the square is then drawn
+// floor(64 x 1.414) = 90 dots wide about the character's centre (80, 80),
+// its cleared corners left out.
+TEST(CharaRotationA, AGiantUnderDirectDrawIsTurnedThenStretched) {
+    for (const DDPROFILE& p : {DDPROFILE{0, 8, 0, "DD8"}, DDPROFILE{0, 32, 0, "DD32"}}) {
+        ASSERT_TRUE(DDStartProfile(p, 160, 160));
+        {
+            cPlayContext ctx;
+            cPlayContextScope scope(ctx);
+            DDSURFACEDATA sheet, dst;
+            DDSURFACEDATA* w2 = &Off_Img[69];
+            ASSERT_TRUE(DDCreateSurface(&sheet, 96, 96, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+            ASSERT_TRUE(DDMakeTarget(&dst, 160, 160));
+            ASSERT_TRUE(DDCreateSurface(w2, 1024, 1024, 1, 0, DTMEMORYTYPE_VIDEO_NORT, nullptr, 0));
+            std::vector<int> v(96 * 96, 70);
+            for (int y = 32; y < 64; y++)
+                for (int x = 32; x < 64; x++) v[static_cast<size_t>(y) * 96 + x] = y < 48 ? 61 : 62;
+            DDPutIndices(&sheet, 96, 96, v);
+            DDClear(w2, 63);
+            DDClear(&dst, 16);
+            cChara c;
+            c.m_CharaEffect.m_nKind = 7;
+            c.m_CharaEffect.m_dValue = 90;
+            const CHARAFXDRAW d = FxAt(&dst, &sheet, 32, 48, 1);
+            pfnCharaEffect[7](&c, d, 1, 1);
+            SCOPED_TRACE(p.pszName);
+            EXPECT_EQ(DDIndexAt(w2, 22 + 8, 22), 61);
+            EXPECT_EQ(DDIndexAt(w2, 22 - 8, 22), 62);
+            EXPECT_EQ(DDIndexAt(w2, 0, 0), 0);
+            EXPECT_EQ(DDIndexAt(w2, 44, 44), 0);
+            EXPECT_EQ(DDIndexAt(w2, 45, 22), 63);
+            EXPECT_EQ(DDIndexAt(&dst, 80 + 16, 80), 61);
+            EXPECT_EQ(DDIndexAt(&dst, 80 - 16, 80), 62);
+            EXPECT_EQ(DDIndexAt(&dst, 37, 37), 16);
+            const std::vector<int> shown = DDGetIndices(&dst, 160, 160);
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), 70), 0);
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), 63), 0);
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), 0), 0);
+            DDReleaseSurface(w2);
+            DDReleaseSurface(&sheet);
+            DDReleaseSurface(&dst);
+        }
+        DDEnd();
+    }
 }
 
 // The row offsets of the animation set add up without wrapping: huge

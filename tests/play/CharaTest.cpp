@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "CharaFixture.h"
 #include "foundation/Log.h"
@@ -15,6 +16,7 @@
 #include "play/Message.h"
 #include "stage/CmdVocabulary.h"
 #include "support/ByteBuilder.h"
+#include "support/DDTestSupport.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -376,6 +378,42 @@ TEST_F(CharaBase, DisplayBoxesLargestFirst) {
     ASSERT_EQ(h->m_vecHitBox.size(), 4u);
     for (size_t i = 1; i < 4; i++)
         EXPECT_GE(h->m_vecHitBox[i - 1].nW * h->m_vecHitBox[i - 1].nH, h->m_vecHitBox[i].nW * h->m_vecHitBox[i].nH);
+}
+
+// Test play's boxes are drawn in the chosen colour's palette entries: choice
+// c is entry 208 + 4c (0 red 208, 1 green 212, 7 rainbow 236), the box's own
+// cycle (one a drawing) / 8 added: the 9th drawing shows entry + 1, the
+// 25th entry + 3, the 33rd the entry again.
+TEST_F(CharaBase, DisplayBoxesInTheChosenColoursEntries) {
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 640, 480));
+    DDSURFACEDATA dst;
+    ASSERT_TRUE(DDMakeTarget(&dst, 640, 480));
+    struct CASE {
+        int nChoice, nFirst;
+    } const acase[] = {{0, 208}, {1, 212}, {5, 228}, {7, 236}};
+    for (const CASE& k : acase) {
+        stage.m_anBoxDisp[0] = 1;   // the body box, filled
+        stage.m_anBoxColor[0] = k.nChoice;
+        cCharaData d;
+        d.m_nOperator = 0;
+        cHero* h = AddHero(d);
+        h->m_rcScreen = OBJRECT{300, 200, 331, 231};
+        const HITBOXDISP* pBody = nullptr;
+        for (const HITBOXDISP& b : h->m_vecHitBox)
+            if (b.nKind == 0) pBody = &b;
+        ASSERT_NE(pBody, nullptr);
+        const int x = 300 + pBody->nX + pBody->nW / 2, y = 200 + pBody->nY + pBody->nH / 2;
+        std::vector<int> v;
+        for (int i = 1; i <= 33; i++) {
+            DDClear(&dst, 16);
+            h->DrawHitBoxes(&dst);
+            if (i == 1 || i == 9 || i == 25 || i == 33) v.push_back(DDIndexAt(&dst, x, y));
+        }
+        EXPECT_EQ(v, (std::vector<int>{k.nFirst, k.nFirst + 1, k.nFirst + 3, k.nFirst})) << k.nChoice;
+        ctx.vecPlayer.clear();
+    }
+    DDReleaseSurface(&dst);
+    DDEnd();
 }
 
 // ---- landing and ceilings ----

@@ -178,26 +178,36 @@ TEST(Damage, GaugeOfSevenAfterLosingThree) {
     EXPECT_NEAR(c->m_HpGauge.dStep, -21.4286 / 60, 1e-4);
 }
 
-// HP or SP run down to nothing starts no gauge; a change that leaves some
-// shows one. Maximum 10, starting full.
-TEST(Damage, DrainedToNothingStartsNoGauge) {
+// HP run down to nothing starts no gauge; SP emptied shows its gauge with
+// the loss as any other change. Maximum 10, starting full: a loss of 4
+// leaves a fill of 6 x 50 / 10 = 30 units and a loss part of 4 x 50 / 10 =
+// 20 dots; a loss of 10 a fill of 0 and a loss part of 50. A cost of 25
+// empties the SP too, and shows the 10 lost (50 dots), not 25 (125 dots,
+// which would run past the gauge's 50).
+TEST(Damage, HpRunOutStartsNoGaugeSpEmptiedShowsIt) {
     struct CASE {
         bool bSp;
-        int nAdd, nLeft, nShown;
+        int nAdd, nLeft, nShown, nWidth;
+        double dChange;
     } const cases[] = {
-        {false, -4, 6, 120}, {false, -10, 0, 0}, {false, -25, 0, 0},
-        {true, -4, 6, 120},  {true, -10, 0, 0},  {true, -25, 0, 0},
+        {false, -4, 6, 120, 30, -20}, {false, -10, 0, 0, 0, 0}, {false, -25, 0, 0, 0, 0},
+        {true, -4, 6, 120, 30, -20},  {true, -10, 0, 120, 0, -50},  {true, -25, 0, 120, 0, -50},
     };
     for (const CASE& k : cases) {
         cCombatWorld w;
         cChara* c = w.AddChara(1, 1, 0, 0, 10);
         c->m_Data.m_nMaxSp = 10;
         c->m_nSp = 10;
-        if (k.bSp) c->AddSp(k.nAdd, 1);
+        if (k.bSp) EXPECT_EQ(c->AddSp(k.nAdd, 1), 0) << k.nAdd;
         else EXPECT_EQ(c->AddHp(k.nAdd, 0, 1), k.nLeft == 0 ? 1 : 0) << k.nAdd;
         const std::string strCase = std::string(k.bSp ? "SP " : "HP ") + std::to_string(k.nAdd);
+        const GAUGE& g = k.bSp ? c->m_SpGauge : c->m_HpGauge;
         EXPECT_EQ(k.bSp ? c->m_nSp : c->m_nHp, k.nLeft) << strCase;
-        EXPECT_EQ((k.bSp ? c->m_SpGauge : c->m_HpGauge).nShown, k.nShown) << strCase;
+        EXPECT_EQ(g.nShown, k.nShown) << strCase;
+        if (k.nShown) {
+            EXPECT_EQ(g.nWidth, k.nWidth) << strCase;
+            EXPECT_DOUBLE_EQ(g.dChange, k.dChange) << strCase;
+        }
     }
 }
 

@@ -346,8 +346,8 @@ TEST_F(DemoReplay, TheForestSignpostsCountStaysOnTheScreenInTwoLines) {
 namespace {
 
 // A test play of the forest shows the range in which the signpost counts
-// the hero as near (5 hbl = 80 dots on both sides) in system colour 1; a
-// game does not. The signpost's frame covers columns 0..31: the left line
+// the hero as near (5 hbl = 80 dots on both sides) in colour choice 1,
+// green, palette entry 208 + 4 = 212 at the cycle's start; a game does not. The signpost's frame covers columns 0..31: the left line
 // is at 0 - 80, off the screen, the right one at 0 + 16 + 16 + 80 = 112.
 TEST_F(DemoReplay, ATestPlayShowsTheSignpostsNearRange) {
     cStage st;
@@ -364,8 +364,8 @@ TEST_F(DemoReplay, ATestPlayShowsTheSignpostsNearRange) {
         h.Scene().m_nRangeCycle = 0;
         h.Scene().Draw(1, 0);
         for (int x : {112}) {
-            if (t.bShown) EXPECT_EQ(DDIndexAt(&BackBuffer, x, 300), 1) << x;
-            else EXPECT_NE(DDIndexAt(&BackBuffer, x, 300), 1) << x;
+            if (t.bShown) EXPECT_EQ(DDIndexAt(&BackBuffer, x, 300), 212) << x;
+            else EXPECT_NE(DDIndexAt(&BackBuffer, x, 300), 212) << x;
         }
     }
 }

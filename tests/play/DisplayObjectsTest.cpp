@@ -23,6 +23,7 @@
 #include "play/ScrEffect.h"
 #include "project/Database.h"
 #include "project/GameFonts.h"
+#include "project/SystemIni.h"
 #include "project/SystemData.h"
 #include "play/PlayHarness.h"
 #include "support/ByteBuilder.h"
@@ -363,6 +364,49 @@ TEST_F(EffectTest, AnimationEndsAfterItsFrames) {
     cEffectAnime frozen;
     frozen.Set(2, 0, 0, 32, 32, 0);
     for (int i = 0; i < 100; i++) ASSERT_EQ(frozen.Draw(nullptr, 1), 0);
+}
+
+// An effect is scaled when it is drawn at another width than its frame's
+// (33 here); a height alone off the frame's is not scaled. A scaled effect
+// is stretched from the second of its two surfaces (2n - 1, colour 72 here),
+// under DirectDraw with stretching in video memory from the first (2n - 2,
+// colour 71), as an unscaled one always is.
+TEST_F(EffectTest, ScaledByWidthAndItsSurface) {
+    struct CASE {
+        int w, h, bScaled;
+    } const acase[] = {{33, 33, 0}, {33, 40, 0}, {34, 33, 1}, {66, 66, 1}};
+    db.m_vEffect[1].m_vFrame.resize(1);
+    scene.m_ScrollX.m_dCam = scene.m_ScrollY.m_dCam = 0;
+    for (const CASE& k : acase) {
+        cEffectAnime e;
+        e.Set(1, 0, 0, k.w, k.h, 0);
+        EXPECT_EQ(e.m_bScaled, k.bScaled) << k.w << " x " << k.h;
+    }
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
+    {
+        DDSURFACEDATA dst;
+        ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+        vecSdEffect.resize(2);
+        DDMakeIndexSheet(&vecSdEffect[0], 33, 33, [](int, int) { return 71; });
+        DDMakeIndexSheet(&vecSdEffect[1], 33, 33, [](int, int) { return 72; });
+        const int nSaved = nDD_VideoStretch;
+        struct DRAWCASE {
+            int w, bVideoStretch, nColour;
+        } const adraw[] = {{33, 0, 71}, {33, 1, 71}, {66, 0, 72}, {66, 1, 71}};
+        for (const DRAWCASE& k : adraw) {
+            nDD_VideoStretch = k.bVideoStretch;
+            DDClear(&dst, 16);
+            cEffectAnime e;
+            e.Set(1, 0, 0, k.w, k.w, 0);
+            ASSERT_EQ(e.Draw(&dst, 1), 0);
+            EXPECT_EQ(DDIndexAt(&dst, 10, 10), k.nColour) << k.w << " stretch " << k.bVideoStretch;
+        }
+        nDD_VideoStretch = nSaved;
+        for (DDSURFACEDATA& sd : vecSdEffect) DDReleaseSurface(&sd);
+        vecSdEffect.clear();
+        DDReleaseSurface(&dst);
+    }
+    DDEnd();
 }
 
 // An effect number past the list, or with bit 15 set, is logged with the

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr int BACK = 16;    // the screen's colour before the ranges
-constexpr int COLOR = 40;   // the conditions' colour number
+constexpr int CHOICE = 2;   // the conditions' colour choice (blue)
+constexpr int COLOR = 216;  // its first palette entry, 208 + 4 x 2
 
 class TestPlayHost : public IPlayHost {
 public:
@@ -50,7 +51,8 @@ protected:
         Start(p);
     }
     // A distance condition of the given mode, value 2 and 4 extra dots
-    // (range 2 x 16 + 4 = 36), shown always in colour 40.
+    // (range 2 x 16 + 4 = 36), shown always in colour choice 2 (entries
+    // 216..219).
     static cCond Dist(int nShape, int nDisplay = 1) {
         cCond k;
         k.m_nKind = COND_DISTANCE;
@@ -58,7 +60,7 @@ protected:
         k.m_nValue = 2;
         k.m_nSrcVarNum = 4;
         k.m_nLeftType = static_cast<uint8_t>(nDisplay);
-        k.m_nLeftVarKind = COLOR;
+        k.m_nLeftVarKind = CHOICE;
         return k;
     }
     void Give(const cCond& k) {
@@ -281,9 +283,11 @@ TEST_F(DistanceRanges, EveryFlowsDistanceConditions) {
     EXPECT_EQ(Marks(true), (std::vector<int>{164, 268}));
 }
 
-// The colour is the colour number plus the frame cycle (0..31, one a
-// frame) / 8: frames 0-7 colour 40, 8-15 41, 24-31 43, then 40 again. On
-// an 8-bit screen whose system fixes the colours it stays 40.
+// Colour choice c is palette entry 208 + 4c plus the frame cycle (0..31,
+// one a frame) / 8: for choice 2 frames 0-7 colour 216, 8-15 217, 24-31
+// 219, then 216 again. On an 8-bit screen whose system fixes the colours it
+// stays 216. Rainbow (choice 7) runs through 236..239; a choice past the
+// list's end (damaged data) is taken as the last.
 TEST_F(DistanceRanges, ColourCyclesByFrameOverEight) {
     Give(Dist(0));
     std::vector<int> v;
@@ -291,26 +295,39 @@ TEST_F(DistanceRanges, ColourCyclesByFrameOverEight) {
         Draw();
         v.push_back(At(64, 240));
     }
-    const std::vector<int> vCycle = {40, 40, 40, 40, 40, 40, 40, 40, 41, 41, 41, 41, 41, 41, 41, 41, 42,
-                                     42, 42, 42, 42, 42, 42, 42, 43, 43, 43, 43, 43, 43, 43, 43, 40, 40};
+    const std::vector<int> vCycle = {216, 216, 216, 216, 216, 216, 216, 216, 217, 217, 217, 217,
+                                     217, 217, 217, 217, 218, 218, 218, 218, 218, 218, 218, 218,
+                                     219, 219, 219, 219, 219, 219, 219, 219, 216, 216};
     EXPECT_EQ(v, vCycle);
 
     struct CASE {
         DDPROFILE prof;
         int bFixed;
-        int nFrame8;
+        int nChoice;
+        int nFrame0, nFrame8, nFrame24;
     } const aCase[] = {
-        {{0, 8, 0, "DD8"}, 1, 40},    // fixed: the palette rotation animates it
-        {{0, 8, 0, "DD8"}, 0, 41},
-        {{0, 32, 0, "DD32"}, 1, 41},  // only 8-bit screens fix it
+        {{0, 8, 0, "DD8"}, 1, 2, 216, 216, 216},   // fixed: the palette rotation animates it
+        {{0, 8, 0, "DD8"}, 0, 2, 216, 217, 219},
+        {{0, 32, 0, "DD32"}, 1, 2, 216, 217, 219},  // only 8-bit screens fix it
+        {{0, 32, 0, "DD32"}, 0, 0, 208, 209, 211},  // red
+        {{0, 32, 0, "DD32"}, 0, 7, 236, 237, 239},  // rainbow
+        {{0, 32, 0, "DD32"}, 0, 200, 236, 237, 239},
     };
     for (const CASE& t : aCase) {
         Restart(t.prof);
         scene.m_nRangeCycle = 0;
         sys.m_bRuleFixedRangeColor = t.bFixed;
-        Give(Dist(0));
-        for (int i = 0; i < 9; i++) Draw();
-        EXPECT_EQ(At(64, 240), t.nFrame8) << t.prof.pszName << " fixed " << t.bFixed;
+        cCond k = Dist(0);
+        k.m_nLeftVarKind = static_cast<uint8_t>(t.nChoice);
+        Give(k);
+        std::vector<int> vSeen;
+        for (int i = 0; i < 25; i++) {
+            Draw();
+            vSeen.push_back(At(64, 240));
+        }
+        EXPECT_EQ(vSeen[0], t.nFrame0) << t.prof.pszName << " fixed " << t.bFixed << " choice " << t.nChoice;
+        EXPECT_EQ(vSeen[8], t.nFrame8) << t.prof.pszName << " fixed " << t.bFixed << " choice " << t.nChoice;
+        EXPECT_EQ(vSeen[24], t.nFrame24) << t.prof.pszName << " fixed " << t.bFixed << " choice " << t.nChoice;
     }
 }
 
@@ -325,7 +342,7 @@ cFlow ShownDistanceFlow() {
     k.m_nValue = 2;
     k.m_nSrcVarNum = 4;
     k.m_nLeftType = 1;
-    k.m_nLeftVarKind = COLOR;
+    k.m_nLeftVarKind = CHOICE;
     cFlow f;
     f.m_vCond.push_back(k);
     return f;

@@ -2,7 +2,8 @@
 // hiding the stage, the footer's texts, the status bar's label mode and its
 // low gauge, the background tiled over the whole screen, map blocks under
 // their conditions, transparent characters animating in a frozen frame and
-// dead characters leaving the list.
+// dead characters leaving the list, and defeated ones drawn only through
+// their defeat effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "graphics/ImageSlots.h"
 #include "graphics/ImageSurfaces.h"
 #include "play/Chara.h"
+#include "play/CharaDraw.h"
+#include "play/EffectRuns.h"
 #include "play/Hero.h"
 #include "play/Item.h"
 #include "play/Shot.h"
@@ -21,6 +24,7 @@
 #include "play/PlayHarness.h"
 #include "play/PlayMap.h"
 #include "play/PlayScene.h"
+#include "project/Database.h"
 #include "project/GameFonts.h"
 #include "project/SystemData.h"
 #include "stage/Stage.h"
@@ -381,6 +385,158 @@ TEST(PlayDraw, ADeadCharacterIsErasedByTheNextPlayFrame) {
     EXPECT_EQ(h.Ctx().lstChara.size(), 1u);
     DrawPlayFrame(h.Scene(), 1, 0, 1, 1);
     EXPECT_TRUE(h.Ctx().lstChara.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A defeated hero is drawn only through its defeat effect. Without one it
+// vanishes at once: nothing of its cell is drawn, and the miss comes on the
+// 61st play frame (the count passes 60; frozen frames do not count). With
+// effect 1 (a split from 0 to 12 in a tenth of a second, 2 a frame, which
+// keeps the cell's middle covered) the cell shows for the 7 frames of the
+// effect (values 0 to 12), and then never again; the count of 60 starts on
+// the frame the effect ends. The hero's sheet is colour 61, the screen
+// cleared to 16 before each frame.
+TEST_F(PlayDrawPicture, ADefeatedHeroVanishes) {
+    for (int nSlot : {4, 5, 22, 23}) MakeSheet(nSlot, 256, 480, [](int, int) { return 61; });
+    cDatabase db;
+    db.m_vCharaEffect.resize(2);
+    db.m_vCharaEffect[1].m_nKind = 2;
+    db.m_vCharaEffect[1].m_anParam[0] = 1;
+    db.m_vCharaEffect[1].m_anParam[1] = 0;
+    db.m_vCharaEffect[1].m_anParam[2] = 12;
+    db.CopyEffectLists();
+    struct CASE {
+        int nEffect;
+        int nShown;   // frames in which the cell shows
+        int nMiss;    // the play frame whose drawing reports the miss
+    } const acase[] = {{0, 0, 61}, {1, 7, 67}};
+    for (const CASE& c : acase) {
+        cPlayHarness h(kRoom);
+        h.HeroTemplate().m_nGraphic = 1;
+        h.SetUp();
+        h.Ctx().lpDatabase = &db;
+        RebuildEffectRuns();
+        cHero& hero = h.Hero();
+        hero.m_bDead = 1;
+        if (c.nEffect) hero.m_CharaEffect.Start(c.nEffect, 0, 0);
+        else hero.m_CharaEffect.Clear();
+        const int x = hero.m_rcScreen.left + 16, y = hero.m_rcScreen.top + 16;
+        // Frozen frames (a pause) neither draw the plain cell nor count.
+        for (int i = 0; i < 100 && !c.nEffect; i++) {
+            DDClear(&BackBuffer, 16);
+            ASSERT_EQ(DrawHero(h.Scene(), &BackBuffer, 1), 0);
+            ASSERT_EQ(DDIndexAt(&BackBuffer, x, y), 16) << "frozen " << i;
+        }
+        int nShown = 0, nMiss = 0;
+        for (int f = 1; f <= 200 && !nMiss; f++) {
+            DDClear(&BackBuffer, 16);
+            if (DrawHero(h.Scene(), &BackBuffer, 0)) nMiss = f;
+            if (DDIndexAt(&BackBuffer, x, y) == 61) {
+                nShown++;
+                EXPECT_LE(f, c.nShown) << "drawn after its effect, frame " << f;
+            }
+        }
+        EXPECT_EQ(nShown, c.nShown) << c.nEffect;
+        EXPECT_EQ(nMiss, c.nMiss) << c.nEffect;
+        EXPECT_EQ(h.Scene().m_bMissPending, 1) << c.nEffect;
+        h.Ctx().lpDatabase = nullptr;
+    }
+    RebuildEffectRuns();
+}
+
+// A defeated character without a defeat effect is not drawn at all: in a
+// frozen frame (which erases nothing) it stays in the list undrawn, and the
+// next frame from play erases it. Its sheet is colour 62.
+TEST_F(PlayDrawPicture, ADefeatedCharacterWithoutAnEffectIsNotDrawn) {
+    for (int nSlot : {6, 7, 24, 25}) MakeSheet(nSlot, 256, 480, [](int, int) { return 62; });
+    cPlayHarness h(kRoom);
+    h.CharaTemplate().m_nGraphic = 16;
+    h.CharaTemplate().m_nDefeatEffect = 0;
+    h.SetUp();
+    ASSERT_EQ(h.Ctx().lstChara.size(), 1u);
+    cChara& c = *h.Ctx().lstChara.front();
+    DDClear(&BackBuffer, 16);
+    DrawPlayFrame(h.Scene(), 1, 0, 0, 0);
+    const int x = c.m_rcScreen.left + 16, y = c.m_rcScreen.top + 16;
+    ASSERT_EQ(DDIndexAt(&BackBuffer, x, y), 62);   // alive: drawn
+    c.m_bDead = 1;
+    c.m_CharaEffect.Clear();
+    for (int i = 0; i < 3; i++) {
+        DDClear(&BackBuffer, 16);
+        DrawPlayFrame(h.Scene(), 0, 1, 0, 1);
+        EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 16) << "frozen " << i;
+        EXPECT_EQ(h.Ctx().lstChara.size(), 1u);
+    }
+    EXPECT_EQ(DrawChara(&c, &BackBuffer, 0), 1);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 16);
+    DrawPlayFrame(h.Scene(), 1, 0, 1, 1);
+    EXPECT_TRUE(h.Ctx().lstChara.empty());
+}
+
+// A character whose appearance conditions do not hold (stage variable 3 is
+// to be 1) waits: the activity pass marks it neither active nor on the
+// screen, and the frame draws nothing of it, nor its gauge, though its box
+// lies on the screen. Once the variable is set, the next step's pass finds
+// it, and that frame draws it and its gauge (which counts one drawing
+// down). Its sheet is colour 62.
+TEST_F(PlayDrawPicture, ACharacterWaitingToAppearIsNotDrawn) {
+    for (int nSlot : {6, 7, 24, 25}) MakeSheet(nSlot, 256, 480, [](int, int) { return 62; });
+    cPlayHarness h(kRoom);
+    h.CharaTemplate().m_nGraphic = 16;
+    cCond cond;
+    cond.m_nKind = COND_STAGE_VAR;
+    cond.m_nVarNum = 3;
+    cond.m_nValue = 1;
+    cond.m_nCompare = 0;   // equal
+    h.CharaTemplate().m_vCond.push_back(cond);
+    h.SetUp();
+    ASSERT_EQ(h.Ctx().lstChara.size(), 1u);
+    cChara& c = *h.Ctx().lstChara.front();
+    c.UpdateScreenRect();
+    ASSERT_TRUE(c.IsOnScreen());
+    const int x = c.m_rcScreen.left + 16, y = c.m_rcScreen.top + 16;
+    c.m_HpGauge.nShown = 120;
+    for (int i = 0; i < 3; i++) {
+        h.Frame();
+        EXPECT_EQ(c.m_bOnScreen, 0);
+        EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 16) << i;
+        EXPECT_EQ(c.m_HpGauge.nShown, 120) << i;
+    }
+    h.Scene().m_vecStageVar[3] = 1;
+    h.Frame();
+    EXPECT_EQ(c.m_bOnScreen, 1);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 62);
+    EXPECT_EQ(c.m_HpGauge.nShown, 119);
+}
+
+// In a test play the living hero shows its boxes (the body box filled here,
+// in colour choice 2: entry 216); a defeated hero, no longer drawn, shows
+// none.
+TEST_F(PlayDrawPicture, ADefeatedHerosBoxesAreNotShown) {
+    cPlayHarness h(kRoom);
+    h.BuildStage();
+    h.Stage().m_anBoxDisp[0] = 1;
+    h.Stage().m_anBoxColor[0] = 2;
+    h.Header() = h.Stage();
+    h.Host().bTestPlay = true;
+    h.SetUpBuilt();
+    cHero& hero = h.Hero();
+    const HITBOXDISP* pBody = nullptr;
+    for (const HITBOXDISP& b : hero.m_vecHitBox)
+        if (b.nKind == 0) pBody = &b;
+    ASSERT_NE(pBody, nullptr);
+    DDClear(&BackBuffer, 16);
+    DrawPlayFrame(h.Scene(), 1, 0, 0, 0);
+    const int x = hero.m_rcScreen.left + pBody->nX + pBody->nW / 2, y = hero.m_rcScreen.top + pBody->nY + pBody->nH / 2;
+    EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 216);
+    hero.m_bDead = 1;
+    hero.m_CharaEffect.Clear();
+    DDClear(&BackBuffer, 16);
+    DrawPlayFrame(h.Scene(), 1, 0, 0, 0);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 16);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The stage set-up and its mended faults: every set-up starts from fresh
 // map cells, lists and flags; placements and sizes are checked against the
-// map; a stage without a hero placement; judgement level 0.
+// map; a stage without a hero placement; judgement level 0; a retry in the
+// palette image's colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include "platform/MemoryInfo.h"
 
 #include "foundation/Saturate.h"
+#include "graphics/DDInit.h"
+#include "graphics/DDSurface.h"
 #include "play/Chara.h"
 #include "play/Hero.h"
 #include "play/Item.h"
@@ -16,12 +19,45 @@
 #include "play/PlayScene.h"
 #include "play/PlaySetStage.h"
 #include "stage/CmdVocabulary.h"
+#include "support/DDTestSupport.h"
 
 namespace {
 
 std::vector<std::string> Room() { return {"..........", ".H........", "..........", "##########"}; }
 
 }  // namespace
+
+// A retry starts in the stage's own colours and draws straight to the back
+// buffer: on an 8-bit DirectDraw screen the display palette is set back to
+// the palette image's colours (here entry i is (i, 255 - i, i / 2)), which a
+// tint of the last attempt had changed to (1, 2, 3) everywhere; at other
+// depths and under Direct3D the display palette is not the screen's and is
+// left alone. The virtual back buffer a screen effect had selected is off.
+TEST(PlaySetStage, ARetryStartsInThePaletteImagesColoursOnTheBackBuffer) {
+    PALETTEENTRY aSaved[256];
+    std::copy(aPalette, aPalette + 256, aSaved);
+    for (const DDPROFILE& p : DDAllProfiles()) {
+        ASSERT_TRUE(DDStartProfile(p, 640, 480)) << p.pszName;
+        for (int i = 0; i < 256; i++)
+            aPalette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2), 0};
+        cPlayHarness h(Room());
+        h.SetUp();
+        for (PALETTEENTRY& e : aDisplayPalette) e = {1, 2, 3, 0};
+        DDSetVirBackBuffer(1);
+        h.Scene().SetStage(1, 0);
+        const bool bOwn = p.nBackEnd == 0 && p.nBpp == 8;
+        for (int i : {0, 17, 128, 255}) {
+            EXPECT_EQ(aDisplayPalette[i].peRed, bOwn ? i : 1) << p.pszName << " " << i;
+            EXPECT_EQ(aDisplayPalette[i].peGreen, bOwn ? 255 - i : 2) << p.pszName << " " << i;
+            EXPECT_EQ(aDisplayPalette[i].peBlue, bOwn ? i / 2 : 3) << p.pszName << " " << i;
+        }
+        if (lpDTCon) {
+            EXPECT_EQ(lpDTCon->bVirBackBuffer, 0) << p.pszName;
+        }
+        DDEnd();
+    }
+    std::copy(aSaved, aSaved + 256, aPalette);
+}
 
 TEST(PlaySetStage, EverySetUpStartsFromFreshCellsListsAndFlags) {
     cPlayHarness h(Room());

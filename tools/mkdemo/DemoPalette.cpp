@@ -239,7 +239,7 @@ cCharaData MakeSign() {
     welcome.m_bContinue = 1;
     c.m_vFlow.push_back(Flow(21, {welcome}));
     // A test play shows how near "near" is: the range's two lines in
-    // system colour 1, also while the signpost is hidden.
+    // colour choice 1 (green), also while the signpost is hidden.
     cCond nearCond = NearHero(5);
     nearCond.m_nLeftType = 2;
     nearCond.m_nLeftVarKind = 1;
