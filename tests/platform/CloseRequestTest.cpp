@@ -59,6 +59,11 @@ TEST(CloseRequestTest, EachTerminationSignalIsNotedOnceAndRemembered)
         EXPECT_TRUE(TakeCloseSignal());
         EXPECT_FALSE(TakeCloseSignal());
         EXPECT_TRUE(WasCloseSignalled());   // taking it does not forget it
+        // A call that waits (the write of a pipe nobody reads) is cut short
+        // by the signal instead of going on waiting once it is noted.
+        struct sigaction now;
+        ASSERT_EQ(sigaction(nSignal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_flags & SA_RESTART, 0);
     }
     ResetCloseSignal();
     for (int i = 0; i < 3; i++) sigaction(aSignal[i], &aBefore[i], nullptr);
