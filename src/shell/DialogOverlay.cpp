@@ -33,6 +33,8 @@ namespace {
 
 DIALOGFRAMEHOOK fnFrameHook;
 std::string strComposition;
+// The place the input method was last given for its candidate list.
+DIALOGPLACE placeTextInput;
 
 // The window the dialogs are drawn in, with its renderer.
 bool FindTarget(SDL_Window** ppWindow, SDL_Renderer** ppRenderer) {
@@ -339,6 +341,8 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
         bool bNewGlyphs = DrawDialogWindow(dlg, vWin, t.bOwnWindow, &place);
         SDL_Rect rcText{static_cast<int>(place.fX), static_cast<int>(place.fY + place.fH),
                         static_cast<int>(place.fW), 20};
+        placeTextInput = DIALOGPLACE{static_cast<float>(rcText.x), static_cast<float>(rcText.y),
+                                     static_cast<float>(rcText.w), static_cast<float>(rcText.h)};
         SDL_SetTextInputRect(&rcText);
         ImGui::Render();
         if (bNewGlyphs && !dlg.IsEnded()) {
@@ -433,6 +437,8 @@ IDialogHost& GetDialogOverlayHost() { return DialogOverlayHost; }
 void SetDialogOverlayFrameHook(DIALOGFRAMEHOOK fn) { fnFrameHook = std::move(fn); }
 
 const std::string& GetDialogComposition() { return strComposition; }
+
+DIALOGPLACE GetDialogTextInputPlace() { return placeTextInput; }
 
 CLIENTVIEW GetClientView(int nOutW, int nOutH) {
     CLIENTVIEW v;

@@ -43,3 +43,7 @@ struct DIALOGPLACE {
 // a character the dialogs' font does not hold yet: the frame is then drawn
 // again once the font is built anew.
 bool DrawDialogWindow(cDialog& dlg, const CLIENTVIEW& vWin, bool bOwnWindow, DIALOGPLACE* pPlace);
+// The place the input method was last given for its list of candidates, in
+// window pixels: a strip 20 pixels high right below the dialog's window and
+// as wide as it, so that the list never covers the field typed into.
+DIALOGPLACE GetDialogTextInputPlace();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -58,6 +59,11 @@ TEST(CloseRequestTest, EachTerminationSignalIsNotedOnceAndRemembered)
         EXPECT_TRUE(TakeCloseSignal());
         EXPECT_FALSE(TakeCloseSignal());
         EXPECT_TRUE(WasCloseSignalled());   // taking it does not forget it
+        // A call that waits (the write of a pipe nobody reads) is cut short
+        // by the signal instead of going on waiting once it is noted.
+        struct sigaction now;
+        ASSERT_EQ(sigaction(nSignal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_flags & SA_RESTART, 0);
     }
     ResetCloseSignal();
     for (int i = 0; i < 3; i++) sigaction(aSignal[i], &aBefore[i], nullptr);
@@ -89,6 +95,53 @@ TEST(CloseRequestTest, AHangUpOrInterruptTheStarterIgnoredStaysIgnored)
     EXPECT_TRUE(WasCloseSignalled());
     ResetCloseSignal();
     for (int i = 0; i < 3; i++) sigaction(aSignal[i], &aBefore[i], nullptr);
+}
+
+// A close the run cannot carry out ends the run at its bound, counted from
+// the first signal: a launcher that sends the signal again does not keep
+// the run alive. The bound is the process's alarm; the seconds left of it
+// show where it was set, without waiting for it. The second signal comes
+// with a larger bound in force, so that an alarm set again would show it.
+TEST(CloseRequestTest, TheBoundCountsFromTheFirstSignal)
+{
+    // Whatever happens, no alarm of the bound outlives the test (its end
+    // would end the test program with status 0), and the handlers are put
+    // back.
+    struct cPutBack {
+        const int aSignal[4] = {SIGTERM, SIGINT, SIGHUP, SIGALRM};
+        struct sigaction aBefore[4];
+        cPutBack()
+        {
+            for (int i = 0; i < 4; i++) sigaction(aSignal[i], nullptr, &aBefore[i]);
+        }
+        ~cPutBack()
+        {
+            alarm(0);
+            ResetCloseSignal();
+            SetCloseSignalBound(0);
+            for (int i = 0; i < 4; i++) sigaction(aSignal[i], &aBefore[i], nullptr);
+        }
+    } putBack;
+    ASSERT_EQ(alarm(0), 0u) << "an alarm was already set";
+    SetCloseSignalBound(100);
+    InstallCloseSignal();
+    ResetCloseSignal();
+    EXPECT_EQ(alarm(0), 0u) << "no signal yet, no bound";
+    ASSERT_EQ(raise(SIGTERM), 0);
+    SetCloseSignalBound(5000);
+    ASSERT_EQ(raise(SIGTERM), 0);
+    ASSERT_EQ(raise(SIGTERM), 0);
+    const unsigned nLeft = alarm(0);
+    EXPECT_GE(nLeft, 1u) << "the first signal set no bound";
+    EXPECT_LE(nLeft, 100u) << "a later signal set the bound again";
+    // Forgetting the signals takes the bound away with them.
+    ASSERT_EQ(alarm(100), 0u);
+    ResetCloseSignal();
+    EXPECT_EQ(alarm(0), 0u);
+    // Without a bound a signal sets none.
+    SetCloseSignalBound(0);
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_EQ(alarm(0), 0u);
 }
 
 }  // namespace

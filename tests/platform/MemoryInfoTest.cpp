@@ -139,6 +139,45 @@ TEST(MemoryInfo, TheEdgesOfTheReading) {
     EXPECT_EQ(GroupLimitBytes(dir.File("mem"), "/docker/abc", "/docker/abcd", "memory.limit_in_bytes"), 768 * MiB);
 }
 
+// mountinfo writes a backslash, a space, a tab and a line feed in a path
+// as three octal digits each; a backslash not followed by three of them is
+// itself. A group folder whose name holds a backslash is found through its
+// escaped mount point, and its limit is read.
+TEST(MemoryInfo, EscapedPathsAreReadAsTheirCharacters) {
+    struct CASE {
+        const char* pszField;
+        const char* pszPath;
+    };
+    const CASE aCase[] = {
+        {"/a\\134b", "/a\\b"},       // 1*64 + 3*8 + 4 = 92
+        {"/a\\040b", "/a b"},          // 32
+        {"/a\\011b", "/a\tb"},        // 9
+        {"/a\\012b", "/a\nb"},        // 10
+        {"/a\\134\\134", "/a\\\\"},
+        {"/a\\180b", "/a\\180b"},    // 8 is no octal digit
+        {"/a\\13", "/a\\13"},        // two digits only
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszField);
+        const std::string strField = c.pszField;
+        const CGROUPMOUNTS m = ParseCgroupMounts("31 30 0:27 " + strField + " " + strField + " rw - cgroup2 cgroup2 rw\n" +
+                                                 "35 30 0:31 " + strField + " " + strField +
+                                                 " rw - cgroup cgroup rw,memory\n");
+        EXPECT_EQ(m.strV2Root, c.pszPath);
+        EXPECT_EQ(m.strV2Point, c.pszPath);
+        EXPECT_EQ(m.strV1Root, c.pszPath);
+        EXPECT_EQ(m.strV1Point, c.pszPath);
+    }
+
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("cg\\x/game/memory.max", "402653184\n"));
+    ASSERT_TRUE(dir.WriteFile("v1\\y/game/memory.limit_in_bytes", "301989888\n"));
+    const std::string strV2 = "31 30 0:27 / " + dir.File("cg\\134x") + " rw - cgroup2 cgroup2 rw\n";
+    const std::string strV1 = "35 30 0:31 / " + dir.File("v1\\134y") + " rw - cgroup cgroup rw,memory\n";
+    EXPECT_EQ(CgroupLimitFrom("0::/game\n", strV2), 384 * MiB);
+    EXPECT_EQ(CgroupLimitFrom("4:memory:/game\n", strV1), 288 * MiB);
+}
+
 // The whole reading from the two texts of /proc: both hierarchies are looked
 // at and the lower limit counts; the usable memory is the lower of that and
 // the machine's.

@@ -39,7 +39,7 @@ std::string JourneyKeys() {
 
 TEST(DemoJourney, NewGameStageClearSaveTitleAndContinueFromTheSlot) {
     const std::string strExe = GameBinaryDir() + "/mossgrove";
-    const std::string strDemo = GameBinaryDir() + "/demo";
+    const std::string strDemo = BuiltDemoDir();
     if (GameBinaryDir().empty() || !fs::exists(strExe) || !fs::exists(strDemo + "/data"))
         GTEST_SKIP() << "the program or the demo project is not built";
     cTempDir dir;
@@ -74,7 +74,7 @@ TEST(DemoJourney, NewGameStageClearSaveTitleAndContinueFromTheSlot) {
 
 TEST(DemoJourney, ChallengeFromTheTitleThroughTheStageSelectIntoTheFirstWorld) {
     const std::string strExe = GameBinaryDir() + "/mossgrove";
-    const std::string strDemo = GameBinaryDir() + "/demo";
+    const std::string strDemo = BuiltDemoDir();
     if (GameBinaryDir().empty() || !fs::exists(strExe) || !fs::exists(strDemo + "/data"))
         GTEST_SKIP() << "the program or the demo project is not built";
     cTempDir dir;

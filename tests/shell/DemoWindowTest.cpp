@@ -31,7 +31,7 @@ TEST(DemoWindow, ThePlayCommandReachesTheTitleInAnXWindow) {
     // window may take the input focus, and an inactive game counts no frames.
     if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run for an X server of its own";
     const std::string strExe = GameBinaryDir() + "/mossgrove";
-    const std::string strDemo = GameBinaryDir() + "/demo";
+    const std::string strDemo = BuiltDemoDir();
     if (GameBinaryDir().empty() || !fs::exists(strExe) || !fs::exists(strDemo + "/data"))
         GTEST_SKIP() << "the program or the demo project is not built";
     cTempDir dir;

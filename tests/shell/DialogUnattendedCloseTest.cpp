@@ -33,7 +33,9 @@ namespace {
 // The quit question and the drawing-mode dialog, each left waiting in a run
 // whose count is six frames past the frames shown: at 60 frames a second
 // the count runs out 100 ms into the wait. Nobody answers; the dialog ends,
-// and a close without question is pending when it returns.
+// and a close without question is pending when it returns. The count is
+// set once the dialog's first frame is drawn: a busy machine may take more
+// than 100 ms to draw it, and the count then runs out at once after it.
 TEST(DialogUnattendedClose, ADialogWaitingWhenTheCountRunsOutAsksTheRunsCloseAtOnce) {
     cDialogTestWindow gw;
     std::string strWhy;
@@ -54,11 +56,12 @@ TEST(DialogUnattendedClose, ADialogWaitingWhenTheCountRunsOutAsksTheRunsCloseAtO
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.pszWhat);
         ResetCloseRequests();
-        SetCloseAfterFrames(GetFrameCount() + 6);
+        SetCloseAfterFrames(0);
         int nFrames = 0;
         bool bPendingWhileShown = false;
         SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer*) {
             nFrames = nFrame + 1;
+            if (nFrame == 0) SetCloseAfterFrames(GetFrameCount() + 6);
             bPendingWhileShown = bPendingWhileShown || IsCloseRequested();
             // A safety net only: the count ends the dialog long before.
             if (nFrame == 6000) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);

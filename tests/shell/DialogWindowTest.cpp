@@ -85,12 +85,14 @@ TEST(DialogWindow, NameDialogOverTheGameFrame) {
     const Uint32 nWin = SDL_GetWindowID(win);
     uint32_t nOutside = 0, nInside = 0x204080u;
     int nLastFrame = 0;
+    DIALOGPLACE placeText{-1, -1, -1, -1};
     SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer* ren) {
         nLastFrame = nFrame;
         switch (nFrame) {
         case 2:
             nOutside = PixelAt(ren, 20, 20);
             nInside = PixelAt(ren, 340, 300);
+            placeText = GetDialogTextInputPlace();
             break;
         case 3: PushText(nWin, "x"); break;   // replaces the selected "aaa"
         case 4: PushText(nWin, "y"); break;
@@ -111,6 +113,12 @@ TEST(DialogWindow, NameDialogOverTheGameFrame) {
     EXPECT_EQ(recOption.m_strName, "xyz");
     EXPECT_EQ(nOutside, 0x204080u);   // the game's frame around the dialog
     EXPECT_NE(nInside, 0x204080u);    // the dialog at client (240, 220)
+    // The input method's candidates go below the dialog of 240 x 110 at
+    // (240, 220), out of the way of its name field: from y 330, as wide.
+    EXPECT_EQ(placeText.fX, 240.0f);
+    EXPECT_EQ(placeText.fY, 330.0f);
+    EXPECT_EQ(placeText.fW, 240.0f);
+    EXPECT_EQ(placeText.fH, 20.0f);
     EXPECT_EQ(boxes.Count(), 0u);
 
     Game_Main.m_nPlayType = nPrevPlayType;

@@ -49,6 +49,11 @@ TEST(DialogWrap, BreaksOnlyWhereAJapaneseTextMayBreak) {
         {u8"既に起動しています。\n\nWould", 400, {u8"既に起動しています。", u8"", u8"Would"}},
         // A word wider than a line is broken between its letters.
         {u8"abcdefghij", 40, {u8"abcde", u8"fghij"}},
+        // A carriage return before a line break is no character of the
+        // line; the break it ends the text with draws no empty line.
+        {u8"既に起動しています。\r\nWould\r\n", 400, {u8"既に起動しています。", u8"Would"}},
+        // Five letters fill 40 units: the return would make a sixth.
+        {u8"abcde\r\nfg", 40, {u8"abcde", u8"fg"}},
     };
     for (const CASE& c : aCase) {
         SCOPED_TRACE(U8(c.pszText) + " at " + std::to_string(c.fWidth));

@@ -86,6 +86,7 @@ TEST(MessageDlg, TheBoxIsAsLargeAsItsLines) {
         {"an empty line inside counts", "a\n\nb", 240, 150},
         {"64 bytes fill the widest box's 512", str64, 560, 110},
         {"65 bytes take a second line", str65, 560, 130},
+        {"a carriage return before a line break is no byte of the line", str64 + "\r\nb", 560, 130},
     };
     for (const CASE& c : aCase) {
         cMessageDlg dlg(c.strText.c_str(), "c", MB_OK);

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Log.h"
 #include "platform/Clock.h"
+#include "platform/CloseRequest.h"
 #include "platform/TextCodec.h"
 #include "shell/CloseDecision.h"
 #include "shell/GameMain.h"
@@ -152,6 +154,34 @@ TEST(UnattendedClose, AWaitingBoxCountsTheFramesOfItsWait) {
     // Without a count nothing is ever due.
     SetCloseAfterFrames(0);
     EXPECT_FALSE(IsUnattendedCountReached(100000000u));
+    Game_Main.m_nFps = nSavedFps;
+}
+
+// While the window is not active the wait goes on in steps of a
+// millisecond; the count running out is written to the report once, with
+// one close asked, however many steps follow before the close is carried
+// out. At 60 frames a second 60 frames are due after 1000 ms.
+TEST(UnattendedClose, TheCountRunningOutInAnInactiveWaitIsWrittenOnce) {
+    cTempDir dir;
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    const int nSavedFps = Game_Main.m_nFps;
+    Game_Main.m_nFps = 60;
+    ResetCloseRequests();
+    SetCloseAfterFrames(GetFrameCount() + 60);
+    for (uint32_t nMs = 0; nMs < 1000; nMs++) CountInactiveWait(nMs);
+    EXPECT_EQ(GetCloseRequestCount(), 0u) << "the count ran out early";
+    for (uint32_t nMs = 1000; nMs < 1050; nMs++) CountInactiveWait(nMs);
+    EXPECT_EQ(GetCloseRequestCount(), 1u);
+    eCloseKind eKind = CLOSE_USER;
+    EXPECT_TRUE(TakeCloseRequest(&eKind));
+    EXPECT_EQ(eKind, CLOSE_SIGNAL);
+    const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+    const std::string strLine = "the unattended frame count ran out while the window was not active";
+    size_t nLines = 0;
+    for (size_t n = strReport.find(strLine); n != std::string::npos; n = strReport.find(strLine, n + 1)) nLines++;
+    EXPECT_EQ(nLines, 1u) << strReport;
+    SetCloseAfterFrames(0);
+    ResetCloseRequests();
     Game_Main.m_nFps = nSavedFps;
 }
 

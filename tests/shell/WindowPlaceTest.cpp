@@ -34,8 +34,11 @@ void ThreeStartsAtTheSamePlace(bool bWindowManager) {
         PLACE p;
         const cFrameTraceFile trace(dir.File("frames.txt"));
         cGameProcess run(strExe, {}, {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), trace.Env()}, "run");
-        const unsigned long w = x.FindWindow(run.Pid(), 640, 480, 60000);
-        ASSERT_NE(w, 0u) << run.Err();
+        // The window, once the run has shown it, however long a busy
+        // machine takes to start the program.
+        unsigned long w = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow(run.Pid(), 640, 480, 0)) != 0; }, run))
+            << "no window\n" << run.Err();
         // The window manager has framed the window once it tells the frame's
         // size; the game has shown frames in it after that.
         if (bWindowManager) {

@@ -23,12 +23,17 @@ std::string GameBinaryDir() {
     return self.parent_path().parent_path().string();
 }
 
+std::string BuiltDemoDir() {
+    const std::string strBin = GameBinaryDir();
+    return strBin.empty() ? std::string() : strBin + "/tests/demo";
+}
+
 bool CopyBuiltDemo(const std::string& strDir, std::string* pExe) {
     namespace fs = std::filesystem;
     const std::string strBin = GameBinaryDir();
     if (strBin.empty()) return false;
     *pExe = strBin + "/mossgrove";
-    const std::string strDemo = strBin + "/demo";
+    const std::string strDemo = BuiltDemoDir();
     std::error_code ec;
     if (!fs::exists(*pExe, ec) || !fs::exists(strDemo + "/data", ec)) return false;
     fs::copy(strDemo, strDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);

@@ -10,6 +10,11 @@
 // program's own.
 std::string GameBinaryDir();
 
+// The demo project as the build made it, for the tests to copy: the build
+// writes it beside the demo that is played (<build>/demo), so that what a
+// play leaves there (its report, its lock, its saves) never reaches a test.
+std::string BuiltDemoDir();
+
 // Copies the built demo project into strDir and sets *pExe to the built
 // program; false when either is not built (the caller skips).
 bool CopyBuiltDemo(const std::string& strDir, std::string* pExe);
