@@ -168,6 +168,7 @@ cOggVoice::~cOggVoice()
     std::unique_ptr<OGGSTREAM> pOld;
     {
         std::lock_guard<std::mutex> lock(m_Mixer.GetLock());
+        StopFading();
         m_Mixer.RemoveSource(this);
         pOld = std::move(m_pStream);
     }
@@ -213,6 +214,7 @@ bool cOggVoice::Open(const char* szFile)
     std::unique_ptr<OGGSTREAM> pOld;
     {
         std::lock_guard<std::mutex> lock(m_Mixer.GetLock());
+        StopFading();
         pOld = std::move(m_pStream);
         m_pStream = std::move(pNew);
         m_bPlaying = false;
@@ -241,6 +243,21 @@ void cOggVoice::Play()
 void cOggVoice::Stop()
 {
     std::lock_guard<std::mutex> lock(m_Mixer.GetLock());
+    StopFading();
+}
+
+// Mend: a song stopped while it sounds (a stop, a new song, music set off,
+// the player going) is not cut on the sample, which clicks: what it would
+// play next fades out over MIX_STOP_FADE_MS in the mixer, then nothing of
+// it is left. Played again, it goes on after that tail.
+void cOggVoice::StopFading()
+{
+    if (m_bPlaying && m_pStream) {
+        const int n = m_Mixer.GetStopFadeFrames();
+        std::vector<float> vTail(2 * static_cast<size_t>(n), 0.0f);
+        MixInto(vTail.data(), n, m_Mixer.GetRate());
+        m_Mixer.AddFadedTail(std::move(vTail));
+    }
     m_bPlaying = false;
 }
 
@@ -248,6 +265,7 @@ void cOggVoice::Discard()
 {
     std::unique_ptr<OGGSTREAM> pOld;
     std::lock_guard<std::mutex> lock(m_Mixer.GetLock());
+    StopFading();
     pOld = std::move(m_pStream);
     m_bPlaying = false;
     m_vBuf.clear();

@@ -31,6 +31,15 @@ std::vector<uint8_t> Ramp(int nFrames)
 }
 
 float R(int k) { return static_cast<float>(1000 * k) / 32768.0f; }
+// The gain of frame i of a stopped voice's fade: 20 ms at 44100 are 882
+// frames, the last of them silent.
+float F(int i) { return static_cast<float>(881 - i) / 882.0f; }
+
+void ExpectNear(const std::vector<float>& vGot, const std::vector<float>& vWant)
+{
+    ASSERT_EQ(vGot.size(), vWant.size());
+    for (size_t i = 0; i < vGot.size(); ++i) EXPECT_NEAR(vGot[i], vWant[i], 1.0e-6f) << "frame " << i;
+}
 
 SOUNDFILE File(const char* psz, int nBuffers, int nVolume = 0)
 {
@@ -47,6 +56,11 @@ protected:
     void SetUp() override
     {
         SetAudioDeviceEnabled(false);
+        {
+            // The fades of sounds an earlier test stopped while they played.
+            std::lock_guard<std::mutex> lock(GetAudioMixer().GetLock());
+            GetAudioMixer().DropTails();
+        }
         ASSERT_EQ(InitReport("Report_Game.txt"), 1);
         WAVSPEC w;
         w.vSamples = Ramp(8);
@@ -121,7 +135,11 @@ TEST_F(WaveSoundTest, OneBufferPlayedTwiceRestartsFromTheBeginning)
     DS_Play(&m_vData[0], 0);
     EXPECT_EQ(Render(3), (std::vector<float>{R(1), R(2), R(3)}));
     DS_Play(&m_vData[0], 0);
-    EXPECT_EQ(Render(10), (std::vector<float>{R(1), R(2), R(3), R(4), R(5), R(6), R(7), R(8), 0, 0}));
+    // The first play is not cut: what it had left (frames 4 to 8) fades
+    // out under the restart, from 881/882 (a 20 ms fade at 44100).
+    const std::vector<float> vWant = {R(1) + R(4) * F(0), R(2) + R(5) * F(1), R(3) + R(6) * F(2), R(4) + R(7) * F(3),
+                                      R(5) + R(8) * F(4), R(6), R(7), R(8), 0, 0};
+    ExpectNear(Render(10), vWant);
 }
 
 TEST_F(WaveSoundTest, NBuffersOverlapAndTheNextPlayRestartsTheOldest)
@@ -137,8 +155,8 @@ TEST_F(WaveSoundTest, NBuffersOverlapAndTheNextPlayRestartsTheOldest)
     Render(1);
     DS_Play(&m_vData[0], 0);          // buffer 2: three at once
     EXPECT_EQ(Render(1), (std::vector<float>{R(3) + R(2) + R(1)}));
-    DS_Play(&m_vData[0], 0);          // the fourth restarts buffer 0
-    EXPECT_EQ(Render(1), (std::vector<float>{R(1) + R(3) + R(2)}));
+    DS_Play(&m_vData[0], 0);          // the fourth restarts buffer 0, its rest fading
+    ExpectNear(Render(1), {R(1) + R(4) * F(0) + R(3) + R(2)});
     EXPECT_EQ(m_vData[0].nNext, 1);
 }
 
