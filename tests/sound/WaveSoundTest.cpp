@@ -406,3 +406,46 @@ TEST(AudioSystem, TheDeviceIsHeldWhileSoundOrMusicIsSetUp)
     DS_Release();
     EXPECT_FALSE(IsAudioDeviceOpen());
 }
+
+// Each damaged wave is named once, by its name and what is wrong with it: a
+// file cut at half its bytes (a 16-bit sound of 3,200 bytes of data, 1,622
+// of them left) is made from what it holds; a file that is not a wave, or
+// not PCM, is refused with the reader's reason alone. A file with no data
+// chunk, which the reader refuses without a word, gets the loader's line.
+TEST_F(WaveSoundTest, DamagedWavesAreNamedOnceEach)
+{
+    ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+    WAVSPEC w;
+    w.vSamples = Ramp(1600);
+    const std::vector<uint8_t> vWhole = BuildWav(w);
+    ASSERT_EQ(vWhole.size(), 3244u);
+    WAVSPEC wFloat = w;
+    wFloat.wTag = 3;
+    WAVSPEC wNoData = w;
+    wNoData.bData = false;
+    const struct {
+        const char* pszName;
+        std::vector<uint8_t> v;
+        bool bMade;
+        std::string strReport;
+    } aCases[] = {
+        {"cut at half its bytes", std::vector<uint8_t>(vWhole.begin(), vWhole.begin() + 1622), true,
+         U8(u8"Jump.wav : ファイルが途中で切れている (データ 3200 バイトのうち 1578 バイト): あるところまでを再生します\n")},
+        {"not a wave", Bytes({'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e', '\n'}), false,
+         U8(u8"Jump.wav の読み込みに失敗しました…\n不正なファイルです。\n")},
+        {"not PCM", BuildWav(wFloat), false,
+         U8(u8"Jump.wav の読み込みに失敗しました…\nPCM形式以外の形式です。\n本ソフトではPCM形式のみ再生できます。\n")},
+        {"no data chunk", BuildWav(wNoData), false, U8(u8"Jump.wav の読み込みに失敗しました！\n")},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        ASSERT_TRUE(WriteBytes(m_dir.File("Jump.wav"), c.v));
+        m_vFile = {File("Jump.wav", 1)};
+        m_vData.assign(1, SOUNDDATA{});
+        DS_LoadSounds(m_vData, m_vFile, 0);
+        EXPECT_EQ(m_vData[0].lpBuffers.size(), c.bMade ? 1u : 0u);
+        EXPECT_EQ(Report(), c.strReport);
+        DS_FreeBuffers(&m_vData[0]);
+    }
+}
