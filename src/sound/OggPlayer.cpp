@@ -80,8 +80,9 @@ const char* OpenErrorText(int nError)
 }
 
 // The pages of a file, checked before it plays: the first bytes that belong
-// to no whole page with a right checksum, or a page missing from its
-// stream's sequence (the decoder skips such a place); and whether the file
+// to no whole page with a right checksum, or a page out of its stream's
+// sequence: missing, repeated or gone back (the decoder skips such a
+// place); and whether the file
 // ends before its last stream's last page (a file cut short).
 struct OGGPAGESCAN {
     size_t nDamageAt = SIZE_MAX;   // where the first damage lies
