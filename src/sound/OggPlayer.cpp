@@ -429,7 +429,9 @@ bool cVoxPlayer::PlayOgg(int nChannel, const OGGFILEDATA* pSlot, int bLoop, int 
         m_nPlaying = -1;
         return false;
     }
-    // Every song gets its own volume; 100 or more is full volume.
+    // Mend: every song gets its own volume, 100 or more full volume; a song
+    // at 100 no longer keeps the volume the song before it left on the
+    // player object (a quiet song would make the next one quiet too).
     v.SetVolume(static_cast<float>(std::clamp(nVolume, 0, 100)) / 100.0f);
     v.SetLoop(bLoop ? OGG_LOOP_FOREVER : 0);
     v.Play();

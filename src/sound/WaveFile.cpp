@@ -73,8 +73,9 @@ bool ReadWaveFromMemory(const char* szFile, const uint8_t* pData, size_t nSize, 
 
     CHUNK fmt;
     if (!FindChunk(pData, riff.nData, nFormEnd, "fmt ", nullptr, &fmt)) return false;
-    // A format of 16 to 18 bytes, all of it in the file. A shorter one would
-    // leave fields unread.
+    // A format of 16 to 18 bytes, all of it in the file. Mend: a shorter one
+    // is refused too, as it would leave fields unread (the sample size among
+    // them) and play noise or nothing.
     if (fmt.nSize > 18 || fmt.nSize < 16 || fmt.nData + fmt.nSize > nFileEnd) {
         WriteReport("%s の読み込みに失敗しました…\n対応していない形式か、不正なwavファイルです。\n本ソフトではPCM形式のみ再生できます。",
                     szFile);
