@@ -11,7 +11,11 @@ float VolumeToGain(int nVolume)
     return static_cast<float>(std::pow(10.0, static_cast<double>(nVolume) / 2000.0));
 }
 
-cAudioMixer::cAudioMixer(int nRate) : m_nRate(nRate > 0 ? nRate : 44100) {}
+cAudioMixer::cAudioMixer(int nRate)
+    : m_nRate(nRate > 0 ? nRate : 44100),
+      m_nStopFadeFrames(std::max(1, static_cast<int>(static_cast<int64_t>(m_nRate) * MIX_STOP_FADE_MS / 1000)))
+{
+}
 
 cAudioMixer::MIXVOICE* cAudioMixer::Voice(int nVoice)
 {
@@ -59,7 +63,9 @@ int cAudioMixer::DuplicateVoice(int nVoice)
 void cAudioMixer::ReleaseVoice(int nVoice)
 {
     MIXVOICE* p = Voice(nVoice);
-    if (p != nullptr) *p = MIXVOICE{};
+    if (p == nullptr) return;
+    LeaveTail(*p);
+    *p = MIXVOICE{};
 }
 
 bool cAudioMixer::HasVoice(int nVoice) const
@@ -75,10 +81,37 @@ void cAudioMixer::PlayVoice(int nVoice, bool bLoop)
     p->bLoop = bLoop;
 }
 
+// Mend: a voice stopped while it sounds (by the game, by a new play of its
+// sound restarting it, or released) fades out over MIX_STOP_FADE_MS rather
+// than stopping on the sample, which clicks.
 void cAudioMixer::StopVoice(int nVoice)
 {
     MIXVOICE* p = Voice(nVoice);
-    if (p != nullptr) p->bPlaying = false;
+    if (p == nullptr) return;
+    LeaveTail(*p);
+    p->bPlaying = false;
+}
+
+void cAudioMixer::LeaveTail(const MIXVOICE& v)
+{
+    if (!v.bPlaying) return;
+    MIXVOICE copy = v;
+    std::vector<float> vFrames(2 * static_cast<size_t>(m_nStopFadeFrames), 0.0f);
+    MixVoice(copy, vFrames.data(), m_nStopFadeFrames);
+    AddFadedTail(std::move(vFrames));
+}
+
+void cAudioMixer::AddFadedTail(std::vector<float> vFrames)
+{
+    const size_t n = vFrames.size() / 2;
+    if (n == 0) return;
+    // From just below full to nothing at the last frame.
+    for (size_t i = 0; i < n; ++i) {
+        const float fGain = static_cast<float>(n - 1 - i) / static_cast<float>(n);
+        vFrames[2 * i] *= fGain;
+        vFrames[2 * i + 1] *= fGain;
+    }
+    m_vTail.push_back(MIXTAIL{std::move(vFrames), 0});
 }
 
 void cAudioMixer::SetVoicePosition(int nVoice, uint32_t nFrame)
@@ -181,6 +214,15 @@ void cAudioMixer::Render(float* pOut, int nFrames)
         if (v.bUsed && v.bPlaying) MixVoice(v, pOut, nFrames);
     }
     for (cMixSource* p : m_vSource) p->MixInto(pOut, nFrames, m_nRate);
+    for (MIXTAIL& t : m_vTail) {
+        const size_t nLeft = t.vFrames.size() / 2 - t.nPos;
+        const size_t n = std::min(nLeft, static_cast<size_t>(nFrames));
+        for (size_t i = 0; i < 2 * n; ++i) pOut[i] += t.vFrames[2 * t.nPos + i];
+        t.nPos += n;
+    }
+    m_vTail.erase(std::remove_if(m_vTail.begin(), m_vTail.end(),
+                                 [](const MIXTAIL& t) { return t.nPos >= t.vFrames.size() / 2; }),
+                  m_vTail.end());
     for (size_t i = 0; i < 2 * static_cast<size_t>(nFrames); ++i) pOut[i] = std::clamp(pOut[i], -1.0f, 1.0f);
     m_nFramesRendered += static_cast<uint64_t>(nFrames);
 }

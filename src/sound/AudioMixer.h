@@ -35,6 +35,11 @@ float VolumeToGain(int nVolume);
 constexpr int MIX_VOLUME_MIN = -10000;
 constexpr int MIX_VOLUME_MAX = 0;
 
+// A sound taken away while it is heard (a stopped voice, a stopped song) is
+// not cut off: what it would have played next fades out over this time,
+// then nothing of it is left.
+constexpr int MIX_STOP_FADE_MS = 20;
+
 class cAudioMixer {
 public:
     explicit cAudioMixer(int nRate);
@@ -68,6 +73,16 @@ public:
     void AddSource(cMixSource* pSource);
     void RemoveSource(cMixSource* pSource);
 
+    // Tails: frames of something that stopped, at the output rate, played
+    // once on their own and dropped. AddFadedTail fades vFrames (stereo) to
+    // nothing over their length; a sound that stops renders its next
+    // GetStopFadeFrames() frames into one.
+    int GetStopFadeFrames() const { return m_nStopFadeFrames; }
+    void AddFadedTail(std::vector<float> vFrames);
+    bool HasTails() const { return !m_vTail.empty(); }
+    // Forgets every tail (nothing is left to hear them).
+    void DropTails() { m_vTail.clear(); }
+
 private:
     struct MIXVOICE {
         std::shared_ptr<const MIXSAMPLES> pSamples;
@@ -81,10 +96,19 @@ private:
     MIXVOICE* Voice(int nVoice);
     const MIXVOICE* Voice(int nVoice) const;
     void MixVoice(MIXVOICE& v, float* pOut, int nFrames);
+    // A voice that sounds and is about to stop leaves its faded tail.
+    void LeaveTail(const MIXVOICE& v);
+
+    struct MIXTAIL {
+        std::vector<float> vFrames;
+        size_t nPos = 0;      // frames played
+    };
 
     int m_nRate;
+    int m_nStopFadeFrames;
     std::mutex m_Lock;
     std::vector<MIXVOICE> m_vVoice;
     std::vector<cMixSource*> m_vSource;
+    std::vector<MIXTAIL> m_vTail;
     uint64_t m_nFramesRendered = 0;
 };

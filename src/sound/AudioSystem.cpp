@@ -67,7 +67,14 @@ void AudioRelease()
     AUDIOSYSTEM& s = System();
     std::lock_guard<std::mutex> lock(s.lock);
     if (s.nHolds > 0) --s.nHolds;
-    if (s.nHolds == 0) s.device.Close();
+    if (s.nHolds == 0) {
+        s.device.Close();
+        // The tails of sounds stopped on the way out are heard by no one;
+        // they must not sound when the device opens again.
+        cAudioMixer& mixer = GetAudioMixer();
+        std::lock_guard<std::mutex> mixLock(mixer.GetLock());
+        mixer.DropTails();
+    }
 }
 
 bool IsAudioDeviceOpen()

@@ -51,6 +51,10 @@ bool cBgmManager::Init(const BGMINITDATA& rec)
     }
     // The DirectMusic setting chose a device of the outside MIDI library;
     // MIDI here always goes through the synthesiser.
+    // Mend: the Ogg side failing to load does not fail Init. The decoder is
+    // built in, so Load does not fail today; were the Ogg side ever missing,
+    // the player is told and MIDI music still plays, where failing here
+    // would leave every song silent.
     m_bOgg = m_Vox.Load();
     if (!m_bOgg) ErrorBox("oggの初期化に失敗！");
     SetChannels(rec.nChannels);

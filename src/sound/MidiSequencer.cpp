@@ -18,6 +18,10 @@ uint64_t ToSample(u128 nNumerator, u128 nDenominator)
 
 }  // namespace
 
+// Every event lands on the sample of its own time in the file. Mend: a meta
+// event that is not a tempo change sends nothing, but the time before it is
+// kept (dropping its delta time would play the rest of the song early, out
+// of step with the file as written).
 std::vector<uint64_t> ComputeEventSamples(const cSmfFile& smf, int nRate)
 {
     std::vector<uint64_t> v(smf.m_vEvents.size(), 0);

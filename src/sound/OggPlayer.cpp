@@ -80,8 +80,9 @@ const char* OpenErrorText(int nError)
 }
 
 // The pages of a file, checked before it plays: the first bytes that belong
-// to no whole page with a right checksum, or a page missing from its
-// stream's sequence (the decoder skips such a place); and whether the file
+// to no whole page with a right checksum, or a page out of its stream's
+// sequence: missing, repeated or gone back (the decoder skips such a
+// place); and whether the file
 // ends before its last stream's last page (a file cut short).
 struct OGGPAGESCAN {
     size_t nDamageAt = SIZE_MAX;   // where the first damage lies
@@ -168,6 +169,7 @@ cOggVoice::~cOggVoice()
     std::unique_ptr<OGGSTREAM> pOld;
     {
         std::lock_guard<std::mutex> lock(m_Mixer.GetLock());
+        StopFading();
         m_Mixer.RemoveSource(this);
         pOld = std::move(m_pStream);
     }
@@ -213,6 +215,7 @@ bool cOggVoice::Open(const char* szFile)
     std::unique_ptr<OGGSTREAM> pOld;
     {
         std::lock_guard<std::mutex> lock(m_Mixer.GetLock());
+        StopFading();
         pOld = std::move(m_pStream);
         m_pStream = std::move(pNew);
         m_bPlaying = false;
@@ -241,6 +244,21 @@ void cOggVoice::Play()
 void cOggVoice::Stop()
 {
     std::lock_guard<std::mutex> lock(m_Mixer.GetLock());
+    StopFading();
+}
+
+// Mend: a song stopped while it sounds (a stop, a new song, music set off,
+// the player going) is not cut on the sample, which clicks: what it would
+// play next fades out over MIX_STOP_FADE_MS in the mixer, then nothing of
+// it is left. Played again, it goes on after that tail.
+void cOggVoice::StopFading()
+{
+    if (m_bPlaying && m_pStream) {
+        const int n = m_Mixer.GetStopFadeFrames();
+        std::vector<float> vTail(2 * static_cast<size_t>(n), 0.0f);
+        MixInto(vTail.data(), n, m_Mixer.GetRate());
+        m_Mixer.AddFadedTail(std::move(vTail));
+    }
     m_bPlaying = false;
 }
 
@@ -248,6 +266,7 @@ void cOggVoice::Discard()
 {
     std::unique_ptr<OGGSTREAM> pOld;
     std::lock_guard<std::mutex> lock(m_Mixer.GetLock());
+    StopFading();
     pOld = std::move(m_pStream);
     m_bPlaying = false;
     m_vBuf.clear();
@@ -410,7 +429,9 @@ bool cVoxPlayer::PlayOgg(int nChannel, const OGGFILEDATA* pSlot, int bLoop, int 
         m_nPlaying = -1;
         return false;
     }
-    // Every song gets its own volume; 100 or more is full volume.
+    // Mend: every song gets its own volume, 100 or more full volume; a song
+    // at 100 no longer keeps the volume the song before it left on the
+    // player object (a quiet song would make the next one quiet too).
     v.SetVolume(static_cast<float>(std::clamp(nVolume, 0, 100)) / 100.0f);
     v.SetLoop(bLoop ? OGG_LOOP_FOREVER : 0);
     v.Play();

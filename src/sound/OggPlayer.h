@@ -36,6 +36,7 @@ public:
 
 private:
     bool Decode();                     // more frames into m_vBuf; false at the end
+    void StopFading();                 // under the lock
 
     cAudioMixer& m_Mixer;
     std::unique_ptr<OGGSTREAM> m_pStream;

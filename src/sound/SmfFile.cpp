@@ -32,8 +32,10 @@ struct SMFNODE {
 
 // A track reads to its end, or to damage in its bytes (a data byte with no
 // status before it, a number of more than four bytes): what came before the
-// damage is kept and the rest of the track is skipped.
-enum TRACKRESULT { TRACK_OK, TRACK_DAMAGED };
+// damage is kept and the rest of the track is skipped. A track whose bytes
+// end before its end-of-track event is unended (its length field too short,
+// or the file cut short).
+enum TRACKRESULT { TRACK_OK, TRACK_DAMAGED, TRACK_UNENDED };
 
 // Reads a variable-length number; distinguishes a number longer than four
 // bytes (bad data) from one cut off by the end of the track.
@@ -121,7 +123,7 @@ TRACKRESULT ReadTrack(const uint8_t* p, size_t nPos, size_t nEnd, std::vector<SM
         nLastTime = nTime;
     }
     *pEnd = nLastTime;
-    return TRACK_OK;
+    return TRACK_UNENDED;
 }
 
 void PutBe32(uint8_t* p, uint32_t v)
@@ -288,10 +290,17 @@ bool cSmfFile::CheckAndMerge(const uint8_t* p, size_t n)
         }
         uint64_t nTrackEnd = 0;
         size_t nDamage = 0;
-        if (ReadTrack(p, nPos + 8, nEnd, vAll, &nTrackEnd, &nDamage) == TRACK_DAMAGED) {
+        const TRACKRESULT r = ReadTrack(p, nPos + 8, nEnd, vAll, &nTrackEnd, &nDamage);
+        if (r == TRACK_DAMAGED) {
             // The other tracks still play, and this one up to its damage.
             WriteReport("Midi %s Init トラック %u のデータが不正 (%zu バイト目): 以降を読み飛ばします", szFile, t + 1,
                         nDamage);
+        } else if (r == TRACK_UNENDED && nChunkEnd <= n) {
+            // Its length field ends it before its end-of-track event (a
+            // track cut by the end of the file is named above): the song
+            // may stop part-way, which is not left unexplained.
+            WriteReport("Midi %s Init トラック %u が終わりのイベントなしで終わっている (長さ %u バイト): あるところまでを再生します",
+                        szFile, t + 1, nChunkLength);
         }
         nEndTime = std::max(nEndTime, nTrackEnd);
         nPos = nEnd;

@@ -52,15 +52,20 @@ bool FindChunk(const uint8_t* p, uint64_t nPos, uint64_t nEnd, const char* pszId
 
 }  // namespace
 
-bool ReadWaveFromMemory(const char* szFile, const uint8_t* pData, size_t nSize, WAVEDATA* pWave)
+bool ReadWaveFromMemory(const char* szFile, const uint8_t* pData, size_t nSize, WAVEDATA* pWave, bool* pbNamed)
 {
     *pWave = WAVEDATA{};
+    if (pbNamed != nullptr) *pbNamed = false;
+    auto Named = [pbNamed] {
+        if (pbNamed != nullptr) *pbNamed = true;
+        return false;
+    };
     const uint64_t nFileEnd = nSize;
 
     CHUNK riff;
     if (pData == nullptr || !FindChunk(pData, 0, nFileEnd, "RIFF", "WAVE", &riff)) {
         WriteReport("%s の読み込みに失敗しました…\n不正なファイルです。", szFile);
-        return false;
+        return Named();
     }
     // The form's chunks end with the form or with the file, whichever is first.
     uint64_t nFormEnd = riff.nData + riff.nSize;
@@ -68,12 +73,13 @@ bool ReadWaveFromMemory(const char* szFile, const uint8_t* pData, size_t nSize, 
 
     CHUNK fmt;
     if (!FindChunk(pData, riff.nData, nFormEnd, "fmt ", nullptr, &fmt)) return false;
-    // A format of 16 to 18 bytes, all of it in the file. A shorter one would
-    // leave fields unread.
+    // A format of 16 to 18 bytes, all of it in the file. Mend: a shorter one
+    // is refused too, as it would leave fields unread (the sample size among
+    // them) and play noise or nothing.
     if (fmt.nSize > 18 || fmt.nSize < 16 || fmt.nData + fmt.nSize > nFileEnd) {
         WriteReport("%s の読み込みに失敗しました…\n対応していない形式か、不正なwavファイルです。\n本ソフトではPCM形式のみ再生できます。",
                     szFile);
-        return false;
+        return Named();
     }
     const uint8_t* f = pData + fmt.nData;
     WAVEFORMATEX& w = pWave->wfx;
@@ -86,7 +92,7 @@ bool ReadWaveFromMemory(const char* szFile, const uint8_t* pData, size_t nSize, 
     w.cbSize = fmt.nSize >= 18 ? Le16(f + 16) : 0;
     if (w.wFormatTag != WAVE_FORMAT_PCM) {
         WriteReport("%s の読み込みに失敗しました…\nPCM形式以外の形式です。\n本ソフトではPCM形式のみ再生できます。", szFile);
-        return false;
+        return Named();
     }
 
     // The data chunk follows the format chunk.
@@ -99,16 +105,23 @@ bool ReadWaveFromMemory(const char* szFile, const uint8_t* pData, size_t nSize, 
     else if (nBytes > nFileEnd - data.nData) nBytes = nFileEnd - data.nData;
     if (w.nBlockAlign > 0) nBytes -= nBytes % w.nBlockAlign;
     if (nBytes == 0 || nBytes > 0xFFFFFFFFu) return false;
+    // Mend: a file cut short plays what it holds, and the report says so
+    // (otherwise a sound that stops part-way would have no explanation).
+    if (data.nSize > nFileEnd - data.nData) {
+        WriteReport("%s : ファイルが途中で切れている (データ %llu バイトのうち %llu バイト): あるところまでを再生します", szFile,
+                    static_cast<unsigned long long>(data.nSize), static_cast<unsigned long long>(nFileEnd - data.nData));
+    }
     pWave->vSamples.assign(pData + data.nData, pData + data.nData + nBytes);
     pWave->dwSize = static_cast<uint32_t>(nBytes);
     return true;
 }
 
-bool DS_ReadWave(const char* szFile, WAVEDATA* pWave)
+bool DS_ReadWave(const char* szFile, WAVEDATA* pWave, bool* pbNamed)
 {
     *pWave = WAVEDATA{};
+    if (pbNamed != nullptr) *pbNamed = false;
     if (szFile == nullptr) return false;
     std::vector<uint8_t> vFile;
     if (!FsReadFile(szFile, vFile, WAVE_FILE_MAX)) return false;
-    return ReadWaveFromMemory(szFile, vFile.data(), vFile.size(), pWave);
+    return ReadWaveFromMemory(szFile, vFile.data(), vFile.size(), pWave, pbNamed);
 }

@@ -27,8 +27,11 @@ struct WAVEDATA {
 
 // Reads szFile into pWave. False when the file cannot be opened or is not a
 // PCM wave file; the refusals that explain themselves are written to the
-// report log with the file name.
-bool DS_ReadWave(const char* szFile, WAVEDATA* pWave);
+// report log with the file name, and so is a data chunk cut short by the
+// end of the file (what it holds is kept). *pbNamed (when given) tells
+// whether a refusal was written, so that the caller adds no second line.
+bool DS_ReadWave(const char* szFile, WAVEDATA* pWave, bool* pbNamed = nullptr);
 
 // The same on a file already in memory; szFile only names it in messages.
-bool ReadWaveFromMemory(const char* szFile, const uint8_t* pData, size_t nSize, WAVEDATA* pWave);
+bool ReadWaveFromMemory(const char* szFile, const uint8_t* pData, size_t nSize, WAVEDATA* pWave,
+                        bool* pbNamed = nullptr);

@@ -149,8 +149,11 @@ bool DS_CreateBuffer(int* pBuffer, const char* szFile)
 {
     *pBuffer = -1;
     WAVEDATA wave;
-    if (!DS_ReadWave(szFile, &wave)) {
-        WriteReport("%s の読み込みに失敗しました！", szFile);
+    bool bNamed = false;
+    if (!DS_ReadWave(szFile, &wave, &bNamed)) {
+        // Mend: a refusal the reader has explained is not named a second
+        // time; one line a file.
+        if (!bNamed) WriteReport("%s の読み込みに失敗しました！", szFile);
         return false;
     }
     std::shared_ptr<MIXSAMPLES> pSamples = ConvertWave(wave);

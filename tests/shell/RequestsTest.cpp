@@ -373,6 +373,7 @@ TEST_F(GameMusicTest, StageMusicLoopsOrPlaysOnceByItsFlag) {
         r.pfnRequest(pHero, 1, 1);
         r.pfnRequest(pHero, 0, 1);
         EXPECT_EQ(recProgress.m_nBgm, 0);
+        Peak(882);                        // its 20 ms fade
         EXPECT_EQ(Peak(kClip), 0.0f);
     }
 }

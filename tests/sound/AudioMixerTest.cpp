@@ -129,3 +129,71 @@ TEST(AudioMixer, ASilencedVoiceGoesOnPlaying)
     }
     EXPECT_EQ(Left(mixer, 4), (std::vector<float>{0.375f, 0.5f, 0.625f, 0.0f}));
 }
+
+// A voice taken away while it sounds, stopped or released, is not cut: a
+// constant level of 0.5 fades out over 20 ms (882 frames at 44100), from
+// 0.5 * 881/882 at the first frame after the stop down to exact silence at
+// the 882nd, one even step of 0.5/882 a frame; nothing of it is left after.
+// A voice stopped when it no longer sounds leaves nothing.
+TEST(AudioMixer, AVoiceTakenAwayWhileItSoundsFadesOut)
+{
+    for (bool bRelease : {false, true}) {
+        SCOPED_TRACE(bRelease ? "released" : "stopped");
+        cAudioMixer mixer(44100);
+        int v = -1;
+        {
+            std::lock_guard<std::mutex> lock(mixer.GetLock());
+            v = mixer.CreateVoice(Mono(44100, std::vector<float>(44100, 0.5f)));
+            ASSERT_GE(v, 0);
+            mixer.PlayVoice(v, true);
+        }
+        EXPECT_EQ(Left(mixer, 10), std::vector<float>(10, 0.5f));
+        {
+            std::lock_guard<std::mutex> lock(mixer.GetLock());
+            if (bRelease) mixer.ReleaseVoice(v);
+            else mixer.StopVoice(v);
+            EXPECT_TRUE(mixer.HasTails());
+        }
+        const std::vector<float> vTail = Left(mixer, 1000);
+        EXPECT_NEAR(vTail[0], 0.5f * 881.0f / 882.0f, 1.0e-6f);
+        EXPECT_NEAR(vTail[440], 0.5f * 441.0f / 882.0f, 1.0e-6f);
+        for (size_t i = 1; i < 881; ++i) EXPECT_NEAR(vTail[i - 1] - vTail[i], 0.5f / 882.0f, 1.0e-6f) << i;
+        for (size_t i = 881; i < vTail.size(); ++i) EXPECT_EQ(vTail[i], 0.0f) << i;
+        std::lock_guard<std::mutex> lock(mixer.GetLock());
+        EXPECT_FALSE(mixer.HasTails());
+        EXPECT_EQ(mixer.IsVoicePlaying(v), false);
+    }
+    // Played out, then stopped: nothing to fade.
+    cAudioMixer mixer(44100);
+    int v = -1;
+    {
+        std::lock_guard<std::mutex> lock(mixer.GetLock());
+        v = mixer.CreateVoice(Mono(44100, {0.5f, 0.5f}));
+        mixer.PlayVoice(v, false);
+    }
+    Left(mixer, 4);
+    std::lock_guard<std::mutex> lock(mixer.GetLock());
+    mixer.StopVoice(v);
+    EXPECT_FALSE(mixer.HasTails());
+}
+
+// A voice whose sound ends within the fade fades only as far as it goes:
+// its last frame, then silence.
+TEST(AudioMixer, AVoiceEndingWithinItsFadeEndsThere)
+{
+    cAudioMixer mixer(44100);
+    {
+        std::lock_guard<std::mutex> lock(mixer.GetLock());
+        const int v = mixer.CreateVoice(Mono(44100, {0.5f, 0.5f, 0.5f, 0.5f}));
+        mixer.PlayVoice(v, false);
+        mixer.GetLock().unlock();
+        Left(mixer, 2);
+        mixer.GetLock().lock();
+        mixer.StopVoice(v);
+    }
+    const std::vector<float> vTail = Left(mixer, 4);
+    EXPECT_NEAR(vTail[0], 0.5f * 881.0f / 882.0f, 1.0e-6f);
+    EXPECT_NEAR(vTail[1], 0.5f * 880.0f / 882.0f, 1.0e-6f);
+    EXPECT_EQ(vTail[2], 0.0f);
+    EXPECT_EQ(vTail[3], 0.0f);
+}

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kClip = 4410;   // 0.1 s at 44100
 constexpr int kSecond = 44100;
+// A song stopped while it sounds fades out over 20 ms: 882 frames.
+constexpr int kFade = 882;
 
 std::vector<float> Sine(int nFrames)
 {
@@ -45,6 +47,11 @@ protected:
     void SetUp() override
     {
         SetAudioDeviceEnabled(false);
+        {
+            // The fades of sounds an earlier test stopped while they played.
+            std::lock_guard<std::mutex> lock(GetAudioMixer().GetLock());
+            GetAudioMixer().DropTails();
+        }
         ASSERT_EQ(InitReport("Report_Game.txt"), 1);
         ASSERT_TRUE(m_dir.MakeDir("bgm"));
         ASSERT_TRUE(WriteBytes(m_dir.File("bgm/Tune.ogg"), EncodeOgg(Sine(kClip), 1, 44100)));
@@ -168,15 +175,21 @@ TEST_F(BgmManagerTest, OggVolumeIsAPercentOfFullAndEverySongSetsItsOwn)
     m_bgm.SetFile(0, "bgm\\tune.ogg", 100);
     m_bgm.Play(0, 0, 0, 0, 1);
     std::vector<float> vFull = Render(2000);
+    m_bgm.Stop();
+    Render(kFade);       // each song is heard alone, the last one's fade over
     m_bgm.SetFile(0, "bgm\\tune.ogg", 50);
     m_bgm.Play(0, 0, 0, 0, 1);
     std::vector<float> vHalf = Render(2000);
+    m_bgm.Stop();
+    Render(kFade);
     for (size_t i = 0; i < vFull.size(); ++i) ASSERT_EQ(vHalf[i], vFull[i] * 0.5f) << i;
     // A following song at 100 or more is at full volume again.
     for (int nVolume : {100, 150}) {
         m_bgm.SetFile(0, "bgm\\tune.ogg", nVolume);
         m_bgm.Play(0, 0, 0, 0, 1);
         EXPECT_EQ(Render(2000), vFull) << nVolume;
+        m_bgm.Stop();
+        Render(kFade);
     }
     m_bgm.SetFile(0, "bgm\\tune.ogg", 0);
     m_bgm.Play(0, 0, 0, 0, 1);
@@ -194,9 +207,9 @@ TEST_F(BgmManagerTest, TheSameSlotRestartsOnlyWhenForced)
     m_bgm.Play(0, 2, 1, 0, 0);      // same slot, not forced: plays on
     std::vector<float> v = Render(1000);
     EXPECT_EQ(v, std::vector<float>(vRef.begin() + 1000, vRef.end()));
-    m_bgm.Play(0, 2, 1, 0, 1);      // forced: from the start
-    v = Render(1000);
-    EXPECT_EQ(v, std::vector<float>(vRef.begin(), vRef.begin() + 1000));
+    m_bgm.Play(0, 2, 1, 0, 1);      // forced: from the start (under the old one's fade)
+    v = Render(2000);
+    EXPECT_EQ(std::vector<float>(v.begin() + kFade, v.end()), std::vector<float>(vRef.begin() + kFade, vRef.end()));
 }
 
 TEST_F(BgmManagerTest, AnUndecidedSlotTriesOggThenMidi)
@@ -221,7 +234,7 @@ TEST_F(BgmManagerTest, AFailedSlotStopsEverythingAndIsTriedAgain)
     EXPECT_FALSE(m_bgm.Play(0, 3, 1, 0, 0));
     EXPECT_EQ(m_bgm.GetCurSlot(), -1);
     EXPECT_EQ(m_bgm.GetChannelKind(0), BGMCHANNEL_NONE);
-    EXPECT_EQ(Peak(Render(kClip), 0, kClip), 0.0f);
+    EXPECT_EQ(Peak(Render(kClip), kFade, kClip), 0.0f);
     // Not remembered as playing: the same request, unforced, tries again.
     EXPECT_FALSE(m_bgm.Play(0, 3, 1, 0, 0));
     m_bgm.SetFile(3, "bgm\\none.mid", 100);
@@ -274,7 +287,7 @@ TEST_F(BgmManagerTest, ARequestForNoPlayableMusicStopsThePlayingOgg)
         EXPECT_EQ(m_bgm.SetFile(4, name.pszName, 100), name.nKnown);
         EXPECT_FALSE(m_bgm.Play(0, 4, 1, 0, 1));
         EXPECT_EQ(m_bgm.GetCurSlot(), -1);
-        EXPECT_EQ(Peak(Render(3 * kClip), 0, 3 * kClip), 0.0f);
+        EXPECT_EQ(Peak(Render(3 * kClip), kFade, 3 * kClip), 0.0f);
     }
 }
 
@@ -290,7 +303,7 @@ TEST_F(BgmManagerTest, MidiMusicStopsTheOggMusic)
     ASSERT_GT(Peak(Render(kClip), 0, kClip), 0.4f);
     ASSERT_EQ(m_bgm.SetFile(4, "bgm\\rest.mid", 100), 1);
     ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
-    EXPECT_LT(Peak(Render(3 * kClip), 0, 3 * kClip), 1.0e-5f);
+    EXPECT_LT(Peak(Render(3 * kClip), kFade, 3 * kClip), 1.0e-5f);
 }
 
 // A MIDI song's volume is a percent of full, and 100 or more is full: at
@@ -633,4 +646,86 @@ TEST_F(BgmManagerTest, ANewSongCutsTheOldOnesTailShort)
         // echo included (below -100 dB).
         EXPECT_LT(PeakOfFrames(v, nNew + kSecond / 40, nEnd), 1.0e-5f);
     }
+}
+
+namespace {
+
+// The ways an Ogg song is taken away while it sounds.
+struct OGGSTOPCASE {
+    const char* pszName;
+    void (*pfnStop)(cBgmManager& bgm);
+    float fSilence;       // the loudest allowed after the fade (a MIDI rest's synthesiser: next to nothing)
+};
+
+const OGGSTOPCASE aOggStopCases[] = {
+    {"music 0", [](cBgmManager& bgm) { bgm.Stop(); }, 0.0f},
+    // Music set off in the options: the manager is released while the wave
+    // sounds keep the device.
+    {"music off", [](cBgmManager& bgm) { bgm.Release(); }, 0.0f},
+    {"a switch to MIDI music",
+     [](cBgmManager& bgm) {
+         ASSERT_EQ(bgm.SetFile(1, "bgm\\rest.mid", 100), 1);
+         EXPECT_TRUE(bgm.Play(0, 1, 1, 0, 1));
+     },
+     1.0e-5f},
+    {"a switch to another Ogg song",
+     [](cBgmManager& bgm) {
+         bgm.SetFile(1, "bgm\\tune.dat", 0);    // heard at volume 0: silent
+         EXPECT_TRUE(bgm.Play(0, 1, 1, 0, 1));
+     },
+     0.0f},
+    {"a request that fails",
+     [](cBgmManager& bgm) {
+         bgm.SetFile(1, "bgm\\none.ogg", 100);
+         EXPECT_FALSE(bgm.Play(0, 1, 1, 0, 1));
+     },
+     0.0f},
+};
+
+}  // namespace
+
+// An Ogg song (a 441 Hz sine at 0.5, its own largest step 0.5 * 2 pi / 100,
+// about 0.031) taken away while it sounds is not cut: no step from the stop
+// on larger than its own, still heard 5 to 10 ms after the stop (its fade
+// at 3/4 to 1/2), and from 20 ms on nothing of it at all.
+TEST_F(BgmManagerTest, AStoppedOggSongFadesOutWithoutAStep)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/rest.mid"), RestSong(960)));
+    AudioAcquire();      // the wave sounds' hold on the device
+    for (const OGGSTOPCASE& c : aOggStopCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+        ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady());
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\tune.ogg", 100), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+        // Stopped in its first pass, 12 frames past a zero crossing.
+        std::vector<float> v = RenderStereo(2012);
+        c.pfnStop(m_bgm);
+        std::vector<float> w = RenderStereo(kSecond / 2);
+        v.insert(v.end(), w.begin(), w.end());
+        const size_t nStop = 2012, nEnd = v.size() / 2;
+        const float fOwn = LargestStep(v, 0, nStop);
+        EXPECT_NEAR(fOwn, 0.031f, 0.002f);
+        EXPECT_GT(std::fabs(v[2 * (nStop - 1)]), 0.3f);     // heard at the stop
+        EXPECT_LE(LargestStep(v, nStop - 1, nEnd), kStepMargin * fOwn);
+        EXPECT_GT(PeakOfFrames(v, nStop + kSecond / 200, nStop + kSecond / 100), 0.5f * 0.5f * 0.9f);
+        EXPECT_LE(PeakOfFrames(v, nStop + kFade - 1, nEnd), c.fSilence);
+        std::lock_guard<std::mutex> lock(GetAudioMixer().GetLock());
+        EXPECT_FALSE(GetAudioMixer().HasTails());
+    }
+    m_bgm.Release();
+    AudioRelease();
+}
+
+
+// Released while its song sounds and nothing else holding the device, the
+// manager leaves no fade behind to sound when the device opens again.
+TEST_F(BgmManagerTest, ReleasedWithTheDeviceItLeavesNoFadeBehind)
+{
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_EQ(m_bgm.SetFile(4, "bgm\\tune.ogg", 100), 1);
+    ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+    ASSERT_GT(Peak(Render(2012), 0, 2012), 0.4f);
+    m_bgm.Release();
+    EXPECT_EQ(Peak(Render(kFade), 0, kFade), 0.0f);
 }

@@ -173,8 +173,9 @@ TEST(OggPlayer, AFileWhoseCodeBooksCannotBeBuiltIsRefused)
 
 // A file that cannot be played is refused with its reason in the report; a
 // damaged one plays what it holds, and the report names the file and the
-// damage once: a page whose checksum is wrong or that is missing from the
-// sequence (where its bytes begin), or the file cut short.
+// damage once: a page whose checksum is wrong, or that is missing from the
+// sequence, comes twice or goes back in it (where its bytes begin), or the
+// file cut short.
 TEST(OggPlayer, DamagedFilesAreNamedInTheReport)
 {
     cTempDir dir;
@@ -187,12 +188,26 @@ TEST(OggPlayer, DamagedFilesAreNamedInTheReport)
     }
     const std::vector<uint8_t> vOgg = EncodeOgg(vNoise, 1, 44100);
     const std::vector<size_t> vPage = PageStarts(vOgg);
-    ASSERT_GE(vPage.size(), 6u);            // two header pages and several of sound
+    ASSERT_GE(vPage.size(), 7u);            // two header pages and several of sound
     auto Without = [&](size_t nPage) {
         std::vector<uint8_t> v(vOgg.begin(), vOgg.begin() + static_cast<std::ptrdiff_t>(vPage[nPage]));
         if (nPage + 1 < vPage.size()) v.insert(v.end(), vOgg.begin() + static_cast<std::ptrdiff_t>(vPage[nPage + 1]), vOgg.end());
         return v;
     };
+    auto Page = [&](size_t nPage) {
+        return std::vector<uint8_t>(vOgg.begin() + static_cast<std::ptrdiff_t>(vPage[nPage]),
+                                    vOgg.begin() + static_cast<std::ptrdiff_t>(vPage[nPage + 1]));
+    };
+    auto Head = [&](size_t nPage) {
+        return std::vector<uint8_t>(vOgg.begin(), vOgg.begin() + static_cast<std::ptrdiff_t>(vPage[nPage]));
+    };
+    auto Tail = [&](size_t nPage) {
+        return std::vector<uint8_t>(vOgg.begin() + static_cast<std::ptrdiff_t>(vPage[nPage]), vOgg.end());
+    };
+    // Page 3 twice: the second copy begins where page 4 began.
+    const std::vector<uint8_t> vTwice = Join({Head(4), Page(3), Tail(4)});
+    // Pages 3 and 4 swapped: page 4 comes where page 3 began, then 3 goes back.
+    const std::vector<uint8_t> vBackward = Join({Head(3), Page(4), Page(3), Tail(5)});
     std::vector<uint8_t> vFlipped(vOgg);
     vFlipped[vPage[3] + 100] ^= 0x5A;       // inside the second page of sound
     const std::string strSize = std::to_string(vOgg.size() / 2);
@@ -210,6 +225,10 @@ TEST(OggPlayer, DamagedFilesAreNamedInTheReport)
         {"a page of sound whose checksum is wrong", vFlipped, true, true,
          U8(u8"Ogg x.ogg Init データが不正 (") + std::to_string(vPage[3]) + U8(u8" バイト目): 読めない部分を読み飛ばします\n")},
         {"a page of sound missing", Without(3), true, true,
+         U8(u8"Ogg x.ogg Init データが不正 (") + std::to_string(vPage[3]) + U8(u8" バイト目): 読めない部分を読み飛ばします\n")},
+        {"a page of sound twice", vTwice, true, true,
+         U8(u8"Ogg x.ogg Init データが不正 (") + std::to_string(vPage[4]) + U8(u8" バイト目): 読めない部分を読み飛ばします\n")},
+        {"two pages of sound swapped", vBackward, true, true,
          U8(u8"Ogg x.ogg Init データが不正 (") + std::to_string(vPage[3]) + U8(u8" バイト目): 読めない部分を読み飛ばします\n")},
         {"cut in the middle of a page", std::vector<uint8_t>(vOgg.begin(), vOgg.begin() + static_cast<std::ptrdiff_t>(vOgg.size() / 2)),
          true, true, U8(u8"Ogg x.ogg Init ファイルが途中で切れている (") + strSize + U8(u8" バイト): あるところまでを再生します\n")},

@@ -284,6 +284,16 @@ TEST(SmfFile, AFileCutShortIsNamedInTheReport)
         {"fewer tracks than the header counts", Join({SmfHeader(1, 5, 96), SmfTrack(vEvents)}), 5,
          U8(u8"Midi t.mid Init トラック 2 以降がない (ヘッダでは 5 トラック): あるトラックだけを再生します\n")},
         {"more tracks than the header counts", Join({vWhole, SmfTrack(vEvents)}), 5, ""},
+        // The length field counts 10 of the 20 bytes: the first note, and
+        // the second cut off after its status; the rest is not a chunk.
+        {"a length field shorter than its events", [&] {
+             auto v = vWhole;
+             v[21] = 10;
+             return v;
+         }(), 3, U8(u8"Midi t.mid Init トラック 1 が終わりのイベントなしで終わっている (長さ 10 バイト): あるところまでを再生します\n")},
+        {"a track of two lacking its end", Join({SmfHeader(1, 2, 96), SmfTrack(vEvents),
+                                                 SmfTrack(std::vector<uint8_t>(vEvents.begin(), vEvents.end() - 4))}), 9,
+         U8(u8"Midi t.mid Init トラック 2 が終わりのイベントなしで終わっている (長さ 16 バイト): あるところまでを再生します\n")},
     };
     cTempDir dir;
     for (const CASE& c : aCases) {

@@ -31,6 +31,15 @@ std::vector<uint8_t> Ramp(int nFrames)
 }
 
 float R(int k) { return static_cast<float>(1000 * k) / 32768.0f; }
+// The gain of frame i of a stopped voice's fade: 20 ms at 44100 are 882
+// frames, the last of them silent.
+float F(int i) { return static_cast<float>(881 - i) / 882.0f; }
+
+void ExpectNear(const std::vector<float>& vGot, const std::vector<float>& vWant)
+{
+    ASSERT_EQ(vGot.size(), vWant.size());
+    for (size_t i = 0; i < vGot.size(); ++i) EXPECT_NEAR(vGot[i], vWant[i], 1.0e-6f) << "frame " << i;
+}
 
 SOUNDFILE File(const char* psz, int nBuffers, int nVolume = 0)
 {
@@ -47,6 +56,11 @@ protected:
     void SetUp() override
     {
         SetAudioDeviceEnabled(false);
+        {
+            // The fades of sounds an earlier test stopped while they played.
+            std::lock_guard<std::mutex> lock(GetAudioMixer().GetLock());
+            GetAudioMixer().DropTails();
+        }
         ASSERT_EQ(InitReport("Report_Game.txt"), 1);
         WAVSPEC w;
         w.vSamples = Ramp(8);
@@ -121,7 +135,11 @@ TEST_F(WaveSoundTest, OneBufferPlayedTwiceRestartsFromTheBeginning)
     DS_Play(&m_vData[0], 0);
     EXPECT_EQ(Render(3), (std::vector<float>{R(1), R(2), R(3)}));
     DS_Play(&m_vData[0], 0);
-    EXPECT_EQ(Render(10), (std::vector<float>{R(1), R(2), R(3), R(4), R(5), R(6), R(7), R(8), 0, 0}));
+    // The first play is not cut: what it had left (frames 4 to 8) fades
+    // out under the restart, from 881/882 (a 20 ms fade at 44100).
+    const std::vector<float> vWant = {R(1) + R(4) * F(0), R(2) + R(5) * F(1), R(3) + R(6) * F(2), R(4) + R(7) * F(3),
+                                      R(5) + R(8) * F(4), R(6), R(7), R(8), 0, 0};
+    ExpectNear(Render(10), vWant);
 }
 
 TEST_F(WaveSoundTest, NBuffersOverlapAndTheNextPlayRestartsTheOldest)
@@ -137,8 +155,8 @@ TEST_F(WaveSoundTest, NBuffersOverlapAndTheNextPlayRestartsTheOldest)
     Render(1);
     DS_Play(&m_vData[0], 0);          // buffer 2: three at once
     EXPECT_EQ(Render(1), (std::vector<float>{R(3) + R(2) + R(1)}));
-    DS_Play(&m_vData[0], 0);          // the fourth restarts buffer 0
-    EXPECT_EQ(Render(1), (std::vector<float>{R(1) + R(3) + R(2)}));
+    DS_Play(&m_vData[0], 0);          // the fourth restarts buffer 0, its rest fading
+    ExpectNear(Render(1), {R(1) + R(4) * F(0) + R(3) + R(2)});
     EXPECT_EQ(m_vData[0].nNext, 1);
 }
 
@@ -387,4 +405,47 @@ TEST(AudioSystem, TheDeviceIsHeldWhileSoundOrMusicIsSetUp)
     EXPECT_TRUE(bPulled);
     DS_Release();
     EXPECT_FALSE(IsAudioDeviceOpen());
+}
+
+// Each damaged wave is named once, by its name and what is wrong with it: a
+// file cut at half its bytes (a 16-bit sound of 3,200 bytes of data, 1,622
+// of them left) is made from what it holds; a file that is not a wave, or
+// not PCM, is refused with the reader's reason alone. A file with no data
+// chunk, which the reader refuses without a word, gets the loader's line.
+TEST_F(WaveSoundTest, DamagedWavesAreNamedOnceEach)
+{
+    ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+    WAVSPEC w;
+    w.vSamples = Ramp(1600);
+    const std::vector<uint8_t> vWhole = BuildWav(w);
+    ASSERT_EQ(vWhole.size(), 3244u);
+    WAVSPEC wFloat = w;
+    wFloat.wTag = 3;
+    WAVSPEC wNoData = w;
+    wNoData.bData = false;
+    const struct {
+        const char* pszName;
+        std::vector<uint8_t> v;
+        bool bMade;
+        std::string strReport;
+    } aCases[] = {
+        {"cut at half its bytes", std::vector<uint8_t>(vWhole.begin(), vWhole.begin() + 1622), true,
+         U8(u8"Jump.wav : ファイルが途中で切れている (データ 3200 バイトのうち 1578 バイト): あるところまでを再生します\n")},
+        {"not a wave", Bytes({'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e', '\n'}), false,
+         U8(u8"Jump.wav の読み込みに失敗しました…\n不正なファイルです。\n")},
+        {"not PCM", BuildWav(wFloat), false,
+         U8(u8"Jump.wav の読み込みに失敗しました…\nPCM形式以外の形式です。\n本ソフトではPCM形式のみ再生できます。\n")},
+        {"no data chunk", BuildWav(wNoData), false, U8(u8"Jump.wav の読み込みに失敗しました！\n")},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        ASSERT_TRUE(WriteBytes(m_dir.File("Jump.wav"), c.v));
+        m_vFile = {File("Jump.wav", 1)};
+        m_vData.assign(1, SOUNDDATA{});
+        DS_LoadSounds(m_vData, m_vFile, 0);
+        EXPECT_EQ(m_vData[0].lpBuffers.size(), c.bMade ? 1u : 0u);
+        EXPECT_EQ(Report(), c.strReport);
+        DS_FreeBuffers(&m_vData[0]);
+    }
 }
