@@ -175,7 +175,7 @@ std::vector<int32_t> BuildShotSteps(int nSubSteps, int nTests) {
 void RequestStageBgm(int nBgm, int nValue) {
     cProgress& prog = PlayProgress();
     prog.m_nBgmArg = nValue;
-    PlayHost().RequestBgm(nBgm, nValue, 4);
+    PlayHost().RequestBgm(nBgm, nValue, BGM_STAGE_SLOT);
     prog.m_nBgm = nBgm;
 }
 
@@ -252,8 +252,10 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
         RequestStageBgm(stage.m_nBgm, stage.m_nBgmFlag);
     }
 
-    // 7-8.
+    // 7. The screen after the stage asks for its own music again.
+    PlayHost().ClearSceneBgm();
     m_nCharaCount = m_nItemCount = m_nShotCount = 0;
+    // 8.
     stage.SetJudgeLevel(stage.m_nJudgeLevel);
     const int b = stage.m_nSubStep > 0 ? stage.m_nSubStep : 1;
 

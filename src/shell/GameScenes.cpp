@@ -8,6 +8,7 @@
 #include "frontend/FrontEndHost.h"
 #include "frontend/SceneFactory.h"
 #include "platform/CloseRequest.h"
+#include "shell/FrameTrace.h"
 #include "shell/GameMain.h"
 #include "shell/InputDevice.h"
 #include "shell/PlayHost.h"
@@ -35,12 +36,12 @@ public:
         if (!bSetUp && recOption.m_bBgm == 1) {
             Bgm_Main.Release();
             Bgm_Main.Init(MakeBgmInitData(bMidi_DirectMusic));
-            Game_Main.m_nBgmSlot = 0;
-            Game_Main.m_bBgmSlot = 0;
+            Game_Main.ClearBgmSlot();
+            TraceFrameEvent("music: on");
         } else if (bSetUp && recOption.m_bBgm == 0) {
             Bgm_Main.Release();
-            Game_Main.m_nBgmSlot = 0;
-            Game_Main.m_bBgmSlot = 0;
+            Game_Main.ClearBgmSlot();
+            TraceFrameEvent("music: off");
         }
     }
 };
