@@ -244,6 +244,7 @@ void cWorldMapScene::DrawFrame(bool bEntryText) {
 }
 
 void cWorldMapScene::FadeIn() {
+    if (GetFrontEndHost().IsPaletteMode()) DrawRankSurface();
     DrawFrame(!recProgress.m_bMapReturn);
     if (!SceneFadeIn()) return;
     m_nState = MAPSTATE_WALK;

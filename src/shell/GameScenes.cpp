@@ -29,6 +29,7 @@ public:
     void AnimateSystemColor() override { ::AnimateSystemColor(); }
     void ErrorBox(const char* pszText) override { ErrorBoxText(pszText); }
     void LoadHbtPalette(int n) override { ::LoadHbtPalette(n); }
+    bool IsPaletteMode() override { return GetFrameServices().IsPaletteMode(); }
     // The title music follows the music option: set up when it was off and is
     // on now, released when it is off.
     void ApplyBgmOption() override {
