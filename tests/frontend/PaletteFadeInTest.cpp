@@ -66,11 +66,13 @@ TEST_F(PaletteFadeIn, EachMenuSceneRedrawsItsSurfaceOnEveryFrameOfTheFade) {
             ASSERT_EQ(p->m_nState, 0);
             DDSURFACEDATA* sd = c.surface(*p);
             ASSERT_GT(sd->nWidth, 0);
-            // Every drawing of the surface starts by clearing it to colour 0.
+            // Colour 5 is drawn by none of the scenes (each drawing of a
+            // surface clears it to colour 0 and may draw a frame over it).
             DDClear(sd, 5);
             fe.Frame(*p, 0, 0);
             ASSERT_EQ(p->m_nState, 0);   // still fading in
-            EXPECT_EQ(DDIndexAt(sd, 0, 0), bPalette ? 0 : 5);
+            if (bPalette) EXPECT_NE(DDIndexAt(sd, 0, 0), 5);
+            else EXPECT_EQ(DDIndexAt(sd, 0, 0), 5);
         }
     }
 }
