@@ -121,6 +121,10 @@ public:
     // The game's screen-music slot forgets its song (the stage's own may be
     // playing): the next front-end screen asks for its music again.
     virtual void ClearSceneBgm() {}
+    // The stage music that plays now: its number, or -1 when the music now
+    // playing is not one a stage asked for (a screen's song came after it).
+    // A host that does not know answers with the live progress's music.
+    virtual int StageBgmNow();
     // Close the program (the main window's close path: the player's close,
     // on which the quit question may be asked).
     virtual void RequestClose() {}

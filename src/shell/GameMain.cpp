@@ -108,12 +108,14 @@ void cGameMain::ShowFrame() {
 
 int cGameMain::RequestBgm(int nBgm, int bLoop, int nIndex) {
     if (nIndex == BGM_STAGE_SLOT) {
+        m_nStageBgm = nBgm;
         ::RequestStageMusic(nBgm, bLoop);
         return 0;
     }
     if (nBgm != 0 && bLoop && nBgm == m_nBgmSlot && m_bBgmSlot) return bLoop;
     m_nBgmSlot = nBgm;
     m_bBgmSlot = bLoop ? 1 : 0;
+    m_nStageBgm = -1;
     ::RequestBgm(nIndex, 0);
     return 0;
 }

@@ -31,6 +31,11 @@ public:
         m_nBgmSlot = 0;
         m_bBgmSlot = 0;
     }
+    // The music manager was set up again or released: nothing plays.
+    void ForgetMusic() {
+        ClearBgmSlot();
+        m_nStageBgm = -1;
+    }
     // The leaving scene's fade-out commits the switch: the scene that ran
     // becomes the one before, the requested one the current.
     void CommitNextScene(int nOwnType) {
@@ -46,6 +51,9 @@ public:
     // The screen music the slot says is playing: its number and loop flag.
     int m_nBgmSlot = 0;
     int m_bBgmSlot = 0;
+    // The stage music that plays: its number, -1 when a screen's song was
+    // sent after it (or none was asked for).
+    int m_nStageBgm = -1;
 };
 
 extern cGameMain Game_Main;

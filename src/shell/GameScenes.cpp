@@ -37,11 +37,11 @@ public:
         if (!bSetUp && recOption.m_bBgm == 1) {
             Bgm_Main.Release();
             Bgm_Main.Init(MakeBgmInitData(bMidi_DirectMusic));
-            Game_Main.ClearBgmSlot();
+            Game_Main.ForgetMusic();
             TraceFrameEvent("music: on");
         } else if (bSetUp && recOption.m_bBgm == 0) {
             Bgm_Main.Release();
-            Game_Main.ClearBgmSlot();
+            Game_Main.ForgetMusic();
             TraceFrameEvent("music: off");
         }
     }

@@ -155,7 +155,17 @@ TEST_F(RequestTest, TheGameObjectSendsEachSongItDoesNotKnowToBePlaying) {
         st.fn();
         EXPECT_EQ(svc.calls, st.want) << st.pszWhat;
     }
-    Game_Main.ClearBgmSlot();
+    // What the play host answers a stage asking whether its song plays:
+    // the stage's music until a screen's song is sent (after the set-up
+    // that made the slot forget its song), then none.
+    EXPECT_EQ(PlayCtx().lpHost->StageBgmNow(), 6);
+    PlayCtx().lpHost->ClearSceneBgm();
+    Game_Main.RequestBgm(3, 1, 0);
+    EXPECT_EQ(PlayCtx().lpHost->StageBgmNow(), -1);
+    PlayCtx().lpHost->RequestBgm(0, 1, 4);
+    EXPECT_EQ(PlayCtx().lpHost->StageBgmNow(), 0);
+    Game_Main.ForgetMusic();
+    EXPECT_EQ(PlayCtx().lpHost->StageBgmNow(), -1);
     PlayCtx().lpHost = pHostBefore;
     PlayCtx().lpInput = pInputBefore;
 }
