@@ -28,6 +28,9 @@ public:
     virtual void AnimateSystemColor() {}
     // The 8-bit palette variant n (the options' palette edit).
     virtual void LoadHbtPalette(int n) { (void)n; }
+    // The display runs at 8 bits with a palette: a scene fading in redraws
+    // its work surfaces every frame of the fade.
+    virtual bool IsPaletteMode() { return false; }
     // Starts or stops the title music after the options changed it.
     virtual void ApplyBgmOption() {}
     // Shows an error box (caption "エラー").

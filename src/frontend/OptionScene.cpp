@@ -160,6 +160,7 @@ void cOptionScene::DrawFrame() {
 }
 
 void cOptionScene::FadeIn() {
+    if (GetFrontEndHost().IsPaletteMode()) DrawOptions();
     DrawFrame();
     if (SceneFadeIn()) m_nState = OPTIONSTATE_LIST;
 }

@@ -120,6 +120,7 @@ void cStageSelectScene::DrawFrame() {
 }
 
 void cStageSelectScene::FadeIn() {
+    if (GetFrontEndHost().IsPaletteMode()) DrawList();
     DrawFrame();
     if (SceneFadeIn()) m_nState = SELECTSTATE_SELECT;
 }

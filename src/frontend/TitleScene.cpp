@@ -124,6 +124,7 @@ void cTitleScene::DrawSlotState() {
 }
 
 void cTitleScene::FadeIn() {
+    if (GetFrontEndHost().IsPaletteMode()) DrawMenuSurface();
     DrawMenuState();
     if (SceneFadeIn()) m_nState = TITLESTATE_MENU;
 }

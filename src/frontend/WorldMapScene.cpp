@@ -163,6 +163,9 @@ void cWorldMapScene::Init() {
     m_nSub = 0;
 }
 
+int NextMapSpriteFrame(int nFrame) { return nFrame % 80 + 1; }
+int MapSpriteShift(int nFrame) { return nFrame > 40 ? 32 : 0; }
+
 void GetWorldTileSource(int32_t n, int* pX, int* pY) {
     *pX = (n % 5) * 32;
     *pY = SaturateInt32(static_cast<int64_t>(n / 5) * 32);
@@ -206,8 +209,8 @@ void cWorldMapScene::DrawFrame(bool bEntryText) {
     DrawCanvas(false);
     DDBlt(&BackBuffer, 0, 0, 640, 480, &Off_Img[IMAGE_SLOT_WORK5], 0, 0, DDBLT_NOKEY);
     static const SCENEPOINT aSprite[4] = {{0, 64}, {64, 64}, {64, 96}, {0, 96}};
-    nSpriteFrame = (nSpriteFrame + 1) % 80;
-    int sx = aSprite[m_nFacing].x + (nSpriteFrame >= 40 ? 32 : 0);
+    nSpriteFrame = NextMapSpriteFrame(nSpriteFrame);
+    int sx = aSprite[m_nFacing].x + MapSpriteShift(nSpriteFrame);
     DDBlt(&BackBuffer, CURSOR_DRAW_X, CURSOR_DRAW_Y, 32, 32, &Off_Img[IMAGE_SLOT_ACCESSORY], sx, aSprite[m_nFacing].y,
           DDBLT_KEY);
     cFont& font = aFont[1];
@@ -241,6 +244,7 @@ void cWorldMapScene::DrawFrame(bool bEntryText) {
 }
 
 void cWorldMapScene::FadeIn() {
+    if (GetFrontEndHost().IsPaletteMode()) DrawRankSurface();
     DrawFrame(!recProgress.m_bMapReturn);
     if (!SceneFadeIn()) return;
     m_nState = MAPSTATE_WALK;

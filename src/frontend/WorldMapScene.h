@@ -24,6 +24,11 @@ bool MapCompare(int32_t v, int32_t k, int nCompare);
 // The source of map tile picture n on its sheet (5 tiles of 32 dots to a
 // row); a number beyond the reach of 32-bit positions is held at the largest.
 void GetWorldTileSource(int32_t n, int* pX, int* pY);
+// The cursor sprite's frame counter runs 1..80: the next frame's number,
+// and how far right of the facing's tile the frame's tile lies (the
+// second tile on frames 41 to 80).
+int NextMapSpriteFrame(int nFrame);
+int MapSpriteShift(int nFrame);
 
 class cWorldMapScene : public cScene {
 public:

@@ -118,6 +118,13 @@ public:
     // Sound-table number (system sounds 0..16, project sound k as 16 + k).
     virtual void PlaySound(int nSound) { (void)nSound; }
     virtual void RequestBgm(int nBgm, int bLoop, int nSlot) { (void)nBgm; (void)bLoop; (void)nSlot; }
+    // The game's screen-music slot forgets its song (the stage's own may be
+    // playing): the next front-end screen asks for its music again.
+    virtual void ClearSceneBgm() {}
+    // The stage music that plays now: its number, or -1 when the music now
+    // playing is not one a stage asked for (a screen's song came after it).
+    // A host that does not know answers with the live progress's music.
+    virtual int StageBgmNow();
     // Close the program (the main window's close path: the player's close,
     // on which the quit question may be asked).
     virtual void RequestClose() {}

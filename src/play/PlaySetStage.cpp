@@ -156,6 +156,8 @@ cProgress& PlayProgress() {
     return p ? *p : recProgress;
 }
 
+int IPlayHost::StageBgmNow() { return PlayProgress().m_nBgm; }
+
 std::vector<int32_t> BuildShotSteps(int nSubSteps, int nTests) {
     if (nSubSteps < 1) nSubSteps = 1;
     std::vector<int32_t> v(static_cast<size_t>(nSubSteps), 0);
@@ -178,7 +180,7 @@ std::vector<int32_t> BuildShotSteps(int nSubSteps, int nTests) {
 void RequestStageBgm(int nBgm, int nValue) {
     cProgress& prog = PlayProgress();
     prog.m_nBgmArg = nValue;
-    PlayHost().RequestBgm(nBgm, nValue, 4);
+    PlayHost().RequestBgm(nBgm, nValue, BGM_STAGE_SLOT);
     prog.m_nBgm = nBgm;
 }
 
@@ -247,16 +249,24 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     const int nHeroPlace = stage.FindHero();
     if (stage.m_bLoadCarryOver && nHeroPlace >= 0) prog.RestoreCarryOver(0, stage.m_vCharaPlace[nHeroPlace], stage);
 
-    // 6. Music.
+    // 6. Music. Whether the stage's song already plays is asked of the
+    // host, which sees every music request, and not read from the
+    // progress's music number: that number stays what the last stage asked
+    // for while the world map or the title plays its own song after it (and
+    // a loaded slot or replay brings the number it was saved with), so a
+    // stage whose music continues would otherwise keep the screen's song.
+    const int nNow = PlayHost().StageBgmNow();
     if (bMusic) {
-        if (!stage.m_bBgmContinue || prog.m_nBgm != stage.m_nBgm) RequestStageBgm(stage.m_nBgm, stage.m_nBgmFlag);
+        if (!stage.m_bBgmContinue || nNow != stage.m_nBgm) RequestStageBgm(stage.m_nBgm, stage.m_nBgmFlag);
         else if (stage.m_nBgm == 0) RequestStageBgm(0, stage.m_nBgmFlag);
-    } else if (prog.m_nBgm != stage.m_nBgm) {
+    } else if (nNow != stage.m_nBgm) {
         RequestStageBgm(stage.m_nBgm, stage.m_nBgmFlag);
     }
 
-    // 7-8.
+    // 7. The screen after the stage asks for its own music again.
+    PlayHost().ClearSceneBgm();
     m_nCharaCount = m_nItemCount = m_nShotCount = 0;
+    // 8.
     stage.SetJudgeLevel(stage.m_nJudgeLevel);
     const int b = stage.m_nSubStep > 0 ? stage.m_nSubStep : 1;
 

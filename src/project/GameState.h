@@ -16,6 +16,10 @@ enum : int {
     PLAYTYPE_REPLAY = 4,
 };
 
+// The music request's slot of the stage's own music; slots 0..3 are the
+// front-end screens' (title, world map and save data, stage select, options).
+enum : int { BGM_STAGE_SLOT = 4 };
+
 class cGameState {
 public:
     int m_nScene = 0;

@@ -232,10 +232,13 @@ void cProgress::Read(cDataFile* fp) {
         m_vCommonVar.resize(PROGRESS_COMMON_VARS, 0);
         m_vCheckVar.assign(PROGRESS_COMMON_VARS, 0);
     }
-    PadTo(m_vCarryFlag, PROGRESS_CARRY_FLAGS);
-    PadTo(m_vStageFlag, PROGRESS_STAGE_FLAGS);
+    // The carry and stage flags keep the counts the file stores (their
+    // readers test each index), so a file read and written back keeps its
+    // bytes. The common variables are the exception: every number the
+    // expressions accept (0..1000) must exist, or the first read of one the
+    // file lacks would end the game, so a shorter list is padded.
     PadTo(m_vCommonVar, PROGRESS_COMMON_VARS);
-    if (nVer < 804) m_vStageFlag[0] = 1;
+    if (nVer < 804 && !m_vStageFlag.empty()) m_vStageFlag[0] = 1;
     FitLists();
 }
 

@@ -90,6 +90,10 @@ int cProgress::LoadFromSlot(int nSlot) {
         return 0;
     }
     RepairLives(*this, 0);
+    // The story goes on in the slot the player chose, whatever slot number
+    // the file itself holds: a slot file copied from another slot would
+    // otherwise have every later save (the save menu's first row, the
+    // auto-save on each return to the map) overwrite the slot it came from.
     m_nSaveSlot = nSlot;
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "foundation/Timing.h"
 #include "graphics/DDFade.h"
 #include "platform/Clock.h"
+#include "shell/FrameTrace.h"
 #include "shell/InputDevice.h"
 #include "shell/Requests.h"
 #include "stage/Stage.h"
@@ -76,6 +77,7 @@ void cGameMain::SwitchScene(int nType) {
     p->m_nState = -1;
     m_apScene[nType] = p;
     WriteReport("Scene : %d", nType);
+    TraceFrameEvent("scene %d", nType);
     if (nType == SCENE_PLAY) lpPlayScene = p;
 }
 
@@ -105,9 +107,15 @@ void cGameMain::ShowFrame() {
 }
 
 int cGameMain::RequestBgm(int nBgm, int bLoop, int nIndex) {
+    if (nIndex == BGM_STAGE_SLOT) {
+        m_nStageBgm = nBgm;
+        ::RequestStageMusic(nBgm, bLoop);
+        return 0;
+    }
     if (nBgm != 0 && bLoop && nBgm == m_nBgmSlot && m_bBgmSlot) return bLoop;
     m_nBgmSlot = nBgm;
     m_bBgmSlot = bLoop ? 1 : 0;
+    m_nStageBgm = -1;
     ::RequestBgm(nIndex, 0);
     return 0;
 }

@@ -19,7 +19,23 @@ public:
     void UpdateInput(cChkVector<cInputDevice>& devices);
     void UpdateInput();
     void ShowFrame();
+    // Every music request of the game passes here: a front-end screen's
+    // (index 0..3: its System.dat music) and the stage's (index 4: music
+    // nBgm of the database, nBgm 0 stops it). A screen asking for the
+    // looping song that the slot says is playing sends nothing.
     int RequestBgm(int nBgm, int bLoop, int nIndex);
+    // The slot forgets the screen's song: a stage has been set up (its own
+    // song may be playing now) or the music manager was set up again, so the
+    // next screen asks for its song again.
+    void ClearBgmSlot() {
+        m_nBgmSlot = 0;
+        m_bBgmSlot = 0;
+    }
+    // The music manager was set up again or released: nothing plays.
+    void ForgetMusic() {
+        ClearBgmSlot();
+        m_nStageBgm = -1;
+    }
     // The leaving scene's fade-out commits the switch: the scene that ran
     // becomes the one before, the requested one the current.
     void CommitNextScene(int nOwnType) {
@@ -32,8 +48,12 @@ public:
     cScene* GetScene(int nType) const { return nType >= 0 && nType < SCENE_TYPE_COUNT ? m_apScene[nType] : nullptr; }
 
     cScene* m_apScene[SCENE_TYPE_COUNT] = {};   // owned, by scene type
+    // The screen music the slot says is playing: its number and loop flag.
     int m_nBgmSlot = 0;
     int m_bBgmSlot = 0;
+    // The stage music that plays: its number, -1 when a screen's song was
+    // sent after it (or none was asked for).
+    int m_nStageBgm = -1;
 };
 
 extern cGameMain Game_Main;

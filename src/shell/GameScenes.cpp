@@ -8,6 +8,7 @@
 #include "frontend/FrontEndHost.h"
 #include "frontend/SceneFactory.h"
 #include "platform/CloseRequest.h"
+#include "shell/FrameTrace.h"
 #include "shell/GameMain.h"
 #include "shell/InputDevice.h"
 #include "shell/PlayHost.h"
@@ -28,6 +29,7 @@ public:
     void AnimateSystemColor() override { ::AnimateSystemColor(); }
     void ErrorBox(const char* pszText) override { ErrorBoxText(pszText); }
     void LoadHbtPalette(int n) override { ::LoadHbtPalette(n); }
+    bool IsPaletteMode() override { return GetFrameServices().IsPaletteMode(); }
     // The title music follows the music option: set up when it was off and is
     // on now, released when it is off.
     void ApplyBgmOption() override {
@@ -35,12 +37,12 @@ public:
         if (!bSetUp && recOption.m_bBgm == 1) {
             Bgm_Main.Release();
             Bgm_Main.Init(MakeBgmInitData(bMidi_DirectMusic));
-            Game_Main.m_nBgmSlot = 0;
-            Game_Main.m_bBgmSlot = 0;
+            Game_Main.ForgetMusic();
+            TraceFrameEvent("music: on");
         } else if (bSetUp && recOption.m_bBgm == 0) {
             Bgm_Main.Release();
-            Game_Main.m_nBgmSlot = 0;
-            Game_Main.m_bBgmSlot = 0;
+            Game_Main.ForgetMusic();
+            TraceFrameEvent("music: off");
         }
     }
 };

@@ -85,10 +85,9 @@ public:
         }
     }
     void PlaySound(int nSound) override { RequestPlaySE(nSound); }
-    void RequestBgm(int nBgm, int bLoop, int nSlot) override {
-        if (nSlot == 4) ::RequestStageMusic(nBgm, bLoop);
-        else Game_Main.RequestBgm(nBgm, bLoop, nSlot);
-    }
+    void RequestBgm(int nBgm, int bLoop, int nSlot) override { Game_Main.RequestBgm(nBgm, bLoop, nSlot); }
+    void ClearSceneBgm() override { Game_Main.ClearBgmSlot(); }
+    int StageBgmNow() override { return Game_Main.m_nStageBgm; }
     void RequestClose() override { PostCloseRequest(CLOSE_USER); }
     void RequestErrorClose() override { RequestSceneErrorClose(); }
     // A close that was confirmed (or asks nothing) and is under way; a

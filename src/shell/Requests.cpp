@@ -20,6 +20,7 @@
 #include "platform/CloseRequest.h"
 #include "platform/MainThread.h"
 #include "shell/FileDlg.h"
+#include "shell/FrameTrace.h"
 #include "shell/InputDevice.h"
 #include "foundation/GameThreads.h"
 #include "shell/KeyState.h"
@@ -61,16 +62,27 @@ public:
     int GetStageBgmLoop() override { return recProgress.m_nBgmArg; }
     void BgmSetFile(int nSlot, const std::string& strFile, int nVolume) override {
         Bgm_Main.SetFile(nSlot, strFile.c_str(), nVolume);
+        if (nSlot >= 0 && nSlot <= BGM_TRACED_SLOTS) m_astrFile[nSlot] = strFile;
     }
+    // The frame trace says what the manager was told to play and whether it
+    // plays it (the music option off: the manager is not set up).
     void BgmPlay(int nChannel, int nSlot, int bLoop, int nArg, int bForce) override {
-        Bgm_Main.Play(nChannel, nSlot, bLoop, nArg, bForce);
+        const bool bOk = Bgm_Main.Play(nChannel, nSlot, bLoop, nArg, bForce);
+        const char* pszFile = nSlot >= 0 && nSlot <= BGM_TRACED_SLOTS ? m_astrFile[nSlot].c_str() : "?";
+        TraceFrameEvent("music: slot %d %s%s", nSlot, pszFile,
+                        !Bgm_Main.IsSetUp() ? " (music off)" : bOk ? "" : " (failed)");
     }
-    void BgmStop() override { Bgm_Main.Stop(); }
+    void BgmStop() override {
+        Bgm_Main.Stop();
+        TraceFrameEvent("music: stop");
+    }
     void RestoreDisplay() override {
         if (bDDInitDone) DDRestoreSurface();
     }
 
 private:
+    static constexpr int BGM_TRACED_SLOTS = 4;
+    std::string m_astrFile[BGM_TRACED_SLOTS + 1];
     static int Missing(const char* pszWhat, int nResult) {
         WriteReportEC("request: no %s service", pszWhat);
         return nResult;

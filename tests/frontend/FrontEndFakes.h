@@ -46,7 +46,9 @@ public:
     void PlaySystemSound(int n) override { vSounds.push_back(n); }
     void RequestClose() override { nCloses++; }
     void ErrorBox(const char* pszText) override { vErrors.push_back(pszText); }
+    bool IsPaletteMode() override { return bPaletteMode; }
 
+    bool bPaletteMode = false;
     int nLoadStageResult = 0;
     int nLoadReplayResult = 0;
     int nNameResult = 0;

@@ -72,6 +72,29 @@ TEST(WorldMapTiles, SourceOnTheSheet) {
     }
 }
 
+// The cursor sprite's 80-frame cycle: frames 1 to 40 show the facing's
+// tile, frames 41 to 80 the one to its right; after frame 80 comes frame 1.
+// The counter starts at 0, before the first frame drawn.
+TEST(WorldMapSprite, SecondTileOnFrames41To80) {
+    struct CASE {
+        int nFrame, nNext, nShift;
+    } const acase[] = {
+        {0, 1, 0}, {1, 2, 0}, {39, 40, 0}, {40, 41, 0}, {41, 42, 32}, {79, 80, 32}, {80, 1, 32},
+    };
+    for (const auto& c : acase) {
+        EXPECT_EQ(NextMapSpriteFrame(c.nFrame), c.nNext) << c.nFrame;
+        if (c.nFrame > 0) EXPECT_EQ(MapSpriteShift(c.nFrame), c.nShift) << c.nFrame;
+    }
+    // A whole cycle from the start: 40 frames of each tile.
+    int n = 0, nSecond = 0;
+    for (int i = 0; i < 80; i++) {
+        n = NextMapSpriteFrame(n);
+        if (MapSpriteShift(n)) nSecond++;
+        EXPECT_EQ(MapSpriteShift(n) != 0, i >= 40) << "frame " << i + 1;
+    }
+    EXPECT_EQ(nSecond, 40);
+}
+
 class WorldMapScene : public SceneTest {
 protected:
     // A 3x3 map: chip 1 blocks; a wall at (2, 0); a stage entry at (2, 2)

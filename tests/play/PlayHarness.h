@@ -53,6 +53,9 @@ public:
     bool IsKeyDown(int nVk) override { return vecKeyDown.count(nVk) ? vecKeyDown[nVk] : false; }
     void PlaySound(int nSound) override { vecSound.push_back(nSound); }
     void RequestBgm(int nBgm, int bLoop, int nSlot) override { vecBgm.push_back({nBgm, bLoop, nSlot}); }
+    void ClearSceneBgm() override { nSceneBgmClears++; }
+    // The stage music the host says plays; below -1: the progress's number.
+    int StageBgmNow() override { return nStageBgmNow >= -1 ? nStageBgmNow : IPlayHost::StageBgmNow(); }
     void RequestClose() override { nCloseRequests++; }
     uint32_t MakeSeed() override { return nSeed; }
     bool IsTestPlay() override { return bTestPlay; }
@@ -68,6 +71,8 @@ public:
         int nBgm, bLoop, nSlot;
     };
     std::vector<BGM> vecBgm;
+    int nSceneBgmClears = 0;
+    int nStageBgmNow = -2;
     std::vector<std::string> vecError;
     int nCloseRequests = 0;
     int nRestarts = 0;

@@ -469,3 +469,48 @@ TEST(PlaySetStage, ABeforeStartDefeatThatAsksForAClearClearsTheStage) {
 }
 
 }  // namespace
+// The stage's music at a set-up. A fresh entry asks for it unless the
+// stage continues the music and its song already plays (music 0 is asked
+// for all the same); a retry asks only when another song plays. What plays
+// is the host's answer: after a screen's song (-1) the stage asks again even
+// where the progress still names the stage's number. Every set-up makes
+// the screen-music slot forget its song.
+TEST(PlaySetStage, TheStageAsksForItsSongUnlessItPlaysAlready) {
+    cPlayHarness h(Room());
+    h.SetUp();
+    struct CASE {
+        const char* pszWhat;
+        int bMusic, bContinue, nStage, nProgress, nNow;
+        std::vector<int> vWant;   // the music numbers asked for
+    } const aCase[] = {
+        {"fresh, not continued", 1, 0, 3, 3, 3, {3}},
+        {"fresh, continued, playing", 1, 1, 3, 3, 3, {}},
+        {"fresh, continued, another song", 1, 1, 3, 5, 5, {3}},
+        {"fresh, continued, a screen's song after it", 1, 1, 3, 3, -1, {3}},
+        {"fresh, continued, music 0", 1, 1, 0, 0, 0, {0}},
+        {"retry, playing", 0, 0, 3, 3, 3, {}},
+        {"retry, another song", 0, 0, 3, 5, 5, {3}},
+        {"retry, a screen's song after it", 0, 1, 3, 3, -1, {3}},
+        {"the host not knowing: the progress's number", 1, 1, 3, 3, -2, {}},
+        {"the host not knowing, another number", 0, 0, 3, 4, -2, {3}},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        h.Stage().m_nBgm = c.nStage;
+        h.Stage().m_nBgmFlag = 1;
+        h.Stage().m_bBgmContinue = c.bContinue;
+        h.Progress().m_nBgm = c.nProgress;
+        h.Host().nStageBgmNow = c.nNow;
+        h.Host().vecBgm.clear();
+        const int nClears = h.Host().nSceneBgmClears;
+        h.Scene().SetStage(0, c.bMusic);
+        std::vector<int> v;
+        for (const auto& b : h.Host().vecBgm) {
+            EXPECT_EQ(b.nSlot, 4);
+            EXPECT_EQ(b.bLoop, 1);
+            v.push_back(b.nBgm);
+        }
+        EXPECT_EQ(v, c.vWant);
+        EXPECT_EQ(h.Host().nSceneBgmClears, nClears + 1);
+    }
+}

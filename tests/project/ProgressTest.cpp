@@ -277,6 +277,44 @@ TEST_F(ProgressTest, EveryVersionGateOnBothSides) {
     }
 }
 
+// A file whose lists are shorter than a reset's (an old writer's or a hand
+// edit's): 3 carry flags, 4 stage flags, no saved character. Read, it
+// keeps those counts, and written back it has the same bytes.
+TEST_F(ProgressTest, ShortListsAreKeptAsStored) {
+    cProgress p;
+    p.m_vCarryFlag.assign(3, 0);
+    p.m_vCarryFlag[2] = 1;
+    p.m_vStageFlag.assign(4, 0);
+    p.m_vStageFlag[0] = 1;
+    p.m_vStageFlag[3] = 1;
+    p.m_vSaveChara.clear();
+    ASSERT_EQ(p.Save("short.dat"), 1);
+    const std::vector<uint8_t> first = ReadHostFile(m_dir.File("short.dat"));
+
+    cProgress back;
+    ASSERT_EQ(back.Load("short.dat"), 1);
+    EXPECT_EQ(back.m_vCarryFlag.size(), 3u);
+    EXPECT_EQ(back.m_vCarryFlag[2], 1);
+    EXPECT_EQ(back.m_vStageFlag.size(), 4u);
+    EXPECT_EQ(back.m_vStageFlag[3], 1);
+    EXPECT_EQ(back.m_vSaveChara.size(), 0u);
+    ASSERT_EQ(back.Save("again.dat"), 1);
+    EXPECT_EQ(ReadHostFile(m_dir.File("again.dat")), first);
+
+    // An old file (before stage flag 0 was kept set) with no stage flags at
+    // all reads as it is: there is no entry 0 to set.
+    cByteBuilder b;
+    b.U32(803);
+    b.I32(0).I32(0);                   // no fields, no strings
+    for (int i = 0; i < 8; i++) b.U16(0);
+    b.Count(0).Count(0).Count(0).Count(0).Count(0).Count(0);
+    ASSERT_TRUE(Write("empty.dat", b));
+    cProgress old;
+    ASSERT_EQ(old.Load("empty.dat"), 1);
+    EXPECT_TRUE(old.m_vStageFlag.empty());
+    EXPECT_TRUE(old.m_vCarryFlag.empty());
+}
+
 TEST_F(ProgressTest, DamagedFilesChangeNothing) {
     cByteBuilder good = OldProgressFile({854, 35, true, true, true, 1001});
     struct CASE {

@@ -91,6 +91,25 @@ TEST_F(SaveSlots, ScanOverMissingNewerAndDamagedSlots) {
     EXPECT_EQ(q.m_nSaveSlot, 1);
 }
 
+// A slot file copied by hand into another slot: the story continued from
+// it goes on in the slot chosen, and its next save writes that slot, not
+// the one the file came from.
+TEST_F(SaveSlots, AContinuedStoryKeepsTheSlotChosenNotTheOneItsFileHolds) {
+    cProgress p;
+    p.m_nSaveSlot = 0;
+    p.m_strName = "orig";
+    ASSERT_EQ(p.SaveToSlot(0), 1);
+    ASSERT_TRUE(m_dir.WriteFile("user_data/story/Story05.dat", ReadHostFile(m_dir.File("user_data/story/Story01.dat"))));
+    cProgress q;
+    ASSERT_EQ(q.LoadFromSlot(4), 1);
+    EXPECT_EQ(q.m_nSaveSlot, 4);
+    q.m_strName = "next";
+    ASSERT_EQ(q.SaveToSlot(q.m_nSaveSlot), 1);
+    cProgress first;
+    ASSERT_EQ(first.LoadFromSlot(0), 1);
+    EXPECT_EQ(first.m_strName, "orig");
+}
+
 TEST_F(SaveSlots, LivesFollowTheSettings) {
     cProgress p;
     p.m_nLife = LIFE_UNLIMITED;

@@ -63,6 +63,62 @@ protected:
     }
 };
 
+std::string ReadText(const std::string& strPath) {
+    const auto v = ReadHostFile(strPath);
+    return std::string(v.begin(), v.end());
+}
+
+// The songs of each scene of a run, read from its frame trace (the run
+// had MOSSGROVE_FRAME_TRACE): one line per scene entered, "N song", where
+// the song is the file the music manager was told to play last while the
+// scene ran, or the one that was playing when it began when the scene sent
+// nothing. Songs that changed within a scene (a chain of stages) are
+// joined with " then "; "-" is silence (stopped, or the music option off).
+std::vector<std::string> SceneSongs(const std::string& strTrace) {
+    std::vector<std::string> v;
+    std::string strNow = "-";
+    std::string strScene, strAtEntry;
+    std::vector<std::string> vSent;
+    auto close = [&] {
+        if (strScene.empty()) return;
+        std::string s = strScene + " ";
+        if (vSent.empty()) s += strAtEntry;
+        for (size_t i = 0; i < vSent.size(); i++) s += (i ? " then " : "") + vSent[i];
+        v.push_back(s);
+    };
+    std::istringstream in(strTrace);
+    std::string strLine;
+    while (std::getline(in, strLine)) {
+        const size_t nAt = strLine.find(" ms: ");
+        if (nAt == std::string::npos) continue;
+        const std::string s = strLine.substr(nAt + 5);
+        if (s.rfind("scene ", 0) == 0) {
+            close();
+            strScene = s.substr(6);
+            strAtEntry = strNow;
+            vSent.clear();
+        } else if (s.rfind("music: slot ", 0) == 0) {
+            // "music: slot S FILE", with " (music off)" when nothing plays.
+            const size_t nFile = s.find(' ', 12);
+            strNow = s.find("(music off)") != std::string::npos || nFile == std::string::npos ? "-"
+                                                                                             : s.substr(nFile + 1);
+            if (vSent.empty() || vSent.back() != strNow) vSent.push_back(strNow);
+        } else if (s == "music: stop" || s == "music: off" || s == "music: on") {
+            // The manager set up again plays nothing until a scene asks.
+            strNow = "-";
+            if (s == "music: stop" && (vSent.empty() || vSent.back() != strNow)) vSent.push_back(strNow);
+        }
+    }
+    close();
+    return v;
+}
+
+// The demo's songs: the title's (also the options'), the world map's (also
+// the save scene's and the stage select's), the forest's and the castle's,
+// and the hills'.
+const std::string strTitleSong = "bgm\\Title.mid", strMapSong = "bgm\\Map.mid", strStageSong = "bgm\\Stage.mid",
+                  strHillsSong = "bgm\\Hills.ogg";
+
 // The forest (story m01, challenge c01-1) from the moment its play starts:
 // right held with a jump every 50 frames reaches the goal flag. nStart is the
 // frame of the decide key that starts the stage.
@@ -91,10 +147,16 @@ std::string StoryKeys() {
 }
 
 TEST_F(Journey, StoryKeepsTheBestResultTheTotalAndTheOpenedPlaceThroughASaveAndAContinue) {
-    EXPECT_EQ(Play(StoryKeys(), 2100), 0);
+    EXPECT_EQ(Play(StoryKeys(), 2100, {"MOSSGROVE_FRAME_TRACE=" + dir.File("frames.txt")}), 0);
     const std::string strReport = Report();
     // Title, map, stage, map after the clear, save scene, title, map, save scene.
     EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{0, 1, 4, 1, 2, 0, 1, 2})) << strReport;
+    // Each scene plays its own song: the map after the forest its own again,
+    // not the forest's playing on.
+    EXPECT_EQ(SceneSongs(ReadText(dir.File("frames.txt"))),
+              (std::vector<std::string>{"0 " + strTitleSong, "1 " + strMapSong, "4 " + strStageSong,
+                                        "1 " + strMapSong, "2 " + strMapSong, "0 " + strTitleSong,
+                                        "1 " + strMapSong, "2 " + strMapSong}));
     EXPECT_EQ(m_strErr.find(SjisToUtf8("読み込めません")), std::string::npos) << m_strErr;
     ASSERT_TRUE(fs::exists(dir.File("user_data/story/Story01.dat")));
     ASSERT_TRUE(fs::exists(dir.File("user_data/story/Story02.dat"))) << "the continued story was not saved";
@@ -156,11 +218,6 @@ std::vector<std::string> FirstAttempt(const std::string& strTrace, int* pnSeed) 
         if (bStarted && !strLine.empty()) v.push_back(strLine);
     }
     return v;
-}
-
-std::string ReadText(const std::string& strPath) {
-    const auto v = ReadHostFile(strPath);
-    return std::string(v.begin(), v.end());
 }
 
 // The forest played in the story and saved with F1 in the middle of the
@@ -304,10 +361,17 @@ protected:
 };
 
 TEST_F(ChallengeJourney, TheFirstWorldChainsItsThreeStagesAndKeepsItsResultOnItsOwnRow) {
+    m_vEnv.push_back("MOSSGROVE_FRAME_TRACE=" + dir.File("frames.txt"));
     EXPECT_EQ(Play(Keys(false), LAST_FRAME, m_vEnv), 0);
     const std::string strReport = Report();
     // Title, stage select, the three stages in one stage-play scene, stage select.
     EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{0, 3, 4, 3})) << strReport;
+    // Each stage of the chain its own song; the stage select after the
+    // chain its own again.
+    EXPECT_EQ(SceneSongs(ReadText(dir.File("frames.txt"))),
+              (std::vector<std::string>{"0 " + strTitleSong, "3 " + strMapSong,
+                                        "4 " + strStageSong + " then " + strHillsSong + " then " + strStageSong,
+                                        "3 " + strMapSong}));
     const std::string strTrace = ReadText(dir.File("trace.txt"));
     size_t nAttempts = 0;
     for (size_t p = strTrace.find("attempt "); p != std::string::npos; p = strTrace.find("attempt ", p + 1)) nAttempts++;
@@ -457,8 +521,42 @@ TEST_F(Journey, ACloseWhileTheRankingTableIsShownEndsTheRunCleanlyAndKeepsTheRan
     }
 }
 
+// The forest as a free play, its replay saved with F1 (the proposed name)
+// and the play quit from the pause menu (Space, up to the first row,
+// decide); at the title "リプレイ" plays the saved replay back, quit from its
+// pause menu the same way. The title after each plays the title's song
+// again, not the forest's playing on.
+TEST_F(Journey, AFreePlayAndAReplayEachLeaveTheTitleItsOwnSong) {
+    const std::string strKeys = "60 down\n75 down\n90 down\n120 z\n330 f1\n400 space\n430 up\n460 z\n"
+                                "600 down\n615 z\n800 space\n830 up\n860 z\n";
+    EXPECT_EQ(Play(strKeys, 1000,
+                   {"MOSSGROVE_FILE_ANSWERS=m01.stg4_000;ok;ok", "MOSSGROVE_FRAME_TRACE=" + dir.File("frames.txt")}),
+              0);
+    const std::string strReport = Report();
+    EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{0, 4, 0, 4, 0})) << strReport;
+    EXPECT_EQ(SceneSongs(ReadText(dir.File("frames.txt"))),
+              (std::vector<std::string>{"0 " + strTitleSong, "4 " + strStageSong, "0 " + strTitleSong,
+                                        "4 " + strStageSong, "0 " + strTitleSong}));
+}
+
 // ---------------------------------------------------------------------------
 // Options
+
+// The music switched off in the options and the options left: the title is
+// silent, and so are the options entered again; switched on and left, the
+// title plays its song again.
+TEST_F(Journey, TheMusicOptionSilencesTheTitleAndBringsItsSongBack) {
+    const std::string strKeys = "60 down\n75 down\n90 down\n105 down\n120 down\n150 z\n"
+                                "220 down\n240 z\n255 up\n270 z\n300 x\n"
+                                "400 z\n470 down\n490 z\n505 up\n520 z\n550 x\n";
+    EXPECT_EQ(Play(strKeys, 700, {"MOSSGROVE_FRAME_TRACE=" + dir.File("frames.txt")}), 0);
+    const std::string strReport = Report();
+    EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{0, 5, 0, 5, 0})) << strReport;
+    // The options ask for the title's song (music 1, looping), which plays on.
+    EXPECT_EQ(SceneSongs(ReadText(dir.File("frames.txt"))),
+              (std::vector<std::string>{"0 " + strTitleSong, "5 " + strTitleSong, "0 -", "5 -",
+                                        "0 " + strTitleSong}));
+}
 
 // "オプション" (sixth entry); on each of the first four rows the editor is
 // opened, the value raised by one and kept; the name row opens the name

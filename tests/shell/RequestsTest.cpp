@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/CloseRequest.h"
 #include "platform/MainThread.h"
+#include "play/PlayContext.h"
+#include "shell/GameMain.h"
+#include "shell/PlayHost.h"
 #include "shell/Requests.h"
 #include "shell/ShellState.h"
 #include "project/ReplayLog.h"
@@ -110,6 +114,60 @@ TEST_F(RequestTest, BgmTable) {
         RequestBgm(c.nSlot, c.n);
         EXPECT_EQ(svc.calls, c.want) << c.nSlot << " " << c.n;
     }
+}
+
+// Every music request passes the game object: a screen asking for the
+// looping song its slot remembers sends nothing; the stage's music (slot 4)
+// is always sent and leaves the slot alone, so only a stage's set-up, which
+// makes the slot forget its song through the play host the game installs,
+// has the next screen ask again. Screen slots as the scripted services
+// have them: 0 music 3 looping, 2 music 5 once.
+TEST_F(RequestTest, TheGameObjectSendsEachSongItDoesNotKnowToBePlaying) {
+    IPlayHost* pHostBefore = PlayCtx().lpHost;
+    auto* pInputBefore = PlayCtx().lpInput;
+    InstallPlayHost();
+    Game_Main.ClearBgmSlot();
+    struct STEP {
+        const char* pszWhat;
+        std::function<void()> fn;
+        V want;
+    };
+    const V vTitle = {"setfile 0 bgm3 30", "play 0 0 1 0 1"};
+    const STEP steps[] = {
+        {"the title", [] { Game_Main.RequestBgm(3, 1, 0); }, vTitle},
+        {"the title again", [] { Game_Main.RequestBgm(3, 1, 0); }, {}},
+        {"the same song not looping", [] { Game_Main.RequestBgm(3, 0, 0); }, vTitle},
+        {"it looping again", [] { Game_Main.RequestBgm(3, 1, 0); }, vTitle},
+        {"music 0", [] { Game_Main.RequestBgm(0, 1, 0); }, vTitle},
+        {"a screen after music 0", [] { Game_Main.RequestBgm(3, 1, 0); }, vTitle},
+        {"the stage's music", [] { PlayCtx().lpHost->RequestBgm(6, 1, 4); },
+         {"stageloop 1", "stagebgm 6", "setfile 4 bgm6 60", "play 0 4 1 0 1"}},
+        {"a screen with the slot not cleared", [] { Game_Main.RequestBgm(3, 1, 0); }, {}},
+        {"after the stage's set-up", [] {
+             PlayCtx().lpHost->ClearSceneBgm();
+             Game_Main.RequestBgm(3, 1, 0);
+         }, vTitle},
+        {"the stage's music twice", [] { PlayCtx().lpHost->RequestBgm(6, 1, 4); },
+         {"stageloop 1", "stagebgm 6", "setfile 4 bgm6 60", "play 0 4 1 0 1"}},
+    };
+    for (const STEP& st : steps) {
+        svc.calls.clear();
+        st.fn();
+        EXPECT_EQ(svc.calls, st.want) << st.pszWhat;
+    }
+    // What the play host answers a stage asking whether its song plays:
+    // the stage's music until a screen's song is sent (after the set-up
+    // that made the slot forget its song), then none.
+    EXPECT_EQ(PlayCtx().lpHost->StageBgmNow(), 6);
+    PlayCtx().lpHost->ClearSceneBgm();
+    Game_Main.RequestBgm(3, 1, 0);
+    EXPECT_EQ(PlayCtx().lpHost->StageBgmNow(), -1);
+    PlayCtx().lpHost->RequestBgm(0, 1, 4);
+    EXPECT_EQ(PlayCtx().lpHost->StageBgmNow(), 0);
+    Game_Main.ForgetMusic();
+    EXPECT_EQ(PlayCtx().lpHost->StageBgmNow(), -1);
+    PlayCtx().lpHost = pHostBefore;
+    PlayCtx().lpInput = pInputBefore;
 }
 
 // The stage's music keeps its loop flag for the play that follows.
