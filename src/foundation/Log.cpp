@@ -9,6 +9,7 @@
 #include <cpuid.h>
 #endif
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -126,11 +127,17 @@ int InitReport(const char* path)
         strHost = HostPath(path);
         if (!strHost.empty() && strHost[0] != '/') strHost = FsCurrentDirectory() + "/" + strHost;
     }
+    // Only a regular file (or none) is taken: a pipe in its place would
+    // hold the start, a device would swallow every line.
     FILE* fp = strHost.empty() ? nullptr : FsOpen(strHost.c_str(), "wb");
+    const int nError = errno;
     if (!fp || std::fclose(fp) != 0) {
         std::lock_guard<std::mutex> lock(st.mtx);
         st.strReportPath.clear();
-        std::fprintf(stderr, "cannot create the report log %s\n", strHost.empty() ? "(no path)" : strHost.c_str());
+        const bool bNotAFile = !fp && (nError == EINVAL || nError == EISDIR);
+        std::fprintf(stderr, "mossgrove: cannot create the report log %s%s\n",
+                     strHost.empty() ? "(no path)" : strHost.c_str(),
+                     bNotAFile ? ": something that is not a regular file has its name" : "");
         return 0;
     }
     std::lock_guard<std::mutex> lock(st.mtx);

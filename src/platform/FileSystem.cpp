@@ -147,36 +147,6 @@ std::string ResolveComponent(const std::string& base, const std::string& part)
     return std::string();
 }
 
-// Opens a host path for reading ("r" modes, "r+" too). Only a regular file
-// is opened: a folder, a pipe, a device or a socket in a file's place is
-// refused at once. The open itself never waits: a pipe without a writer
-// would hold it until one came.
-FILE* OpenRegularFile(const std::string& host, const char* pszMode)
-{
-    const bool bUpdate = std::strchr(pszMode, '+') != nullptr;
-    int fd;
-    do {
-        fd = open(host.c_str(), (bUpdate ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    const bool bStat = fstat(fd, &st) == 0;
-    if (!bStat || !S_ISREG(st.st_mode)) {
-        const int nError = !bStat ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        errno = nError;
-        return nullptr;
-    }
-    const int nFlags = fcntl(fd, F_GETFL);
-    if (nFlags == -1 || fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) == -1) {
-        close(fd);
-        return nullptr;
-    }
-    FILE* fp = fdopen(fd, pszMode);
-    if (!fp) close(fd);
-    return fp;
-}
-
 std::filesystem::path FsPath(const char* pszDataPath)
 {
     return std::filesystem::path(HostPath(pszDataPath));
@@ -219,11 +189,54 @@ void FsSetFault(int nFault, const std::string& strName)
     strFaultName = strName;
 }
 
+FILE* FsOpenHost(const char* pszHostPath, const char* pszMode)
+{
+    if (!pszHostPath || !*pszHostPath || !pszMode) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // The open flags of the fopen mode.
+    const bool bUpdate = std::strchr(pszMode, '+') != nullptr;
+    int nFlags = bUpdate ? O_RDWR : O_RDONLY;
+    if (pszMode[0] == 'w') nFlags = (bUpdate ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    if (pszMode[0] == 'a') nFlags = (bUpdate ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    if (pszMode[0] != 'r' && std::strchr(pszMode, 'x')) nFlags |= O_EXCL;
+    // The open never waits: a pipe without its other side would hold it
+    // until one came. Only a regular file is kept; an entry of another kind
+    // is left as it was (a truncation does nothing to one).
+    int fd;
+    do {
+        fd = open(pszHostPath, nFlags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A pipe with nobody at its other end, or a socket.
+        if (errno == ENXIO) errno = EINVAL;
+        return nullptr;
+    }
+    struct stat st;
+    const bool bStat = fstat(fd, &st) == 0;
+    if (!bStat || !S_ISREG(st.st_mode)) {
+        const int nError = !bStat ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        close(fd);
+        errno = nError;
+        return nullptr;
+    }
+    // From here the file reads and writes as a blocking one.
+    const int nFdFlags = fcntl(fd, F_GETFL);
+    if (nFdFlags == -1 || fcntl(fd, F_SETFL, nFdFlags & ~O_NONBLOCK) == -1) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* fp = fdopen(fd, pszMode);
+    if (!fp) close(fd);
+    return fp;
+}
+
 FILE* FsOpen(const char* pszDataPath, const char* pszMode)
 {
     std::string host = HostPath(pszDataPath);
     if (host.empty()) return nullptr;
-    const bool bWrite = pszMode && (std::strchr(pszMode, 'w') || std::strchr(pszMode, 'a'));
+    const bool bWrite = pszMode && (pszMode[0] == 'w' || pszMode[0] == 'a');
     if (bWrite) {
         const int nFault = FaultFor(pszDataPath);
         if (nFault == FSFAULT_CREATE) {
@@ -234,7 +247,7 @@ FILE* FsOpen(const char* pszDataPath, const char* pszMode)
         // "no space left".
         if (nFault == FSFAULT_FULL) return std::fopen("/dev/full", pszMode);
     }
-    return bWrite ? std::fopen(host.c_str(), pszMode) : OpenRegularFile(host, pszMode ? pszMode : "rb");
+    return FsOpenHost(host.c_str(), pszMode ? pszMode : "rb");
 }
 
 bool FsExists(const char* pszDataPath)

@@ -16,11 +16,15 @@
 // bytes are not valid UTF-8 already), so the result can name a new file.
 std::string HostPath(const char* pszDataPath);
 
-// Opens a data path as fopen does. For reading ("r", "r+") only a regular
-// file opens: a folder, a pipe, a device or a socket in its place is refused
-// at once (errno EISDIR for a folder), without waiting for a pipe's
-// writer. Writing opens as fopen does.
+// Opens a data path as fopen does, in any mode, but only a regular file (or,
+// for writing, a new one where nothing is): a folder, a pipe, a device or a
+// socket in its place is refused at once (errno EISDIR for a folder, EINVAL
+// for the others) and left untouched, without waiting for a pipe's other
+// side. The stream then reads and writes as a blocking one.
 FILE* FsOpen(const char* pszDataPath, const char* pszMode);
+// The same for a host path as it is (no mapping): every file the program
+// opens goes through here.
+FILE* FsOpenHost(const char* pszHostPath, const char* pszMode);
 bool FsExists(const char* pszDataPath);          // any entry
 bool FsIsDirectory(const char* pszDataPath);
 bool FsIsFile(const char* pszDataPath);

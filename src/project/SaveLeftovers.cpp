@@ -36,7 +36,13 @@ int RemoveSaveLeftovers() {
         for (const std::string& strName : FsListDirectory(strFolder.c_str())) {
             if (!IsSaveLeftoverName(strName.c_str())) continue;
             const std::string strPath = strFolder + "\\" + strName;
-            if (!FsIsFile(strPath.c_str())) continue;
+            if (!FsIsFile(strPath.c_str())) {
+                // Not ours to remove (a folder may hold anything), and a save
+                // never writes into it: that save is refused until it goes.
+                WriteReport("%s : 保存の一時ファイルの名前をファイルでないものが使っています。取り除くまでこのファイルは保存できません",
+                            strPath.c_str());
+                continue;
+            }
             if (FsRemove(strPath.c_str())) {
                 WriteReport("%s : 中断された保存の一時ファイルを削除しました", strPath.c_str());
                 nRemoved++;

@@ -4,7 +4,9 @@
 // a file the game writes there (slots, the challenge file, the options and
 // the other ".dat" records, rankings ".rkg", replays ".rpl4_NNN") is removed
 // when the game starts, before anything lists or reads those folders.
-// Anything else is left alone.
+// Anything else is left alone; such a name held by something that is not a
+// regular file (a folder, a pipe, a device) is left too and named in the
+// report, since the save that needs the name is refused while it is there.
 
 // True for the name of such a temporary.
 bool IsSaveLeftoverName(const char* pszName);

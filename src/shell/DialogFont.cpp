@@ -3,16 +3,20 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <thread>
 #include <vector>
 
 #include "foundation/Log.h"
+#include "foundation/StepHold.h"
+#include "foundation/Thread.h"
 #include "platform/FileView.h"
 
 namespace {
 
 const char* const DIALOG_FONT = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 const float DIALOG_FONT_SIZE = 16.0f;
+// Polls of 1 ms the end of the run gives the helper: longer than the bound
+// of a close asked by a signal, which ends the process first.
+constexpr unsigned FONT_HELPER_EXIT_POLLS = 20000;
 
 struct DIALOGFONT {
     ImFontAtlas* lpAtlas = nullptr;
@@ -66,7 +70,7 @@ void Build(DIALOGFONT& f) {
     f.vBuilt = f.vNeeded;
 }
 
-void BuildFirstAtlas(DIALOGFONT& f) {
+void BuildFirstAtlas(DIALOGFONT& f, bool bAhead) {
     f.lpAtlas = new ImFontAtlas();
     f.vNeeded.assign(0x10000, false);
     // Printable ASCII, the ellipsis Dear ImGui cuts long texts with, and the
@@ -75,36 +79,44 @@ void BuildFirstAtlas(DIALOGFONT& f) {
     f.vNeeded[0x2026] = true;
     f.vNeeded[0xFFFD] = true;
     ReadFontFile(f);
+    // The helper stands here, between mapping the font and reading it, when
+    // a test asks it to (until the end of the run tells it to quit).
+    if (bAhead) HoldAtStep("dialog-font");
     Build(f);
 }
 
-// The helper that builds the first atlas ahead; joined by the first use, or
-// at the end of the program.
-struct FONTHELPER {
-    std::thread th;
-    ~FONTHELPER() {
-        if (th.joinable()) th.join();
-    }
-};
+// The helper that builds the first atlas ahead; waited for by the first
+// use, and by the end of the run (EndDialogFontAhead).
+cThread& Helper() {
+    static cThread th("thDialogFont");
+    return th;
+}
 
-FONTHELPER& Helper() {
-    static FONTHELPER h;
-    return h;
+unsigned BuildAhead(void*) {
+    BuildFirstAtlas(Font(), true);
+    return 1;
 }
 
 }  // namespace
 
 void PrepareDialogFontAhead() {
-    FONTHELPER& h = Helper();
-    if (h.th.joinable() || Font().lpAtlas) return;
-    h.th = std::thread([] { BuildFirstAtlas(Font()); });
+    cThread& th = Helper();
+    if (th.IsRunning() || Font().lpAtlas) return;
+    th.Start(BuildAhead, nullptr);
+}
+
+bool EndDialogFontAhead() {
+    cThread& th = Helper();
+    if (!th.IsRunning()) return true;
+    // The build is short work with no place to stop in it.
+    th.Exit(FONT_HELPER_EXIT_POLLS);
+    return !th.IsRunning();
 }
 
 ImFontAtlas* GetDialogFontAtlas() {
-    FONTHELPER& h = Helper();
-    if (h.th.joinable()) h.th.join();
+    Helper().Wait();
     DIALOGFONT& f = Font();
-    if (!f.lpAtlas) BuildFirstAtlas(f);
+    if (!f.lpAtlas) BuildFirstAtlas(f, false);
     return f.lpAtlas;
 }
 

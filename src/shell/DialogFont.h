@@ -18,6 +18,10 @@ ImFontAtlas* GetDialogFontAtlas();
 // first dialog of the run does not wait for it (the program calls it once,
 // early in its start-up). The first use of the font waits for the helper.
 void PrepareDialogFontAhead();
+// Tells that helper to quit and waits for it, if it runs. Every end of the
+// run calls it before anything the helper reads (the mapped font, the logs)
+// is released. False when it did not end (it was left running).
+bool EndDialogFontAhead();
 
 // Notes the characters of a UTF-8 text as needed; true when one of them is
 // not in the atlas yet (RebuildDialogFont then adds them).

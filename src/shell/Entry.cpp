@@ -91,6 +91,20 @@ void ChooseVideoDriver() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, pszDisplay && *pszDisplay ? "x11" : "offscreen");
 }
 
+// The helpers of the start end with the run: every way out of GameEntry
+// waits for them, before the objects they read (static ones, released once
+// the program returns) go.
+struct cStartHelpersEnd {
+    cStartHelpersEnd() = default;
+    cStartHelpersEnd(const cStartHelpersEnd&) = delete;
+    cStartHelpersEnd& operator=(const cStartHelpersEnd&) = delete;
+    ~cStartHelpersEnd() {
+        // A helper left running could still read them: the process ends
+        // without its destructors.
+        if (!EndDialogFontAhead()) std::quick_exit(GAME_EXIT_FAILED);
+    }
+};
+
 // What the start set up, released when it ends before the game runs.
 void ReleaseStart(bool bWindow) {
     if (bWindow) {
@@ -130,6 +144,7 @@ int EndStartOnSignal(bool bWindow) {
 }  // namespace
 
 int GameEntry(int argc, char** argv) {
+    const cStartHelpersEnd helpersEnd;
     // First of all: from here to the end a termination signal asks for a
     // close and never ends the process on the spot (SDL is told below to
     // leave the signals to the program). A close that the run cannot carry
@@ -173,7 +188,12 @@ int GameEntry(int argc, char** argv) {
 
     InitECLog(0, "EC_Game.txt");
     std::string strReport = FsCurrentDirectory() + "/Report_Game.txt";
-    if (!InitReport(strReport.c_str())) return GAME_EXIT_FAILED;
+    // A report that cannot be made ends the run at once (InitReport says why
+    // on standard error).
+    if (!InitReport(strReport.c_str())) {
+        ReleaseStart(false);
+        return GAME_EXIT_FAILED;
+    }
     WriteReport("App : ver %s", DATA_VERSION_TEXT);
     WriteSystemReport();
     if (StartStopsAt("logs")) return EndStartOnSignal(false);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 std::FILE* TraceFile() {
     static std::FILE* const fp = [] {
         const char* psz = std::getenv("MOSSGROVE_FRAME_TRACE");
-        return psz && *psz ? std::fopen(psz, "w") : nullptr;
+        return psz && *psz ? FsOpenHost(psz, "w") : nullptr;
     }();
     return fp;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "foundation/Log.h"
+#include "platform/FileSystem.h"
 #include "shell/InputDevice.h"
 #include "shell/KeyState.h"
 #include "shell/MainWindow.h"
@@ -82,7 +83,9 @@ bool IsScriptKeyHeld(const std::vector<SCRIPTKEY>& vKeys, unsigned nFrame, int n
 
 bool InstallInputScript(const char* pszPath) {
     std::string strText, strError;
-    FILE* fp = std::fopen(pszPath, "rb");
+    // Only a regular file is read: a pipe would hold the start, a folder
+    // would read as an empty script.
+    FILE* fp = FsOpenHost(pszPath, "rb");
     if (fp) {
         char buf[4096];
         size_t n;

@@ -15,6 +15,7 @@
 #include "graphics/ImageSurfaces.h"
 #include "platform/Clock.h"
 #include "platform/CloseRequest.h"
+#include "platform/FileSystem.h"
 #include "play/PlayContext.h"
 #include "play/PlayScene.h"
 #include "project/GameState.h"
@@ -167,7 +168,7 @@ int PlayWaitFrame() {
 
 bool OpenPlayTrace(const char* pszPath) {
     if (fpTrace) std::fclose(fpTrace);
-    fpTrace = std::fopen(pszPath, "wb");
+    fpTrace = FsOpenHost(pszPath, "wb");
     return fpTrace != nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "platform/FileSystem.h"
 #include "platform/Presenter.h"
 
 void WriteSnapshotIfAsked() {
@@ -16,7 +17,7 @@ void WriteSnapshotIfAsked() {
         WriteReport("snapshot: no frame was presented");
         return;
     }
-    FILE* fp = std::fopen(pszPath, "wb");
+    FILE* fp = FsOpenHost(pszPath, "wb");
     if (!fp) {
         WriteReport("snapshot: %s cannot be written", pszPath);
         return;

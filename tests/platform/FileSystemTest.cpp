@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -183,6 +185,55 @@ TEST_F(FileSystemTest, ReadingRefusesAnyEntryThatIsNotARegularFileWithoutWaiting
                                               [&] { entry.Release(); }))
                 << "the read waited on the entry";
             EXPECT_FALSE(bRead);
+        }
+    }
+}
+
+// Every way of writing takes only a regular file, or makes one where there
+// is none: an entry of another kind in its place is refused at once and left
+// as it was (a pipe with nobody reading would otherwise hold the open for
+// good, a device would swallow what is written).
+TEST_F(FileSystemTest, WritingRefusesAnyEntryThatIsNotARegularFileWithoutWaiting)
+{
+    fs::create_directories(Host("Data"));
+    for (const char* pszMode : {"wb", "ab", "w+b", "a+b"}) {
+        SCOPED_TRACE(pszMode);
+        // A new file, and a file that is there.
+        for (int bThere : {0, 1}) {
+            fs::remove(Host("Data/plain.dat"));
+            if (bThere) Touch("Data/plain.dat", "x");
+            FILE* fp = FsOpen(Data("data\\plain.dat").c_str(), pszMode);
+            ASSERT_NE(fp, nullptr) << bThere;
+            EXPECT_EQ(std::fputs("yz", fp), 1);
+            EXPECT_EQ(fcntl(fileno(fp), F_GETFL) & O_NONBLOCK, 0) << "the stream writes as a blocking one";
+            std::fclose(fp);
+            std::ifstream in(Host("Data/plain.dat"), std::ios::binary);
+            const std::string strGot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // Writing empties the file first; appending keeps it.
+            EXPECT_EQ(strGot, bThere && pszMode[0] == 'a' ? "xyz" : "yz") << bThere;
+        }
+        for (eSpecialEntry e : {SPECIAL_FOLDER, SPECIAL_PIPE, SPECIAL_PIPE_IDLE_WRITER, SPECIAL_SOCKET, SPECIAL_DEVICE}) {
+            SCOPED_TRACE(SpecialEntryName(e));
+            cSpecialEntry entry(e, Host("Data/Odd.dat"));
+            ASSERT_TRUE(entry.Made());
+            struct stat before;
+            ASSERT_EQ(lstat(Host("Data/Odd.dat").c_str(), &before), 0);
+            FILE* fp = nullptr;
+            // A writer waiting on the pipe goes on once a reader comes.
+            int fdReader = -1;
+            EXPECT_TRUE(ReturnsWithoutWaiting([&] { fp = FsOpen(Data("data\\odd.dat").c_str(), pszMode); },
+                                              [&] {
+                                                  if (fdReader < 0)
+                                                      fdReader = open(Host("Data/Odd.dat").c_str(), O_RDONLY | O_NONBLOCK);
+                                              }))
+                << "the open waited on the entry";
+            EXPECT_EQ(fp, nullptr);
+            if (fp) std::fclose(fp);
+            if (fdReader >= 0) close(fdReader);
+            struct stat after;
+            ASSERT_EQ(lstat(Host("Data/Odd.dat").c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode) << "the entry is left as it was";
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the entry is left as it was";
         }
     }
 }

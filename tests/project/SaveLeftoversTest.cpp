@@ -2,8 +2,18 @@
 // removed at start; nothing else there is touched.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "foundation/Log.h"
 #include "foundation/Record.h"
+#include "platform/TextCodec.h"
 #include "project/SaveLeftovers.h"
+#include "support/ByteBuilder.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -65,6 +75,48 @@ TEST(SaveLeftovers, ASaveWritesItsTemporaryUnderTheNameTheStartRemoves) {
     EXPECT_EQ(CloseDataFile(fp), 1);
     EXPECT_FALSE(dir.Exists("user_data/story/Story01.dat.tmp"));
     EXPECT_TRUE(dir.Exists("user_data/story/Story01.dat"));
+}
+
+// A save's temporary name held by something that is not a regular file: the
+// save never opens it for writing (a pipe would hold it for good) and is
+// refused at once, the entry stays as it was, and the start names it in the
+// report instead of removing it.
+TEST(SaveLeftovers, ATemporaryNameHeldByWhatIsNotAFileRefusesTheSaveAndIsNamedAtStart) {
+    for (eSpecialEntry e : {SPECIAL_FOLDER, SPECIAL_PIPE, SPECIAL_PIPE_IDLE_WRITER, SPECIAL_SOCKET, SPECIAL_DEVICE}) {
+        SCOPED_TRACE(SpecialEntryName(e));
+        cTempDir dir;
+        ASSERT_TRUE(InitReport("Report_Game.txt"));
+        cSpecialEntry entry(e, dir.File("user_data/free/m01.rkg.tmp"));
+        ASSERT_TRUE(entry.Made());
+        struct stat before;
+        ASSERT_EQ(lstat(dir.File("user_data/free/m01.rkg.tmp").c_str(), &before), 0);
+        cDataFile* fp = nullptr;
+        // A writer that waits on the pipe goes on once a reader comes.
+        int fdReader = -1;
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { fp = CreateDataFile("user_data\\free\\m01.rkg"); },
+                                          [&] {
+                                              if (fdReader < 0)
+                                                  fdReader = open(dir.File("user_data/free/m01.rkg.tmp").c_str(),
+                                                                  O_RDONLY | O_NONBLOCK);
+                                          }))
+            << "the save waited on the entry";
+        EXPECT_EQ(fp, nullptr);
+        if (fp) CloseDataFile(fp);
+        if (fdReader >= 0) close(fdReader);
+        EXPECT_FALSE(dir.Exists("user_data/free/m01.rkg"));
+
+        EXPECT_EQ(RemoveSaveLeftovers(), 0);
+        struct stat after;
+        ASSERT_EQ(lstat(dir.File("user_data/free/m01.rkg.tmp").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "the entry is left as it was";
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the entry is left as it was";
+        auto v = ReadHostFile(dir.File("Report_Game.txt"));
+        const std::string strReport(v.begin(), v.end());
+        EXPECT_NE(strReport.find("user_data\\free\\m01.rkg.tmp : " +
+                                 SjisToUtf8("保存の一時ファイルの名前をファイルでないものが使っています")),
+                  std::string::npos)
+            << strReport;
+    }
 }
 
 }  // namespace

@@ -241,4 +241,24 @@ TEST_F(CloseDuringStartInAWindow, ASignalWhileTheDrawingModeDialogWaitsEndsTheSt
     EXPECT_NE(LastLine(s).find("the start-up ended on a termination signal"), std::string::npos) << s;
 }
 
+// The dialogs' font is built on a helper beside the start, from the font
+// file it maps. A signal while the helper is in the middle of it ends the
+// start as a close, and the run waits for the helper before anything it
+// reads goes: no crash, no sanitizer report, status 0.
+TEST_F(CloseDuringStartInAWindow, ASignalWhileTheDialogFontIsBuiltEndsTheRunAfterItsHelper) {
+    std::vector<std::string> vEnv = HoldEnv("dialog-font", dir.File("note.txt"));
+    for (const std::string& s : Env()) vEnv.push_back(s);
+    cGameProcess run(strExe, {}, vEnv, "run");
+    ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "dialog-font", run)) << "the helper never stood mid-build\n"
+                                                                       << run.Err();
+    run.Terminate();
+    EXPECT_EQ(run.Wait(60), 0) << run.Err();
+    EXPECT_EQ(run.Err(), "");
+    // Once the logs were there, they end on the close.
+    if (fs::exists(dir.File("Report_Game.txt"))) {
+        const std::string s = ReadText(dir.File("Report_Game.txt"));
+        EXPECT_EQ(LastLine(s).rfind("App : end after ", 0), 0u) << s;
+    }
+}
+
 }  // namespace
