@@ -60,12 +60,3 @@ const cSwordPart& cSwordType::GetPart(int i) const {
     if (i >= 0 && i < GetPartCount()) return m_vPart[i];
     return partEmpty;
 }
-
-int cSwordType::GetTotalTime() const {
-    int64_t nSum = 0;
-    for (const cSwordPart& part : m_vPart) {
-        nSum += part.m_nTime;
-        if (nSum >= 9999) return 9999;
-    }
-    return static_cast<int>(std::max<int64_t>(nSum, 0));
-}
