@@ -1,8 +1,6 @@
 // Sword types: fields by data version.
 #include "project/SwordType.h"
 
-#include <algorithm>
-
 void cSwordPart::RegisterFields(int nVer) {
     ClearFieldTable();
     AddField4(&m_nOffsetX);
