@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "project/Paths.h"
+#include "stage/StageLoader.h"
 
 namespace {
 
@@ -75,19 +76,11 @@ DATALOADREPORTFN fnDataLoadReport = nullptr;
 
 void SetDataLoadReporter(DATALOADREPORTFN fn) { fnDataLoadReport = fn; }
 
-std::string FormatDataLoadFailure(const char* pszPath) {
-    if (bFileVerErr)
-        return FormatBounded(FORMAT_BUFFER_SIZE,
-                             "%s の読み込みに失敗しました！\nソフトより上位のバージョンのファイルは使用できません。", pszPath);
-    return FormatBounded(FORMAT_BUFFER_SIZE, "%s の読み込みに失敗しました！", pszPath);
-}
-
 void ReportDataLoadFailure(const char* pszPath) {
-    std::string strText = FormatDataLoadFailure(pszPath);
     if (fnDataLoadReport)
-        fnDataLoadReport(strText.c_str());
+        fnDataLoadReport(FormatLoadFailure(pszPath).c_str());
     else
-        WriteReportErr("%s", strText.c_str());
+        ReportLoadFailure(pszPath);
 }
 
 void cDatabase::RegisterFields(int nVer) {

@@ -1,8 +1,6 @@
 // Sword types: fields by data version.
 #include "project/SwordType.h"
 
-#include <algorithm>
-
 void cSwordPart::RegisterFields(int nVer) {
     ClearFieldTable();
     AddField4(&m_nOffsetX);
@@ -59,13 +57,4 @@ const cSwordPart& cSwordType::GetPart(int i) const {
     }();
     if (i >= 0 && i < GetPartCount()) return m_vPart[i];
     return partEmpty;
-}
-
-int cSwordType::GetTotalTime() const {
-    int64_t nSum = 0;
-    for (const cSwordPart& part : m_vPart) {
-        nSum += part.m_nTime;
-        if (nSum >= 9999) return 9999;
-    }
-    return static_cast<int>(std::max<int64_t>(nSum, 0));
 }

@@ -41,8 +41,6 @@ public:
     // type read with no parts never makes a caller index a missing element.
     const cSwordPart& GetPart(int i) const;
     int GetPartCount() const { return static_cast<int>(m_vPart.size()); }
-    // The sum of the part times in 1/10 s, limited to 9999.
-    int GetTotalTime() const;
 
     std::string m_strName;
     int32_t m_nReserved = 0;

@@ -248,7 +248,8 @@ void cSystemData::Read(cDataFile* fp) {
 
     if (nVer < DATA_VERSION) Upgrade(nVer);
     PadFixedLists();
-    if (m_nFont < 0 || m_nFont >= FONTNAME_COUNT) m_nFont = DEFAULT_FONT;
+    // The font index is kept as stored (a re-saved file keeps it); the face
+    // name is taken through GetFontName, which falls back on the default.
     ClampSceneBgm();
 }
 

@@ -119,6 +119,11 @@ void cSystemData::SetDefault() {
 
     SetMenu(m_vTitleMenu, {"はじめから", "つづきから", "チャレンジ", "フリー", "リプレイ", "オプション", "しゅうりょう"});
     SetMenu(m_vSaveMenu, {"セーブ", "オートセーブ", "もどる", "タイトルへ"});
+    // One entry per option id, the palette first. The layout older projects
+    // store ("BGM" .. "もどる" and an empty sixth label) gives the palette
+    // row no label and puts every other label one entry before its id, so
+    // the option screen would show each row with its neighbour's label; the
+    // screen still reads that layout (frontend/OptionScene.cpp).
     SetMenu(m_vOptionMenu, {"パレット", "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる"});
     m_vRankingModeText.assign({"手動登録（登録名入力）", "手動登録（登録名固定）", "自動登録（登録名入力）",
                                "自動登録（登録名固定）"});

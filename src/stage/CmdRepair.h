@@ -7,6 +7,10 @@ class cEdCmd;
 
 // Access to a command's parameters for the repairs: a missing entry reads
 // as 0 and is never written (only Resize grows the vector); sums saturate.
+// A repair that reaches past the end of a short list (only a hand-made or
+// damaged file has one) is deliberately not a checked-access error: that
+// error closes the game, over a list that the normalisation after the
+// repairs fits to its kind's count anyway.
 class cParamEdit {
 public:
     explicit cParamEdit(cEdCmd& cmd) : m_cmd(cmd) {}

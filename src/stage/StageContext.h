@@ -73,7 +73,11 @@ public:
 
     // False while the common palette is normalised: references into the
     // stage palette are then neither applied nor checked (they are checked
-    // when a stage is set up and at use).
+    // when a stage is set up and at use). Deliberately so: the common
+    // palette is read at start-up, before any stage, and checked against no
+    // stage every such reference would be reset (a common character's
+    // summon of stage entry 5 would summon entry 1 in every stage, a common
+    // block's stage item would be lost), whereas each stage holds its own.
     virtual bool ChecksStagePalette() const { return true; }
     // True when references of palette type nType are checked.
     bool ChecksPalette(int nType) const { return nType != PALETTE_STAGE || ChecksStagePalette(); }

@@ -8,6 +8,7 @@
 #include "foundation/Path.h"
 #include "foundation/Record.h"
 #include "foundation/StepHold.h"
+#include "foundation/Text.h"
 #include "foundation/Thread.h"
 #include "platform/CloseRequest.h"
 #include "platform/FileSystem.h"
@@ -147,9 +148,14 @@ int LoadStage(const char* path, int bFindLatest, cStage* lpHeader, cCharaData* l
     return LoadStageOn(thLoad, path, bFindLatest, lpHeader, lpHero);
 }
 
-void ReportLoadFailure(const std::string& name) {
+std::string FormatLoadFailure(const std::string& name) {
     if (bFileVerErr)
-        WriteReportErr("%s の読み込みに失敗しました！\nソフトより上位のバージョンのファイルは使用できません。", name.c_str());
-    else
-        WriteReportErr("%s の読み込みに失敗しました！", name.c_str());
+        return FormatBounded(FORMAT_BUFFER_SIZE,
+                             "%s の読み込みに失敗しました！\nソフトより上位のバージョンのファイルは使用できません。",
+                             name.c_str());
+    return FormatBounded(FORMAT_BUFFER_SIZE, "%s の読み込みに失敗しました！", name.c_str());
+}
+
+void ReportLoadFailure(const std::string& name) {
+    WriteReportErr("%s", FormatLoadFailure(name).c_str());
 }

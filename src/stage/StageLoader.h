@@ -24,5 +24,9 @@ int LoadStageOn(cThread& thread, const char* path, int bFindLatest, cStage* lpHe
 // when a file of version 174 or later does not end with the trailer.
 int CheckStageTrailer(const char* path);
 
-// The load-failure report of the database list loader.
+// The load-failure report of the database list loader: the report log and
+// an error box, with the newer-version text when the file was refused for
+// its version (bFileVerErr).
 void ReportLoadFailure(const std::string& name);
+// Its text.
+std::string FormatLoadFailure(const std::string& name);

@@ -9,6 +9,7 @@
 
 #include "ProjectTestUtil.h"
 #include "project/Database.h"
+#include "project/ProjectContext.h"
 #include "project/Paths.h"
 #include "platform/FileSystem.h"
 
@@ -197,7 +198,9 @@ TEST_F(DatabaseTest, SwordTypeWithNoPartsIsSafeToAsk) {
     const cSwordType& sw = db.m_vSwordType[0];
     EXPECT_EQ(sw.GetPartCount(), 0);
     EXPECT_EQ(sw.GetPart(0).m_nWidth, 0);
-    EXPECT_EQ(sw.GetTotalTime(), 0);
+    // The sword command's time is summed from no part times.
+    cProjectContext ctx(&db);
+    EXPECT_TRUE(ctx.SwordPartTimes(0).empty());
 }
 
 TEST_F(DatabaseTest, AnimationSetSlotRepairs) {

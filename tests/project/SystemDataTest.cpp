@@ -2,6 +2,7 @@
 // steps, the repairs of damaged values.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -260,7 +261,10 @@ TEST_F(SystemDataTest, DamagedValuesAreRepaired) {
     s.nTitleMenu = 2;
     cSystemData sys;
     ASSERT_TRUE(Load(854, s, sys));
-    EXPECT_EQ(sys.m_nFont, 60);
+    // The font index outside the 122 names is kept; the face falls back on
+    // the default one.
+    EXPECT_EQ(sys.m_nFont, 500);
+    EXPECT_STREQ(sys.GetFontName(), "ＭＳ Ｐゴシック");
     EXPECT_EQ(sys.m_vCarryOver.size(), 25u);
     ASSERT_EQ(sys.m_vSysText.size(), 29u);
     EXPECT_EQ(sys.m_vSysText[1], "b");
@@ -271,6 +275,30 @@ TEST_F(SystemDataTest, DamagedValuesAreRepaired) {
     EXPECT_EQ(sys.m_vSceneBgm, (cChkVector<int32_t>{0, 2, 0, 0}));
     EXPECT_EQ(sys.m_vRankingFlags[0].m_vKind.size(), 5u);
     EXPECT_EQ(sys.CountRankingKinds(1), 3);
+}
+
+TEST_F(SystemDataTest, AFontIndexOutsideTheNamesIsWrittenBackAsRead) {
+    for (int nFont : {122, -1, 500}) {
+        SYSFILE s;
+        s.mValue = {{"Font", nFont}};
+        cSystemData sys;
+        ASSERT_TRUE(Load(854, s, sys));
+        EXPECT_EQ(sys.m_nFont, nFont);
+        EXPECT_STREQ(sys.GetFontName(), "ＭＳ Ｐゴシック");
+        // Field 6 of the body: after the version word, the field count and
+        // five int32 fields.
+        std::vector<uint8_t> bytes = RecordBytes(sys);
+        ASSERT_GT(bytes.size(), 32u);
+        int32_t nStored = 0;
+        std::memcpy(&nStored, &bytes[28], 4);
+        EXPECT_EQ(nStored, nFont);
+    }
+    // The last name is still taken.
+    SYSFILE s;
+    s.mValue = {{"Font", 121}};
+    cSystemData sys;
+    ASSERT_TRUE(Load(854, s, sys));
+    EXPECT_STREQ(sys.GetFontName(), "Sydnie");
 }
 
 TEST_F(SystemDataTest, TruncatedFileFails) {

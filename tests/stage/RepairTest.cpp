@@ -411,6 +411,12 @@ TEST_F(Repair, SwordTimeIsTheSumOfItsParts) {
     sword.Normalize();
     EXPECT_EQ(sword.m_pShot->m_nType, 0);
     EXPECT_EQ(sword.m_nTime, 9999);
+    // The limit holds after each addition: 9000, 9900, 9999, then 8999
+    // (not 10400 - 1000).
+    ctx.mapSwordTimes[1] = {9000, 900, 500, -1000};
+    sword.m_pShot->m_nType = 1;
+    sword.Normalize();
+    EXPECT_EQ(sword.m_nTime, 8999);
 }
 
 TEST_F(Repair, PaletteReferencesOfCommands) {

@@ -844,6 +844,31 @@ TEST_F(StageFile, InheritedItemCommandsAreOneSharedCopy) {
     nFileVer = DATA_VERSION;
 }
 
+// A data file that failed to load is reported with its name, and with the
+// newer-version text only when it was refused for its version.
+TEST_F(StageFile, LoadFailureReportNamesTheFileAndANewerVersion) {
+    cTempDir dir;
+    cByteBuilder current;
+    current.U32(DATA_VERSION).I32(0);
+    ASSERT_TRUE(current.WriteFile(dir.File("current.dat")));
+    cByteBuilder newer;
+    newer.U32(DATA_VERSION + 1).I32(0);
+    ASSERT_TRUE(newer.WriteFile(dir.File("newer.dat")));
+
+    cDataFile* fp = OpenDataFile("current.dat");
+    ASSERT_NE(fp, nullptr);
+    CloseDataFile(fp);
+    EXPECT_EQ(OpenDataFile("missing.dat"), nullptr);
+    ReportLoadFailure("missing.dat");
+    EXPECT_EQ(OpenDataFile("newer.dat"), nullptr);
+    ReportLoadFailure("newer.dat");
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].strText, "missing.dat の読み込みに失敗しました！");
+    EXPECT_EQ(boxes.Boxes()[1].strText,
+              "newer.dat の読み込みに失敗しました！\nソフトより上位のバージョンのファイルは使用できません。");
+    nFileVer = DATA_VERSION;
+}
+
 // The player is told why a stage that would take too much memory cannot be
 // read; the next unreadable stage gets the plain message again.
 TEST_F(StageFile, LoadStageSaysWhenAStageWouldTakeTooMuchMemory) {
