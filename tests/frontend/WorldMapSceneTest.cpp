@@ -83,7 +83,9 @@ TEST(WorldMapSprite, SecondTileOnFrames41To80) {
     };
     for (const auto& c : acase) {
         EXPECT_EQ(NextMapSpriteFrame(c.nFrame), c.nNext) << c.nFrame;
-        if (c.nFrame > 0) EXPECT_EQ(MapSpriteShift(c.nFrame), c.nShift) << c.nFrame;
+        if (c.nFrame > 0) {
+            EXPECT_EQ(MapSpriteShift(c.nFrame), c.nShift) << c.nFrame;
+        }
     }
     // A whole cycle from the start: 40 frames of each tile.
     int n = 0, nSecond = 0;
