@@ -68,11 +68,12 @@ bool OperateFlow(cCharaBase* pOwner, size_t nIndex, int nOp, bool bOwn) {
         break;
     case FLOWOP_DELETE:
         // Another character's flow goes at once, so its own event firing
-        // cannot start it once more. A flow of the character itself, or of
-        // one whose runs are being walked (a target that is the character
-        // itself, a flow started from the owner's own step), cannot go now
-        // without moving a run under the walk: it stops now, as an end does,
-        // and goes when its owner's flow step is over.
+        // cannot start it once more. A flow of the character itself cannot
+        // go now without moving a run under the walk: it stops now, as an
+        // end does, and goes when its owner's flow step is over. A mend: so
+        // does another character's flow while its runs are being walked (a
+        // flow of it started from its own step deletes through a target),
+        // where removing it at once would free the run being stepped.
         if (!bOwn && !pOwner->IsWalkingRuns()) {
             pOwner->RemoveFlow(static_cast<int>(nIndex));
             return true;
