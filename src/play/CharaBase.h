@@ -154,6 +154,10 @@ public:
     // up alike until it changes one: this gives its run a copy of that one
     // flow (cFlowRun::m_pOwnFlow) and points the run's commands at it.
     cFlow* OwnFlow(size_t nIndex);
+    // Puts the flows the character changed (its runs' own copies) into its
+    // list, which becomes its own: what is kept of the character beyond its
+    // play (the hero carried over to the next stage) holds its changes.
+    void FoldOwnFlows();
     // The command of a run of pFlow (found among the runs when pFlow is not
     // one of them) in the character's own copy of its flow (OwnFlow). A run
     // that is none of the character's gets its command where it lies.

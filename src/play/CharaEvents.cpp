@@ -380,6 +380,21 @@ cFlow* cCharaBase::OwnFlow(size_t nIndex) {
     return run.m_pOwnFlow.get();
 }
 
+void cCharaBase::FoldOwnFlows() {
+    const bool bAny = std::any_of(m_vecFlowRun.begin(), m_vecFlowRun.end(),
+                                  [](const cFlowRun& run) { return run.m_pOwnFlow != nullptr; });
+    if (!bAny) return;
+    cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Edit();
+    for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
+        cFlowRun& run = m_vecFlowRun[i];
+        if (run.m_pOwnFlow && i < vFlow.size()) vFlow[i] = *run.m_pOwnFlow;
+        run.m_pOwnFlow.reset();
+    }
+    // Nothing of what Edit handed out is kept: the runs read the list.
+    m_Data.m_vFlow.Seal();
+    RelinkFlowRuns();
+}
+
 cEdCmd* cCharaBase::OwnCmd(const cFlowRun* pFlow, const cCmdRun* pRun) {
     if (!pRun) return nullptr;
     // Where the run lies: its flow's index and its place among the runs.

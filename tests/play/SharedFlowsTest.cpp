@@ -28,6 +28,9 @@
 #include "play/PlayHarness.h"
 #include "play/PlayScene.h"
 #include "play/SharedFlows.h"
+#include "project/ProjectContext.h"
+#include "project/Progress.h"
+#include "project/SystemData.h"
 #include "stage/CmdVocabulary.h"
 #include "stage/StageLoader.h"
 #include "support/TempDir.h"
@@ -199,6 +202,35 @@ TEST_F(SharedFlows, AnArrangeChangesOnlyItsCharactersCommand) {
     Run(b);
     EXPECT_EQ(b->m_Data.m_vFlow.Body(), c->m_Data.m_vFlow.Body());
     EXPECT_EQ(OwnFlows(b), 0u);
+}
+
+// The hero's changes to its flows are carried over to the next stage with
+// its flows: the changed flow goes back into the hero's list (a list of its
+// own), whose runs then read it; the characters keep sharing theirs.
+TEST_F(SharedFlows, TheHerosChangedFlowsAreCarriedOverWithTheirChanges) {
+    cPlayHarness h(ROOM);
+    Start(h, {Flow({Cmd(CMD_ARRANGE, {{0, CMD_GRAPHIC}, {1, 0}, {2, 0}, {3, 0}, {4, 1}}, 0),
+                    Cmd(CMD_GRAPHIC, {{0, 1}, {1, 3}})})},
+          true);
+    cHero& hero = h.Hero();
+    h.Progress().m_vCommonVar.At(1) = 7;
+    Run(&hero);
+    ASSERT_EQ(FlowOf(&hero, 0).m_vCmd[1].m_vParam[1], 7);
+    const cChkVector<uint8_t> vKept = recSystem.m_vCarryOver;
+    recSystem.m_vCarryOver.assign(PROGRESS_CARRY_FLAGS, 0);
+    recSystem.m_vCarryOver[CARRY_FLOWS] = 1;
+    h.Stage().m_bSaveCarryOver = 1;
+    h.Scene().NextSceneAfterClear();
+    recSystem.m_vCarryOver = vKept;
+    ASSERT_FALSE(h.Progress().m_vSaveChara.empty());
+    const cFlowList& carried = h.Progress().m_vSaveChara[0].m_recChara.m_vFlow;
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(carried.Get()[0].m_vCmd[1].m_vParam[1], 7);
+    EXPECT_EQ(hero.m_Data.m_vFlow.Get()[0].m_vCmd[1].m_vParam[1], 7);
+    EXPECT_EQ(OwnFlows(&hero), 0u);
+    ExpectLinked(&hero);
+    EXPECT_EQ(FlowOf(a, 0).m_vCmd[1].m_vParam[1], 3);
+    EXPECT_EQ(a->m_Data.m_vFlow.Body(), Placed(h).Body());
 }
 
 // The stage clear by path keeps the path's stored form (extension taken
