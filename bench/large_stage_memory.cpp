@@ -13,8 +13,21 @@
 // report), min, median and max of a few runs. Last a line per aim, met or
 // missed; every aim is also a ratio taken in this run.
 //
+// Then the same 10,000 placements as a crowd that changes its flows (acting
+// while out of range, so off the screen): the
+// first flow of each character fires every step and begins with an arrange
+// of its shot's speed (to a value the shot does not hold), so every
+// character changes one of its 40 flows at its first step. For it: the
+// longest of its first frames, how many characters hold a flow of their own,
+// and the real program's peak memory over its first frames.
+//
 //   bench_large_stage_memory [--keep FILE] [--runs N] [build folder]
+//   bench_large_stage_memory --write N FILE
+//   bench_large_stage_memory --write-arranging N FILE
 // --keep FILE copies the 10,000-placement stage file to FILE (to play it);
+// --write writes the stage of N placements to FILE and does nothing else
+// (stages to play under a memory limit), --write-arranging the same for the
+// crowd that changes its flows;
 // the build folder (default: the folder above this program) holds the
 // program and tools/mkdemo for the real program's figures.
 #include <malloc.h>
@@ -38,6 +51,7 @@
 #include "play/Chara.h"
 #include "play/PlayScene.h"
 #include "play/PlaySetStage.h"
+#include "flow/ValueOp.h"
 #include "stage/CmdVocabulary.h"
 #include "stage/Stage.h"
 #include "stage/StageLoader.h"
@@ -47,6 +61,10 @@ namespace {
 constexpr int FLOWS = 40, CMDS = 8;
 constexpr int SIZES[] = {1000, 5000, 10000};
 constexpr int SIZE_COUNT = 3;
+constexpr int ARRANGING = 10000;      // the crowd that changes its flows
+constexpr int ARRANGE_FRAMES = 30;    // frames of play timed after the opening
+constexpr int PROGRAM_FRAMES = 120;   // the program's frames on it: the opening and some play
+constexpr int SHOT_SPEED_FIELD = 18;  // the shot's speed among its arrangeable fields
 
 // <chrono> cannot be used with the Shift-JIS execution character set.
 double Now() {
@@ -91,7 +109,7 @@ double Median(std::vector<double> v) {
 double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 double Max(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
-void BuildStage(cStage& st, int nPlaced) {
+void BuildStage(cStage& st, int nPlaced, bool bArrange = false) {
     st.m_nWidth = 2000;
     st.m_nHeight = 100;
     cCharaData hero;
@@ -113,11 +131,31 @@ void BuildStage(cStage& st, int nPlaced) {
     }
     st.m_vCharaPalette.resize(2);
     st.m_vCharaPalette[1].m_vFlow.assign(FLOWS, flow);
+    if (bArrange) {
+        // Flow 0 fires every step: its shot's speed := character variable 1
+        // (0), where the shot holds 100.
+        cFlow& first = st.m_vCharaPalette[1].m_vFlow[0];
+        first.m_nTrigger = TRIGGER_ALWAYS;
+        first.m_vCond.clear();
+        cEdCmd arrange;
+        arrange.m_nKind = CMD_ARRANGE;
+        arrange.m_vParam.assign(static_cast<size_t>(GetCmdParamCount(false, CMD_ARRANGE)), 0);
+        arrange.m_vParam[0] = CMD_SHOT;
+        arrange.m_vParam[1] = SHOT_SPEED_FIELD;
+        arrange.m_vParam[2] = VALOP_SET;
+        arrange.m_vParam[3] = 2;   // a character variable
+        arrange.m_vParam[4] = 1;
+        first.m_vCmd.insert(first.m_vCmd.begin(), arrange);
+        first.m_vCmd[1].m_pShot->m_nSpeed = 100;
+    }
     cCharaData placed;
     placed.m_nGraphic = 5;
     placed.m_nInheritType = PALETTE_STAGE;
     placed.m_nInheritNum = 1;
     placed.m_vInheritFlag[CHARA_FLOW_GROUP] = 1;
+    // The arranging crowd acts while out of range: every character off the
+    // screen steps its flows from the first frame.
+    if (bArrange) placed.m_nActRule = ACTRULE_WHEN_OUT;
     for (int i = 0; i < nPlaced; i++) {
         placed.m_nX = static_cast<int16_t>(i % 2000);
         placed.m_nY = static_cast<int16_t>(i / 2000);
@@ -125,7 +163,9 @@ void BuildStage(cStage& st, int nPlaced) {
     }
 }
 
-std::string StageFile(int nPlaced) { return "crowd" + std::to_string(nPlaced) + ".stg4"; }
+std::string StageFile(int nPlaced, bool bArrange = false) {
+    return (bArrange ? "arrange" : "crowd") + std::to_string(nPlaced) + ".stg4";
+}
 
 // What one start of a stage measured.
 struct START {
@@ -136,11 +176,14 @@ struct START {
     double dPeakAddedMb = 0;  // peak resident above the resident memory before the start
     long nShared = 0;         // characters sharing the first placement's flows
     double dBudgetMb = 0, dEstimateMb = 0;
+    double dMaxFrameMs = 0;   // the longest of the frames after the first (the arranging crowd)
+    double dPeakMb = 0;       // the process's peak resident memory by then
+    long nOwnFlows = 0;       // characters reading a flow of their own
     int bOk = 0;
 };
 
 // Loads and starts the stage of nPlaced placements in this process.
-START StartHere(int nPlaced) {
+START StartHere(int nPlaced, bool bArrange) {
     START r;
     const long nBefore = StatusKb("VmRSS");
     ResetPeak();
@@ -148,7 +191,7 @@ START StartHere(int nPlaced) {
     static cStage header;
     static cCharaData heroDef;
     const double t0 = Now();
-    if (!LoadStageOn(th, StageFile(nPlaced).c_str(), 0, &header, &heroDef)) return r;
+    if (!LoadStageOn(th, StageFile(nPlaced, bArrange).c_str(), 0, &header, &heroDef)) return r;
     r.dLoadMs = (Now() - t0) * 1e3;
     r.dLoadAddedMb = static_cast<double>(StatusKb("VmRSS") - nBefore) / 1024.0;
     r.dLoadPeakMb = static_cast<double>(StatusKb("VmHWM")) / 1024.0;
@@ -176,6 +219,19 @@ START StartHere(int nPlaced) {
     r.dSetUpMb = (HeapInUse() - dHeap) / (1024.0 * 1024.0);
     if (pRun->ctx.lstChara.empty()) return r;
     r.nShared = pRun->ctx.lstChara.front()->m_Data.m_vFlow.Holders();
+    if (bArrange) {
+        // The stage's opening first, then the frames of play.
+        for (int i = 0; i < 600 && pScene->m_nState != PLAYSTATE_PLAY; i++) pScene->Run();
+        for (int f = 0; f < ARRANGE_FRAMES; f++) {
+            const double t = Now();
+            pScene->Run();
+            r.dMaxFrameMs = std::max(r.dMaxFrameMs, (Now() - t) * 1e3);
+        }
+        for (const auto& c : pRun->ctx.lstChara)
+            r.nOwnFlows += std::any_of(c->m_vecFlowRun.begin(), c->m_vecFlowRun.end(),
+                                       [](const cFlowRun& run) { return run.m_pOwnFlow != nullptr; });
+        r.dPeakMb = static_cast<double>(StatusKb("VmHWM")) / 1024.0;
+    }
     std::vector<double> vRetry;
     for (int i = 0; i < 3; i++) {
         const double t2 = Now();
@@ -188,7 +244,7 @@ START StartHere(int nPlaced) {
 }
 
 // The same in a child process, so that each start begins from a fresh heap.
-START StartInChild(int nPlaced) {
+START StartInChild(int nPlaced, bool bArrange = false) {
     START r;
     int fd[2];
     if (pipe(fd) != 0) return r;
@@ -197,7 +253,7 @@ START StartInChild(int nPlaced) {
     if (pid < 0) return r;
     if (pid == 0) {
         close(fd[0]);
-        const START s = StartHere(nPlaced);
+        const START s = StartHere(nPlaced, bArrange);
         ssize_t n = write(fd[1], &s, sizeof s);
         _exit(n == static_cast<ssize_t>(sizeof s) ? 0 : 1);
     }
@@ -229,7 +285,8 @@ double FirstFrameMoment(const std::string& strDir) {
 // frame: its peak resident memory and the time from its start to its first
 // frame.
 bool RunProgram(const std::string& strExe, const std::string& strDir, const std::string& strStage, double* pPeakMb,
-                double* pFirstMs) {
+                double* pFirstMs, int nFrames = 1) {
+    const std::string strFrames = std::to_string(nFrames);
     std::remove((strDir + "/Report_Game.txt").c_str());
     std::fflush(stdout);
     const double t0 = Now();
@@ -240,7 +297,8 @@ bool RunProgram(const std::string& strExe, const std::string& strDir, const std:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-        execl(strExe.c_str(), strExe.c_str(), strStage.c_str(), "--close-after-frames", "1", static_cast<char*>(nullptr));
+        execl(strExe.c_str(), strExe.c_str(), strStage.c_str(), "--close-after-frames", strFrames.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int nStatus = 0;
@@ -262,6 +320,12 @@ int main(int argc, char** argv) {
     int nRuns = 3;
     fs::path bin;
     for (int i = 1; i < argc; i++) {
+        if ((std::strcmp(argv[i], "--write") == 0 || std::strcmp(argv[i], "--write-arranging") == 0) && i + 2 < argc) {
+            nDataVer = DATA_VERSION;
+            auto p = std::make_unique<cStage>();
+            BuildStage(*p, std::max(0, std::atoi(argv[i + 1])), argv[i][7] == '-');
+            return p->Save(argv[i + 2]) ? 0 : 1;
+        }
         if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) pszKeep = argv[++i];
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) nRuns = std::max(1, std::atoi(argv[++i]));
         else bin = argv[i];
@@ -281,18 +345,30 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    {
+        auto p = std::make_unique<cStage>();
+        BuildStage(*p, ARRANGING, true);
+        if (!p->Save(StageFile(ARRANGING, true).c_str())) {
+            std::printf("save failed\n");
+            return 1;
+        }
+    }
     const long nFileBytes = static_cast<long>(fs::file_size(StageFile(10000)));
     std::printf("stage file: %.2f MB, 10000 placements each taking %d flows of %d commands\n",
                 static_cast<double>(nFileBytes) / 1e6, FLOWS, CMDS);
 
     // Starts in processes of their own, the sizes interleaved.
-    std::vector<START> aStart[SIZE_COUNT];
-    for (int r = 0; r < nRuns; r++)
+    std::vector<START> aStart[SIZE_COUNT], vArrange;
+    for (int r = 0; r < nRuns; r++) {
         for (int s = 0; s < SIZE_COUNT; s++) {
             const START st = StartInChild(SIZES[s]);
             if (st.bOk) aStart[s].push_back(st);
             else std::printf("N %d: the start failed\n", SIZES[s]);
         }
+        const START st = StartInChild(ARRANGING, true);
+        if (st.bOk) vArrange.push_back(st);
+        else std::printf("arranging N %d: the start failed\n", ARRANGING);
+    }
     double adFirst[SIZE_COUNT] = {}, adRetry[SIZE_COUNT] = {}, adMb[SIZE_COUNT] = {};
     for (int s = 0; s < SIZE_COUNT; s++) {
         const std::vector<START>& v = aStart[s];
@@ -318,17 +394,40 @@ int main(int argc, char** argv) {
                     v.front().dBudgetMb / 1.048576);
     }
 
+    std::vector<double> vArrFrame, vArrPeak, vArrFirst;
+    long nArrOwn = 0;
+    for (const START& st : vArrange) {
+        vArrFrame.push_back(st.dMaxFrameMs);
+        vArrPeak.push_back(st.dPeakMb);
+        vArrFirst.push_back(st.dFirstMs);
+        nArrOwn = st.nOwnFlows;
+    }
+    if (!vArrange.empty())
+        std::printf("arranging N %5d: first start %7.1f ms; the longest of the next %d frames %6.1f / %6.1f / %6.1f ms "
+                    "(min / median / max of %zu); characters reading a flow of their own %ld; peak resident of the "
+                    "process %6.1f MB (median)\n",
+                    ARRANGING, Median(vArrFirst), ARRANGE_FRAMES, Min(vArrFrame), Median(vArrFrame), Max(vArrFrame),
+                    vArrange.size(), nArrOwn, Median(vArrPeak));
+
     // The real program, on a copy of the demo with the stages in it.
     const std::string strExe = (bin / "mossgrove").string(), strTool = (bin / "tools" / "mkdemo").string();
     const std::string strDemo = std::string(szDir) + "/demo";
-    std::vector<double> aPeak[SIZE_COUNT], aFirst[SIZE_COUNT];
+    std::vector<double> aPeak[SIZE_COUNT], aFirst[SIZE_COUNT], vArrProgPeak;
     bool bProgram = fs::exists(strExe) && fs::exists(strTool) &&
                     std::system(("\"" + strTool + "\" \"" + strDemo + "\" >/dev/null").c_str()) == 0;
     if (bProgram) {
         for (int nPlaced : SIZES)
             fs::copy_file(StageFile(nPlaced), strDemo + "/data/stg4/" + StageFile(nPlaced) + "_000",
                           fs::copy_options::overwrite_existing, ec);
-        for (int r = 0; r < nRuns; r++)
+        fs::copy_file(StageFile(ARRANGING, true), strDemo + "/data/stg4/" + StageFile(ARRANGING, true) + "_000",
+                      fs::copy_options::overwrite_existing, ec);
+        for (int r = 0; r < nRuns; r++) {
+            double dPeak = 0, dFirst = 0;
+            if (RunProgram(strExe, strDemo, "data\\stg4\\" + StageFile(ARRANGING, true), &dPeak, &dFirst,
+                           PROGRAM_FRAMES))
+                vArrProgPeak.push_back(dPeak);
+            else
+                std::printf("arranging N %d: the program's run failed\n", ARRANGING);
             for (int s = 0; s < SIZE_COUNT; s++) {
                 double dPeak = 0, dFirst = 0;
                 const std::string strStage = "data\\stg4\\" + StageFile(SIZES[s]);
@@ -339,11 +438,16 @@ int main(int argc, char** argv) {
                     std::printf("N %d: the program's run failed\n", SIZES[s]);
                 }
             }
+        }
         for (int s = 0; s < SIZE_COUNT; s++)
             std::printf("program, N %5d: peak memory %6.1f / %6.1f / %6.1f MB, first frame after %7.1f / %7.1f / %7.1f ms "
                         "(min / median / max of %zu)\n",
                         SIZES[s], Min(aPeak[s]), Median(aPeak[s]), Max(aPeak[s]), Min(aFirst[s]), Median(aFirst[s]),
                         Max(aFirst[s]), aPeak[s].size());
+        std::printf("program, arranging N %5d: peak memory over its first %d frames %6.1f / %6.1f / %6.1f MB "
+                    "(min / median / max of %zu)\n",
+                    ARRANGING, PROGRAM_FRAMES, Min(vArrProgPeak), Median(vArrProgPeak), Max(vArrProgPeak),
+                    vArrProgPeak.size());
     } else {
         std::printf("program: %s or %s is missing (the real program's figures need a whole build)\n", strExe.c_str(),
                     strTool.c_str());
@@ -374,6 +478,18 @@ int main(int argc, char** argv) {
         const double dRatio = adRetry[i10] / adFirst[i10];
         std::printf("  a retry at 10000 takes %.2fx the first start (aim no slower): %s\n", dRatio,
                     Verdict(dRatio <= 1.0));
+    }
+    if (bProgram && !vArrProgPeak.empty())
+        std::printf("  peak memory of the program on the arranging crowd of %d: %.1f MB at most (aim under 300 MB): %s\n",
+                    ARRANGING, Max(vArrProgPeak), Verdict(Max(vArrProgPeak) < 300));
+    else
+        std::printf("  the program's peak memory on the arranging crowd: not measured\n");
+    if (!vArrFrame.empty()) {
+        std::printf("  the arranging crowd's longest frame: %.1f ms (aim no frame over 100 ms on an idle machine): %s\n",
+                    Max(vArrFrame), Verdict(Max(vArrFrame) <= 100));
+        std::printf("  characters of the arranging crowd that changed their flow: %ld of %d (aim all but those in the "
+                    "hero's range, at least 99%%): %s\n",
+                    nArrOwn, ARRANGING, Verdict(nArrOwn * 100 >= ARRANGING * 99));
     }
     if (pszKeep) fs::copy_file(StageFile(10000), strKeep, fs::copy_options::overwrite_existing, ec);
     if (chdir("/") != 0) return 1;

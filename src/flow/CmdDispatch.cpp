@@ -286,7 +286,8 @@ void InitFlowRun(cFlowRun& run, const cFlow* pFlow, int nIndex, cCharaBase* pCha
     run.m_nIndex = nIndex;
     run.m_lpFlow = pFlow;
     run.m_vecCmdRun.clear();
-    if (!pFlow) return;
+    // A flow without commands keeps an empty list: nothing allocated.
+    if (!pFlow || pFlow->m_vCmd.empty()) return;
     BuildCmdRuns(run.m_vecCmdRun.Edit(), pFlow, pChara);
 }
 

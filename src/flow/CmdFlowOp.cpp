@@ -41,7 +41,9 @@ int32_t FramesOf(int nTenths) {
 // ---- flow operation ----
 enum : int { FLOWOP_START, FLOWOP_END, FLOWOP_PAUSE, FLOWOP_RESUME, FLOWOP_DELETE, FLOWOP_STOP };
 
-void OperateFlow(cCharaBase* pOwner, size_t nIndex, int nOp) {
+// True when the flow went from its owner's lists (the runs after it moved
+// down by one).
+bool OperateFlow(cCharaBase* pOwner, size_t nIndex, int nOp, bool bOwn) {
     cFlowRun& run = pOwner->m_vecFlowRun[nIndex];
     switch (nOp) {
     case FLOWOP_START:
@@ -65,8 +67,17 @@ void OperateFlow(cCharaBase* pOwner, size_t nIndex, int nOp) {
         pOwner->ResumeFlowAnims(run.m_nSerial);
         break;
     case FLOWOP_DELETE:
-        // The run stops now, as an end does; the flow itself goes when its
-        // owner's flow step is over, so no walk over the runs loses its place.
+        // Another character's flow goes at once, so its own event firing
+        // cannot start it once more. A flow of the character itself cannot
+        // go now without moving a run under the walk: it stops now, as an
+        // end does, and goes when its owner's flow step is over. A mend: so
+        // does another character's flow while its runs are being walked (a
+        // flow of it started from its own step deletes through a target),
+        // where removing it at once would free the run being stepped.
+        if (!bOwn && !pOwner->IsWalkingRuns()) {
+            pOwner->RemoveFlow(static_cast<int>(nIndex));
+            return true;
+        }
         run.Stop(pOwner);
         pOwner->EraseFlowAnims(run.m_nSerial);
         run.m_bRemove = 1;
@@ -81,6 +92,7 @@ void OperateFlow(cCharaBase* pOwner, size_t nIndex, int nOp) {
     default:
         break;
     }
+    return false;
 }
 
 }  // namespace
@@ -96,7 +108,7 @@ int CmdExec_FlowOperation(const CMDCALL& call) {
         pOwner = CmdTarget(pChara, nSubject - 1);
         if (!pOwner) return 0;
     }
-    // The runs by index: starting a flow may insert flows into its owner.
+    // The runs by index: a deletion moves the later runs down.
     std::vector<size_t> vIndex;
     for (size_t i = 0; i < pOwner->m_vecFlowRun.size(); i++) {
         const cFlowRun& run = pOwner->m_vecFlowRun[i];
@@ -106,8 +118,9 @@ int CmdExec_FlowOperation(const CMDCALL& call) {
         else if (nScope == 2 && run.m_lpFlow && run.m_lpFlow->m_nId != 0 && run.m_lpFlow->m_nId == nId)
             vIndex.push_back(i);
     }
+    size_t nGone = 0;
     for (size_t i : vIndex)
-        if (i < pOwner->m_vecFlowRun.size()) OperateFlow(pOwner, i, nOp);
+        if (i - nGone < pOwner->m_vecFlowRun.size() && OperateFlow(pOwner, i - nGone, nOp, pOwner == pChara)) nGone++;
     return 0;
 }
 

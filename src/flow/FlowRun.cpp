@@ -94,8 +94,10 @@ void cFlowRun::Start(cCharaBase* pOwner) {
     m_nCur = 0;
     m_nFrame = 0;
     m_bMsgWait = 0;
-    // A started flow's runs change from now on: they are this run's own.
-    for (cCmdRun& r : m_vecCmdRun.Edit()) r.m_bDone = 0;
+    // A started flow's runs change from now on: they are this run's own (a
+    // flow without commands has none to own and allocates nothing).
+    if (!m_vecCmdRun.empty())
+        for (cCmdRun& r : m_vecCmdRun.Edit()) r.m_bDone = 0;
     m_bStarted = 1;
     m_nStartCount++;
     if (!m_lpFlow) return;
@@ -112,6 +114,7 @@ void cFlowRun::Start(cCharaBase* pOwner) {
     const int32_t nStarts = m_nStartCount;
     {
         cCurrentRunScope scope(pOwner, this, nullptr);
+        cRunWalkScope walk(pOwner);
         m_bAbort = 0;
         for (size_t i = 0; i < m_vecCmdRun.size(); i++) {
             StopPoint();
@@ -134,7 +137,8 @@ int cFlowRun::Stop(cCharaBase* pChara) {
     if (!m_bRun) return 0;
     m_bRun = 0;
     m_lstArrange.clear();
-    for (cCmdRun& r : m_vecCmdRun.Edit()) r.m_nLeft = 0;
+    if (!m_vecCmdRun.empty())
+        for (cCmdRun& r : m_vecCmdRun.Edit()) r.m_nLeft = 0;
     int g = m_lpFlow ? m_lpFlow->m_nFlowGroup : 0;
     if (g != 0 && pChara) {
         SetGroupFlag(pChara->m_vecFlowBlockNext, g);
@@ -146,7 +150,8 @@ int cFlowRun::Stop(cCharaBase* pChara) {
 void cFlowRun::StopForever(cCharaBase* pChara) {
     m_bStop = 1;
     if (!m_bRun) return;
-    for (cCmdRun& r : m_vecCmdRun.Edit()) r.m_nLeft = 0;
+    if (!m_vecCmdRun.empty())
+        for (cCmdRun& r : m_vecCmdRun.Edit()) r.m_nLeft = 0;
     int g = m_lpFlow ? m_lpFlow->m_nFlowGroup : 0;
     if (g != 0 && pChara) {
         SetGroupFlag(pChara->m_vecFlowBlockNext, g);
@@ -158,6 +163,8 @@ int cFlowRun::Step(cCharaBase* pOwner) {
     const int n = static_cast<int>(m_vecCmdRun.size());
     if (n == 0) return 1;
     cCurrentRunScope scope(pOwner, this, nullptr);
+    // This run lies in its owner's run vector: nothing may move it meanwhile.
+    cRunWalkScope walk(pOwner);
     m_bAbort = 0;
     for (int i = 0; i <= m_nCur; i++) {
         StopPoint();

@@ -123,8 +123,15 @@ public:
 
     int32_t m_nIndex = 0;
     int32_t m_nSerial = 0;
-    // The flow in the character's flows (shared as its commands are, above).
+    // The flow in the character's flows (shared as its commands are, above),
+    // or the run's own copy of it.
     const cFlow* m_lpFlow = nullptr;
+    // A character that changes a flow (an arrange, a command raised to a
+    // value it can run) gets a copy of that one flow, held here, and the
+    // run reads it (m_lpFlow and the command runs point into it); the
+    // character's other flows stay shared. Copies of the character share the
+    // copy until one of them changes it again.
+    std::shared_ptr<cFlow> m_pOwnFlow;
     std::vector<uint8_t> m_vecCondLatch;   // condition bookkeeping of event firing
     int32_t m_bCondOnceDone = 0;
     cCmdRunList m_vecCmdRun;

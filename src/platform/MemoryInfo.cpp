@@ -157,6 +157,82 @@ uint64_t CgroupLimitFrom(const std::string& strProcCgroup, const std::string& st
                     GroupLimitBytes(m.strV1Point, m.strV1Root, strV1, "memory.limit_in_bytes"));
 }
 
+const CGROUPFILES CGROUP_V2_FILES = {"memory.max", "memory.current", "memory.stat", "inactive_file"};
+const CGROUPFILES CGROUP_V1_FILES = {"memory.limit_in_bytes", "memory.usage_in_bytes", "memory.stat",
+                                     "total_inactive_file"};
+
+uint64_t ParseStatusRss(const std::string& strStatus) {
+    for (const std::string& strLine : Split(strStatus, '\n')) {
+        if (strLine.compare(0, 6, "VmRSS:") != 0) continue;
+        // "VmRSS:    123456 kB"
+        uint64_t v = 0;
+        bool bDigits = false;
+        size_t i = 6;
+        while (i < strLine.size() && std::isspace(static_cast<unsigned char>(strLine[i]))) i++;
+        for (; i < strLine.size() && strLine[i] >= '0' && strLine[i] <= '9'; i++) {
+            const uint64_t d = static_cast<uint64_t>(strLine[i] - '0');
+            if (v > (UINT64_MAX / 1024 - d) / 10) return 0;
+            v = v * 10 + d;
+            bDigits = true;
+        }
+        return bDigits ? v * 1024 : 0;
+    }
+    return 0;
+}
+
+uint64_t ParseMemoryStat(const std::string& strStat, const char* szKey) {
+    const std::string strKey = std::string(szKey) + " ";
+    for (const std::string& strLine : Split(strStat, '\n')) {
+        if (strLine.compare(0, strKey.size(), strKey) != 0) continue;
+        const uint64_t v = ParseMemoryLimit(strLine.substr(strKey.size()));
+        return v == UINT64_MAX ? 0 : v;
+    }
+    return 0;
+}
+
+uint64_t GroupRoomBytes(const std::string& strPoint, const std::string& strRoot, const std::string& strPath,
+                        const CGROUPFILES& files) {
+    if (strPoint.empty() || strPath.empty()) return UINT64_MAX;
+    std::string strDir = GroupFolder(strPoint, strRoot, strPath);
+    uint64_t nLeast = UINT64_MAX;
+    for (;;) {
+        const uint64_t nLimit = ParseMemoryLimit(ReadSmallFile(strDir + "/" + files.szLimit));
+        if (nLimit != UINT64_MAX) {
+            // A use that cannot be read counts as none: the limit alone.
+            uint64_t nUsed = ParseMemoryLimit(ReadSmallFile(strDir + "/" + files.szUsage));
+            if (nUsed == UINT64_MAX) nUsed = 0;
+            const uint64_t nDroppable = ParseMemoryStat(ReadSmallFile(strDir + "/" + files.szStat), files.szInactiveFile);
+            nUsed -= std::min(nUsed, nDroppable);
+            nLeast = std::min(nLeast, nLimit - std::min(nLimit, nUsed));
+        }
+        if (strDir.size() <= strPoint.size()) break;
+        const size_t n = strDir.rfind('/');
+        if (n == std::string::npos || n < strPoint.size()) break;
+        strDir.resize(n);
+    }
+    return nLeast;
+}
+
+uint64_t MemoryRoomFrom(const std::string& strProcCgroup, const std::string& strMountInfo,
+                        const std::string& strStatus, uint64_t nMachine) {
+    std::string strV2, strV1;
+    ParseProcCgroup(strProcCgroup, &strV2, &strV1);
+    const CGROUPMOUNTS m = ParseCgroupMounts(strMountInfo);
+    uint64_t nRoom = std::min(GroupRoomBytes(m.strV2Point, m.strV2Root, strV2, CGROUP_V2_FILES),
+                              GroupRoomBytes(m.strV1Point, m.strV1Root, strV1, CGROUP_V1_FILES));
+    if (nMachine != 0) {
+        const uint64_t nHeld = ParseStatusRss(strStatus);
+        nRoom = std::min(nRoom, nMachine - std::min(nMachine, nHeld));
+    }
+    if (nRoom == UINT64_MAX) return 0;   // nothing known
+    return std::max<uint64_t>(nRoom, 1);
+}
+
+uint64_t GetMemoryRoomBytes() {
+    return MemoryRoomFrom(ReadSmallFile("/proc/self/cgroup"), ReadSmallFile("/proc/self/mountinfo"),
+                          ReadSmallFile("/proc/self/status"), GetPhysicalMemoryBytes());
+}
+
 uint64_t GetCgroupMemoryLimitBytes() {
     return CgroupLimitFrom(ReadSmallFile("/proc/self/cgroup"), ReadSmallFile("/proc/self/mountinfo"));
 }

@@ -15,6 +15,12 @@ uint64_t GetPhysicalMemoryBytes();
 uint64_t GetCgroupMemoryLimitBytes();
 // The lower of the two (0 when neither can be told).
 uint64_t GetUsableMemoryBytes();
+// The memory the process may still take now: the machine's less what the
+// process holds (its resident memory), and within every limited group it is
+// in (its own and those above it) the limit less what the group holds
+// (its use less the file cache the kernel can drop), the least of these;
+// at least 1 when any is known, 0 when none is.
+uint64_t GetMemoryRoomBytes();
 
 // The pieces, on given texts and folders (tests).
 //
@@ -44,3 +50,28 @@ uint64_t CgroupLimitFrom(const std::string& strProcCgroup, const std::string& st
 // The lower of the machine's memory and the group's limit; 0 when neither
 // is known.
 uint64_t LowerMemoryLimit(uint64_t nMachine, uint64_t nGroup);
+// The resident memory (VmRSS) in a text of /proc/self/status, in bytes; 0
+// when it is not there.
+uint64_t ParseStatusRss(const std::string& strStatus);
+// The value of a key in a memory.stat text ("key value" lines); 0 when the
+// key is not there.
+uint64_t ParseMemoryStat(const std::string& strStat, const char* szKey);
+// What the files of a hierarchy name: the limit, the use, the stat file and
+// its key of the file cache that can be dropped.
+struct CGROUPFILES {
+    const char* szLimit;
+    const char* szUsage;
+    const char* szStat;
+    const char* szInactiveFile;
+};
+extern const CGROUPFILES CGROUP_V2_FILES;   // memory.max, memory.current, inactive_file
+extern const CGROUPFILES CGROUP_V1_FILES;   // memory.limit_in_bytes, memory.usage_in_bytes, total_inactive_file
+// The least room, limit less use, of the group at strPath and the groups
+// above it that have a limit; UINT64_MAX when none has (0 when one is full).
+uint64_t GroupRoomBytes(const std::string& strPoint, const std::string& strRoot, const std::string& strPath,
+                        const CGROUPFILES& files);
+// The room given the texts of /proc/self/cgroup, /proc/self/mountinfo and
+// /proc/self/status and the machine's memory (0: unknown), as
+// GetMemoryRoomBytes says.
+uint64_t MemoryRoomFrom(const std::string& strProcCgroup, const std::string& strMountInfo,
+                        const std::string& strStatus, uint64_t nMachine);

@@ -149,18 +149,26 @@ public:
     // whose flows came out the same; with bAdd the given flows go into the
     // character's own list at nPos (-1 or out of range: the end).
     int InsertFlows(const cChkVector<cFlow>* pFlows, int bAdd, int nPos);
-    // The character's flows to change. A character shares its flows with
-    // its placement and the characters set up alike until it changes them:
-    // this gives it a list of its own first and points its runs at it.
-    cChkVector<cFlow>& OwnFlows();
+    // Flow nIndex of the character to change (null past the runs). A
+    // character shares its flows with its placement and the characters set
+    // up alike until it changes one: this gives its run a copy of that one
+    // flow (cFlowRun::m_pOwnFlow) and points the run's commands at it.
+    cFlow* OwnFlow(size_t nIndex);
+    // Puts the flows the character changed (its runs' own copies) into its
+    // list, which becomes its own: what is kept of the character beyond its
+    // play (the hero carried over to the next stage) holds its changes.
+    void FoldOwnFlows();
     // The command of a run of pFlow (found among the runs when pFlow is not
-    // one of them) in the character's own flows (OwnFlows). A run that is
-    // none of the character's gets its command where it lies.
+    // one of them) in the character's own copy of its flow (OwnFlow). A run
+    // that is none of the character's gets its command where it lies.
     cEdCmd* OwnCmd(const cFlowRun* pFlow, const cCmdRun* pRun);
     void RemoveFlow(int nIndex);
     int RemoveFlowsById(int nId);
     void SetFlowRuns(const cCharaBase& other);
     void RelinkFlowRuns();
+    // Points the command runs of run at its flow's commands, writing (and so
+    // copying a shared list of) only those that moved.
+    static void RelinkCmdRuns(cFlowRun& run);
     void FireEvent(int nTrigger, cObj* pOther = nullptr, int nFlowId = 0);
     bool CheckFlowKeys(cFlowRun& run);
     bool MatchKeySequence(cFlowRun& run, const cChkVector<cFlowKey>& records, int nGap);
@@ -249,8 +257,8 @@ public:
     std::list<INVAGAINST> m_lstInvAgainst;
     SAVEDPOS m_SavedPos;
 
-    // Definition and statuses; m_Data.m_vFlow are its flows (its own value,
-    // shared with others until it changes them: OwnFlows). Next to the walks' fields: the activity pass reads its
+    // Definition and statuses; m_Data.m_vFlow are its flows (shared with
+    // others; a flow it changes is its run's own copy: OwnFlow). Next to the walks' fields: the activity pass reads its
     // conditions and activation, the contact passes its invincibility and
     // solidity.
     cCharaData m_Data;
@@ -326,8 +334,13 @@ public:
     int32_t m_nSightDots = 0;
     // Hidden this frame (cleared by the flow step).
     int32_t m_bHideFrame = 0;
-    // Set while the character's flows are being stepped.
-    int32_t m_bSteppingFlows = 0;
+    // How many walks over the character's runs are under way: its flow step,
+    // a run's step, a before-start flow's walk at its start. While one is,
+    // the run vector stays as it is (a pointer or an index into it is held
+    // further up): a change of the character's flows waits, whoever asks
+    // for it (the hero's flow changes queue, a removal is marked).
+    int32_t m_nRunWalks = 0;
+    bool IsWalkingRuns() const { return m_nRunWalks > 0; }
 
     // A command mirrors its angles and offsets when set.
     uint8_t m_byMirrorState = 0;
@@ -348,6 +361,22 @@ public:
             m_rcScreen.bottom = m_nScreenLockTop + m_nFrameH - 1;
         }
     }
+};
+
+// Counts a walk over a character's runs while it lasts (see m_nRunWalks).
+class cRunWalkScope {
+public:
+    explicit cRunWalkScope(cCharaBase* p) : m_p(p) {
+        if (m_p) m_p->m_nRunWalks++;
+    }
+    ~cRunWalkScope() {
+        if (m_p) m_p->m_nRunWalks--;
+    }
+    cRunWalkScope(const cRunWalkScope&) = delete;
+    cRunWalkScope& operator=(const cRunWalkScope&) = delete;
+
+private:
+    cCharaBase* m_p;
 };
 
 // The first hero whose id is nId, else the first character with it, else null.

@@ -356,25 +356,51 @@ void cCharaBase::RelinkFlowRuns() {
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
         cFlowRun& run = m_vecFlowRun[i];
         run.m_nIndex = static_cast<int32_t>(i);
-        const cFlow* pFlow = i < vFlow.size() ? &vFlow[i] : nullptr;
+        const cFlow* pFlow = run.m_pOwnFlow ? run.m_pOwnFlow.get() : i < vFlow.size() ? &vFlow[i] : nullptr;
         run.m_lpFlow = pFlow;
-        // Only runs whose command moved are written: runs shared with
-        // other characters over the same flows stay shared.
-        auto CmdAt = [pFlow](size_t c) { return pFlow && c < pFlow->m_vCmd.size() ? &pFlow->m_vCmd[c] : nullptr; };
-        const cCmdRunList::List& vRun = run.m_vecCmdRun.Get();
-        size_t c = 0;
-        while (c < vRun.size() && vRun[c].m_lpCmd == CmdAt(c)) c++;
-        if (c == vRun.size()) continue;
-        cCmdRunList::List& vOwn = run.m_vecCmdRun.Edit();
-        for (; c < vOwn.size(); c++) vOwn[c].m_lpCmd = CmdAt(c);
+        RelinkCmdRuns(run);
     }
 }
 
-cChkVector<cFlow>& cCharaBase::OwnFlows() {
-    const void* pBefore = m_Data.m_vFlow.Body();
+void cCharaBase::RelinkCmdRuns(cFlowRun& run) {
+    const cFlow* pFlow = run.m_lpFlow;
+    // Only runs whose command moved are written: runs shared with other
+    // characters over the same flows stay shared.
+    auto CmdAt = [pFlow](size_t c) { return pFlow && c < pFlow->m_vCmd.size() ? &pFlow->m_vCmd[c] : nullptr; };
+    const cCmdRunList::List& vRun = run.m_vecCmdRun.Get();
+    size_t c = 0;
+    while (c < vRun.size() && vRun[c].m_lpCmd == CmdAt(c)) c++;
+    if (c == vRun.size()) return;
+    cCmdRunList::List& vOwn = run.m_vecCmdRun.Edit();
+    for (; c < vOwn.size(); c++) vOwn[c].m_lpCmd = CmdAt(c);
+}
+
+cFlow* cCharaBase::OwnFlow(size_t nIndex) {
+    if (nIndex >= m_vecFlowRun.size()) return nullptr;
+    cFlowRun& run = m_vecFlowRun[nIndex];
+    if (!run.m_lpFlow) return nullptr;
+    // A copy of this one flow, unless the run holds one no other run holds.
+    if (!run.m_pOwnFlow || run.m_pOwnFlow.use_count() > 1) {
+        run.m_pOwnFlow = std::make_shared<cFlow>(*run.m_lpFlow);
+        run.m_lpFlow = run.m_pOwnFlow.get();
+        RelinkCmdRuns(run);
+    }
+    return run.m_pOwnFlow.get();
+}
+
+void cCharaBase::FoldOwnFlows() {
+    const bool bAny = std::any_of(m_vecFlowRun.begin(), m_vecFlowRun.end(),
+                                  [](const cFlowRun& run) { return run.m_pOwnFlow != nullptr; });
+    if (!bAny) return;
     cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Edit();
-    if (m_Data.m_vFlow.Body() != pBefore) RelinkFlowRuns();
-    return vFlow;
+    for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
+        cFlowRun& run = m_vecFlowRun[i];
+        if (run.m_pOwnFlow && i < vFlow.size()) vFlow[i] = *run.m_pOwnFlow;
+        run.m_pOwnFlow.reset();
+    }
+    // Nothing of what Edit handed out is kept: the runs read the list.
+    m_Data.m_vFlow.Seal();
+    RelinkFlowRuns();
 }
 
 cEdCmd* cCharaBase::OwnCmd(const cFlowRun* pFlow, const cCmdRun* pRun) {
@@ -394,9 +420,9 @@ cEdCmd* cCharaBase::OwnCmd(const cFlowRun* pFlow, const cCmdRun* pRun) {
     // A run that is none of this character's (one made on its own) changes
     // its command where it lies: no flows hold it.
     if (nFlow == SIZE_MAX) return const_cast<cEdCmd*>(pRun->m_lpCmd);
-    cChkVector<cFlow>& vFlow = OwnFlows();
-    if (nFlow >= vFlow.size() || nCmd >= vFlow[nFlow].m_vCmd.size()) return nullptr;
-    return &vFlow[nFlow].m_vCmd[nCmd];
+    cFlow* pOwn = OwnFlow(nFlow);
+    if (!pOwn || nCmd >= pOwn->m_vCmd.size()) return nullptr;
+    return &pOwn->m_vCmd[nCmd];
 }
 
 namespace {
@@ -511,7 +537,7 @@ int cCharaBase::InsertFlows(const cChkVector<cFlow>* pFlows, int bAdd, int nPos)
             run.m_lpFlow = &vFlow[i];
             static thread_local cCmdRunList::List vScratch;
             BuildCmdRuns(vScratch, &vFlow[i], this);
-            run.m_vecCmdRun.Share(pShared->CmdRuns(&vFlow[i], m_nCopyIndex, vScratch));
+            if (!vScratch.empty()) run.m_vecCmdRun.Share(pShared->CmdRuns(&vFlow[i], m_nCopyIndex, vScratch));
         } else {
             InitFlowRun(run, &vFlow[i], static_cast<int>(i), this);
         }
@@ -531,7 +557,12 @@ void cCharaBase::RemoveFlow(int nIndex) {
     cFlowRun& run = m_vecFlowRun[nIndex];
     run.Stop(this);
     EraseFlowAnims(run.m_nSerial);
-    if (static_cast<size_t>(nIndex) < m_Data.m_vFlow.size()) m_Data.m_vFlow.erase(m_Data.m_vFlow.begin() + nIndex);
+    if (static_cast<size_t>(nIndex) < m_Data.m_vFlow.size()) {
+        m_Data.m_vFlow.erase(m_Data.m_vFlow.begin() + nIndex);
+        // Nothing of what the erase handed out is kept: a copy of the
+        // character shares the list again.
+        m_Data.m_vFlow.Seal();
+    }
     m_vecFlowRun.erase(m_vecFlowRun.begin() + nIndex);
     RelinkFlowRuns();
 }

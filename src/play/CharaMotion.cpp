@@ -182,7 +182,7 @@ void cCharaBase::ApplyKnockY() {
 }
 
 bool cCharaBase::StepFlowRuns(int bDeathOnly) {
-    m_bSteppingFlows = 1;
+    cRunWalkScope walk(this);
     bool bGone = false;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
         cFlowRun* pRun = &m_vecFlowRun[i];
@@ -201,7 +201,6 @@ bool cCharaBase::StepFlowRuns(int bDeathOnly) {
         if (!IsHero() && m_bVanish) { bGone = true; break; }
         if (!bDeathOnly && !bDeathFlow && m_nHp <= 0) { bGone = true; break; }
     }
-    m_bSteppingFlows = 0;
     return bGone;
 }
 

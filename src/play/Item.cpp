@@ -101,8 +101,14 @@ int CmdExec_FlowChange(cHero* pHero, const cEdCmd* pCmd, int bDirect) {
     if (!pHero || !pCmd) return 0;
     cPlayScene* pScene = GetPlayScene();
     // While the hero's own flows are being stepped the change waits until
-    // they are done for this frame.
-    if (!bDirect && pScene && !vecPlayer().empty() && pScene->m_lpCurChara == vecPlayer()[0].get()) {
+    // they are done for this frame. A mend: not only when the hero is the
+    // current character, since a hero's flow that starts another
+    // character's before-start flow, whose item changes the hero's flows,
+    // would otherwise grow the hero's run vector under the run being stepped
+    // (a use after free). A change while any walk over the hero's runs is
+    // under way waits the same way.
+    const bool bHeroCurrent = pScene && !vecPlayer().empty() && pScene->m_lpCurChara == vecPlayer()[0].get();
+    if (!bDirect && (bHeroCurrent || pHero->IsWalkingRuns())) {
         pHero->m_vecPendingCmd.push_back(*pCmd);
         return 0;
     }

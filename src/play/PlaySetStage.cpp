@@ -32,6 +32,7 @@ namespace {
 
 int64_t g_nMapMemoryBudget = MAP_MEMORY_BUDGET;
 uint64_t g_nObjectMemoryBudget = 0;   // 0: the machine's
+uint64_t (*g_pfnMemoryRoom)() = nullptr;   // null: GetMemoryRoomBytes
 
 double CellCentre(int nCell) { return (static_cast<double>(nCell) + MAP_MARGIN_CELLS) * MAP_CELL_DOTS + 16; }
 
@@ -145,9 +146,12 @@ uint64_t PlayedObjectBudgetFor(uint64_t nUsableBytes) {
 
 uint64_t PlayedObjectMemoryBudget() {
     if (g_nObjectMemoryBudget) return g_nObjectMemoryBudget;
-    static const uint64_t nMachine = PlayedObjectBudgetFor(GetUsableMemoryBytes());
-    return nMachine;
+    // Read at every set-up: what the process holds by then (the title, the
+    // fonts, the synthesiser, the stage read) is no longer there to take.
+    return PlayedObjectBudgetFor(g_pfnMemoryRoom ? g_pfnMemoryRoom() : GetMemoryRoomBytes());
 }
+
+void SetMemoryRoomReader(uint64_t (*pfn)()) { g_pfnMemoryRoom = pfn; }
 
 void SetPlayedObjectMemoryBudget(uint64_t nBytes) { g_nObjectMemoryBudget = nBytes; }
 

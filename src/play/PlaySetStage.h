@@ -38,8 +38,9 @@ bool PlayedPlacementsFit(int64_t nCount);
 // placement's commands the same way). A stage past the budget is refused like one past the
 // bound of objects: a small file of few placements with long flows and many
 // repeats would otherwise ask for gigabytes.
-// The budget is a quarter of the memory the process may use (the machine's,
-// or its control group's limit where that is lower), never less than
+// The budget is a quarter of the memory the process may still take when the
+// set-up starts (the machine's, or its control group's limit where that is
+// lower, less what is held already), never less than
 // PLAYED_OBJECT_MEMORY_BUDGET unless that is more than half of it: a crowded
 // stage an author can make plays where the memory is there, a hostile one
 // still stops at a bound, and a limited container refuses it with the
@@ -52,12 +53,17 @@ constexpr uint64_t CHARA_SETUP_EXTRA_BYTES = 900;
 // One character with nFlows flows.
 uint64_t PlayedCharaBytes(size_t nFlows);
 uint64_t PlayedPlacementBytes(const cStage& stage);
-// The budget for nUsableBytes of memory the process may use (0: unknown).
+// The budget for nUsableBytes of memory the process may still take (0:
+// unknown).
 uint64_t PlayedObjectBudgetFor(uint64_t nUsableBytes);
-// The budget in force: the one a test set, else this machine's.
+// The budget in force: the one a test set, else the one for the room the
+// process has now (GetMemoryRoomBytes).
 uint64_t PlayedObjectMemoryBudget();
 // Tests set another budget; 0 goes back to this machine's.
 void SetPlayedObjectMemoryBudget(uint64_t nBytes);
+// Tests read the room from elsewhere (a control group of their own); null
+// goes back to GetMemoryRoomBytes.
+void SetMemoryRoomReader(uint64_t (*pfn)());
 
 // The trigger fired on every character before the stage starts.
 constexpr int EV_BEFORE_START = 21;

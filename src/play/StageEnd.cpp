@@ -179,8 +179,10 @@ int cPlayScene::NextSceneAfterClear() {
     if (!pProg) return SCENE_TITLE;
     if (pStage && pStage->m_bSaveCarryOver) {
         for (size_t i = 0; i < vecPlayer().size(); i++) {
-            const cHero* h = vecPlayer()[i].get();
+            cHero* h = vecPlayer()[i].get();
             if (!h) continue;
+            // The flows carried over hold what the hero changed in them.
+            h->FoldOwnFlows();
             pProg->StoreCarryOver(static_cast<int>(i), h->m_Data, h->m_nHp, h->m_nSp, h->m_CharaEffect.m_nEffect,
                                   h->m_CharaEffect.m_nRunType, h->m_CharaEffect.m_bLoop, m_nTime, pProg->m_nLife,
                                   pProg->m_nBgm);

@@ -228,3 +228,99 @@ TEST(MemoryInfo, TheProcessReadsItsOwnGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The resident memory of /proc/self/status, and a key of memory.stat.
+TEST(MemoryRoom, StatusAndStatLines) {
+    EXPECT_EQ(ParseStatusRss("Name:\tmossgrove\nVmHWM:\t   90000 kB\nVmRSS:\t   61440 kB\nRssAnon:\t 1 kB\n"), 60 * MiB);
+    EXPECT_EQ(ParseStatusRss("VmRSS: 1 kB"), 1024u);
+    EXPECT_EQ(ParseStatusRss("Name:\tx\n"), 0u);           // a kernel thread has none
+    EXPECT_EQ(ParseStatusRss("VmRSS:\t  kB\n"), 0u);       // no number
+    EXPECT_EQ(ParseStatusRss("VmRSS:\t99999999999999999999 kB\n"), 0u);   // past 64 bits
+    const std::string strStat = "cache 500\ninactive_file 4096\ntotal_inactive_file 8192\n";
+    EXPECT_EQ(ParseMemoryStat(strStat, "inactive_file"), 4096u);
+    EXPECT_EQ(ParseMemoryStat(strStat, "total_inactive_file"), 8192u);
+    EXPECT_EQ(ParseMemoryStat(strStat, "active_file"), 0u);
+    EXPECT_EQ(ParseMemoryStat("inactive_file x\n", "inactive_file"), 0u);
+}
+
+// The room of a group is its limit less its use, the file cache that can be
+// dropped not counted as used; the groups above count too, the least room
+// wins; a full group has none; a group without a limit gives no room of its
+// own.
+TEST(MemoryRoom, TheLeastRoomOfTheGroups) {
+    cTempDir dir;
+    // v1: the game's group 100 MiB, 70 MiB used of which 10 MiB droppable
+    // cache: 40 MiB left.
+    ASSERT_TRUE(dir.WriteFile("v1/game/memory.limit_in_bytes", "104857600\n"));
+    ASSERT_TRUE(dir.WriteFile("v1/game/memory.usage_in_bytes", "73400320\n"));
+    ASSERT_TRUE(dir.WriteFile("v1/game/memory.stat", "cache 20971520\ntotal_inactive_file 10485760\n"));
+    EXPECT_EQ(GroupRoomBytes(dir.File("v1"), "/", "/game", CGROUP_V1_FILES), 40 * MiB);
+    // The group above: 1 GiB with 1000 MiB used: 24 MiB left, the least.
+    ASSERT_TRUE(dir.WriteFile("v1/memory.limit_in_bytes", "1073741824\n"));
+    ASSERT_TRUE(dir.WriteFile("v1/memory.usage_in_bytes", "1048576000\n"));
+    EXPECT_EQ(GroupRoomBytes(dir.File("v1"), "/", "/game", CGROUP_V1_FILES), 24 * MiB);
+    // v2 names: used past its limit (the kernel lets a group overshoot a
+    // little): no room.
+    ASSERT_TRUE(dir.WriteFile("v2/game/memory.max", "83886080\n"));
+    ASSERT_TRUE(dir.WriteFile("v2/game/memory.current", "90000000\n"));
+    ASSERT_TRUE(dir.WriteFile("v2/game/memory.stat", "inactive_file 0\n"));
+    EXPECT_EQ(GroupRoomBytes(dir.File("v2"), "/", "/game", CGROUP_V2_FILES), 0u);
+    // No limit anywhere, or a use that cannot be read: no room of its own,
+    // or the limit whole.
+    ASSERT_TRUE(dir.WriteFile("v2/free/memory.max", "max\n"));
+    ASSERT_TRUE(dir.WriteFile("v2/free/memory.current", "90000000\n"));
+    EXPECT_EQ(GroupRoomBytes(dir.File("v2"), "/", "/free", CGROUP_V2_FILES), UINT64_MAX);
+    ASSERT_TRUE(dir.WriteFile("v2/blind/memory.max", "83886080\n"));
+    EXPECT_EQ(GroupRoomBytes(dir.File("v2"), "/", "/blind", CGROUP_V2_FILES), 80 * MiB);
+}
+
+// The room from the texts of /proc: the least of the machine's memory less
+// the process's resident memory and of every limited group's room; 0 only
+// when nothing is known, at least 1 byte otherwise.
+TEST(MemoryRoom, TheRoomFromTheProcTexts) {
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("v1/game/memory.limit_in_bytes", "104857600\n"));
+    ASSERT_TRUE(dir.WriteFile("v1/game/memory.usage_in_bytes", "62914560\n"));
+    ASSERT_TRUE(dir.WriteFile("v2/full/memory.max", "1048576\n"));
+    ASSERT_TRUE(dir.WriteFile("v2/full/memory.current", "2097152\n"));
+    const std::string strMounts = "31 30 0:27 / " + dir.File("v2") + " rw - cgroup2 cgroup2 rw\n" +
+                                  "35 30 0:31 / " + dir.File("v1") + " rw - cgroup cgroup rw,memory\n";
+    const std::string strStatus = "VmRSS:\t 61440 kB\n";   // 60 MiB held
+    const struct {
+        const char* pszCgroup;
+        uint64_t nMachine, nRoom;
+    } aCase[] = {
+        {"4:memory:/game\n0::/\n", 16 * GiB, 40 * MiB},   // the group's 100 MiB less its 60 MiB
+        {"0::/\n", 16 * GiB, 16 * GiB - 60 * MiB},        // the machine less what the process holds
+        {"4:memory:/game\n", 80 * MiB, 20 * MiB},         // a machine smaller than the group's room
+        {"4:memory:/game\n", 0, 40 * MiB},                // the machine unknown: the group's
+        {"0::/full\n", 16 * GiB, 1},                      // a full group: the least there is
+        {"", 0, 0},                                       // nothing known
+    };
+    for (const auto& c : aCase)
+        EXPECT_EQ(MemoryRoomFrom(c.pszCgroup, strMounts, strStatus, c.nMachine), c.nRoom) << c.pszCgroup << c.nMachine;
+}
+
+// What the process installs reads its own /proc texts and this machine's
+// memory: some room, never more than the usable memory nor more than the
+// machine's less what the process holds (read just before; the group's use
+// moves with every other process in it, so only these bounds are fixed).
+TEST(MemoryRoom, TheProcessReadsItsOwnRoom) {
+    std::string strStatus;
+    if (FILE* f = std::fopen("/proc/self/status", "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) strStatus.append(buf, n);
+        std::fclose(f);
+    }
+    const uint64_t nHeld = ParseStatusRss(strStatus);
+    ASSERT_GT(nHeld, 0u);
+    const uint64_t nRoom = GetMemoryRoomBytes();
+    EXPECT_GT(nRoom, 0u);
+    EXPECT_LE(nRoom, GetUsableMemoryBytes());
+    EXPECT_LE(nRoom, GetPhysicalMemoryBytes() - nHeld + 4 * MiB);
+}
+
+}  // namespace

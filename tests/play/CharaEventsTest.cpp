@@ -334,21 +334,29 @@ TEST_F(Events, CharactersShareFlowsUntilOneChangesThem) {
     EXPECT_EQ(a->m_vecFlowRun[0].m_vecCmdRun.Body(), b->m_vecFlowRun[0].m_vecCmdRun.Body());
     EXPECT_EQ(scene.m_SharedFlows.DerivedCount(), 1u);
 
-    a->OwnFlows()[0].m_vCmd[0].m_nTime = 99;
-    EXPECT_NE(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
-    EXPECT_EQ(a->m_vecFlowRun[0].m_lpFlow, &a->m_Data.m_vFlow.Get()[0]);
-    EXPECT_EQ(a->m_vecFlowRun[0].m_vecCmdRun[1].m_lpCmd, &a->m_Data.m_vFlow.Get()[0].m_vCmd[1]);
+    // A's change goes into a copy of that flow its run holds; the list stays
+    // shared.
+    cFlow* pOwn = a->OwnFlow(0);
+    ASSERT_NE(pOwn, nullptr);
+    pOwn->m_vCmd[0].m_nTime = 99;
+    EXPECT_EQ(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
+    EXPECT_EQ(a->m_vecFlowRun[0].m_lpFlow, pOwn);
+    EXPECT_EQ(a->m_vecFlowRun[0].m_vecCmdRun[1].m_lpCmd, &pOwn->m_vCmd[1]);
     EXPECT_NE(a->m_vecFlowRun[0].m_vecCmdRun.Body(), b->m_vecFlowRun[0].m_vecCmdRun.Body());
     EXPECT_NE(b->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_nTime, 99);
     EXPECT_EQ(b->m_vecFlowRun[0].m_lpFlow, &b->m_Data.m_vFlow.Get()[0]);
     EXPECT_EQ(b->m_vecFlowRun[0].m_vecCmdRun[1].m_lpCmd, &b->m_Data.m_vFlow.Get()[0].m_vCmd[1]);
 
-    // Adding flows before index 0 keeps every run on its own flow.
+    // Adding flows before index 0 keeps every run on its own flow: the new
+    // one in the list, the changed one its copy.
     cChkVector<cFlow> extra;
     extra.push_back(WaitFlow(5));
     a->InsertFlows(&extra, 1, 0);
     ASSERT_EQ(a->m_vecFlowRun.size(), 2u);
-    for (size_t i = 0; i < 2; i++) EXPECT_EQ(a->m_vecFlowRun[i].m_lpFlow, &a->m_Data.m_vFlow.Get()[i]);
+    EXPECT_EQ(a->m_vecFlowRun[0].m_lpFlow, &a->m_Data.m_vFlow.Get()[0]);
+    EXPECT_EQ(a->m_vecFlowRun[1].m_lpFlow, pOwn);
+    EXPECT_EQ(a->m_vecFlowRun[1].m_lpFlow->m_vCmd[0].m_nTime, 99);
+    EXPECT_EQ(a->m_vecFlowRun[1].m_vecCmdRun[1].m_lpCmd, &pOwn->m_vCmd[1]);
     EXPECT_EQ(a->m_Data.m_vFlow.Get()[0].m_nTrigger, 5);
     EXPECT_EQ(b->m_Data.m_vFlow.size(), 1u);
     EXPECT_EQ(a->RemoveFlowsById(0), 0);

@@ -20,6 +20,7 @@
 #include "play/PlaySetStage.h"
 #include "stage/CmdVocabulary.h"
 #include "support/DDTestSupport.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -340,7 +341,66 @@ TEST(PlaySetStage, TheObjectBudgetIsAQuarterOfTheUsableMemory) {
         {UINT64_MAX, UINT64_MAX / 4},
     };
     for (const auto& c : cases) EXPECT_EQ(PlayedObjectBudgetFor(c.nUsable), c.nBudget) << c.nUsable;
-    EXPECT_EQ(PlayedObjectMemoryBudget(), PlayedObjectBudgetFor(GetUsableMemoryBytes()));
+    // What the game installs: the budget of the room the process has now,
+    // which is never more than that of all the usable memory (the room
+    // moves with the process's own memory, so only the bound is fixed).
+    EXPECT_LE(PlayedObjectMemoryBudget(), PlayedObjectBudgetFor(GetUsableMemoryBytes()));
+    EXPECT_GT(PlayedObjectMemoryBudget(), 0u);
+}
+
+// A limited control group (v1, as the kernel lays out its files) in which
+// the process already holds 60 MiB: the budget is that of the room left, so
+// a stage of about 25 MiB of objects is refused with the memory box under
+// 80 and 100 MiB (room 20 and 40 MiB: budgets 10 and 20 MiB) and plays under
+// 120 MiB (room 60 MiB: budget 30 MiB). Counting the limit alone would give
+// 40, 50 and 60 MiB and accept it under all three, past what is left.
+namespace {
+std::string g_strRoomCgroup, g_strRoomMounts;
+uint64_t FakeGroupRoom() {
+    return MemoryRoomFrom(g_strRoomCgroup, g_strRoomMounts, "VmRSS:\t 61440 kB\n", uint64_t{16} << 30);
+}
+}  // namespace
+
+TEST(PlaySetStage, TheBudgetCountsWhatTheProcessHoldsInItsGroup) {
+    const uint64_t MiB = uint64_t{1} << 20;
+    cTempDir dir;
+    g_strRoomCgroup = "4:memory:/game\n0::/\n";
+    g_strRoomMounts = "35 30 0:31 / " + dir.File("v1") + " rw - cgroup cgroup rw,memory\n";
+    ASSERT_TRUE(dir.WriteFile("v1/game/memory.usage_in_bytes", std::to_string(60 * MiB) + "\n"));
+    cPlayHarness h(Room());
+    h.BuildStage();
+    cCharaData c = h.CharaTemplate();
+    c.m_nX = 3;
+    c.m_nY = 1;
+    c.m_nOperator = 1;
+    c.m_vFlow.resize(40);
+    c.m_nRepeat = 249;   // 250 characters a placement, 2500 in all
+    for (int i = 0; i < 10; i++) h.Stage().m_vCharaPlace.push_back(c);
+    const uint64_t nStage = PlayedPlacementBytes(h.Stage());
+    ASSERT_GT(nStage, 20 * MiB);
+    ASSERT_LE(nStage, 30 * MiB);
+    h.Header() = h.Stage();
+    SetMemoryRoomReader(FakeGroupRoom);
+    const struct {
+        uint64_t nLimitMiB, nBudgetMiB;
+        bool bPlays;
+    } aCase[] = {{120, 30, true}, {100, 20, false}, {80, 10, false}};
+    bool bFirst = true;
+    for (const auto& k : aCase) {
+        ASSERT_TRUE(dir.WriteFile("v1/game/memory.limit_in_bytes", std::to_string(k.nLimitMiB * MiB) + "\n"));
+        EXPECT_EQ(PlayedObjectMemoryBudget(), k.nBudgetMiB * MiB) << k.nLimitMiB;
+        h.Host().vecError.clear();
+        h.Host().nCloseRequests = 0;
+        if (bFirst) h.SetUpBuilt();
+        else h.Scene().SetStage(1, 0);
+        bFirst = false;
+        EXPECT_EQ(h.Host().vecError.empty(), k.bPlays) << k.nLimitMiB;
+        EXPECT_EQ(h.Host().nCloseRequests, k.bPlays ? 0 : 1) << k.nLimitMiB;
+        if (k.bPlays) {
+            EXPECT_EQ(h.Ctx().lstChara.size(), 2500u);
+        }
+    }
+    SetMemoryRoomReader(nullptr);
 }
 
 // Ten thousand placed characters each taking the same 40 flows of 8

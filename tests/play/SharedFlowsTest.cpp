@@ -7,8 +7,9 @@
 // placements one shared copy; the play harness then sets the stage up with
 // the scene's SetStage. Each kind of write into a live character's flows is
 // made by one character ("A") while two others ("B", "C") keep theirs: A
-// ends up with a list of its own, B and C still share theirs, and the
-// placements keep what was read.
+// ends up with a copy of its own of the flow it changed (of its list where
+// it removed a flow), B and C still share theirs, and the placements keep
+// what was read.
 //
 // The flows start on trigger 22 (never by themselves), fired by hand on the
 // character that is to run them.
@@ -27,6 +28,9 @@
 #include "play/PlayHarness.h"
 #include "play/PlayScene.h"
 #include "play/SharedFlows.h"
+#include "project/ProjectContext.h"
+#include "project/Progress.h"
+#include "project/SystemData.h"
 #include "stage/CmdVocabulary.h"
 #include "stage/StageLoader.h"
 #include "support/TempDir.h"
@@ -101,24 +105,36 @@ protected:
             if (!bRunning) break;
         }
     }
-    // Every run points at its own flow and its commands in the character's
-    // list.
+    // The flow a run reads: the character's, or the run's own copy.
+    static const cFlow& FlowOf(const cCharaBase* p, size_t i) { return *p->m_vecFlowRun[i].m_lpFlow; }
+    // How many of the character's runs read a copy of their own.
+    static size_t OwnFlows(const cCharaBase* p) {
+        return static_cast<size_t>(std::count_if(p->m_vecFlowRun.begin(), p->m_vecFlowRun.end(),
+                                                 [](const cFlowRun& r) { return r.m_pOwnFlow != nullptr; }));
+    }
+    // Every run points at its own flow (in the character's list, or its
+    // own copy) and at the commands of that flow.
     static void ExpectLinked(const cCharaBase* p) {
         const cChkVector<cFlow>& v = p->m_Data.m_vFlow.Get();
         ASSERT_EQ(p->m_vecFlowRun.size(), v.size());
         for (size_t i = 0; i < v.size(); i++) {
-            EXPECT_EQ(p->m_vecFlowRun[i].m_lpFlow, &v[i]);
-            const cCmdRunList& runs = p->m_vecFlowRun[i].m_vecCmdRun;
-            ASSERT_EQ(runs.size(), v[i].m_vCmd.size());
-            for (size_t k = 0; k < runs.size(); k++) EXPECT_EQ(runs[k].m_lpCmd, &v[i].m_vCmd[k]);
+            const cFlowRun& run = p->m_vecFlowRun[i];
+            const cFlow* pFlow = run.m_pOwnFlow ? run.m_pOwnFlow.get() : &v[i];
+            EXPECT_EQ(run.m_lpFlow, pFlow);
+            const cCmdRunList& runs = run.m_vecCmdRun;
+            ASSERT_EQ(runs.size(), pFlow->m_vCmd.size());
+            for (size_t k = 0; k < runs.size(); k++) EXPECT_EQ(runs[k].m_lpCmd, &pFlow->m_vCmd[k]);
         }
     }
-    // A changed its flows; B and C share theirs with each other and the
-    // placement still.
+    // A changed its flows (a copy of the one it changed, or a list of its
+    // own where it removed one); B and C share theirs with each other and
+    // the placement still, and hold no copies.
     void ExpectOnlyAChanged(cPlayHarness& h) {
-        EXPECT_NE(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
+        EXPECT_TRUE(a->m_Data.m_vFlow.Body() != b->m_Data.m_vFlow.Body() || OwnFlows(a) > 0);
         EXPECT_EQ(b->m_Data.m_vFlow.Body(), c->m_Data.m_vFlow.Body());
         EXPECT_EQ(b->m_Data.m_vFlow.Body(), Placed(h).Body());
+        EXPECT_EQ(OwnFlows(b), 0u);
+        EXPECT_EQ(OwnFlows(c), 0u);
         ExpectLinked(a);
         ExpectLinked(b);
     }
@@ -177,14 +193,44 @@ TEST_F(SharedFlows, AnArrangeChangesOnlyItsCharactersCommand) {
                     Cmd(CMD_GRAPHIC, {{0, 1}, {1, 3}})})});
     h.Progress().m_vCommonVar.At(1) = 7;
     Run(a);
-    EXPECT_EQ(a->m_Data.m_vFlow.Get()[0].m_vCmd[1].m_vParam[1], 7);
-    EXPECT_EQ(b->m_Data.m_vFlow.Get()[0].m_vCmd[1].m_vParam[1], 3);
+    EXPECT_EQ(FlowOf(a, 0).m_vCmd[1].m_vParam[1], 7);
+    EXPECT_EQ(FlowOf(b, 0).m_vCmd[1].m_vParam[1], 3);
     EXPECT_EQ(Placed(h).Get()[0].m_vCmd[1].m_vParam[1], 3);
     ExpectOnlyAChanged(h);
     // An arrange that stores the value the field holds copies nothing.
     h.Progress().m_vCommonVar.At(1) = 3;
     Run(b);
     EXPECT_EQ(b->m_Data.m_vFlow.Body(), c->m_Data.m_vFlow.Body());
+    EXPECT_EQ(OwnFlows(b), 0u);
+}
+
+// The hero's changes to its flows are carried over to the next stage with
+// its flows: the changed flow goes back into the hero's list (a list of its
+// own), whose runs then read it; the characters keep sharing theirs.
+TEST_F(SharedFlows, TheHerosChangedFlowsAreCarriedOverWithTheirChanges) {
+    cPlayHarness h(ROOM);
+    Start(h, {Flow({Cmd(CMD_ARRANGE, {{0, CMD_GRAPHIC}, {1, 0}, {2, 0}, {3, 0}, {4, 1}}, 0),
+                    Cmd(CMD_GRAPHIC, {{0, 1}, {1, 3}})})},
+          true);
+    cHero& hero = h.Hero();
+    h.Progress().m_vCommonVar.At(1) = 7;
+    Run(&hero);
+    ASSERT_EQ(FlowOf(&hero, 0).m_vCmd[1].m_vParam[1], 7);
+    const cChkVector<uint8_t> vKept = recSystem.m_vCarryOver;
+    recSystem.m_vCarryOver.assign(PROGRESS_CARRY_FLAGS, 0);
+    recSystem.m_vCarryOver[CARRY_FLOWS] = 1;
+    h.Stage().m_bSaveCarryOver = 1;
+    h.Scene().NextSceneAfterClear();
+    recSystem.m_vCarryOver = vKept;
+    ASSERT_FALSE(h.Progress().m_vSaveChara.empty());
+    const cFlowList& carried = h.Progress().m_vSaveChara[0].m_recChara.m_vFlow;
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(carried.Get()[0].m_vCmd[1].m_vParam[1], 7);
+    EXPECT_EQ(hero.m_Data.m_vFlow.Get()[0].m_vCmd[1].m_vParam[1], 7);
+    EXPECT_EQ(OwnFlows(&hero), 0u);
+    ExpectLinked(&hero);
+    EXPECT_EQ(FlowOf(a, 0).m_vCmd[1].m_vParam[1], 3);
+    EXPECT_EQ(a->m_Data.m_vFlow.Body(), Placed(h).Body());
 }
 
 // The stage clear by path keeps the path's stored form (extension taken
@@ -196,14 +242,16 @@ TEST_F(SharedFlows, AStageClearByPathRewritesOnlyItsCharactersText) {
     Start(h, {Flow({clear})});
     Run(a);
     EXPECT_EQ(h.Scene().m_strNextStage, "next.");
-    EXPECT_EQ(a->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_strText, "next.");
-    EXPECT_EQ(b->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_strText, "next.stg4");
+    EXPECT_EQ(FlowOf(a, 0).m_vCmd[0].m_strText, "next.");
+    EXPECT_EQ(FlowOf(b, 0).m_vCmd[0].m_strText, "next.stg4");
     EXPECT_EQ(Placed(h).Get()[0].m_vCmd[0].m_strText, "next.stg4");
     ExpectOnlyAChanged(h);
     // Its second run finds the text as it is and copies nothing more.
-    const void* pOwn = a->m_Data.m_vFlow.Body();
+    const cFlow* pOwn = a->m_vecFlowRun[0].m_pOwnFlow.get();
+    ASSERT_NE(pOwn, nullptr);
     Run(a);
-    EXPECT_EQ(a->m_Data.m_vFlow.Body(), pOwn);
+    EXPECT_EQ(a->m_vecFlowRun[0].m_pOwnFlow.get(), pOwn);
+    EXPECT_EQ(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
 }
 
 // A path stored in that form already changes nothing: the flows stay
@@ -216,6 +264,7 @@ TEST_F(SharedFlows, AStageClearByAPathInItsStoredFormCopiesNothing) {
     Run(a);
     EXPECT_EQ(h.Scene().m_strNextStage, "next.");
     EXPECT_EQ(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
+    EXPECT_EQ(OwnFlows(a), 0u);
 }
 
 // A flow that deletes itself goes from A's flows only.
@@ -280,6 +329,74 @@ TEST_F(SharedFlows, AFlowChangeChangesOnlyTheHerosFlows) {
             EXPECT_EQ(p->m_Data.m_vFlow.Body(), Placed(h).Body());
         }
     }
+}
+
+// A character that changes one of its flows gets a copy of that flow alone:
+// its list stays shared, and so do the runs of its other flows; the changed
+// flow's runs point into the copy. A copy of the character shares the copy
+// until one of them changes it again.
+TEST_F(SharedFlows, AChangeCopiesTheOneFlowChanged) {
+    cPlayHarness h(ROOM);
+    Start(h, {Flow({Cmd(CMD_WAIT, {}, 3)}), Flow({Cmd(CMD_WAIT, {}, 4), Cmd(CMD_WAIT, {}, 5)}),
+              Flow({Cmd(CMD_WAIT, {}, 6)})});
+    cFlow* pOwn = a->OwnFlow(1);
+    ASSERT_NE(pOwn, nullptr);
+    pOwn->m_vCmd[1].m_nTime = 9;
+    EXPECT_EQ(a->m_Data.m_vFlow.Body(), Placed(h).Body());
+    EXPECT_EQ(OwnFlows(a), 1u);
+    EXPECT_EQ(a->m_vecFlowRun[1].m_lpFlow, pOwn);
+    EXPECT_EQ(a->m_vecFlowRun[0].m_vecCmdRun.Body(), b->m_vecFlowRun[0].m_vecCmdRun.Body());
+    EXPECT_EQ(a->m_vecFlowRun[2].m_vecCmdRun.Body(), b->m_vecFlowRun[2].m_vecCmdRun.Body());
+    EXPECT_NE(a->m_vecFlowRun[1].m_vecCmdRun.Body(), b->m_vecFlowRun[1].m_vecCmdRun.Body());
+    EXPECT_EQ(FlowOf(b, 1).m_vCmd[1].m_nTime, 5);
+    ExpectOnlyAChanged(h);
+    // A second change of the same flow writes into the same copy.
+    EXPECT_EQ(a->OwnFlow(1), pOwn);
+    // A copy of A shares A's copy; its own change makes another.
+    cChara copy(*a);
+    EXPECT_EQ(copy.m_vecFlowRun[1].m_lpFlow, pOwn);
+    EXPECT_EQ(copy.m_Data.m_vFlow.Body(), Placed(h).Body());
+    cFlow* pCopyOwn = copy.OwnFlow(1);
+    ASSERT_NE(pCopyOwn, pOwn);
+    pCopyOwn->m_vCmd[1].m_nTime = 2;
+    EXPECT_EQ(FlowOf(a, 1).m_vCmd[1].m_nTime, 9);
+    EXPECT_EQ(copy.m_vecFlowRun[1].m_vecCmdRun[1].m_lpCmd, &pCopyOwn->m_vCmd[1]);
+    EXPECT_EQ(a->m_vecFlowRun[1].m_vecCmdRun[1].m_lpCmd, &pOwn->m_vCmd[1]);
+    ExpectLinked(&copy);
+}
+
+// A character whose runs are linked again (a copy of it, its flows set
+// anew, a removal) keeps sharing what it shared: no flow and no list of
+// runs is copied for it. A flow without commands has no list of runs at
+// all, also once it has been started and stopped.
+TEST_F(SharedFlows, RelinkingCopiesNothingAndNoCommandsAllocateNothing) {
+    cPlayHarness h(ROOM);
+    Start(h, {Flow({Cmd(CMD_WAIT, {}, 3)}, 3), Flow({Cmd(CMD_WAIT, {}, 4)}, 4), Flow({}, 5)});
+    for (cChara* p : m_vChara) EXPECT_EQ(p->m_vecFlowRun[2].m_vecCmdRun.Body(), nullptr);
+    a->m_vecFlowRun[0].m_bStop = a->m_vecFlowRun[1].m_bStop = 1;   // only the empty flow starts
+    Run(a);
+    EXPECT_EQ(a->m_vecFlowRun[2].m_bRun, 0);
+    EXPECT_EQ(a->m_vecFlowRun[2].m_vecCmdRun.Body(), nullptr);
+    a->m_vecFlowRun[0].m_bStop = a->m_vecFlowRun[1].m_bStop = 0;
+
+    // Its flows set anew from its own list: the same bodies.
+    b->InsertFlows(&b->m_Data.m_vFlow.Get(), 0, 0);
+    EXPECT_EQ(b->m_Data.m_vFlow.Body(), Placed(h).Body());
+    for (size_t i = 0; i < 2; i++) EXPECT_EQ(b->m_vecFlowRun[i].m_vecCmdRun.Body(), c->m_vecFlowRun[i].m_vecCmdRun.Body());
+    EXPECT_EQ(b->m_vecFlowRun[2].m_vecCmdRun.Body(), nullptr);
+
+    // A removal gives A a list of its own (its list changed); a copy of A
+    // then shares that list and every list of runs with A.
+    a->RemoveFlow(0);
+    ASSERT_EQ(a->m_Data.m_vFlow.size(), 2u);
+    EXPECT_NE(a->m_Data.m_vFlow.Body(), Placed(h).Body());
+    cChara copy(*a);
+    EXPECT_EQ(copy.m_Data.m_vFlow.Body(), a->m_Data.m_vFlow.Body());
+    for (size_t i = 0; i < 2; i++)
+        EXPECT_EQ(copy.m_vecFlowRun[i].m_vecCmdRun.Body(), a->m_vecFlowRun[i].m_vecCmdRun.Body()) << i;
+    EXPECT_EQ(copy.m_vecFlowRun[1].m_vecCmdRun.Body(), nullptr);
+    ExpectLinked(&copy);
+    ExpectLinked(a);
 }
 
 // Loops are expanded and jump lengths stored for play once for all the
@@ -384,11 +501,15 @@ TEST_F(SharedFlowsInMemory, AShotOfSizeZeroIsRaisedInItsCharactersCommandOnly) {
     const size_t nShots = scene.m_lstShot.size();
     Fire(a);
     EXPECT_GT(scene.m_lstShot.size(), nShots);
-    EXPECT_EQ(a->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nSize, 1);
-    EXPECT_EQ(b->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nSize, 0);
+    ASSERT_NE(a->m_vecFlowRun[0].m_pOwnFlow, nullptr);
+    const cFlow& own = *a->m_vecFlowRun[0].m_pOwnFlow;
+    EXPECT_EQ(a->m_vecFlowRun[0].m_lpFlow, &own);
+    EXPECT_EQ(own.m_vCmd[0].m_pShot->m_nSize, 1);
+    EXPECT_EQ(a->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nSize, 0);   // the shared list
+    EXPECT_EQ(b->m_vecFlowRun[0].m_lpFlow->m_vCmd[0].m_pShot->m_nSize, 0);
     EXPECT_EQ(d.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nSize, 0);
-    EXPECT_NE(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
-    EXPECT_EQ(a->m_vecFlowRun[0].m_vecCmdRun[0].m_lpCmd, &a->m_Data.m_vFlow.Get()[0].m_vCmd[0]);
+    EXPECT_EQ(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
+    EXPECT_EQ(a->m_vecFlowRun[0].m_vecCmdRun[0].m_lpCmd, &own.m_vCmd[0]);
     // A size of 1 launches with nothing to raise: the flows stay shared.
     cCharaData one;
     shot.m_pShot->m_nSize = 1;
@@ -398,6 +519,7 @@ TEST_F(SharedFlowsInMemory, AShotOfSizeZeroIsRaisedInItsCharactersCommandOnly) {
     cChara* f = AddChara(one, 1000, 640);
     Fire(e);
     EXPECT_EQ(e->m_Data.m_vFlow.Body(), f->m_Data.m_vFlow.Body());
+    EXPECT_EQ(e->m_vecFlowRun[0].m_pOwnFlow, nullptr);
 }
 
 TEST_F(SharedFlowsInMemory, ASwordTypePastTheListIsTakenAsZeroInItsCharactersCommandOnly) {
@@ -408,8 +530,8 @@ TEST_F(SharedFlowsInMemory, ASwordTypePastTheListIsTakenAsZeroInItsCharactersCom
     const size_t nShots = scene.m_lstShot.size();
     Fire(a);
     EXPECT_EQ(scene.m_lstShot.size(), nShots + 1);   // the sword of type 0
-    EXPECT_EQ(a->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nType, 0);
-    EXPECT_EQ(b->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nType, 1);
+    EXPECT_EQ(a->m_vecFlowRun[0].m_lpFlow->m_vCmd[0].m_pShot->m_nType, 0);
+    EXPECT_EQ(b->m_vecFlowRun[0].m_lpFlow->m_vCmd[0].m_pShot->m_nType, 1);
     EXPECT_EQ(d.m_vFlow.Get()[0].m_vCmd[0].m_pShot->m_nType, 1);
 }
 
@@ -426,10 +548,12 @@ TEST_F(SharedFlowsInMemory, OwnCmdFindsTheRunsPlace) {
     // Found among the runs when no flow run is given.
     cEdCmd* p = a->OwnCmd(nullptr, &a->m_vecFlowRun[0].m_vecCmdRun.Edit()[0]);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p, &a->m_Data.m_vFlow.Get()[0].m_vCmd[0]);
-    EXPECT_NE(a->m_Data.m_vFlow.Body(), b->m_Data.m_vFlow.Body());
+    ASSERT_NE(a->m_vecFlowRun[0].m_pOwnFlow, nullptr);
+    EXPECT_EQ(p, &a->m_vecFlowRun[0].m_pOwnFlow->m_vCmd[0]);
     p->m_nTime = 8;
-    EXPECT_EQ(b->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_nTime, 3);
+    EXPECT_EQ(a->m_vecFlowRun[0].m_lpFlow->m_vCmd[0].m_nTime, 8);
+    EXPECT_EQ(b->m_vecFlowRun[0].m_lpFlow->m_vCmd[0].m_nTime, 3);
+    EXPECT_EQ(a->m_Data.m_vFlow.Get()[0].m_vCmd[0].m_nTime, 3);
 }
 
 // The cache itself: a result is made once per source body, step and

@@ -1,0 +1,165 @@
+// A character's flows change only while no walk over its runs is under way:
+// a change asked for meanwhile, by whoever, waits or is made where it cannot
+// move a run that is being stepped.
+#include <gtest/gtest.h>
+
+#include "FlowFixture.h"
+#include "play/Item.h"
+#include "play/PlayHarness.h"
+
+namespace {
+
+constexpr int OTHER_FLOW_ID = 5;
+constexpr int ADDED_FLOWS = 8;
+constexpr int TRIGGER_BY_OPERATION = 22;   // never starts by itself
+
+// The item's list: one flow change that adds ADDED_FLOWS flows to the hero.
+cItemData AddFlowsItem() {
+    cEdCmd change = cFlowFixture::MakeItemCmd(1, {{0, 0}, {1, 0}});
+    for (int i = 0; i < ADDED_FLOWS; i++) {
+        cFlow f;
+        f.m_nId = 9;
+        f.m_nTrigger = TRIGGER_BY_OPERATION;
+        change.m_vFlow.push_back(f);
+    }
+    cItemData item;
+    item.m_vCmd.push_back(change);
+    return item;
+}
+
+// The hero's one flow, every frame: target 1 = the nearest character of group
+// 1 (the characters'; the hero's is 0), then
+// start that character's flows of id 5.
+cFlow HeroStartsTheOthersFlow() {
+    cFlow f;
+    f.m_nTrigger = TRIGGER_ALWAYS;
+    f.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_SET_TARGET, {{0, 0}, {1, 2}, {2, 1}, {4, 1}}, 0, 1));
+    f.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_FLOW_OP, {{0, 0}, {1, 2}, {2, OTHER_FLOW_ID}, {3, 1}}, 0, 1));
+    return f;
+}
+
+// The hero's flow starts another character's before-start flow, whose get-item
+// runs an item that adds flows to the hero: the hero's run vector would grow
+// while the hero's run is still in its step. The change waits until the
+// hero's flows are done for the frame.
+TEST(FlowOwnership, AnItemOfAnotherCharactersFlowWaitsForTheHerosStep) {
+    cPlayHarness h({"..........",
+                    "..H..C....",
+                    "##########"});
+    h.HeroTemplate().m_vFlow.push_back(HeroStartsTheOthersFlow());
+    cFlow other;
+    other.m_nId = OTHER_FLOW_ID;
+    other.m_nTrigger = TRIGGER_BEFORE_START;
+    // Stage palette (0 would be the common one), entry 0: added after the
+    // set-up, so the set-up's own start of this flow finds no item.
+    other.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, 0}}, 0, 1));
+    h.CharaTemplate().m_vFlow.push_back(other);
+    h.SetUp();
+    h.Stage().m_vItemPalette.assign(1, AddFlowsItem());
+    cHero& hero = h.Hero();
+    ASSERT_EQ(hero.m_vecFlowRun.size(), 1u);
+    hero.m_vecFlowRun.shrink_to_fit();   // any growth moves the runs
+    h.Frame();
+    // One frame: one start of the other's flow, one item, eight flows more,
+    // and nothing left waiting.
+    EXPECT_EQ(hero.m_vecFlowRun.size(), 1u + ADDED_FLOWS);
+    EXPECT_EQ(hero.m_Data.m_vFlow.size(), 1u + ADDED_FLOWS);
+    EXPECT_TRUE(hero.m_vecPendingCmd.empty());
+    EXPECT_EQ(hero.m_nRunWalks, 0);
+}
+
+// A flow change asked for while a walk over the hero's runs is under way
+// waits, whichever character is current; with none under way it is made at
+// once.
+TEST(FlowOwnership, AFlowChangeWaitsWhileTheHerosRunsAreWalked) {
+    cFlowFixture fx;
+    cHero* pHero = fx.AddHero();
+    cChara* pOther = fx.AddChara();
+    cItemData item = AddFlowsItem();
+    const cEdCmd& change = item.m_vCmd[0];
+    fx.scene.m_lpCurChara = pOther;
+    {
+        cRunWalkScope walk(pHero);
+        CmdExec_FlowChange(pHero, &change, 0);
+        EXPECT_EQ(pHero->m_Data.m_vFlow.size(), 0u);
+        EXPECT_EQ(pHero->m_vecPendingCmd.size(), 1u);
+    }
+    CmdExec_FlowChange(pHero, &change, 0);
+    EXPECT_EQ(pHero->m_Data.m_vFlow.size(), static_cast<size_t>(ADDED_FLOWS));
+    EXPECT_EQ(pHero->m_vecPendingCmd.size(), 1u);
+    fx.scene.m_lpCurChara = nullptr;
+}
+
+// The hero deletes another character's "always" flow: it goes at once, so
+// that character's own event firing, later in the same frame, cannot start it
+// once more. Its flow counts common variable 1 up once a step.
+TEST(FlowOwnership, AnotherCharactersDeletedFlowGoesAtOnce) {
+    cPlayHarness h({"..........",
+                    "..H..C....",
+                    "##########"});
+    cFlow del;
+    del.m_nTrigger = TRIGGER_BY_OPERATION;   // started below
+    del.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_SET_TARGET, {{0, 0}, {1, 2}, {2, 1}, {4, 1}}, 0, 1));
+    del.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_FLOW_OP, {{0, 4}, {1, 2}, {2, OTHER_FLOW_ID}, {3, 1}}, 0, 1));
+    h.HeroTemplate().m_vFlow.push_back(del);
+    cFlow count;
+    count.m_nId = OTHER_FLOW_ID;
+    count.m_nTrigger = TRIGGER_ALWAYS;
+    cEdCmd code = cFlowFixture::MakeCmd(CMD_CODE);
+    code.m_strText = "C1 = C1 + 1";
+    count.m_vCmd.push_back(code);
+    cFlow keep;   // stays: the deletion takes flows of id 5 only
+    keep.m_nId = 6;
+    keep.m_nTrigger = TRIGGER_BY_OPERATION;
+    h.CharaTemplate().m_vFlow.push_back(keep);
+    h.CharaTemplate().m_vFlow.push_back(count);
+    h.SetUp();
+    ASSERT_EQ(h.Ctx().lstChara.size(), 1u);
+    cChara& other = *h.Ctx().lstChara.front();
+    const auto Counted = [&]() { return h.Progress().m_vCommonVar[1]; };
+    const int32_t c0 = Counted();
+    h.Frame();
+    ASSERT_EQ(Counted(), c0 + 1);   // one step, one count
+    h.Hero().m_vecFlowRun[0].Start(&h.Hero());
+    h.Frame();
+    EXPECT_EQ(Counted(), c0 + 1);
+    ASSERT_EQ(other.m_vecFlowRun.size(), 1u);
+    EXPECT_EQ(other.m_Data.m_vFlow[0].m_nId, 6);
+    EXPECT_EQ(other.m_vecFlowRun[0].m_lpFlow, &other.m_Data.m_vFlow[0]);
+    EXPECT_EQ(other.m_bRemovePending, 0);
+    h.Frames(3);
+    EXPECT_EQ(Counted(), c0 + 1);
+}
+
+// Deleting flows of a character whose runs are being walked (its flow step is
+// under way) only marks them; they go at the end of that step. Every flow of
+// id 5 goes, in order, whichever way.
+TEST(FlowOwnership, ADeletionDuringTheOwnersWalkWaitsForItsEnd) {
+    for (bool bWalking : {false, true}) {
+        cFlowFixture fx;
+        cChara* pActor = fx.AddChara();
+        cChara* pOwner = fx.AddChara();
+        for (int nId : {5, 6, 5, 5, 7}) {
+            cFlow f;
+            f.m_nId = static_cast<uint8_t>(nId);
+            f.m_nTrigger = TRIGGER_BY_OPERATION;
+            f.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_CODE));
+            pOwner->m_Data.m_vFlow.push_back(f);
+        }
+        pOwner->InsertFlows(&pOwner->m_Data.m_vFlow.Get(), 0, 0);
+        cFlowFixture::SetTarget(pActor, 0, pOwner);
+        cEdCmd del = cFlowFixture::MakeCmd(CMD_FLOW_OP, {{0, 4}, {1, 2}, {2, OTHER_FLOW_ID}, {3, 1}});
+        {
+            cRunWalkScope walk(bWalking ? pOwner : nullptr);
+            cFlowFixture::Exec(pActor, del);
+            EXPECT_EQ(pOwner->m_vecFlowRun.size(), bWalking ? 5u : 2u) << bWalking;
+            EXPECT_EQ(pOwner->m_bRemovePending, bWalking ? 1 : 0) << bWalking;
+        }
+        if (bWalking) pOwner->RunFlows(0);
+        std::vector<int> vIds;
+        for (const cFlowRun& r : pOwner->m_vecFlowRun) vIds.push_back(r.m_lpFlow ? r.m_lpFlow->m_nId : -1);
+        EXPECT_EQ(vIds, (std::vector<int>{6, 7})) << bWalking;
+    }
+}
+
+}  // namespace
