@@ -268,19 +268,18 @@ TEST_F(DDDisplay, TheVideoReportDescribesTheDirect3DDevice) {
     // The run log is kept in UTF-8: the device's heading is these bytes.
     const std::string strDevice0 = "---\xE3\x83\x87\xE3\x83\x90\xE3\x82\xA4\xE3\x82\xB9" "0\n";
     // The 32 x 32 screen surfaces take far less than 1 MB of the 64: 63 left.
+    auto want = [&](const char* pszHead, const char* pszCaps) {
+        return std::string(pszHead) + "TextureMem : 63MB\n" + strDevice0 +
+               "Description : Test Monitor\nDriver : x11 2605\nTextureMaxSize : (2048,1024)\n"
+               "TextureMaxBlend : (1,1)\n" + pszCaps + "D3DCAPS2_DYNAMICTEXTURES\n";
+    };
     ASSERT_TRUE(DDInit(1, nullptr, 32, 32, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
-    EXPECT_EQ(report(),
-              "Mode : Window\nBpp : 32\nTextureMem : 63MB\n" + strDevice0 + "Description : Test Monitor\n"
-              "Driver : x11 2605\nTextureMaxSize : (2048,1024)\nTextureMaxBlend : (1,1)\n"
-              "D3DPTEXTURECAPS_POW2\nD3DCAPS2_DYNAMICTEXTURES\n");
+    EXPECT_EQ(report(), want("Mode : Window\nBpp : 32\n", "D3DPTEXTURECAPS_POW2\n"));
     DDRelease();
     host.bPow2 = 0;
     host.bSquareOnly = 1;
     ASSERT_TRUE(DDInit(1, nullptr, 32, 32, 16, 0, 0, 1, 60, 0, nullptr, nullptr, 0));
-    EXPECT_EQ(report(),
-              "Mode : Fullscreen\nBpp : 16\nTextureMem : 63MB\n" + strDevice0 + "Description : Test Monitor\n"
-              "Driver : x11 2605\nTextureMaxSize : (2048,1024)\nTextureMaxBlend : (1,1)\n"
-              "D3DPTEXTURECAPS_SQUAREONLY\nD3DCAPS2_DYNAMICTEXTURES\n");
+    EXPECT_EQ(report(), want("Mode : Fullscreen\nBpp : 16\n", "D3DPTEXTURECAPS_SQUAREONLY\n"));
     DDRelease();
     ASSERT_TRUE(DDInit(0, nullptr, 32, 32, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
     EXPECT_EQ(report().find("TextureMem"), std::string::npos);
