@@ -36,6 +36,10 @@ size_t NameStart(const char* s, size_t nLen, bool bSkipLast) {
 }
 
 // Position of the extension's dot: the last dot after the last separator.
+// A dot in a folder's name is not taken for the extension's, although the
+// plain search for the last dot in the whole text would: a file without an
+// extension in a folder such as "my.games" would otherwise lose the end of
+// its folder's name and its own name when an extension is changed.
 size_t ExtensionDot(const std::string& s) {
     size_t nStart = NameStart(s.data(), s.size(), false);
     size_t nDot = s.rfind('.');  // 0x2E is never a trail byte

@@ -1,7 +1,8 @@
 #pragma once
 // Path and file-name functions on 260-byte buffers of Shift-JIS bytes.
 // They return 1 on success, 0 on failure with the path unchanged.
-// The extension functions search for the last dot after the last separator.
+// The extension functions search for the last dot after the last separator
+// (a dot in a folder's name never starts an extension).
 #include <string>
 
 int MakeRelativePath(char* path);

@@ -38,6 +38,11 @@ static void ReadHostDesktop(void* hWnd) {
         DDHOSTDISPLAY& host = DDGetHostDisplay();
         if (SDL_BYTESPERPIXEL(mode.format) >= 2) host.nDesktopBpp = SDL_BYTESPERPIXEL(mode.format) * 8;
         if (mode.refresh_rate > 0) host.nRefreshRate = mode.refresh_rate;
+        if (const char* psz = SDL_GetDisplayName(nDisplay)) host.strDescription = psz;
+        if (const char* psz = SDL_GetCurrentVideoDriver()) host.strDriver = psz;
+        SDL_version v;
+        SDL_GetVersion(&v);
+        host.nDriverVersion = SDL_VERSIONNUM(v.major, v.minor, v.patch);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // Display set-up and release.
+#include <string>
+
 #include "graphics/DDSurface.h"
 
 // Init codes of the DirectDraw set-ups.
@@ -44,5 +46,8 @@ struct DDHOSTDISPLAY {
     int nMaxTextureWidth = 4096, nMaxTextureHeight = 4096;
     int bPow2 = 0, bSquareOnly = 0;
     int nVramTotalMB = 256;
+    std::string strDescription = "software";   // the display device's name
+    std::string strDriver = "dummy";           // the video driver
+    int nDriverVersion = 0;                    // the video layer's version number
 };
 DDHOSTDISPLAY& DDGetHostDisplay();

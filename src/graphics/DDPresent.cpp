@@ -8,6 +8,7 @@
 
 #include "foundation/ErrorBox.h"
 #include "foundation/Log.h"
+#include "foundation/Text.h"
 #include "foundation/Timing.h"
 #include "graphics/DDBatch.h"
 #include "graphics/DDBlt.h"
@@ -183,6 +184,28 @@ static bool IsDirect3DHook() { return lpDTCon != nullptr; }
 
 static void DrawStatsHook(DDSURFACEDATA* lpSheet, const char* text) { DDSheetText(&BackBuffer, 0, 16, 8, 16, lpSheet, text); }
 
+namespace {
+constexpr size_t REPORT_LINE = 1024;   // the report's line buffer
+}  // namespace
+
+std::string DDFormatDeviceReport() {
+    if (!lpDTCon) return std::string();
+    const DDHOSTDISPLAY& host = DDGetHostDisplay();
+    const long long nFree = static_cast<long long>(host.nVramTotalMB) * 1048576 - DDGetVideoBytesUsed();
+    std::string s = FormatBounded(REPORT_LINE, "TextureMem : %dMB\n", static_cast<int>(std::max(nFree, 0LL) >> 20));
+    s += FormatBounded(REPORT_LINE, "---デバイス%d\n", 0);
+    s += FormatBounded(REPORT_LINE, "Description : %s\n", host.strDescription.c_str());
+    s += FormatBounded(REPORT_LINE, "Driver : %s %d\n", host.strDriver.c_str(), host.nDriverVersion);
+    s += FormatBounded(REPORT_LINE, "TextureMaxSize : (%d,%d)\n", lpDTCon->nMaxTextureWidth,
+                       lpDTCon->nMaxTextureHeight);
+    // The device blends one texture in one stage.
+    s += FormatBounded(REPORT_LINE, "TextureMaxBlend : (%d,%d)\n", 1, 1);
+    if (lpDTCon->bPow2) s += "D3DPTEXTURECAPS_POW2\n";
+    if (lpDTCon->bSquareOnly) s += "D3DPTEXTURECAPS_SQUAREONLY\n";
+    if (lpDTCon->bDynamicTextures) s += "D3DCAPS2_DYNAMICTEXTURES\n";
+    return s;
+}
+
 void DDInstallProviders() {
     SetWaitFrameHooks(&IsDirect3DHook, &DrawStatsHook);
     SetVramProvider([](int* lpFree, int* lpTotal) {
@@ -201,6 +224,7 @@ void DDInstallProviders() {
         info.dVramTotalMB = dTotal;
         info.dVramFreeMB = dTotal - static_cast<double>(DDGetVideoBytesUsed()) / (1024.0 * 1024.0);
         info.nRefreshRate = static_cast<unsigned>(DDGetHostDisplay().nRefreshRate);
+        info.strDriverInfo = DDFormatDeviceReport();
         return info;
     });
     if (bDDInitDone && !bDDWindowed) {

@@ -1,5 +1,7 @@
 #pragma once
 // Frame presentation and restoring lost surfaces.
+#include <string>
+
 #include "graphics/DDSurface.h"
 
 // Direct3D: presents BackBuffer (1), 0 when the device is lost. DirectDraw: 1.
@@ -30,3 +32,7 @@ void DDSetFontLostHook(void (*pfnFontsLost)());
 // Installs the report, video-memory, full-screen box and frame-limiter hooks
 // (DDInit does this; tests may call it again).
 void DDInstallProviders();
+// The Direct3D section of the video report (empty under DirectDraw): the
+// texture memory left, then the one display device with its description,
+// driver, texture limits and capabilities, a line each.
+std::string DDFormatDeviceReport();

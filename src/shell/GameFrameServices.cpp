@@ -22,8 +22,11 @@ public:
     int RestoreSurfaces() override {
         if (lpDTCon || !lpDDCon) return 1;
         if (!DDIsPrimaryLost()) return 1;
-        // The surface lists of the scenes and the stage are restored by
-        // their owners when they are drawn again.
+        // The display restores its own surfaces, the image slots and the
+        // fonts. The stage's own surfaces (character exceptions, effects,
+        // swords, pictures, screens, messages) and the digit strips are not
+        // walked here: a surface of this display is lost only when a loss is
+        // simulated, which the game itself never does.
         return DDRestore() ? 1 : 0;
     }
     int ShowFrame(int nFps, bool bFastStage) override {

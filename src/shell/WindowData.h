@@ -34,7 +34,11 @@ public:
 extern cWindowData Window_Data;
 
 // Client size between 100x100 and the usable area, and a position that keeps
-// a window of that size inside the area.
+// a window of that size inside the area. Bounding only the left and top edges
+// by the display's size would let a file written with the window on a larger
+// or a removed display put the whole window past the right or bottom edge,
+// out of the player's reach, and a size of 0 or less would leave no client
+// area to draw in: the whole window is brought back instead.
 void ClampWindowPlacement(cWindowData& data, const DISPLAYAREA& usable);
 
 // The usable area of the desktop (the main window's display, without task

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ErrorBox.h"
+#include "foundation/Log.h"
 #include "platform/Presenter.h"
 #include "support/DDTestSupport.h"
 #include "support/FakeMessageBox.h"
@@ -245,3 +246,41 @@ TEST_F(DDDisplay, MessageBoxesOverTheDisplay) {
 }
 
 }  // namespace
+
+// The run log's video report describes the device the display runs on; under
+// DirectDraw the Direct3D section is left out.
+TEST_F(DDDisplay, TheVideoReportDescribesTheDirect3DDevice) {
+    cTempDir dir;
+    DDHOSTDISPLAY& host = DDGetHostDisplay();
+    host.nMaxTextureWidth = 2048;
+    host.nMaxTextureHeight = 1024;
+    host.bPow2 = 1;
+    host.nVramTotalMB = 64;
+    host.strDescription = "Test Monitor";
+    host.strDriver = "x11";
+    host.nDriverVersion = 2605;
+    auto report = [&] {
+        EXPECT_EQ(InitReport("Report_Game.txt"), 1);
+        EXPECT_EQ(WriteVideoReport(0), 1);
+        std::vector<uint8_t> v = ReadHostFile(dir.File("Report_Game.txt"));
+        return std::string(v.begin(), v.end());
+    };
+    // The run log is kept in UTF-8: the device's heading is these bytes.
+    const std::string strDevice0 = "---\xE3\x83\x87\xE3\x83\x90\xE3\x82\xA4\xE3\x82\xB9" "0\n";
+    // The 32 x 32 screen surfaces take far less than 1 MB of the 64: 63 left.
+    auto want = [&](const char* pszHead, const char* pszCaps) {
+        return std::string(pszHead) + "TextureMem : 63MB\n" + strDevice0 +
+               "Description : Test Monitor\nDriver : x11 2605\nTextureMaxSize : (2048,1024)\n"
+               "TextureMaxBlend : (1,1)\n" + pszCaps + "D3DCAPS2_DYNAMICTEXTURES\n";
+    };
+    ASSERT_TRUE(DDInit(1, nullptr, 32, 32, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
+    EXPECT_EQ(report(), want("Mode : Window\nBpp : 32\n", "D3DPTEXTURECAPS_POW2\n"));
+    DDRelease();
+    host.bPow2 = 0;
+    host.bSquareOnly = 1;
+    ASSERT_TRUE(DDInit(1, nullptr, 32, 32, 16, 0, 0, 1, 60, 0, nullptr, nullptr, 0));
+    EXPECT_EQ(report(), want("Mode : Fullscreen\nBpp : 16\n", "D3DPTEXTURECAPS_SQUAREONLY\n"));
+    DDRelease();
+    ASSERT_TRUE(DDInit(0, nullptr, 32, 32, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
+    EXPECT_EQ(report().find("TextureMem"), std::string::npos);
+}

@@ -41,6 +41,10 @@ TEST(DDWindow, PresentsImageTextAndFadeIntoARealWindow) {
         SCOPED_TRACE(p.pszName);
         ASSERT_TRUE(DDInit(p.nBackEnd, lpWindow, 640, 480, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
         EXPECT_EQ(PresenterGetWindow(), lpWindow);
+        // The video report names the display and driver the window is on.
+        EXPECT_EQ(DDGetHostDisplay().strDriver, "x11");
+        EXPECT_NE(DDGetHostDisplay().strDescription, "software");
+        EXPECT_GE(DDGetHostDisplay().nDriverVersion, 2000);
         DDSetTransmit(255, 0, 255);
         DDSURFACEDATA pic, glyphs;
         ASSERT_EQ(DDCreateSurfaceFromFile(&pic, "pic.bmp", 0, 32, 0, 0, nullptr, 0, 0, 0, 0), 0);
