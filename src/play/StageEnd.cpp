@@ -234,7 +234,14 @@ int cPlayScene::NextSceneAfterClear() {
             if (LoadNextStage(*this, m_nNextStage)) return SCENE_PLAY;
         }
         pProg->m_nStage = nSavedStage;
-        if (pProg->m_vStageFlag.IsValid(pProg->m_nWorld)) pProg->m_vStageFlag[pProg->m_nWorld] = 1;
+        // A save read from a file keeps its stage-flag list as stored, which
+        // an old or hand-made file may hold short: the clear of a stage past
+        // its end grows the list to the usual 1000 flags rather than being
+        // lost. A number past those is no stage flag and marks nothing.
+        if (pProg->m_nWorld >= 0 && pProg->m_nWorld < PROGRESS_STAGE_FLAGS) {
+            if (!pProg->m_vStageFlag.IsValid(pProg->m_nWorld)) pProg->m_vStageFlag.resize(PROGRESS_STAGE_FLAGS, 0);
+            pProg->m_vStageFlag[pProg->m_nWorld] = 1;
+        }
         pProg->AddStageResult(pProg->m_strStageFile, pProg->m_strStageKey, pProg->m_nDecorate, pProg->m_nDecorateA,
                               pProg->m_nDecorateB, pProg->m_nPlayScore);
         // The entry's end kind: the world map starts over, or the story ends

@@ -372,6 +372,33 @@ TEST_F(DisplayPlay, AStoryClearFollowsItsEntrysEndKind) {
     recWorldMap = savedMap;
 }
 
+// A story save read from an old or hand-made file may hold a short list of
+// stage flags; clearing a stage past its end grows the list to 1000 flags
+// and marks the stage. A number of 1000 or more is no stage flag.
+TEST_F(DisplayPlay, AClearPastAShortStageFlagListIsKept) {
+    struct CASE {
+        int nWorld;
+        size_t nStored, nAfter;
+    } const acase[] = {{3, 0, 1000}, {3, 2, 1000}, {3, 4, 4}, {999, 10, 1000}, {1000, 10, 10}, {-1, 10, 10}};
+    for (const CASE& c : acase) {
+        SCOPED_TRACE(c.nWorld * 10000 + static_cast<int>(c.nStored));
+        cProgress& p = h.Progress();
+        p.Reset();
+        p.m_lpMapEntry = nullptr;
+        h.Game().m_nPlayType = PLAYTYPE_CONTINUE;
+        p.m_bChain = 0;
+        p.m_bAutoSave = 0;
+        p.m_vStageFlag.assign(c.nStored, 0);
+        p.m_nWorld = c.nWorld;
+        p.SetStageName("data\\stg4\\m03.stg4", 0, 0, 0);
+        S().NextSceneAfterClear();
+        ASSERT_EQ(p.m_vStageFlag.size(), c.nAfter);
+        for (size_t i = 0; i < p.m_vStageFlag.size(); i++)
+            EXPECT_EQ(p.m_vStageFlag[i], static_cast<int>(i) == c.nWorld ? 1 : 0) << i;
+    }
+    h.Progress().Reset();
+}
+
 // A replay's playback keeps nothing of its play even when the project
 // switches the ranking on for replays: its clear reaches no place, and a
 // registration asked for anyway writes nothing and shows no box; the same

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         FuzzCheck(SaveRecordBytes(*p) == before);
         return 0;
     }
-    FuzzCheck(p->m_vCarryFlag.size() >= PROGRESS_CARRY_FLAGS);
-    FuzzCheck(p->m_vStageFlag.size() >= PROGRESS_STAGE_FLAGS);
+    // The carry and stage flag lists are kept as the file stores them; the
+    // common variables are padded, since expressions may name any of them.
     FuzzCheck(p->m_vCommonVar.size() >= PROGRESS_COMMON_VARS);
     FuzzCheck(p->m_lpMapEntry == nullptr);
     CheckRecordFixedPoint(*p);
