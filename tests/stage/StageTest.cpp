@@ -335,6 +335,20 @@ TEST_F(StageFile, PaletteEntryZeroIsResetAndStagePaletteInherits) {
 // a character or item entry with its fields at their defaults; what the
 // file stored as the entry's position, conditions and flows (an item's
 // commands) stays with it.
+// A flow started by trigger 1 that summons entry nNum of the common
+// character palette.
+cFlow SummonFlow(int nNum) {
+    cEdCmd summon;
+    summon.m_nKind = CMD_SUMMON_CHARA;
+    NewEdShot(summon.m_pShot);
+    summon.m_pShot->m_nPalette = 1;
+    summon.m_pShot->m_nNum = static_cast<int16_t>(nNum);
+    cFlow flow;
+    flow.m_nTrigger = 1;
+    flow.m_vCmd.push_back(summon);
+    return flow;
+}
+
 template <class PALETTES>
 void FillEntriesZero(PALETTES& p) {
     p.m_vBlockPalette.resize(2);
@@ -349,15 +363,7 @@ void FillEntriesZero(PALETTES& p) {
     c.m_nGraphicSheet = 4;
     c.m_vCond.resize(1);
     c.m_vCond[0].m_nValue = 12;
-    cEdCmd summon;
-    summon.m_nKind = CMD_SUMMON_CHARA;
-    NewEdShot(summon.m_pShot);
-    summon.m_pShot->m_nPalette = 1;
-    summon.m_pShot->m_nNum = 1;
-    cFlow flow;
-    flow.m_nTrigger = 1;
-    flow.m_vCmd.push_back(summon);
-    c.m_vFlow.push_back(flow);
+    c.m_vFlow.push_back(SummonFlow(1));
     p.m_vItemPalette.resize(2);
     cItemData& it = p.m_vItemPalette[0];
     it.m_nX = 2;
@@ -950,16 +956,8 @@ TEST_F(CommonPaletteFile, EntryZeroResetFlagsZeroedStageReferencesKept) {
     cp.m_vBlockPalette[2].m_nGraphic = 6;
     cp.m_vBlockPalette[2].m_nItemType = PALETTE_STAGE;
     cp.m_vBlockPalette[2].m_nItemNum = 5;
-    cEdCmd summon;
-    summon.m_nKind = CMD_SUMMON_CHARA;
-    NewEdShot(summon.m_pShot);
-    summon.m_pShot->m_nPalette = 1;
-    summon.m_pShot->m_nNum = 5;
-    cFlow flow;
-    flow.m_nTrigger = 1;
-    flow.m_vCmd.push_back(summon);
     cp.m_vCharaPalette.resize(2);
-    cp.m_vCharaPalette[1].m_vFlow.push_back(flow);
+    cp.m_vCharaPalette[1].m_vFlow.push_back(SummonFlow(5));
     cEdCmd get;
     get.m_bItemCmd = 1;
     get.m_nKind = 10;
