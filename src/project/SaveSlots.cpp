@@ -68,6 +68,8 @@ int cProgress::SaveToSlot(int nSlot) {
     if (strPath.empty()) return 0;
     SYSTEMTIME stOld = m_stSaveTime;
     m_stSaveTime = GetLocalSystemTime();
+    // A failed write is reported and the slot's summary and time are left
+    // as they were: the list must not show a save that is not on disk.
     if (!Save(strPath.c_str())) {
         WriteReport("%s の保存に失敗しました！", strPath.c_str());
         m_stSaveTime = stOld;
