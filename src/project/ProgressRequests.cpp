@@ -25,7 +25,9 @@ cNoProgressHost NoProgressHost;
 IProgressHost* lpProgressHost = &NoProgressHost;
 
 int nReplayCoolDown = 0;
-bool bReplayKeyLatched = false;   // a key that saved is still held
+// A key that saved is still held: it saves again only after it was let go,
+// so a key still down when the save dialog closes does not open it again.
+bool bReplayKeyLatched = false;
 
 }  // namespace
 
