@@ -378,7 +378,9 @@ void cWorldMapScene::ClosePrompt() {
         Cursor_Menu.Pop(1);
     } else {
         // Declining a stage that opened by itself puts the player back on
-        // the cell they came from.
+        // the cell they came from. The prompt's menu cursor is popped here
+        // too: every opening pushed one, and a stack that only grows would
+        // run out after enough declined stages.
         Cursor_Menu.Pop(1);
         m_nX = m_nSavedX;
         m_nY = m_nSavedY;
