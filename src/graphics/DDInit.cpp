@@ -96,6 +96,10 @@ int DDInitD3D(void* /*hWnd*/, int nWidth, int nHeight, int nBpp) {
     lpDTConOwner = new DTCONDATA();
     lpDTCon = lpDTConOwner;
     lpDTCon->bWindowed = bDDWindowed;
+    // Full screen here is a desktop-sized window: it cannot switch the
+    // display to 60 Hz either, so a desktop at another rate turns vsync off
+    // in full screen too (waiting for its blank would pace the game to the
+    // display instead of 60 frames a second).
     if (nVSyncMode && host.nRefreshRate != 60) {
         // The desktop stays at its rate: vsync is off for the rest of the run.
         WriteReport("RefreshRate : %d", host.nRefreshRate);
@@ -194,6 +198,9 @@ static bool MakeScreenSurfaceDD(DDSURFACEDATA* sd, int nWidth, int nHeight) {
 
 int DDInitFullScreen(void* /*hWnd*/, int nWidth, int nHeight, int nBpp, int nBackBufferCount) {
     (void)nBackBufferCount;
+    // A 24-bit mode is refused as a display without it refuses it: the
+    // surfaces keep 8, 16 or 32 bits a pixel only, and the start-up's retry
+    // then takes over as after any refused mode.
     if (nBpp != 8 && nBpp != 16 && nBpp != 32) {
         WriteReport("SetDisplayMode Err");
         return SETDISPLAYMODE_ERR;

@@ -74,6 +74,9 @@ TEST_F(DDDisplay, VSyncNeedsASixtyHertzDesktop) {
     DDGetHostDisplay().nRefreshRate = 75;
     ASSERT_TRUE(DDInit(1, nullptr, 32, 32, 32, 1, 1, 1, 60, 1, nullptr, nullptr, 0));
     EXPECT_EQ(nVSyncMode, 0);
+    // Full screen keeps the desktop's rate as well.
+    ASSERT_TRUE(DDInit(1, nullptr, 32, 32, 32, 1, 0, 1, 60, 1, nullptr, nullptr, 0));
+    EXPECT_EQ(nVSyncMode, 0) << "a 75 Hz desktop in full screen";
     DDGetHostDisplay().nRefreshRate = 60;
     ASSERT_TRUE(DDInit(1, nullptr, 32, 32, 32, 1, 0, 1, 60, 1, nullptr, nullptr, 0));
     EXPECT_EQ(nVSyncMode, 1);
