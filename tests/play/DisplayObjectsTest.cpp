@@ -327,6 +327,34 @@ TEST_F(MessageTest, LiveMessageFollowsItsVariable) {
     EXPECT_EQ(m.m_nWidth, 3 * 16 + 2);
 }
 
+// A live message looks again on the frames whose counter is a multiple of
+// its interval: with 3 (or -3, the same multiples) at frame 4 it keeps its
+// text, at frame 6 it takes the new value. An interval of 0 looks every
+// frame.
+TEST_F(MessageTest, LiveMessageLooksOnMultiplesOfItsInterval) {
+    struct CASE {
+        int nInterval, nFrame;
+        const char* pszText;
+    } const acase[] = {
+        {3, 4, "5"}, {3, 6, "123"}, {3, 0, "123"}, {-3, 4, "5"}, {-3, 6, "123"}, {0, 4, "123"}, {1, 7, "123"},
+    };
+    for (const CASE& c : acase) {
+        MESSAGESETUP s;
+        s.lpszText = "#S2.";
+        s.bExpand = 1;
+        s.bLive = 1;
+        s.nInterval = c.nInterval;
+        s.nDurMode = MESDUR_STAGE;
+        scene.m_vecStageVar[2] = 5;
+        cMessage m(s);
+        scene.m_vecStageVar[2] = 123;
+        scene.m_nStageFrame = c.nFrame;
+        m.Update(nullptr, 0);
+        EXPECT_EQ(m.m_strText, c.pszText) << c.nInterval << " " << c.nFrame;
+    }
+    scene.m_nStageFrame = 0;
+}
+
 // ---- effect animations and pictures ----
 class EffectTest : public ::testing::Test {
 protected:
