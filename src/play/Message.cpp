@@ -209,8 +209,10 @@ int cMessage::Update(DDSURFACEDATA* lpDst, int bFreeze) {
     }
     const PLAYVIEW v = GetPlayView();
     if (m_bLive && m_nMode == MESMODE_TEXT && m_bExpand) {
-        const int nInterval = std::max(1, m_nInterval);
-        if (v.nFrame % nInterval == 0) {
+        // An interval of 0 has no multiples to wait for (and cannot divide):
+        // such a message follows its variables every frame, as with 1.
+        const int64_t nInterval = m_nInterval == 0 ? 1 : m_nInterval;
+        if (int64_t{v.nFrame} % nInterval == 0) {
             std::string strNew = m_strSource;
             ExpandMessageText(strNew);
             if (strNew != m_strText) {

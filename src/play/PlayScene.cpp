@@ -14,6 +14,7 @@
 #include "play/EffectRuns.h"
 #include "play/Hero.h"
 #include "play/Item.h"
+#include "play/PlayDraw.h"
 #include "play/PlaySetStage.h"
 #include "play/StageImages.h"
 #include "project/Cursor.h"
@@ -150,6 +151,8 @@ void cPlayScene::Init() {
         return;
     }
     if (!bAgain) {
+        // Freshly loaded sheets: every shot tile in the middle of its own cell.
+        PrepareShotCells();
         // The stage's own image sets and the prepared effect runs.
         LoadCharaExcImages();
         LoadSwordImages();

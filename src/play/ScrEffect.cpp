@@ -298,7 +298,7 @@ void cScrColorRun::Start(const int32_t* p) {
     m_byRed = static_cast<uint8_t>(p[0]);
     m_byGreen = static_cast<uint8_t>(p[1]);
     m_byBlue = static_cast<uint8_t>(p[2]);
-    m_nIntensity = std::clamp(p[3], 0, 100);
+    m_nIntensity = p[3];
     m_bFadeBack = bFadeBack;
     m_nDuration = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(p[5]) * 6, 0, 1 << 30));
     m_bFlash = p[6];
@@ -326,10 +326,14 @@ void cScrColorRun::Advance(int bFrozen, int bPalette, int bOtherDepth) {
         return;
     }
     if (bPalette && bFrozen) return;
-    // g = share x intensity x 2.55, in whole numbers.
-    const int64_t nDen = static_cast<int64_t>(m_nDuration ? m_nDuration : 1) * 100;
-    const int64_t nNum = static_cast<int64_t>(m_nDuration ? std::min(m_nFrame, m_nDuration) : 1) * m_nIntensity * 255;
-    const int g = static_cast<int>(nNum / nDen);
+    // g = share x intensity x 2.55, in whole numbers. An intensity beyond
+    // 100 reaches the full colour before the duration ends, a negative one
+    // never tints; the product saturates, as the alpha is held to 0..255.
+    const uint64_t nDen = static_cast<uint64_t>(m_nDuration ? m_nDuration : 1) * 100;
+    const uint64_t nShare = static_cast<uint64_t>(m_nDuration ? std::clamp(m_nFrame, 0, m_nDuration) : 1) * 255;
+    const uint64_t nMag = SaturatingMul(nShare, static_cast<uint64_t>(std::abs(static_cast<int64_t>(m_nIntensity))));
+    const int64_t nG = static_cast<int64_t>(std::min<uint64_t>(nMag / nDen, INT32_MAX));
+    const int g = static_cast<int>(m_nIntensity < 0 ? -nG : nG);
     const bool bReached = m_nFrame >= m_nDuration;
     if (m_bFlash) {
         if (bReached) {
@@ -338,7 +342,7 @@ void cScrColorRun::Advance(int bFrozen, int bPalette, int bOtherDepth) {
             if (++m_nFlashes >= m_nFlashCount || bPalette) m_bActive = 0;
             return;   // no tint on this frame (a palette screen shows its own colours)
         }
-        m_nAlpha = 255 - g;
+        m_nAlpha = SaturateInt32(int64_t{255} - g);
     } else if (m_bFadeBack) {
         m_nAlpha = m_nDuration ? static_cast<int>(static_cast<int64_t>(std::min(m_nFrame, m_nDuration)) *
                                                           (255 - m_nPrevAlpha) / m_nDuration +
@@ -346,7 +350,7 @@ void cScrColorRun::Advance(int bFrozen, int bPalette, int bOtherDepth) {
                                : 255;
         if (bReached) m_bActive = 0;
     } else {
-        m_nAlpha = 255 - g;
+        m_nAlpha = SaturateInt32(int64_t{255} - g);
         if (bReached && (bPalette || m_nIntensity == 0)) m_bActive = 0;
     }
     if (bPalette && bReached) m_bActive = 0;

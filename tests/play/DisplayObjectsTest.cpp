@@ -327,6 +327,34 @@ TEST_F(MessageTest, LiveMessageFollowsItsVariable) {
     EXPECT_EQ(m.m_nWidth, 3 * 16 + 2);
 }
 
+// A live message looks again on the frames whose counter is a multiple of
+// its interval: with 3 (or -3, the same multiples) at frame 4 it keeps its
+// text, at frame 6 it takes the new value. An interval of 0 looks every
+// frame.
+TEST_F(MessageTest, LiveMessageLooksOnMultiplesOfItsInterval) {
+    struct CASE {
+        int nInterval, nFrame;
+        const char* pszText;
+    } const acase[] = {
+        {3, 4, "5"}, {3, 6, "123"}, {3, 0, "123"}, {-3, 4, "5"}, {-3, 6, "123"}, {0, 4, "123"}, {1, 7, "123"},
+    };
+    for (const CASE& c : acase) {
+        MESSAGESETUP s;
+        s.lpszText = "#S2.";
+        s.bExpand = 1;
+        s.bLive = 1;
+        s.nInterval = c.nInterval;
+        s.nDurMode = MESDUR_STAGE;
+        scene.m_vecStageVar[2] = 5;
+        cMessage m(s);
+        scene.m_vecStageVar[2] = 123;
+        scene.m_nStageFrame = c.nFrame;
+        m.Update(nullptr, 0);
+        EXPECT_EQ(m.m_strText, c.pszText) << c.nInterval << " " << c.nFrame;
+    }
+    scene.m_nStageFrame = 0;
+}
+
 // ---- effect animations and pictures ----
 class EffectTest : public ::testing::Test {
 protected:
@@ -789,6 +817,44 @@ TEST(ScrColorTest, TintHoldsAfterItsDuration) {
     c.Start(p);
     EXPECT_EQ(Alphas(c, 8), (std::vector<int>{255, 213, 170, 128, 85, 43, 0, 0}));
     EXPECT_EQ(c.m_bActive, 1);
+}
+
+// The intensity is taken as given: at 200 % over 6 frames each frame adds
+// 6/6 x 2 x 2.55 / 6 x 255 = 85 to g, so the full colour comes at frame 3
+// (255 - 340 is held at 0); at -50 % g is negative and the alpha stays 255,
+// and the run, its intensity not 0, holds after its duration.
+TEST(ScrColorTest, IntensityOutsideAPercentIsTakenAsGiven) {
+    cScrColorRun c;
+    const int32_t p[8] = {255, 0, 0, 200, 0, 1, 0, 0};
+    c.Start(p);
+    EXPECT_EQ(Alphas(c, 8), (std::vector<int>{255, 170, 85, 0, 0, 0, 0, 0}));
+    cScrColorRun n;
+    const int32_t q[8] = {255, 0, 0, -50, 0, 1, 0, 0};
+    n.Start(q);
+    EXPECT_EQ(Alphas(n, 9), (std::vector<int>{255, 255, 255, 255, 255, 255, 255, 255, 255}));
+    EXPECT_EQ(n.m_bActive, 1);
+    // The largest intensity over the longest duration (2^30 frames): g =
+    // frame x (2^31 - 1) x 255 / (2^30 x 100), 5 at frame 1, 10 at frame 2;
+    // half way (frame 2^29) the product is past 64 bits and g is far past
+    // 255: the full colour, or none for the most negative intensity.
+    cScrColorRun m;
+    const int32_t r[8] = {255, 0, 0, INT32_MAX, 0, INT32_MAX, 0, 0};
+    m.Start(r);
+    EXPECT_EQ(Alphas(m, 3), (std::vector<int>{255, 250, 245}));
+    m.m_nFrame = 1 << 29;
+    EXPECT_EQ(Alphas(m, 1), (std::vector<int>{0}));
+    cScrColorRun k;
+    const int32_t t[8] = {255, 0, 0, INT32_MIN, 0, INT32_MAX, 0, 0};
+    k.Start(t);
+    k.m_nFrame = 1 << 29;
+    EXPECT_EQ(Alphas(k, 1), (std::vector<int>{255}));
+    // Intensity 2^30 at frame 67372037 = (2^34 + 251) / 255: g is about
+    // 1.7e8, full colour; the product's low 64 bits alone would give g = 2.
+    cScrColorRun w;
+    const int32_t u[8] = {255, 0, 0, 1 << 30, 0, INT32_MAX, 0, 0};
+    w.Start(u);
+    w.m_nFrame = 67372037;
+    EXPECT_EQ(Alphas(w, 1), (std::vector<int>{0}));
 }
 
 TEST(ScrColorTest, IntensityZeroEndsAfterItsDuration) {

@@ -126,6 +126,41 @@ protected:
     }
 };
 
+// Entering the stage lays the freshly loaded shot sheets out as cells: each
+// 16x16 tile at (32d, 16c) and (32d + 16, 16c) goes to the middle of a 32x32
+// cell at (8 + 64d, 8 + 32c) and (40 + 64d, 8 + 32c), the mirrored sheet's
+// tiles likewise on the second surface; the rest of both is cleared.
+TEST_F(PlayDrawPicture, EnteringTheStageLaysOutTheShotCells) {
+    // Tile (column t, row c) of the sheet has colour 1 + t + 8c; of the
+    // mirrored sheet 250 - t - 8c.
+    MakeSheet(IMGSLOT_SHOT, 128, 480, [](int x, int y) { return 1 + x / 16 + 8 * (y / 16); });
+    MakeSheet(IMGSLOT_SHOT_MIRROR, 128, 480, [](int x, int y) { return 250 - x / 16 - 8 * (y / 16); });
+    // Both cell surfaces hold an old picture (colour 7) and are not lost.
+    for (int n : {IMGSLOT_SHOTCELLS, IMGSLOT_SHOTCELLS_MIRROR}) MakeSheet(n, 256, 960, [](int, int) { return 7; });
+    cPlayHarness h(kRoom);
+    h.SetUp();
+    DDSURFACEDATA* a = &Off_Img[IMGSLOT_SHOTCELLS];
+    DDSURFACEDATA* b = &Off_Img[IMGSLOT_SHOTCELLS_MIRROR];
+    struct CASE {
+        DDSURFACEDATA* sd;
+        int x, y, nIndex;
+    } const acase[] = {
+        {a, 8, 8, 1},       // tile 0 of row 0
+        {a, 40, 8, 2},      // tile 1 of row 0
+        {a, 104, 72, 20},   // pair 1, row 2, right tile: tile 3 of row 2 = 1 + 3 + 16
+        {a, 215, 951, 239}, // pair 3, row 29, left tile's last dot: tile 6 of row 29
+        {a, 0, 0, 0},       // the margin of a cell is cleared
+        {a, 24, 8, 0},      // between the two tiles of a pair
+        {b, 40, 8, 249},    // mirrored sheet, tile 1 of row 0
+        {b, 8, 40, 242},    // mirrored sheet, tile 0 of row 1
+        {b, 255, 959, 0},
+    };
+    for (const CASE& c : acase)
+        EXPECT_EQ(DDIndexAt(c.sd, c.x, c.y), c.nIndex) << (c.sd == a ? "cells " : "mirror ") << c.x << "," << c.y;
+    for (int n : {IMGSLOT_SHOT, IMGSLOT_SHOT_MIRROR, IMGSLOT_SHOTCELLS, IMGSLOT_SHOTCELLS_MIRROR})
+        DDReleaseSurface(&Off_Img[n]);
+}
+
 // The footer names how the game runs: system text 27 when started on a
 // stage file, else text 26 in a test play, else nothing.
 TEST_F(PlayDrawPicture, TheFootersText) {
