@@ -263,6 +263,27 @@ TEST(MidiSequencer, ChannelMessagesCarryTheirOwnDataBytes)
     EXPECT_EQ(v, (std::vector<std::string>{"90 3C 40", "C1 05 00", "D2 45 00", "fadeout"}));
 }
 
+// A system message in the track other than a meta or system-exclusive one
+// (here a song position pointer) reaches the synthesiser as nothing, and the
+// channel status before it stays in force for the data bytes after it.
+TEST(MidiSequencer, SystemMessagesInTheTrackAreNotSent)
+{
+    cSmfFile smf = Song(96, Bytes({
+        0x00, 0x90, 0x3C, 0x40,                    // note on
+        0x00, 0xF2, 0x10, 0x20,                    // song position: nothing sent
+        0x00, 0x3E, 0x40,                          // running status: 90 3E 40
+        0x00, 0xFF, 0x2F, 0x00}));
+    ASSERT_TRUE(smf.HasImage());
+    cMidiSequencer seq;
+    seq.Load(&smf, kRate);
+    cFakeSink sink;
+    seq.Start(false);
+    RenderFrames(seq, sink, 10);
+    std::vector<std::string> v;
+    for (const auto& e : sink.m_v) v.push_back(e.strWhat);
+    EXPECT_EQ(v, (std::vector<std::string>{"90 3C 40", "90 3E 40", "fadeout"}));
+}
+
 // A song that ends inside a system-exclusive message begun without its end
 // byte starts its next pass afresh: an F7 packet at the start is a message
 // of its own, not the rest of the one left open.
