@@ -95,7 +95,11 @@ int cBgmManager::SetFile(int nSlot, const char* szPath, int nVolume)
     int32_t& nType = m_vecSlotType[static_cast<size_t>(nSlot)];
     bool bHasExt = false;
     int nKind = GetMusicKind(szPath, &bHasExt);
-    // The name is kept as given; its case on disk is found when it is opened.
+    // Mend: the extension is compared in any case, so "a.Mid" and "a.Ogg"
+    // play as the lower-case names do, where only the all-lower and
+    // all-upper spellings would otherwise be known and a file the user named
+    // "a.Mid" would stay silent. The name is kept as given; its case on disk
+    // is found when it is opened.
     if (nKind == MUSIC_MIDI) {
         CopyName(midi.szFileName, szPath);
         midi.nVolume = nVolume;

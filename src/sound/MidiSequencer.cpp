@@ -116,9 +116,16 @@ void cMidiSequencer::Dispatch(size_t i, IMidiSink& sink)
         uint32_t nPay = 0;
         if (GetSysExEvent(p, e.nLength, &pPay, &nPay)) SendLongEvent(nStatus, pPay, nPay, sink);
     }
-    // Meta events act through the sample times.
+    // Meta events act through the sample times. Mend: the other system
+    // messages (song position, song select, tune request, real-time bytes)
+    // are not sent: they steer a sequencer or a tape, never a synthesiser,
+    // and the song is clocked here.
 }
 
+// Mend: a long event is sent as the message it carries, without the length
+// count the file stores after its status byte; sent with the message, the
+// count would reach the synthesiser as the maker's id and the message would
+// be lost or misread.
 // A system-exclusive message (F0) is sent without its end byte; one whose
 // end byte has not come yet waits for the F7 packets that carry its rest. An
 // F7 packet on its own carries any message: a whole system-exclusive one, or
@@ -162,8 +169,9 @@ int cMidiSequencer::Render(float* pOut, int nFrames, IMidiSink& sink, float fGai
             size_t i = m_nNext++;
             if (i + 1 == m_vSample.size()) {
                 // The end of the song. A looping one lets go of its notes
-                // (held by a pedal too) and plays on from its start; a song
-                // with no length at all does not loop.
+                // (held by a pedal too) and plays on from its start. Mend:
+                // a song with no length at all does not loop; its passes
+                // would take no time and the song would never let go.
                 if (m_bLoop && m_nEndSample > 0) {
                     Rewind();
                     sink.AllNotesOff();

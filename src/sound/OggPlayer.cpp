@@ -413,8 +413,9 @@ bool cVoxPlayer::CreatePlayers(int nCount)
 
 bool cVoxPlayer::PlayOgg(int nChannel, const OGGFILEDATA* pSlot, int bLoop, int nVolume)
 {
-    // Whatever plays stops first, also when there is nothing to play: the
-    // channel is given up, so nothing could stop it later.
+    // Mend: whatever plays stops first, also when there is nothing to play
+    // (an empty name): the channel is given up here, so were it left
+    // playing, nothing could stop it later.
     StopPlaying();
     if (pSlot == nullptr || pSlot->szFileName[0] == 0 || nChannel < 0 || nChannel >= GetCount()) {
         m_nPlaying = -1;

@@ -71,6 +71,10 @@ public:
 
     int GetPlaying() const { return m_nPlaying; }
     int GetCount() const { return static_cast<int>(m_vPlayer.size()); }
+    const cOggVoice* GetVoice(int nChannel) const
+    {
+        return nChannel >= 0 && nChannel < GetCount() ? m_vPlayer[static_cast<size_t>(nChannel)].get() : nullptr;
+    }
 
 private:
     std::vector<std::unique_ptr<cOggVoice>> m_vPlayer;

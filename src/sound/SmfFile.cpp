@@ -86,6 +86,10 @@ TRACKRESULT ReadTrack(const uint8_t* p, size_t nPos, size_t nEnd, std::vector<SM
             if (nStatus < 0xF0) nRunning = nStatus;
         } else {
             // Running status: only a channel message can be repeated.
+            // Mend: a meta or system-exclusive event between leaves the
+            // channel status in force; taken as the status to repeat, the
+            // next data byte would start a meta event of that type and the
+            // rest of the track would be misread.
             if (nRunning == 0) return Damaged(nEvent);
             nStatus = nRunning;
         }
@@ -256,7 +260,10 @@ bool cSmfFile::CheckAndMerge(const uint8_t* p, size_t n)
     }
     uint16_t nTracks = Be16(p + 10);
     uint16_t nDivision = Be16(p + 12);
-    // A division of 0 ticks per quarter note gives no time at all.
+    // Mend: a division of 0 ticks per quarter note (or of 0 ticks a frame)
+    // gives no time at all and every time would divide by zero: the file is
+    // refused as a damaged header. A time-code division is timed as ticks
+    // per second.
     bool bBadDivision = nDivision == 0;
     if ((nDivision & 0x8000) != 0) bBadDivision = -static_cast<int8_t>(nDivision >> 8) <= 0 || (nDivision & 0xFF) == 0;
     if (bBadDivision) {
@@ -324,16 +331,11 @@ bool cSmfFile::CheckAndMerge(const uint8_t* p, size_t n)
 
     uint64_t nPrev = 0;
     auto PutEvent = [&](uint64_t nTime, uint8_t nStatus, const uint8_t* pData, uint32_t nLength) {
-        uint64_t nDelta = nTime - nPrev;
-        // A gap longer than a delta time can hold is carried by empty text
-        // events, so that no time is lost.
-        while (nDelta > VARLEN_MAX) {
-            AppendVarLen(vImage, VARLEN_MAX);
-            const uint8_t aFiller[3] = {0xFF, 0x01, 0x00};
-            vImage.insert(vImage.end(), aFiller, aFiller + 3);
-            nDelta -= VARLEN_MAX;
-        }
-        AppendVarLen(vImage, static_cast<uint32_t>(nDelta));
+        // A gap always fits in one delta time: every event lies at most one
+        // delta of its own track after an event before it (or after the
+        // start), and the end lies at most one delta after a track's last
+        // event.
+        AppendVarLen(vImage, static_cast<uint32_t>(nTime - nPrev));
         SMFEVENT e;
         e.nTime = nTime;
         e.nOffset = static_cast<uint32_t>(vImage.size());

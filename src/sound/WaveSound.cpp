@@ -83,7 +83,10 @@ bool DS_IsInit()
 bool DS_Init(void* /*hWnd*/, int /*nSamplesPerSec*/, int /*nBitsPerSample*/, int /*nChannels*/)
 {
     if (g_DS.bInit.load()) return true;
-    // Without a device the game goes on silently (logged by the audio system).
+    // Mend: without a device the game goes on silently (logged by the audio
+    // system, and said once on standard error) rather than ending at start:
+    // sound is not needed to play, and a machine without sound can still run
+    // the game.
     g_DS.bDevice = true;
     AudioAcquire();
     g_DS.pSoundData = nullptr;
@@ -113,6 +116,9 @@ bool DS_MakeBuffers(SOUNDDATA* pData, const char* szFile, int nCount, int nVolum
     if (!g_DS.bInit.load()) return true;
     if (pData == nullptr || szFile == nullptr) return false;
     DS_FreeBuffers(pData);
+    // Mend: an entry asks for at least one buffer (with none, the sound
+    // could not be made at all) and at most DS_MAX_BUFFERS (each is a voice
+    // of the mixer, and a damaged count must not take them all).
     nCount = std::clamp(nCount, 1, DS_MAX_BUFFERS);
     cAudioMixer& mixer = GetAudioMixer();
     std::vector<int> vBuffers;

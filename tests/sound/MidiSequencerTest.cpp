@@ -84,6 +84,20 @@ void RenderFrames(cMidiSequencer& seq, cFakeSink& sink, uint64_t n, int nChunk =
     }
 }
 
+// Plays a song once from its start for n frames; what the sink was sent, in
+// order.
+std::vector<std::string> PlayedOnce(const cSmfFile& smf, uint64_t n)
+{
+    cMidiSequencer seq;
+    seq.Load(&smf, kRate);
+    cFakeSink sink;
+    seq.Start(false);
+    RenderFrames(seq, sink, n);
+    std::vector<std::string> v;
+    for (const auto& e : sink.m_v) v.push_back(e.strWhat);
+    return v;
+}
+
 }  // namespace
 
 TEST(MidiSequencer, EventsLandOnTheirSampleAcrossTempoChanges)
@@ -216,14 +230,7 @@ TEST(MidiSequencer, F7PacketsAreSentAndRunningStatusCrossesLongEvents)
         0x00, 0x40, 0x40,                          // running status still 90: 90 40 40
         0x00, 0xFF, 0x2F, 0x00}));
     ASSERT_TRUE(smf.HasImage());
-    cMidiSequencer seq;
-    seq.Load(&smf, kRate);
-    cFakeSink sink;
-    seq.Start(false);
-    RenderFrames(seq, sink, 100);
-    std::vector<std::string> v;
-    for (const auto& e : sink.m_v) v.push_back(e.strWhat);
-    EXPECT_EQ(v, (std::vector<std::string>{"90 3C 40", "sysex 5 65 0", "90 3E 40", "sysex 2 126 9", "B1 07 64",
+    EXPECT_EQ(PlayedOnce(smf, 100), (std::vector<std::string>{"90 3C 40", "sysex 5 65 0", "90 3E 40", "sysex 2 126 9", "B1 07 64",
                                            "90 40 40", "fadeout"}));
 }
 
@@ -253,14 +260,21 @@ TEST(MidiSequencer, ChannelMessagesCarryTheirOwnDataBytes)
         0x00, 0xF7, 0x03, 0xD2, 0x45, 0x11,        // channel pressure and a stray byte
         0x00, 0xFF, 0x2F, 0x00}));
     ASSERT_TRUE(smf.HasImage());
-    cMidiSequencer seq;
-    seq.Load(&smf, kRate);
-    cFakeSink sink;
-    seq.Start(false);
-    RenderFrames(seq, sink, 10);
-    std::vector<std::string> v;
-    for (const auto& e : sink.m_v) v.push_back(e.strWhat);
-    EXPECT_EQ(v, (std::vector<std::string>{"90 3C 40", "C1 05 00", "D2 45 00", "fadeout"}));
+    EXPECT_EQ(PlayedOnce(smf, 10), (std::vector<std::string>{"90 3C 40", "C1 05 00", "D2 45 00", "fadeout"}));
+}
+
+// A system message in the track other than a meta or system-exclusive one
+// (here a song position pointer) reaches the synthesiser as nothing, and the
+// channel status before it stays in force for the data bytes after it.
+TEST(MidiSequencer, SystemMessagesInTheTrackAreNotSent)
+{
+    cSmfFile smf = Song(96, Bytes({
+        0x00, 0x90, 0x3C, 0x40,                    // note on
+        0x00, 0xF2, 0x10, 0x20,                    // song position: nothing sent
+        0x00, 0x3E, 0x40,                          // running status: 90 3E 40
+        0x00, 0xFF, 0x2F, 0x00}));
+    ASSERT_TRUE(smf.HasImage());
+    EXPECT_EQ(PlayedOnce(smf, 10), (std::vector<std::string>{"90 3C 40", "90 3E 40", "fadeout"}));
 }
 
 // A song that ends inside a system-exclusive message begun without its end

@@ -321,4 +321,12 @@ TEST(OggPlayer, AFailedOpenLeavesNoChannelPlaying)
     EXPECT_EQ(vox.GetPlaying(), 1);
     EXPECT_FALSE(vox.PlayOgg(1, &missing, 1, 100));
     EXPECT_EQ(vox.GetPlaying(), -1);
+    // A slot with no name: what played is stopped all the same, not left
+    // playing with no channel to stop it by.
+    OGGFILEDATA empty{"", 100};
+    ASSERT_TRUE(vox.PlayOgg(1, &good, 1, 100));
+    ASSERT_TRUE(vox.GetVoice(1)->IsPlaying());
+    EXPECT_FALSE(vox.PlayOgg(1, &empty, 1, 100));
+    EXPECT_EQ(vox.GetPlaying(), -1);
+    EXPECT_FALSE(vox.GetVoice(1)->IsPlaying());
 }

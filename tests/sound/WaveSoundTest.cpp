@@ -142,6 +142,22 @@ TEST_F(WaveSoundTest, OneBufferPlayedTwiceRestartsFromTheBeginning)
     ExpectNear(Render(10), vWant);
 }
 
+// An entry asking for no buffer at all gets one, and plays; one asking for
+// more than 256 gets 256.
+TEST_F(WaveSoundTest, BufferCountsOutOfRangeAreBroughtWithinBounds)
+{
+    ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+    m_vFile = {File("ramp.wav", 0), File("ramp.wav", 300)};
+    m_vData.resize(2);
+    DS_LoadSounds(m_vData, m_vFile, 0);
+    ASSERT_EQ(m_vData[0].lpBuffers.size(), 1u);
+    EXPECT_EQ(m_vData[0].nBufferCount, 1);
+    EXPECT_EQ(m_vData[1].lpBuffers.size(), 256u);
+    EXPECT_EQ(m_vData[1].nBufferCount, 256);
+    DS_Play(&m_vData[0], 0);
+    EXPECT_EQ(Render(2), (std::vector<float>{R(1), R(2)}));
+}
+
 TEST_F(WaveSoundTest, NBuffersOverlapAndTheNextPlayRestartsTheOldest)
 {
     ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
