@@ -31,12 +31,30 @@ TEST(EditLimit, LongLineIsBrokenAndCaretMoves) {
     EDITSTATE r = Type(lim, "abc", "abcd", 4);
     EXPECT_EQ(r.strText, "abc\r\nd");
     EXPECT_EQ(r.nSelStart, 6);
+    EXPECT_EQ(r.nSelEnd, 6);
+    // A selection across the break: only its end lies after it.
+    r = EditLimitPass(lim, "abc", EDITSTATE{"abcd", 1, 4}, false, false);
+    EXPECT_EQ(r.strText, "abc\r\nd");
+    EXPECT_EQ(r.nSelStart, 1);
+    EXPECT_EQ(r.nSelEnd, 6);
     // The cut bytes begin the following line.
     r = Type(lim, "abc\r\nd", "abxc\r\nd", 3);
     EXPECT_EQ(r.strText, "abx\r\ncd");
     // A caret between "\r" and "\n" moves after the break.
     r = Type(lim, "ab", "ab\r\ncd", 3);
     EXPECT_EQ(r.nSelStart, 4);
+    EXPECT_EQ(r.nSelEnd, 4);
+}
+
+TEST(EditLimit, ARefusedChangePutsTheSelectionBack) {
+    // Two full lines; "x" typed after "ab" pushes "c" down and "f" into a
+    // third line, which is refused: the text and the caret as they were
+    // before the cut moved it (3, not 5).
+    EDITLIMIT lim{4096, 3, 2, 0};
+    EDITSTATE r = Type(lim, "abc\r\ndef", "abxc\r\ndef", 3);
+    EXPECT_EQ(r.strText, "abc\r\ndef");
+    EXPECT_EQ(r.nSelStart, 3);
+    EXPECT_EQ(r.nSelEnd, 3);
 }
 
 TEST(EditLimit, BackspaceThatJoinsTooLongLinesIsRefused) {
@@ -118,6 +136,33 @@ public:
         return dlg.m_nResult;
     }
 };
+
+// A host that asks the dialog it shows to run once more.
+class cNestingHost : public IDialogHost {
+public:
+    int nRuns = 0;
+    int nNested = -2;
+    int Run(cDialog& dlg) override {
+        if (++nRuns > 1) return 7;
+        dlg.WndProc(reinterpret_cast<SDL_Window*>(0x10), WM_INITDIALOG, 0, 0);
+        nNested = dlg.DoModal();
+        dlg.m_nResult = 5;
+        dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+        return dlg.m_nResult;
+    }
+};
+
+TEST(DialogControls, ADialogShownAlreadyIsNotShownAgainAndACloseEndsItWithNought) {
+    cNestingHost host;
+    SetDialogHost(&host);
+    cDialog dlg;
+    dlg.Init(102, nullptr);
+    EXPECT_EQ(dlg.DoModal(), 0);
+    EXPECT_EQ(host.nNested, 0);
+    EXPECT_EQ(host.nRuns, 1);
+    SetDialogHost(nullptr);
+    UnhookKeyboard();
+}
 
 TEST(DialogControls, DoModalResults) {
     cScriptedHost host;
