@@ -62,6 +62,24 @@ TEST(EditLimit, BackspaceThatJoinsTooLongLinesIsRefused) {
     std::string prev = "abc\r\nde";
     EDITSTATE r = EditLimitPass(lim, prev, EDITSTATE{"abcde", 3, 3}, true, false);
     EXPECT_EQ(r.strText, prev);
+    EXPECT_EQ(r.nSelStart, 3);   // refused, not broken again after "abc"
+    // Only the line the caret is in counts, its "\n" as a byte: "\nde" is
+    // three bytes and refused, "\nd" is two and joined with "ef".
+    struct CASE {
+        const char* pszPrev;
+        const char* pszJoined;
+        int nCaret;
+        const char* pszResult;
+    };
+    const CASE aCase[] = {
+        {"abc\r\nde\r\nf", "abc\r\ndef", 7, "abc\r\nde\r\nf"},
+        {"abc\r\nd\r\nef", "abc\r\ndef", 6, "abc\r\ndef"},
+    };
+    for (const CASE& c : aCase) {
+        r = EditLimitPass(lim, c.pszPrev, EDITSTATE{c.pszJoined, c.nCaret, c.nCaret}, true, false);
+        EXPECT_EQ(r.strText, c.pszResult) << c.pszPrev;
+        EXPECT_EQ(r.nSelStart, c.nCaret) << c.pszPrev;
+    }
 }
 
 TEST(EditLimit, BindingCutsTheBoundText) {
