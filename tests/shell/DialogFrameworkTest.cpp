@@ -27,34 +27,33 @@ TEST(EditLimit, NameFieldRefusesAFourthCharacter) {
 }
 
 TEST(EditLimit, LongLineIsBrokenAndCaretMoves) {
-    EDITLIMIT lim{4096, 3, 2, 0};
-    EDITSTATE r = Type(lim, "abc", "abcd", 4);
-    EXPECT_EQ(r.strText, "abc\r\nd");
-    EXPECT_EQ(r.nSelStart, 6);
-    EXPECT_EQ(r.nSelEnd, 6);
-    // A selection across the break: only its end lies after it.
-    r = EditLimitPass(lim, "abc", EDITSTATE{"abcd", 1, 4}, false, false);
-    EXPECT_EQ(r.strText, "abc\r\nd");
-    EXPECT_EQ(r.nSelStart, 1);
-    EXPECT_EQ(r.nSelEnd, 6);
-    // The cut bytes begin the following line.
-    r = Type(lim, "abc\r\nd", "abxc\r\nd", 3);
-    EXPECT_EQ(r.strText, "abx\r\ncd");
-    // A caret between "\r" and "\n" moves after the break.
-    r = Type(lim, "ab", "ab\r\ncd", 3);
-    EXPECT_EQ(r.nSelStart, 4);
-    EXPECT_EQ(r.nSelEnd, 4);
-}
-
-TEST(EditLimit, ARefusedChangePutsTheSelectionBack) {
-    // Two full lines; "x" typed after "ab" pushes "c" down and "f" into a
-    // third line, which is refused: the text and the caret as they were
-    // before the cut moved it (3, not 5).
-    EDITLIMIT lim{4096, 3, 2, 0};
-    EDITSTATE r = Type(lim, "abc\r\ndef", "abxc\r\ndef", 3);
-    EXPECT_EQ(r.strText, "abc\r\ndef");
-    EXPECT_EQ(r.nSelStart, 3);
-    EXPECT_EQ(r.nSelEnd, 3);
+    // Two lines of three bytes at most.
+    const EDITLIMIT lim{4096, 3, 2, 0};
+    struct CASE {
+        const char* pszWhat;
+        const char* pszPrev;
+        const char* pszShown;
+        int nSelStart, nSelEnd;
+        const char* pszResult;
+        int nResultStart, nResultEnd;
+    };
+    const CASE aCase[] = {
+        {"broken after abc", "abc", "abcd", 4, 4, "abc\r\nd", 6, 6},
+        {"a selection across the break: only its end lies after it", "abc", "abcd", 1, 4, "abc\r\nd", 1, 6},
+        {"the cut bytes begin the following line", "abc\r\nd", "abxc\r\nd", 3, 3, "abx\r\ncd", 5, 5},
+        {"a caret between CR and LF moves after the break", "ab", "ab\r\ncd", 3, 3, "ab\r\ncd", 4, 4},
+        // "x" after "ab" pushes "c" down and "f" into a third line, which is
+        // refused: the text and the caret as they were before the cut moved
+        // it (3, not 5).
+        {"a refused change puts the selection back", "abc\r\ndef", "abxc\r\ndef", 3, 3, "abc\r\ndef", 3, 3},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        EDITSTATE r = EditLimitPass(lim, c.pszPrev, EDITSTATE{c.pszShown, c.nSelStart, c.nSelEnd}, false, false);
+        EXPECT_EQ(r.strText, c.pszResult);
+        EXPECT_EQ(r.nSelStart, c.nResultStart);
+        EXPECT_EQ(r.nSelEnd, c.nResultEnd);
+    }
 }
 
 TEST(EditLimit, BackspaceThatJoinsTooLongLinesIsRefused) {
