@@ -169,18 +169,6 @@ public:
     }
 };
 
-TEST(DialogControls, ADialogShownAlreadyIsNotShownAgainAndACloseEndsItWithNought) {
-    cNestingHost host;
-    SetDialogHost(&host);
-    cDialog dlg;
-    dlg.Init(102, nullptr);
-    EXPECT_EQ(dlg.DoModal(), 0);
-    EXPECT_EQ(host.nNested, 0);
-    EXPECT_EQ(host.nRuns, 1);
-    SetDialogHost(nullptr);
-    UnhookKeyboard();
-}
-
 TEST(DialogControls, DoModalResults) {
     cScriptedHost host;
     SetDialogHost(&host);
@@ -190,6 +178,12 @@ TEST(DialogControls, DoModalResults) {
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     host.bFail = true;
     EXPECT_EQ(dlg.DoModal(), -1);
+    // Shown already: not shown again; a close ends it with 0.
+    cNestingHost nesting;
+    SetDialogHost(&nesting);
+    EXPECT_EQ(dlg.DoModal(), 0);
+    EXPECT_EQ(nesting.nNested, 0);
+    EXPECT_EQ(nesting.nRuns, 1);
     SetDialogHost(nullptr);
     UnhookKeyboard();
 }
