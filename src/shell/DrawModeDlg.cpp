@@ -19,7 +19,9 @@ cDrawModeDlg::cDrawModeDlg(int nResourceId, cWindow* pParent) {
     Init(nResourceId, pParent);
     lpDrawModeDlg = this;
     Setup(0, 0, 100, 100, 640, 480, 0);
-    // Centred in the game window; the pointer is left where it is.
+    // Centred in the game window. Mend: the pointer is left where it is, not
+    // moved over Start: many desktops refuse to let a program move it, and
+    // Enter already presses Start.
     m_nWidth = 480;
     m_nHeight = 290;
     // Enter is the dialog's own (OnMessage).

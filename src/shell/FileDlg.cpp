@@ -504,6 +504,8 @@ void cFileDlg::Confirm() {
         refuse(FILENAME_TOOLONG);
         return;
     }
+    // Mend: a save takes the name of a file that is not there yet (one name
+    // only); an existing one is replaced only after the player says so.
     if (FsExists(strPath.c_str())) {
         if (FsIsDirectory(strPath.c_str())) return;
         std::string strText;
@@ -556,6 +558,11 @@ void cFileDlg::AnswerHeadless() {
     if (!IsEnded()) PressButton(IDC_FILE_CANCEL);   // refused: nobody can mend it
 }
 
+// Mend: the game's palette is left as it is while a file dialog is up, also
+// at 8 bits. The dialog is drawn in full colour over a copy of the last
+// frame, so its texts never take their colours from the game's palette entry
+// 0; blacking that entry and setting it back afterwards would only make
+// colour 0 jump to its unfaded value when a fade was under way.
 int ShowFileDialog(int nMode, std::string& strPath) {
     cFileDlg dlg(104, &Wnd_Main, &strPath, nMode);
     return dlg.DoModal();

@@ -39,7 +39,11 @@ cNameDlg::cNameDlg(int nResourceId, cWindow* pParent) {
     lpNameDlg = this;
     Setup(0, 0, 100, 100, 640, 480, 0);
     // Inside the game window at (240, 220) of its client area, windowed or
-    // full screen; the pointer stays where the player left it.
+    // full screen. Mend: the place follows the game window where the player
+    // has moved it (a place taken from where the window first opened would
+    // leave the dialog apart from a moved window), and the pointer stays
+    // where the player left it: many desktops refuse to let a program move
+    // it, and Enter already presses OK.
     m_ptClient = WINPOINT{240, 220};
     m_nWidth = 240;
     m_nHeight = 110;

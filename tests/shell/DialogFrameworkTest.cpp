@@ -27,16 +27,33 @@ TEST(EditLimit, NameFieldRefusesAFourthCharacter) {
 }
 
 TEST(EditLimit, LongLineIsBrokenAndCaretMoves) {
-    EDITLIMIT lim{4096, 3, 2, 0};
-    EDITSTATE r = Type(lim, "abc", "abcd", 4);
-    EXPECT_EQ(r.strText, "abc\r\nd");
-    EXPECT_EQ(r.nSelStart, 6);
-    // The cut bytes begin the following line.
-    r = Type(lim, "abc\r\nd", "abxc\r\nd", 3);
-    EXPECT_EQ(r.strText, "abx\r\ncd");
-    // A caret between "\r" and "\n" moves after the break.
-    r = Type(lim, "ab", "ab\r\ncd", 3);
-    EXPECT_EQ(r.nSelStart, 4);
+    // Two lines of three bytes at most.
+    const EDITLIMIT lim{4096, 3, 2, 0};
+    struct CASE {
+        const char* pszWhat;
+        const char* pszPrev;
+        const char* pszShown;
+        int nSelStart, nSelEnd;
+        const char* pszResult;
+        int nResultStart, nResultEnd;
+    };
+    const CASE aCase[] = {
+        {"broken after abc", "abc", "abcd", 4, 4, "abc\r\nd", 6, 6},
+        {"a selection across the break: only its end lies after it", "abc", "abcd", 1, 4, "abc\r\nd", 1, 6},
+        {"the cut bytes begin the following line", "abc\r\nd", "abxc\r\nd", 3, 3, "abx\r\ncd", 5, 5},
+        {"a caret between CR and LF moves after the break", "ab", "ab\r\ncd", 3, 3, "ab\r\ncd", 4, 4},
+        // "x" after "ab" pushes "c" down and "f" into a third line, which is
+        // refused: the text and the caret as they were before the cut moved
+        // it (3, not 5).
+        {"a refused change puts the selection back", "abc\r\ndef", "abxc\r\ndef", 3, 3, "abc\r\ndef", 3, 3},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        EDITSTATE r = EditLimitPass(lim, c.pszPrev, EDITSTATE{c.pszShown, c.nSelStart, c.nSelEnd}, false, false);
+        EXPECT_EQ(r.strText, c.pszResult);
+        EXPECT_EQ(r.nSelStart, c.nResultStart);
+        EXPECT_EQ(r.nSelEnd, c.nResultEnd);
+    }
 }
 
 TEST(EditLimit, BackspaceThatJoinsTooLongLinesIsRefused) {
@@ -44,6 +61,24 @@ TEST(EditLimit, BackspaceThatJoinsTooLongLinesIsRefused) {
     std::string prev = "abc\r\nde";
     EDITSTATE r = EditLimitPass(lim, prev, EDITSTATE{"abcde", 3, 3}, true, false);
     EXPECT_EQ(r.strText, prev);
+    EXPECT_EQ(r.nSelStart, 3);   // refused, not broken again after "abc"
+    // Only the line the caret is in counts, its "\n" as a byte: "\nde" is
+    // three bytes and refused, "\nd" is two and joined with "ef".
+    struct CASE {
+        const char* pszPrev;
+        const char* pszJoined;
+        int nCaret;
+        const char* pszResult;
+    };
+    const CASE aCase[] = {
+        {"abc\r\nde\r\nf", "abc\r\ndef", 7, "abc\r\nde\r\nf"},
+        {"abc\r\nd\r\nef", "abc\r\ndef", 6, "abc\r\ndef"},
+    };
+    for (const CASE& c : aCase) {
+        r = EditLimitPass(lim, c.pszPrev, EDITSTATE{c.pszJoined, c.nCaret, c.nCaret}, true, false);
+        EXPECT_EQ(r.strText, c.pszResult) << c.pszPrev;
+        EXPECT_EQ(r.nSelStart, c.nCaret) << c.pszPrev;
+    }
 }
 
 TEST(EditLimit, BindingCutsTheBoundText) {
@@ -119,6 +154,21 @@ public:
     }
 };
 
+// A host that asks the dialog it shows to run once more.
+class cNestingHost : public IDialogHost {
+public:
+    int nRuns = 0;
+    int nNested = -2;
+    int Run(cDialog& dlg) override {
+        if (++nRuns > 1) return 7;
+        dlg.WndProc(reinterpret_cast<SDL_Window*>(0x10), WM_INITDIALOG, 0, 0);
+        nNested = dlg.DoModal();
+        dlg.m_nResult = 5;
+        dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+        return dlg.m_nResult;
+    }
+};
+
 TEST(DialogControls, DoModalResults) {
     cScriptedHost host;
     SetDialogHost(&host);
@@ -128,6 +178,12 @@ TEST(DialogControls, DoModalResults) {
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     host.bFail = true;
     EXPECT_EQ(dlg.DoModal(), -1);
+    // Shown already: not shown again; a close ends it with 0.
+    cNestingHost nesting;
+    SetDialogHost(&nesting);
+    EXPECT_EQ(dlg.DoModal(), 0);
+    EXPECT_EQ(nesting.nNested, 0);
+    EXPECT_EQ(nesting.nRuns, 1);
     SetDialogHost(nullptr);
     UnhookKeyboard();
 }

@@ -205,6 +205,40 @@ TEST_F(DrawModeDialog, StartUpAsksUntilTheCheckIsTicked) {
     Ini_Data = prevIni;
 }
 
+// A stored choice that is not to be asked again: Direct3D only for mode 1;
+// any other value, one that neither radio owns included, draws without it.
+TEST_F(DrawModeDialog, StartUpDrawsWithDirect3DOnlyForItsOwnMode) {
+    // The drawing mode of the first display tried.
+    class cFirstDisplay : public cStopAtDisplay {
+    public:
+        int nFirstDirect3D = -1;
+        int InitDisplay(const DISPLAYINIT& d) override {
+            if (nFirstDirect3D < 0) nFirstDirect3D = d.nDirect3D;
+            return cStopAtDisplay::InitDisplay(d);
+        }
+    };
+    cFakeMessageBox boxes;   // System.ini is missing: its box
+    cFirstDisplay svc;
+    SetStartUpServices(&svc);
+    INIDATA prevIni = Ini_Data;
+    const std::pair<int32_t, int> aCase[] = {{1, 1}, {0, 0}, {5, 0}, {2, 0}};
+    for (const auto& [nMode, nExpected] : aCase) {
+        SCOPED_TRACE(nMode);
+        cBootData b;
+        b.m_nDrawMode = nMode;
+        b.m_bNoAsk = 1;
+        ASSERT_TRUE(b.Save(BOOT_DAT));
+        Boot_Data = cBootData();
+        svc.nFirstDirect3D = -1;
+        EXPECT_EQ(LoadStartUp(nullptr, 0), 0);
+        EXPECT_EQ(svc.nFirstDirect3D, nExpected);
+    }
+    EXPECT_EQ(svc.nDialogs, 0);
+    EXPECT_EQ(host.Runs(), 0);
+    SetStartUpServices(nullptr);
+    Ini_Data = prevIni;
+}
+
 // Start-up ends when the player does not choose a drawing mode, or when the
 // dialog cannot be shown: the run log says which, and no box speaks of
 // memory.
