@@ -402,13 +402,11 @@ void ExpectEntriesZeroBlank(const PALETTES& p) {
 }
 
 TEST_F(StageFile, PaletteEntryZeroKeepsPositionConditionsAndFlows) {
-    cStage st;
+    cStage st, back;
     FillEntriesZero(st);
-    std::vector<uint8_t> v = WriteBytes(st);
-    cByteBuilder b;
-    b.Raw(v.data(), v.size());
-    cStage back;
-    ASSERT_TRUE(ReadAt(back, DATA_VERSION, b));
+    bool bRead = false;
+    WriteAndReadBack(st, back, &bRead);
+    ASSERT_TRUE(bRead);
     ExpectEntriesZeroBlank(back);
 }
 
@@ -994,13 +992,11 @@ TEST_F(CommonPaletteFile, EntryZeroResetFlagsZeroedStageReferencesKept) {
 }
 
 TEST_F(CommonPaletteFile, EntryZeroKeepsPositionConditionsAndFlows) {
-    cCommonPalette cp;
+    cCommonPalette cp, back;
     FillEntriesZero(cp);
-    std::vector<uint8_t> v = WriteBytes(cp);
-    cByteBuilder b;
-    b.Raw(v.data(), v.size());
-    cCommonPalette back;
-    ASSERT_TRUE(ReadAt(back, DATA_VERSION, b));
+    bool bRead = false;
+    WriteAndReadBack(cp, back, &bRead);
+    ASSERT_TRUE(bRead);
     ExpectEntriesZeroBlank(back);
 }
 

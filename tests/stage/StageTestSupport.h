@@ -94,15 +94,25 @@ protected:
         return std::vector<uint8_t>(v.begin() + 4, v.end());
     }
 
+    // Writes r and reads the bytes into back; returns the bytes written, and
+    // through bRead whether the read was sound and used them up.
+    template <class T>
+    std::vector<uint8_t> WriteAndReadBack(T& r, T& back, bool* pbRead) {
+        std::vector<uint8_t> a = WriteBytes(r);
+        cByteBuilder b;
+        b.Raw(a.data(), a.size());
+        *pbRead = ReadAt(back, DATA_VERSION, b);
+        return a;
+    }
+
     // Writes r, reads the bytes into a new record, writes that again: the
     // two byte images must match (a fixed point).
     template <class T>
     void ExpectWriteReadFixedPoint(T& r) {
-        std::vector<uint8_t> a = WriteBytes(r);
         T r2;
-        cByteBuilder b;
-        b.Raw(a.data(), a.size());
-        EXPECT_TRUE(ReadAt(r2, DATA_VERSION, b));
+        bool bRead = false;
+        std::vector<uint8_t> a = WriteAndReadBack(r, r2, &bRead);
+        EXPECT_TRUE(bRead);
         EXPECT_EQ(WriteBytes(r2), a);
     }
 
