@@ -51,7 +51,9 @@ void Note(const HOLDSPEC& s) {
 }
 
 bool HasCloseReached() {
-    return GetCurrentThreadMsgId() != 0 ? IsQuitPosted() : WasCloseSignalled();
+    // On the main thread before the handler is in place, a signal is
+    // pending (blocked) until the handler takes it.
+    return GetCurrentThreadMsgId() != 0 ? IsQuitPosted() : WasCloseSignalled() || IsCloseSignalWaiting();
 }
 
 }  // namespace

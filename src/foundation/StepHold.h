@@ -7,7 +7,8 @@
 // nothing.
 //
 // A hold lasts until the close reaches the thread that holds: on the main
-// thread a termination signal, on a thread of cThread its quit message;
+// thread a termination signal (also one pending, blocked, before the
+// handler is in place), on a thread of cThread its quit message;
 // the run then goes on from the step as it would have. ",stuck" holds also
 // past the quit, as a thread would that never comes back from a call. Any
 // hold ends by itself after a minute, and the run goes on.

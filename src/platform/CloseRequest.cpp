@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/CloseSignalSet.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -118,6 +120,24 @@ void InstallCloseSignal()
         if (sigaction(nSignal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(nSignal, &sa, nullptr);
     }
+    // The `mossgrove` command starts the program with these signals
+    // blocked: one that came since then is pending and reaches the handler
+    // now. Threads started before this line keep them blocked, so that the
+    // process's signal goes to this thread.
+    sigset_t set;
+    CloseSignalSet(&set);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool IsCloseSignalWaiting()
+{
+    sigset_t setPending;
+    sigset_t setClose;
+    if (sigpending(&setPending) != 0) return false;
+    CloseSignalSet(&setClose);
+    for (int nSignal = 1; nSignal < NSIG; nSignal++)
+        if (sigismember(&setClose, nSignal) == 1 && sigismember(&setPending, nSignal) == 1) return true;
+    return false;
 }
 
 bool TakeCloseSignal()

@@ -41,8 +41,14 @@ void ResetCloseRequests();
 // only notes the signal; whoever runs polls it. Installed first thing in the
 // program, so that a signal at any moment of a run is a close and never
 // ends the process on the spot. SIGINT and SIGHUP that the starter ignored
-// (nohup, a background job) stay ignored.
+// (nohup, a background job) stay ignored. The signals are unblocked once the
+// handler is in place: the `mossgrove` command blocks them before the
+// program's libraries are loaded, so a signal sent during that time is
+// pending until here and then taken as a close.
 void InstallCloseSignal();
+// True while a termination signal is pending, blocked, before the handler
+// takes it (it came before InstallCloseSignal, through the command).
+bool IsCloseSignalWaiting();
 // A close on a signal that the run cannot carry out (the window thread
 // caught in a call of the window system that waits without end, which no
 // signal breaks) still ends the run: nSeconds after the first signal the

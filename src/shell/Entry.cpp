@@ -145,6 +145,10 @@ int EndStartOnSignal(bool bWindow) {
 
 int GameEntry(int argc, char** argv) {
     const cStartHelpersEnd helpersEnd;
+    // Before the handler: a signal here ends a program started directly;
+    // one started by the `mossgrove` command has it pending until the
+    // handler below takes it.
+    HoldAtStep("close-handler");
     // First of all: from here to the end a termination signal asks for a
     // close and never ends the process on the spot (SDL is told below to
     // leave the signals to the program). A close that the run cannot carry

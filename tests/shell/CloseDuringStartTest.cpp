@@ -180,6 +180,44 @@ TEST_F(CloseDuringStart, EachTerminationSignalIsACloseFromTheFirstMomentItCanBeT
     }
 }
 
+// Before the program's handler is in place (while the dynamic loader maps
+// its libraries, for one) a signal would end any program on the spot. The
+// `mossgrove` command starts the program with the termination signals
+// blocked: the run is held just before the handler, signalled there, and the
+// signal waits for the handler and ends the run as a close. The game program
+// started directly, without the command, ends on the signal there, as any
+// program does.
+TEST_F(CloseDuringStart, ASignalBeforeTheHandlerIsInPlaceWaitsForItThroughTheCommand) {
+    const std::string strProgram = BuiltGameProgram();
+    struct RUN {
+        const std::string* pExe;
+        bool bCommand;
+    };
+    for (const RUN& r : {RUN{&strExe, true}, RUN{&strProgram, false}}) {
+        for (int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(*r.pExe + " " + strsignal(nSignal));
+            fs::remove(dir.File("note.txt"));
+            std::vector<std::string> vEnv = HoldEnv("close-handler", dir.File("note.txt"));
+            vEnv.push_back("SDL_VIDEODRIVER=dummy");
+            struct sigaction before;
+            sigaction(nSignal, nullptr, &before);
+            signal(nSignal, SIG_DFL);
+            cGameProcess run(*r.pExe, {"--close-after-frames", "600"}, vEnv, "run");
+            sigaction(nSignal, &before, nullptr);
+            ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "close-handler", run)) << run.Err();
+            kill(run.Pid(), nSignal);
+            if (!r.bCommand) {
+                EXPECT_EQ(run.Wait(60), 128 + nSignal) << run.Err();
+                continue;
+            }
+            EXPECT_EQ(run.Wait(60), 0) << run.Err();
+            EXPECT_EQ(run.Err(), "");
+            // Ended before the logs: a run that went on would have written them.
+            EXPECT_FALSE(fs::exists(dir.File("Report_Game.txt")));
+        }
+    }
+}
+
 // The boxes of a start wait for the player in a window: a signal while one
 // is up closes it, and the start ends as the close it is, not as the answer
 // the closed box gives (another copy declined, the drawing mode cancelled).

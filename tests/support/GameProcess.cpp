@@ -40,6 +40,11 @@ bool CopyBuiltDemo(const std::string& strDir, std::string* pExe) {
     return !ec;
 }
 
+std::string BuiltGameProgram() {
+    const std::string strBin = GameBinaryDir();
+    return strBin.empty() ? std::string() : strBin + "/" MOSSGROVE_PLAYER_NAME;
+}
+
 std::vector<int> ReportSceneSwitches(const std::string& strReport) {
     std::vector<int> v;
     const std::string strKey = "Scene : ";

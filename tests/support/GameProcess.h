@@ -16,8 +16,11 @@ std::string GameBinaryDir();
 std::string BuiltDemoDir();
 
 // Copies the built demo project into strDir and sets *pExe to the built
-// program; false when either is not built (the caller skips).
+// `mossgrove` command; false when either is not built (the caller skips).
 bool CopyBuiltDemo(const std::string& strDir, std::string* pExe);
+
+// The game program the command starts (the file beside it).
+std::string BuiltGameProgram();
 
 // The scene numbers of the report's "Scene : N" lines, in order.
 std::vector<int> ReportSceneSwitches(const std::string& strReport);
