@@ -69,6 +69,39 @@ TEST(CloseRequestTest, EachTerminationSignalIsNotedOnceAndRemembered)
     for (int i = 0; i < 3; i++) sigaction(aSignal[i], &aBefore[i], nullptr);
 }
 
+// The `mossgrove` command starts the program with the termination signals
+// blocked: one that came before the handler is pending, seen as waiting,
+// and taken as a close the moment the handler is installed, which unblocks
+// them.
+TEST(CloseRequestTest, ASignalBlockedBeforeTheHandlerIsTakenWhenItIsInstalled)
+{
+    for (int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(nSignal));
+        struct sigaction before;
+        sigaction(nSignal, nullptr, &before);
+        signal(nSignal, SIG_DFL);
+        ResetCloseSignal();
+        sigset_t set, old;
+        sigemptyset(&set);
+        sigaddset(&set, nSignal);
+        ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &set, &old), 0);
+        EXPECT_FALSE(IsCloseSignalWaiting());
+        ASSERT_EQ(raise(nSignal), 0);   // blocked: it waits
+        EXPECT_TRUE(IsCloseSignalWaiting());
+        EXPECT_FALSE(WasCloseSignalled());
+        InstallCloseSignal();
+        EXPECT_TRUE(WasCloseSignalled());
+        EXPECT_TRUE(TakeCloseSignal());
+        EXPECT_FALSE(IsCloseSignalWaiting());
+        sigset_t now;
+        ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &now), 0);
+        EXPECT_EQ(sigismember(&now, nSignal), 0);
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        ResetCloseSignal();
+        sigaction(nSignal, &before, nullptr);
+    }
+}
+
 // nohup, or a job a shell starts in the background, ignores the hang-up or
 // the interrupt for the program: that choice stays. A termination signal is
 // always the program's.
