@@ -91,6 +91,12 @@ void ChooseVideoDriver() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, pszDisplay && *pszDisplay ? "x11" : "offscreen");
 }
 
+// The window's class is the command's name, as a player starts it, not
+// that of the program file the command starts (which SDL would take from
+// the executable): a window manager's rules and a desktop's icon go by it.
+// A class the environment names stays.
+void NameWindowClass() { setenv("SDL_VIDEO_X11_WMCLASS", "mossgrove", 0); }
+
 // The helpers of the start end with the run: every way out of GameEntry
 // waits for them, before the objects they read (static ones, released once
 // the program returns) go.
@@ -172,6 +178,7 @@ int GameEntry(int argc, char** argv) {
     // the game window exists.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     ChooseVideoDriver();
+    NameWindowClass();
     const bool bVideo = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (bVideo) SetWindowBoxHandler(ShowWindowBox);
     // The dialogs' font is made ready beside the start-up, so that the

@@ -13,6 +13,7 @@
 
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
+#include "support/XServer.h"
 
 namespace {
 
@@ -72,6 +73,36 @@ TEST_F(MossgroveCommand, AMissingProgramBesideItIsSaidWithStatusOne) {
     EXPECT_EQ(run.Out(), "");
     EXPECT_EQ(run.Err(), "mossgrove: cannot start the game program " + dir.File(strProgramName) +
                              ": No such file or directory\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The game window is of the command's class, as the player started it, not
+// of the program file the command starts; a class the environment names
+// stays.
+TEST(MossgroveWindow, TheWindowsClassIsTheCommandsName) {
+    cXServer x(false);
+    if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+    cTempDir dir;
+    std::string strExe;
+    if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+    const struct {
+        const char* pszEnv;
+        const char* pszClass;
+    } acase[] = {{nullptr, "mossgrove,mossgrove"}, {"SDL_VIDEO_X11_WMCLASS=tester", "tester,tester"}};
+    for (const auto& c : acase) {
+        SCOPED_TRACE(c.pszEnv ? c.pszEnv : "no class named");
+        std::vector<std::string> vEnv = {"SDL_VIDEODRIVER=x11", x.DisplayEnv()};
+        if (c.pszEnv) vEnv.push_back(c.pszEnv);
+        cGameProcess run(strExe, {}, vEnv, "run");
+        const unsigned long nWindow = x.FindWindow(run.Pid(), 640, 480, 60000);
+        ASSERT_NE(nWindow, 0u) << "no game window\n" << run.Err();
+        EXPECT_EQ(x.WindowClass(nWindow), c.pszClass);
+        run.Terminate();
+        EXPECT_EQ(run.Wait(30), 0) << run.Err();
+    }
 }
 
 }  // namespace

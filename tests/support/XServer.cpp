@@ -203,6 +203,16 @@ bool cXServer::WindowPlace(unsigned long nWindow, int* pX, int* pY, int* pFrameL
     return true;
 }
 
+std::string cXServer::WindowClass(unsigned long nWindow) {
+    if (!m_lpDisplay) return {};
+    XClassHint hint{};
+    if (!XGetClassHint(m_lpDisplay, nWindow, &hint)) return {};
+    std::string s = std::string(hint.res_name ? hint.res_name : "") + "," + (hint.res_class ? hint.res_class : "");
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return s;
+}
+
 bool cXServer::Grab(int x, int y, int w, int h, XPICTURE& pic) {
     if (!m_lpDisplay || w <= 0 || h <= 0) return false;
     XImage* img = XGetImage(m_lpDisplay, DefaultRootWindow(m_lpDisplay), x, y, static_cast<unsigned>(w),

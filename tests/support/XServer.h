@@ -40,6 +40,9 @@ public:
     // The client area's corner of a window on the screen, and the window
     // manager's frame around it (0 without one).
     bool WindowPlace(unsigned long nWindow, int* pX, int* pY, int* pFrameLeft = nullptr, int* pFrameTop = nullptr);
+    // The window's class hint (WM_CLASS) as "name,class"; empty when it has
+    // none.
+    std::string WindowClass(unsigned long nWindow);
     // The screen's pixels in a rectangle.
     bool Grab(int x, int y, int w, int h, XPICTURE& pic);
     // Gives the window the input focus and presses the keys (xdotool key
