@@ -17,10 +17,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Presenter.h"
 #include "platform/TextCodec.h"
-#include "shell/DialogFont.h"
-#include "shell/DialogOverlay.h"
-#include "shell/GameDialog.h"
-#include "shell/MessageDlg.h"
+#include "dialog/DialogFont.h"
+#include "dialog/DialogOverlay.h"
+#include "dialog/GameDialog.h"
+#include "dialog/MessageDlg.h"
 #include "shell/ShellState.h"
 
 namespace {
