@@ -65,7 +65,7 @@ while IFS= read -r -d '' file; do
 done < <(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0 | sort -z)
 
 if (( bad )); then
-    echo "includes that point up or sideways out of their layer (see the table in $0)"
+    echo "includes that break the order of the layers (see the table in $0)"
     exit 1
 fi
 echo "every include points down"
