@@ -17,10 +17,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Presenter.h"
 #include "platform/TextCodec.h"
-#include "shell/DialogFont.h"
-#include "shell/DialogOverlay.h"
-#include "shell/GameDialog.h"
-#include "shell/MessageDlg.h"
+#include "dialog/DialogFont.h"
+#include "dialog/DialogOverlay.h"
+#include "dialog/GameDialog.h"
+#include "dialog/MessageDlg.h"
+#include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
 
 namespace {
@@ -59,6 +60,7 @@ double FirstBoxOnScreenMs() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
     SDL_Window* win = SDL_CreateWindow("first box", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
     if (!win || !PresenterAttachWindow(win)) return -1;
+    InstallDialogShell();
     hWndMain = win;
     double tShown = 0;
     SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer*) {

@@ -19,17 +19,18 @@
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
-#include "shell/DialogFont.h"
+#include "dialog/DialogFont.h"
 #include "shell/EditorLink.h"
-#include "shell/FileDlg.h"
+#include "dialog/FileDlg.h"
 #include "shell/PlayHost.h"
 #include "shell/GameMain.h"
 #include "shell/GameScenes.h"
 #include "shell/InputScript.h"
 #include "foundation/GameThreads.h"
-#include "shell/InputEvents.h"
-#include "shell/MessageDlg.h"
+#include "platform/InputEvents.h"
+#include "dialog/MessageDlg.h"
 #include "shell/MainWindow.h"
+#include "shell/ShellDialogs.h"
 #include "shell/ShellState.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartUp.h"
@@ -172,6 +173,9 @@ int GameEntry(int argc, char** argv) {
         return GAME_EXIT_OK;
     }
     if (StartStopsAt("entry")) return GAME_EXIT_OK;
+    // The dialogs find the game's window and state through the shell from
+    // the first box on.
+    InstallDialogShell();
 
     // Video comes first: every box, the question to a second copy among
     // them, is drawn by the game's own dialogs, in a window of its own until

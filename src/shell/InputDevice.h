@@ -9,7 +9,7 @@
 
 #include "foundation/ChkContainers.h"
 #include "foundation/InputState.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 
 constexpr int KEYCONFIG_FILE_SIZE = 108;
 constexpr int KEYBIND_KEYBOARD = 8;

@@ -9,7 +9,7 @@
 #include "foundation/Log.h"
 #include "platform/FileSystem.h"
 #include "shell/InputDevice.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "shell/MainWindow.h"
 
 namespace {

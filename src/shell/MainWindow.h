@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/CloseRequest.h"
-#include "shell/Window.h"
+#include "platform/Window.h"
 
 union SDL_Event;
 

@@ -19,12 +19,12 @@
 #include "sound/WaveSound.h"
 #include "platform/CloseRequest.h"
 #include "platform/MainThread.h"
-#include "shell/FileDlg.h"
+#include "dialog/FileDlg.h"
 #include "shell/FrameTrace.h"
 #include "shell/InputDevice.h"
 #include "foundation/GameThreads.h"
-#include "shell/KeyState.h"
-#include "shell/NameDlg.h"
+#include "platform/KeyState.h"
+#include "dialog/NameDlg.h"
 #include "shell/ShellState.h"
 
 namespace {

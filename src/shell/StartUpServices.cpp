@@ -18,7 +18,7 @@
 #include "project/GameFonts.h"
 #include "shell/HbtPalette.h"
 #include "graphics/ImageSurfaces.h"
-#include "shell/DrawModeDlg.h"
+#include "dialog/DrawModeDlg.h"
 #include "project/AnimePatterns.h"
 #include "frontend/StartGame.h"
 #include "project/Database.h"

@@ -47,7 +47,7 @@ TEST(ImageSlots, FileNameCopyIsBounded) {
 
 #include "foundation/Record.h"
 #include "frontend/Option.h"
-#include "shell/BootData.h"
+#include "dialog/BootData.h"
 #include "shell/GameMain.h"
 #include "foundation/GameThreads.h"
 #include "shell/InputDevice.h"

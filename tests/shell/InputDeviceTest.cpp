@@ -266,7 +266,7 @@ TEST_F(InputTest, HistoryAndPatternRuns) {
 
 #include "play/PlayContext.h"
 #include "project/ProgressRequests.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 #include "shell/PlayHost.h"
 
 namespace {

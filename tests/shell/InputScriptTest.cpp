@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "shell/InputScript.h"
-#include "shell/KeyState.h"
+#include "platform/KeyState.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The shell's process-wide installs, which every test of the shell leaves
 // as it found them, beside those of the layers below (tests/support/
 // LeftAsFound.h).
-#include "shell/Dialog.h"
+#include "dialog/Dialog.h"
 #include "shell/EditorLink.h"
 #include "shell/GameMain.h"
 #include "shell/InputDevice.h"

@@ -2,7 +2,7 @@
 
 #include "support/ByteBuilder.h"
 #include "support/TempDir.h"
-#include "shell/BootData.h"
+#include "dialog/BootData.h"
 #include "shell/WindowData.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/CloseRequest.h"
 #include "platform/TextCodec.h"
 #include "project/SystemIni.h"
-#include "shell/BootData.h"
+#include "dialog/BootData.h"
 #include "shell/GameMain.h"
 #include "shell/ShellState.h"
 #include "shell/StartUp.h"

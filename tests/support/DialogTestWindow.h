@@ -11,10 +11,10 @@
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
 #include "platform/Presenter.h"
-#include "shell/DialogOverlay.h"
-#include "shell/Hook.h"
+#include "dialog/DialogOverlay.h"
+#include "dialog/Hook.h"
 #include "shell/MainWindow.h"
-#include "shell/MessageDlg.h"
+#include "dialog/MessageDlg.h"
 #include "shell/ShellState.h"
 #include "support/XServer.h"
 

@@ -4,7 +4,7 @@
 #include "FuzzTarget.h"
 #include "RecordFuzz.h"
 
-#include "shell/BootData.h"
+#include "dialog/BootData.h"
 #include "shell/SettingsRecord.h"
 
 std::vector<FUZZBYTES> FuzzSeeds() {
