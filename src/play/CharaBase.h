@@ -166,6 +166,12 @@ public:
     int RemoveFlowsById(int nId);
     void SetFlowRuns(const cCharaBase& other);
     void RelinkFlowRuns();
+    // Notes what the runs hold for the walks made many times a frame (the
+    // triggers of their flows, which may be running, whether any has
+    // animations scheduled), and marks a run of the character as one that
+    // may be running (a start).
+    void NoteFlowRuns();
+    void WakeFlowRun(const cFlowRun* pRun);
     // Points the command runs of run at its flow's commands, writing (and so
     // copying a shared list of) only those that moved.
     static void RelinkCmdRuns(cFlowRun& run);
@@ -291,6 +297,15 @@ public:
     std::vector<uint8_t> m_vecFlowBlockNext;
     std::vector<uint8_t> m_vecFlowFired;
     int32_t m_bFlowBlockDirty = 0;
+    // What the walks over every run, several a frame, need not load the runs
+    // for (NoteFlowRuns makes it from the runs): the trigger of each run's
+    // flow (FLOWRUN_NO_TRIGGER without one), the runs among the first 64
+    // that may be running or hold a flag of the frame (a run whose bit is
+    // clear is neither), and whether a run holds a scheduled animation.
+    // Until the runs are first noted every run is walked as ever.
+    std::vector<uint16_t> m_vecRunTrigger;
+    uint64_t m_nRunsAwake = ~uint64_t{0};
+    int32_t m_bAnimSched = 1;
     int32_t m_bRemovePending = 0;
 
     // Placement.

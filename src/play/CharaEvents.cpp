@@ -296,9 +296,13 @@ void cCharaBase::FireEvent(int nTrigger, cObj* pOther, int nFlowId) {
     bool bUnlimited = pSys && pSys->m_bRuleFireUnlimited;
     static bool bSlotReported = false;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
+        // A run whose flow waits for another trigger is passed over unread
+        // (a crowd fires several events a character a frame).
+        if (m_vecRunTrigger.size() == m_vecFlowRun.size() && m_vecRunTrigger[i] != nTrigger) continue;
         cFlowRun* pRun = &m_vecFlowRun[i];
         const cFlow* pFlow = pRun->m_lpFlow;
         if (!pFlow || pFlow->m_nTrigger != nTrigger) continue;
+        WakeFlowRun(pRun);
         if (bMarkEarly && !bUnlimited) {
             if (pRun->m_bFired) continue;
             pRun->m_bFired = 1;
@@ -333,10 +337,15 @@ void cCharaBase::FireEvent(int nTrigger, cObj* pOther, int nFlowId) {
 }
 
 void cCharaBase::ClearFrameFlags() {
-    for (cFlowRun& run : m_vecFlowRun) {
+    uint64_t nAwake = 0;
+    for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
+        if (i < 64 && !(m_nRunsAwake >> i & 1)) continue;
+        cFlowRun& run = m_vecFlowRun[i];
         run.m_bFired = 0;
         run.m_bStarted = 0;
+        if (run.m_bRun && i < 64) nAwake |= uint64_t{1} << i;
     }
+    m_nRunsAwake = nAwake;
     std::fill(m_vecFlowFired.begin(), m_vecFlowFired.end(), 0);
 }
 
@@ -360,6 +369,25 @@ void cCharaBase::RelinkFlowRuns() {
         run.m_lpFlow = pFlow;
         RelinkCmdRuns(run);
     }
+    NoteFlowRuns();
+}
+
+void cCharaBase::NoteFlowRuns() {
+    m_vecRunTrigger.resize(m_vecFlowRun.size());
+    m_nRunsAwake = 0;
+    m_bAnimSched = 0;
+    for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
+        const cFlowRun& run = m_vecFlowRun[i];
+        m_vecRunTrigger[i] = run.m_lpFlow ? run.m_lpFlow->m_nTrigger : FLOWRUN_NO_TRIGGER;
+        if ((run.m_bRun || run.m_bStarted || run.m_bFired) && i < 64) m_nRunsAwake |= uint64_t{1} << i;
+        if (!run.m_vecAnimSched.empty()) m_bAnimSched = 1;
+    }
+}
+
+void cCharaBase::WakeFlowRun(const cFlowRun* pRun) {
+    if (m_vecFlowRun.empty() || pRun < m_vecFlowRun.data() || pRun >= m_vecFlowRun.data() + m_vecFlowRun.size()) return;
+    const size_t i = static_cast<size_t>(pRun - m_vecFlowRun.data());
+    if (i < 64) m_nRunsAwake |= uint64_t{1} << i;
 }
 
 void cCharaBase::RelinkCmdRuns(cFlowRun& run) {
@@ -546,6 +574,7 @@ int cCharaBase::InsertFlows(const cChkVector<cFlow>* pFlows, int bAdd, int nPos)
         if (bAdd) run.m_bKeyHeld = vFlow[i].m_bKeyRepeat ? 0 : 1;
         BuildAnimSchedule(run);
     }
+    NoteFlowRuns();
     return nGiven;
 }
 
@@ -573,6 +602,7 @@ int cCharaBase::RemoveFlowsById(int nId) {
         m_vecFlowRun.clear();
         m_Data.m_vFlow.clear();
         m_lstAnimeQueue.clear();
+        NoteFlowRuns();
         return 0;
     }
     int nFirst = -1;
@@ -595,6 +625,7 @@ void cCharaBase::SetFlowRuns(const cCharaBase& other) {
 }
 
 void cCharaBase::StartScheduledAnims() {
+    if (!m_bAnimSched) return;
     for (cFlowRun& run : m_vecFlowRun) {
         if (!run.m_bRun || run.m_bPause) continue;
         for (const ANIMSCHED& e : run.m_vecAnimSched) {
