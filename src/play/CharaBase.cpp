@@ -103,9 +103,6 @@ void cCharaBase::CopyCharaFrom(const cCharaBase& o) {
     m_Data = o.m_Data;
     m_nFlowSerial = o.m_nFlowSerial;
     m_vecFlowRun = o.m_vecFlowRun;
-    m_vecRunTrigger = o.m_vecRunTrigger;
-    m_nRunsAwake = o.m_nRunsAwake;
-    m_bAnimSched = o.m_bAnimSched;
     m_vecFlowBlock = o.m_vecFlowBlock;
     m_vecFlowBlockNext = o.m_vecFlowBlockNext;
     m_vecFlowFired = o.m_vecFlowFired;

@@ -602,7 +602,6 @@ int cCharaBase::RemoveFlowsById(int nId) {
         m_vecFlowRun.clear();
         m_Data.m_vFlow.clear();
         m_lstAnimeQueue.clear();
-        NoteFlowRuns();
         return 0;
     }
     int nFirst = -1;
