@@ -162,6 +162,15 @@ public:
     // one of them) in the character's own copy of its flow (OwnFlow). A run
     // that is none of the character's gets its command where it lies.
     cEdCmd* OwnCmd(const cFlowRun* pFlow, const cCmdRun* pRun);
+    // An arrange of the command of a run of pFlow (OwnCmd): field nKind,
+    // entry nIndex := nValue. A flow shared with others gets the copy with
+    // that one change that every character making the same change shares
+    // (a crowd changing one flow alike holds one copy); false when the
+    // change is to be made through OwnCmd (a copy the run alone holds, no
+    // scene, a run not of this character).
+    bool ArrangeSharedCmd(const cFlowRun* pFlow, const cCmdRun* pRun, int nKind, int nIndex, int32_t nValue);
+    // The index of the run of pFlow holding pRun and pRun's place in it.
+    bool FindCmdRun(const cFlowRun* pFlow, const cCmdRun* pRun, size_t* pnFlow, size_t* pnCmd) const;
     void RemoveFlow(int nIndex);
     int RemoveFlowsById(int nId);
     void SetFlowRuns(const cCharaBase& other);
