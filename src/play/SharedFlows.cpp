@@ -60,7 +60,7 @@ std::shared_ptr<cFlow> cSharedFlows::ChangedIn(const cFlow* pKey, CHANGED&& entr
     if (m_mapChanged.size() >= CHANGED_FLOWS_MAX) m_mapChanged.clear();
     entry.pResult = std::make_shared<cFlow>(*pKey);
     fnChange(*entry.pResult);
-    return m_mapChanged.emplace(std::move(key), std::move(entry)).first->second.pResult;
+    return m_mapChanged.insert_or_assign(std::move(key), std::move(entry)).first->second.pResult;
 }
 
 std::shared_ptr<cFlow> cSharedFlows::ChangedFlow(const cFlowList& src, size_t nFlow, const std::vector<int32_t>& vChange,
