@@ -108,13 +108,10 @@ struct ANIMSCHED {
     int32_t bHold = 0;        // hold the first locked step while the command runs
 };
 
-// A run's flow trigger that no event has (a run without a flow).
-constexpr uint16_t FLOWRUN_NO_TRIGGER = 0xFFFF;
-
 // The state read by the walks over every run of a character each frame
-// (event firing, stepping, the frame's flags) comes first, in one cache line
-// of its own: a crowd of idle runs is walked without loading the rest.
-class alignas(64) cFlowRun {
+// (stepping, the frame's flags) comes first, together: what they load of a
+// run is little more than that.
+class cFlowRun {
 public:
     // Start and Step for the scene's current character.
     void Start();

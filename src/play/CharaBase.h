@@ -308,11 +308,12 @@ public:
     int32_t m_bFlowBlockDirty = 0;
     // What the walks over every run, several a frame, need not load the runs
     // for (NoteFlowRuns makes it from the runs): the trigger of each run's
-    // flow (FLOWRUN_NO_TRIGGER without one), the runs among the first 64
-    // that may be running or hold a flag of the frame (a run whose bit is
-    // clear is neither), and whether a run holds a scheduled animation.
+    // flow (0 without one: such a run is read and passed over), the runs
+    // among the first 64 that may be running or hold a flag of the frame (a
+    // run whose bit is clear is neither), and whether a run holds a
+    // scheduled animation.
     // Until the runs are first noted every run is walked as ever.
-    std::vector<uint16_t> m_vecRunTrigger;
+    std::vector<uint8_t> m_vecRunTrigger;
     uint64_t m_nRunsAwake = ~uint64_t{0};
     int32_t m_bAnimSched = 1;
     int32_t m_bRemovePending = 0;

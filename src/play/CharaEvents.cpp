@@ -386,7 +386,7 @@ void cCharaBase::NoteFlowRuns() {
     m_bAnimSched = 0;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
         const cFlowRun& run = m_vecFlowRun[i];
-        m_vecRunTrigger[i] = run.m_lpFlow ? run.m_lpFlow->m_nTrigger : FLOWRUN_NO_TRIGGER;
+        m_vecRunTrigger[i] = run.m_lpFlow ? run.m_lpFlow->m_nTrigger : 0;
         if ((run.m_bRun || run.m_bStarted || run.m_bFired) && i < 64) m_nRunsAwake |= uint64_t{1} << i;
         if (!run.m_vecAnimSched.empty()) m_bAnimSched = 1;
     }
