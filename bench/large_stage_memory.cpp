@@ -24,10 +24,13 @@
 //   bench_large_stage_memory [--keep FILE] [--runs N] [build folder]
 //   bench_large_stage_memory --write N FILE
 //   bench_large_stage_memory --write-arranging N FILE
+//   bench_large_stage_memory --frames FILE N
 // --keep FILE copies the 10,000-placement stage file to FILE (to play it);
 // --write writes the stage of N placements to FILE and does nothing else
 // (stages to play under a memory limit), --write-arranging the same for the
-// crowd that changes its flows;
+// crowd that changes its flows; --frames plays FILE (one written by
+// --write-arranging, say) in this process and prints the time of each of its
+// frames up to N frames of play (to profile them one by one);
 // the build folder (default: the folder above this program) holds the
 // program and tools/mkdemo for the real program's figures.
 #include <malloc.h>
