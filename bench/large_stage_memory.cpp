@@ -185,6 +185,21 @@ struct START {
     int bOk = 0;
 };
 
+// A run of the stage loaded last (recStage) as the game makes one, installed.
+// The run (and the scene made on it) live on until the process ends: the
+// figures are taken, and the process leaves without taking them apart.
+cBenchPlay* NewPlay(cStage& header, cCharaData& heroDef) {
+    static cSystemData sys;
+    sys.SetDefault();
+    static cProgress prog;
+    prog.Reset();
+    auto* pRun = new cBenchPlay(recStage, header, heroDef, sys, prog);
+    pRun->game.m_nBeforeScene = SCENE_TITLE;
+    new cStageContextScope(pRun->palettes);
+    new cPlayContextScope(pRun->ctx);
+    return pRun;
+}
+
 // Loads and starts the stage of nPlaced placements in this process.
 START StartHere(int nPlaced, bool bArrange) {
     START r;
@@ -201,16 +216,7 @@ START StartHere(int nPlaced, bool bArrange) {
     r.dEstimateMb = static_cast<double>(PlayedPlacementBytes(recStage)) / 1e6;
     r.dBudgetMb = static_cast<double>(PlayedObjectMemoryBudget()) / 1e6;
 
-    static cSystemData sys;
-    sys.SetDefault();
-    static cProgress prog;
-    prog.Reset();
-    // The run and the scene live on until the process ends: the figures are
-    // taken, and the process leaves without taking them apart.
-    auto* pRun = new cBenchPlay(recStage, header, heroDef, sys, prog);
-    pRun->game.m_nBeforeScene = SCENE_TITLE;
-    new cStageContextScope(pRun->palettes);
-    new cPlayContextScope(pRun->ctx);
+    cBenchPlay* pRun = NewPlay(header, heroDef);
     const long nRss = StatusKb("VmRSS");
     const double dHeap = HeapInUse();
     ResetPeak();
@@ -323,14 +329,7 @@ int PrintFrames(const char* pszFile, int nFrames) {
     static cStage header;
     static cCharaData heroDef;
     if (!LoadStageOn(th, pszFile, 0, &header, &heroDef)) return 1;
-    static cSystemData sys;
-    sys.SetDefault();
-    static cProgress prog;
-    prog.Reset();
-    auto* pRun = new cBenchPlay(recStage, header, heroDef, sys, prog);
-    pRun->game.m_nBeforeScene = SCENE_TITLE;
-    new cStageContextScope(pRun->palettes);
-    new cPlayContextScope(pRun->ctx);
+    cBenchPlay* pRun = NewPlay(header, heroDef);
     auto* pScene = new cPlayScene();
     for (int f = 0, nPlay = 0; f < 2000 && nPlay < nFrames; f++) {
         const double t = Now(), c = Now(CLOCK_THREAD_CPUTIME_ID);

@@ -180,6 +180,16 @@ protected:
         f.m_vCmd.push_back(c);
         return f;
     }
+    // The same, starting only while stage variable 5 is 1.
+    cFlow WaitFlowOnVar5(int nTrigger) {
+        cFlow f = WaitFlow(nTrigger);
+        cCond cond;
+        cond.m_nKind = COND_STAGE_VAR;
+        cond.m_nVarNum = 5;
+        cond.m_nValue = 1;
+        f.m_vCond.push_back(cond);
+        return f;
+    }
 };
 
 TEST_F(Events, TriggerZeroStartsOncePerFrame) {
@@ -231,14 +241,9 @@ TEST_F(Events, TargetSlotRolledBackWhenTheConditionsFail) {
     cCharaData other;
     cChara* pOther = AddChara(other);
     cCharaData d;
-    cFlow f = WaitFlow(4);
+    cFlow f = WaitFlowOnVar5(4);
     f.m_bSetTarget = 1;
     f.m_nTargetSlot = 1;
-    cCond cond;
-    cond.m_nKind = COND_STAGE_VAR;
-    cond.m_nVarNum = 5;
-    cond.m_nValue = 1;
-    f.m_vCond.push_back(cond);
     d.m_vFlow.push_back(f);
     cChara* c = AddChara(d);
     c->FireEvent(4, pOther);
@@ -340,13 +345,7 @@ TEST_F(Events, ARunStartedOutsideAnEventIsSteppedEveryFrame) {
 // A flow fired whose conditions failed is free to fire again next frame.
 TEST_F(Events, AFiringRefusedByItsConditionsIsForgottenAtTheFrameEnd) {
     cCharaData d;
-    cFlow f = WaitFlow(4);
-    cCond cond;
-    cond.m_nKind = COND_STAGE_VAR;
-    cond.m_nVarNum = 5;
-    cond.m_nValue = 1;
-    f.m_vCond.push_back(cond);
-    d.m_vFlow.push_back(f);
+    d.m_vFlow.push_back(WaitFlowOnVar5(4));
     cChara* c = AddChara(d);
     c->ClearFrameFlags();
     c->FireEvent(4);
