@@ -311,8 +311,8 @@ public:
     // flow (0 without one: such a run is read and passed over), the runs
     // among the first 64 that may be running or hold a flag of the frame (a
     // run whose bit is clear is neither), and whether a run holds a
-    // scheduled animation.
-    // Until the runs are first noted every run is walked as ever.
+    // scheduled animation. Until the runs are first noted every run is
+    // walked as ever.
     std::vector<uint8_t> m_vecRunTrigger;
     uint64_t m_nRunsAwake = ~uint64_t{0};
     int32_t m_bAnimSched = 1;

@@ -9,8 +9,6 @@
 #include "foundation/Log.h"
 #include "play/CharaBase.h"
 #include "play/CharaEvents.h"
-
-#include "flow/Arrange.h"
 #include "play/Conditions.h"
 #include "play/CurrentRun.h"
 #include "play/Hero.h"
