@@ -24,10 +24,13 @@
 //   bench_large_stage_memory [--keep FILE] [--runs N] [build folder]
 //   bench_large_stage_memory --write N FILE
 //   bench_large_stage_memory --write-arranging N FILE
+//   bench_large_stage_memory --frames FILE N
 // --keep FILE copies the 10,000-placement stage file to FILE (to play it);
 // --write writes the stage of N placements to FILE and does nothing else
 // (stages to play under a memory limit), --write-arranging the same for the
-// crowd that changes its flows;
+// crowd that changes its flows; --frames plays FILE (one written by
+// --write-arranging, say) in this process and prints the time of each of its
+// frames up to N frames of play (to profile them one by one);
 // the build folder (default: the folder above this program) holds the
 // program and tools/mkdemo for the real program's figures.
 #include <malloc.h>
@@ -67,9 +70,9 @@ constexpr int PROGRAM_FRAMES = 120;   // the program's frames on it: the opening
 constexpr int SHOT_SPEED_FIELD = 18;  // the shot's speed among its arrangeable fields
 
 // <chrono> cannot be used with the Shift-JIS execution character set.
-double Now() {
+double Now(clockid_t nClock = CLOCK_MONOTONIC) {
     timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(nClock, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -182,6 +185,21 @@ struct START {
     int bOk = 0;
 };
 
+// A run of the stage loaded last (recStage) as the game makes one, installed.
+// The run (and the scene made on it) live on until the process ends: the
+// figures are taken, and the process leaves without taking them apart.
+cBenchPlay* NewPlay(cStage& header, cCharaData& heroDef) {
+    static cSystemData sys;
+    sys.SetDefault();
+    static cProgress prog;
+    prog.Reset();
+    auto* pRun = new cBenchPlay(recStage, header, heroDef, sys, prog);
+    pRun->game.m_nBeforeScene = SCENE_TITLE;
+    new cStageContextScope(pRun->palettes);
+    new cPlayContextScope(pRun->ctx);
+    return pRun;
+}
+
 // Loads and starts the stage of nPlaced placements in this process.
 START StartHere(int nPlaced, bool bArrange) {
     START r;
@@ -198,16 +216,7 @@ START StartHere(int nPlaced, bool bArrange) {
     r.dEstimateMb = static_cast<double>(PlayedPlacementBytes(recStage)) / 1e6;
     r.dBudgetMb = static_cast<double>(PlayedObjectMemoryBudget()) / 1e6;
 
-    static cSystemData sys;
-    sys.SetDefault();
-    static cProgress prog;
-    prog.Reset();
-    // The run and the scene live on until the process ends: the figures are
-    // taken, and the process leaves without taking them apart.
-    auto* pRun = new cBenchPlay(recStage, header, heroDef, sys, prog);
-    pRun->game.m_nBeforeScene = SCENE_TITLE;
-    new cStageContextScope(pRun->palettes);
-    new cPlayContextScope(pRun->ctx);
+    cBenchPlay* pRun = NewPlay(header, heroDef);
     const long nRss = StatusKb("VmRSS");
     const double dHeap = HeapInUse();
     ResetPeak();
@@ -310,6 +319,31 @@ bool RunProgram(const std::string& strExe, const std::string& strDir, const std:
     return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 && dFirst > 0;
 }
 
+// Plays a stage file written by --write-arranging in this process and prints
+// the time of each frame from the scene's first: the set-up, the opening and
+// nFrames of play (to profile them one by one); beside it the processor
+// time the frame took (a busy machine stretches the first, not the second).
+int PrintFrames(const char* pszFile, int nFrames) {
+    nDataVer = DATA_VERSION;
+    cThread th;
+    static cStage header;
+    static cCharaData heroDef;
+    if (!LoadStageOn(th, pszFile, 0, &header, &heroDef)) return 1;
+    cBenchPlay* pRun = NewPlay(header, heroDef);
+    auto* pScene = new cPlayScene();
+    for (int f = 0, nPlay = 0; f < 2000 && nPlay < nFrames; f++) {
+        const double t = Now(), c = Now(CLOCK_THREAD_CPUTIME_ID);
+        pScene->Run();
+        const double dMs = (Now() - t) * 1e3, dCpuMs = (Now(CLOCK_THREAD_CPUTIME_ID) - c) * 1e3;
+        const bool bPlay = pScene->m_nState == PLAYSTATE_PLAY;
+        nPlay += bPlay;
+        std::printf("frame %4d %s %8.2f ms (processor %8.2f ms)  characters %zu shots %zu\n", f,
+                    bPlay ? "play" : "    ", dMs, dCpuMs,
+                    pRun->ctx.lstChara.size(), pScene->m_lstShot.size());
+    }
+    return 0;
+}
+
 const char* Verdict(bool b) { return b ? "met" : "MISSED"; }
 
 }  // namespace
@@ -326,6 +360,7 @@ int main(int argc, char** argv) {
             BuildStage(*p, std::max(0, std::atoi(argv[i + 1])), argv[i][7] == '-');
             return p->Save(argv[i + 2]) ? 0 : 1;
         }
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 2 < argc) return PrintFrames(argv[i + 1], std::atoi(argv[i + 2]));
         if (std::strcmp(argv[i], "--keep") == 0 && i + 1 < argc) pszKeep = argv[++i];
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) nRuns = std::max(1, std::atoi(argv[++i]));
         else bin = argv[i];

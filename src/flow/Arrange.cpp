@@ -291,6 +291,8 @@ void ApplyArrangeList(cCmdRun* pRun, cCharaBase* pChara, cFlowRun* pFlow) {
         // A value the command holds already changes nothing: the flows stay
         // shared.
         if (ArrangeStores(*pCmd, k, nIndex, v)) continue;
+        // Characters changing a shared flow alike share the changed copy.
+        if (pChara && pChara->ArrangeSharedCmd(pFlow, pRun, k, nIndex, v)) continue;
         if (cEdCmd* pOwn = CmdOfRunToChange(pChara, pFlow, pRun)) ArrangeSet(*pOwn, k, nIndex, v);
     }
 }

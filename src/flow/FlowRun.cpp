@@ -90,6 +90,7 @@ void cFlowRun::Start() { Start(CurrentChara()); }
 int cFlowRun::Step() { return Step(CurrentChara()); }
 
 void cFlowRun::Start(cCharaBase* pOwner) {
+    if (pOwner) pOwner->WakeFlowRun(this);
     m_bRun = 1;
     m_nCur = 0;
     m_nFrame = 0;

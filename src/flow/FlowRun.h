@@ -108,6 +108,9 @@ struct ANIMSCHED {
     int32_t bHold = 0;        // hold the first locked step while the command runs
 };
 
+// The state read by the walks over every run of a character each frame
+// (stepping, the frame's flags) comes first, together: what they load of a
+// run is little more than that.
 class cFlowRun {
 public:
     // Start and Step for the scene's current character.
@@ -126,6 +129,15 @@ public:
     // The flow in the character's flows (shared as its commands are, above),
     // or the run's own copy of it.
     const cFlow* m_lpFlow = nullptr;
+    int32_t m_bRun = 0;
+    int32_t m_bPause = 0;
+    int32_t m_bStop = 0;
+    int32_t m_bStarted = 0;
+    // Event firing: fired this frame, the keys of an edge-triggered key flow
+    // still held, the last test of a continuous key flow matched.
+    int32_t m_bFired = 0;
+    int32_t m_bKeyHeld = 0;
+    int32_t m_bKeyMatched = 0;
     // A character that changes a flow (an arrange, a command raised to a
     // value it can run) gets a copy of that one flow, held here, and the
     // run reads it (m_lpFlow and the command runs point into it); the
@@ -136,14 +148,10 @@ public:
     int32_t m_bCondOnceDone = 0;
     cCmdRunList m_vecCmdRun;
     std::vector<ANIMSCHED> m_vecAnimSched;
-    int32_t m_bRun = 0;
-    int32_t m_bPause = 0;
-    int32_t m_bStop = 0;
     int32_t m_bRemove = 0;
     int32_t m_nCur = 0;
     int32_t m_nFrame = 0;
     int32_t m_nInputDir = 0;
-    int32_t m_bStarted = 0;
     int32_t m_bMsgWait = 0;
     int32_t m_bAbort = 0;
     std::list<ARRANGEENTRY> m_lstArrange;
@@ -151,9 +159,4 @@ public:
     int32_t m_nStartCount = 0;
     // Set while a before-start flow runs its commands at its start.
     int32_t m_bStartWalk = 0;
-    // Event firing: fired this frame, the keys of an edge-triggered key flow
-    // still held, the last test of a continuous key flow matched.
-    int32_t m_bFired = 0;
-    int32_t m_bKeyHeld = 0;
-    int32_t m_bKeyMatched = 0;
 };

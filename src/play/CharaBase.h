@@ -162,10 +162,25 @@ public:
     // one of them) in the character's own copy of its flow (OwnFlow). A run
     // that is none of the character's gets its command where it lies.
     cEdCmd* OwnCmd(const cFlowRun* pFlow, const cCmdRun* pRun);
+    // An arrange of the command of a run of pFlow (OwnCmd): field nKind,
+    // entry nIndex := nValue. A flow shared with others gets the copy with
+    // that one change that every character making the same change shares
+    // (a crowd changing one flow alike holds one copy); false when the
+    // change is to be made through OwnCmd (a copy the run alone holds, no
+    // scene, a run not of this character).
+    bool ArrangeSharedCmd(const cFlowRun* pFlow, const cCmdRun* pRun, int nKind, int nIndex, int32_t nValue);
+    // The index of the run of pFlow holding pRun and pRun's place in it.
+    bool FindCmdRun(const cFlowRun* pFlow, const cCmdRun* pRun, size_t* pnFlow, size_t* pnCmd) const;
     void RemoveFlow(int nIndex);
     int RemoveFlowsById(int nId);
     void SetFlowRuns(const cCharaBase& other);
     void RelinkFlowRuns();
+    // Notes what the runs hold for the walks made many times a frame (the
+    // triggers of their flows, which may be running, whether any has
+    // animations scheduled), and marks a run of the character as one that
+    // may be running (a start).
+    void NoteFlowRuns();
+    void WakeFlowRun(const cFlowRun* pRun);
     // Points the command runs of run at its flow's commands, writing (and so
     // copying a shared list of) only those that moved.
     static void RelinkCmdRuns(cFlowRun& run);
@@ -291,6 +306,16 @@ public:
     std::vector<uint8_t> m_vecFlowBlockNext;
     std::vector<uint8_t> m_vecFlowFired;
     int32_t m_bFlowBlockDirty = 0;
+    // What the walks over every run, several a frame, need not load the runs
+    // for (NoteFlowRuns makes it from the runs): the trigger of each run's
+    // flow (0 without one: such a run is read and passed over), the runs
+    // among the first 64 that may be running or hold a flag of the frame (a
+    // run whose bit is clear is neither), and whether a run holds a
+    // scheduled animation. Until the runs are first noted every run is
+    // walked as ever.
+    std::vector<uint8_t> m_vecRunTrigger;
+    uint64_t m_nRunsAwake = ~uint64_t{0};
+    int32_t m_bAnimSched = 1;
     int32_t m_bRemovePending = 0;
 
     // Placement.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "flow/Arrange.h"
 #include "flow/CmdDispatch.h"
 #include "foundation/Log.h"
 #include "play/CharaBase.h"
@@ -109,6 +110,11 @@ void BuildAnimSchedule(cFlowRun& run) {
         }
         if (!cmd.m_bContinue && i < run.m_vecCmdRun.size()) T += std::max(run.m_vecCmdRun[i].m_nTime, 0);
     }
+}
+
+cSharedFlows* SceneSharedFlows() {
+    cPlayScene* pScene = GetPlayScene();
+    return pScene ? &pScene->m_SharedFlows : nullptr;
 }
 
 }  // namespace
@@ -296,9 +302,13 @@ void cCharaBase::FireEvent(int nTrigger, cObj* pOther, int nFlowId) {
     bool bUnlimited = pSys && pSys->m_bRuleFireUnlimited;
     static bool bSlotReported = false;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
+        // A run whose flow waits for another trigger is passed over unread
+        // (a crowd fires several events a character a frame).
+        if (m_vecRunTrigger.size() == m_vecFlowRun.size() && m_vecRunTrigger[i] != nTrigger) continue;
         cFlowRun* pRun = &m_vecFlowRun[i];
         const cFlow* pFlow = pRun->m_lpFlow;
         if (!pFlow || pFlow->m_nTrigger != nTrigger) continue;
+        WakeFlowRun(pRun);
         if (bMarkEarly && !bUnlimited) {
             if (pRun->m_bFired) continue;
             pRun->m_bFired = 1;
@@ -333,10 +343,15 @@ void cCharaBase::FireEvent(int nTrigger, cObj* pOther, int nFlowId) {
 }
 
 void cCharaBase::ClearFrameFlags() {
-    for (cFlowRun& run : m_vecFlowRun) {
+    uint64_t nAwake = 0;
+    for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
+        if (i < 64 && !(m_nRunsAwake >> i & 1)) continue;
+        cFlowRun& run = m_vecFlowRun[i];
         run.m_bFired = 0;
         run.m_bStarted = 0;
+        if (run.m_bRun && i < 64) nAwake |= uint64_t{1} << i;
     }
+    m_nRunsAwake = nAwake;
     std::fill(m_vecFlowFired.begin(), m_vecFlowFired.end(), 0);
 }
 
@@ -360,6 +375,25 @@ void cCharaBase::RelinkFlowRuns() {
         run.m_lpFlow = pFlow;
         RelinkCmdRuns(run);
     }
+    NoteFlowRuns();
+}
+
+void cCharaBase::NoteFlowRuns() {
+    m_vecRunTrigger.resize(m_vecFlowRun.size());
+    m_nRunsAwake = 0;
+    m_bAnimSched = 0;
+    for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
+        const cFlowRun& run = m_vecFlowRun[i];
+        m_vecRunTrigger[i] = run.m_lpFlow ? run.m_lpFlow->m_nTrigger : 0;
+        if ((run.m_bRun || run.m_bStarted || run.m_bFired) && i < 64) m_nRunsAwake |= uint64_t{1} << i;
+        if (!run.m_vecAnimSched.empty()) m_bAnimSched = 1;
+    }
+}
+
+void cCharaBase::WakeFlowRun(const cFlowRun* pRun) {
+    if (m_vecFlowRun.empty() || pRun < m_vecFlowRun.data() || pRun >= m_vecFlowRun.data() + m_vecFlowRun.size()) return;
+    const size_t i = static_cast<size_t>(pRun - m_vecFlowRun.data());
+    if (i < 64) m_nRunsAwake |= uint64_t{1} << i;
 }
 
 void cCharaBase::RelinkCmdRuns(cFlowRun& run) {
@@ -403,34 +437,61 @@ void cCharaBase::FoldOwnFlows() {
     RelinkFlowRuns();
 }
 
-cEdCmd* cCharaBase::OwnCmd(const cFlowRun* pFlow, const cCmdRun* pRun) {
-    if (!pRun) return nullptr;
+bool cCharaBase::FindCmdRun(const cFlowRun* pFlow, const cCmdRun* pRun, size_t* pnFlow, size_t* pnCmd) const {
+    if (!pRun) return false;
     // Where the run lies: its flow's index and its place among the runs.
-    size_t nFlow = SIZE_MAX, nCmd = 0;
     auto Holds = [&](size_t i) {
         const cCmdRunList::List& v = m_vecFlowRun[i].m_vecCmdRun.Get();
         if (v.empty() || pRun < v.data() || pRun >= v.data() + v.size()) return false;
-        nFlow = i;
-        nCmd = static_cast<size_t>(pRun - v.data());
+        *pnFlow = i;
+        *pnCmd = static_cast<size_t>(pRun - v.data());
         return true;
     };
-    if (pFlow && !m_vecFlowRun.empty() && pFlow >= m_vecFlowRun.data() && pFlow < m_vecFlowRun.data() + m_vecFlowRun.size())
-        Holds(static_cast<size_t>(pFlow - m_vecFlowRun.data()));
-    for (size_t i = 0; nFlow == SIZE_MAX && i < m_vecFlowRun.size(); i++) Holds(i);
+    if (pFlow && !m_vecFlowRun.empty() && pFlow >= m_vecFlowRun.data() && pFlow < m_vecFlowRun.data() + m_vecFlowRun.size() &&
+        Holds(static_cast<size_t>(pFlow - m_vecFlowRun.data())))
+        return true;
+    for (size_t i = 0; i < m_vecFlowRun.size(); i++)
+        if (Holds(i)) return true;
+    return false;
+}
+
+cEdCmd* cCharaBase::OwnCmd(const cFlowRun* pFlow, const cCmdRun* pRun) {
+    if (!pRun) return nullptr;
+    size_t nFlow = 0, nCmd = 0;
     // A run that is none of this character's (one made on its own) changes
     // its command where it lies: no flows hold it.
-    if (nFlow == SIZE_MAX) return const_cast<cEdCmd*>(pRun->m_lpCmd);
+    if (!FindCmdRun(pFlow, pRun, &nFlow, &nCmd)) return const_cast<cEdCmd*>(pRun->m_lpCmd);
     cFlow* pOwn = OwnFlow(nFlow);
     if (!pOwn || nCmd >= pOwn->m_vCmd.size()) return nullptr;
     return &pOwn->m_vCmd[nCmd];
 }
 
-namespace {
-
-cSharedFlows* SceneSharedFlows() {
-    cPlayScene* pScene = GetPlayScene();
-    return pScene ? &pScene->m_SharedFlows : nullptr;
+bool cCharaBase::ArrangeSharedCmd(const cFlowRun* pFlow, const cCmdRun* pRun, int nKind, int nIndex, int32_t nValue) {
+    cSharedFlows* pShared = SceneSharedFlows();
+    size_t nFlow = 0, nCmd = 0;
+    if (!pShared || !FindCmdRun(pFlow, pRun, &nFlow, &nCmd)) return false;
+    cFlowRun& run = m_vecFlowRun[nFlow];
+    if (!run.m_lpFlow || nCmd >= run.m_lpFlow->m_vCmd.size()) return false;
+    // A copy the run alone holds is changed where it lies (OwnCmd).
+    if (run.m_pOwnFlow && run.m_pOwnFlow.use_count() == 1) return false;
+    std::shared_ptr<cFlow> pChanged;
+    const std::vector<int32_t> vChange = {static_cast<int32_t>(nCmd), nKind, nIndex, nValue};
+    auto Change = [&](cFlow& f) { ArrangeSet(f.m_vCmd[nCmd], nKind, nIndex, nValue); };
+    if (run.m_pOwnFlow) {
+        pChanged = pShared->ChangedFlow(run.m_pOwnFlow, vChange, Change);
+    } else {
+        const cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Get();
+        if (nFlow >= vFlow.size() || run.m_lpFlow != &vFlow[nFlow]) return false;
+        pChanged = pShared->ChangedFlow(m_Data.m_vFlow, nFlow, vChange, Change);
+    }
+    if (!pChanged) return false;
+    run.m_pOwnFlow = std::move(pChanged);
+    run.m_lpFlow = run.m_pOwnFlow.get();
+    RelinkCmdRuns(run);
+    return true;
 }
+
+namespace {
 
 bool HasLoopCmd(const cChkVector<cFlow>& vFlow) {
     for (const cFlow& f : vFlow)
@@ -546,6 +607,7 @@ int cCharaBase::InsertFlows(const cChkVector<cFlow>* pFlows, int bAdd, int nPos)
         if (bAdd) run.m_bKeyHeld = vFlow[i].m_bKeyRepeat ? 0 : 1;
         BuildAnimSchedule(run);
     }
+    NoteFlowRuns();
     return nGiven;
 }
 
@@ -595,6 +657,7 @@ void cCharaBase::SetFlowRuns(const cCharaBase& other) {
 }
 
 void cCharaBase::StartScheduledAnims() {
+    if (!m_bAnimSched) return;
     for (cFlowRun& run : m_vecFlowRun) {
         if (!run.m_bRun || run.m_bPause) continue;
         for (const ANIMSCHED& e : run.m_vecAnimSched) {

@@ -185,6 +185,8 @@ bool cCharaBase::StepFlowRuns(int bDeathOnly) {
     cRunWalkScope walk(this);
     bool bGone = false;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
+        // Runs that are not running are passed over unread.
+        if (i < 64 && !(m_nRunsAwake >> i & 1)) continue;
         cFlowRun* pRun = &m_vecFlowRun[i];
         if (!pRun->m_bRun || pRun->m_bPause || pRun->m_bStop) continue;
         const cFlow* pFlow = pRun->m_lpFlow;

@@ -50,6 +50,17 @@ public:
     // kept twice).
     std::shared_ptr<cCmdRunList::List> CmdRuns(const cFlow* pFlow, int nHint, const cCmdRunList::List& vRuns);
 
+    // The copy of a flow with one change made by fnChange (vChange holds
+    // all it writes), made once per source flow and change and shared from
+    // then on: flow nFlow of the list src (null when src is not shareable),
+    // or the copy pSrc. Copies made for the changes of a few hundred sources
+    // and values are kept; past that the record starts afresh.
+    std::shared_ptr<cFlow> ChangedFlow(const cFlowList& src, size_t nFlow, const std::vector<int32_t>& vChange,
+                                       const std::function<void(cFlow&)>& fnChange);
+    std::shared_ptr<cFlow> ChangedFlow(const std::shared_ptr<cFlow>& pSrc, const std::vector<int32_t>& vChange,
+                                       const std::function<void(cFlow&)>& fnChange);
+    size_t ChangedFlowCount() const { return m_mapChanged.size(); }
+
     void Clear();
     size_t DerivedCount() const { return m_Flows.mapMade.size() + m_Cmds.mapMade.size(); }
     size_t CmdRunListCount() const;
@@ -69,4 +80,12 @@ private:
     MADE<cFlowList> m_Flows;
     MADE<cCmdList> m_Cmds;
     std::unordered_map<const cFlow*, std::vector<std::pair<int, std::shared_ptr<cCmdRunList::List>>>> m_mapRuns;
+    struct CHANGED {
+        cFlowList SrcList;               // keeps the source (the key) alive: its list
+        std::shared_ptr<cFlow> pSrc;     // or the copy it is
+        std::shared_ptr<cFlow> pResult;
+    };
+    std::shared_ptr<cFlow> ChangedIn(const cFlow* pKey, CHANGED&& entry, const std::vector<int32_t>& vChange,
+                                     const std::function<void(cFlow&)>& fnChange);
+    std::map<std::pair<const cFlow*, std::vector<int32_t>>, CHANGED> m_mapChanged;
 };

@@ -180,6 +180,16 @@ protected:
         f.m_vCmd.push_back(c);
         return f;
     }
+    // The same, starting only while stage variable 5 is 1.
+    cFlow WaitFlowOnVar5(int nTrigger) {
+        cFlow f = WaitFlow(nTrigger);
+        cCond cond;
+        cond.m_nKind = COND_STAGE_VAR;
+        cond.m_nVarNum = 5;
+        cond.m_nValue = 1;
+        f.m_vCond.push_back(cond);
+        return f;
+    }
 };
 
 TEST_F(Events, TriggerZeroStartsOncePerFrame) {
@@ -231,14 +241,9 @@ TEST_F(Events, TargetSlotRolledBackWhenTheConditionsFail) {
     cCharaData other;
     cChara* pOther = AddChara(other);
     cCharaData d;
-    cFlow f = WaitFlow(4);
+    cFlow f = WaitFlowOnVar5(4);
     f.m_bSetTarget = 1;
     f.m_nTargetSlot = 1;
-    cCond cond;
-    cond.m_nKind = COND_STAGE_VAR;
-    cond.m_nVarNum = 5;
-    cond.m_nValue = 1;
-    f.m_vCond.push_back(cond);
     d.m_vFlow.push_back(f);
     cChara* c = AddChara(d);
     c->FireEvent(4, pOther);
@@ -308,6 +313,65 @@ TEST_F(Events, FlowIdRestrictsTheFlows) {
     c->FireEvent(18, nullptr, 2);
     EXPECT_FALSE(c->m_vecFlowRun[0].m_bRun);
     EXPECT_TRUE(c->m_vecFlowRun[1].m_bRun);
+}
+
+// A run started by a flow operation, not by an event, is stepped from then
+// on, frame after frame, while the idle run beside it is not.
+TEST_F(Events, ARunStartedOutsideAnEventIsSteppedEveryFrame) {
+    cCharaData d;
+    d.m_vFlow.push_back(WaitFlow(7));
+    d.m_vFlow.push_back(WaitFlow(7));
+    cChara* c = AddChara(d);
+    c->ClearFrameFlags();
+    c->m_vecFlowRun[1].Start(c);
+    for (int nFrame = 1; nFrame <= 3; nFrame++) {
+        EXPECT_EQ(c->RunFlows(0), 0);
+        c->ClearFrameFlags();
+        EXPECT_EQ(c->m_vecFlowRun[1].m_nFrame, nFrame);
+        EXPECT_TRUE(c->m_vecFlowRun[1].m_bRun);
+        EXPECT_FALSE(c->m_vecFlowRun[0].m_bRun);
+        EXPECT_EQ(c->m_vecFlowRun[0].m_nFrame, 0);
+    }
+    // A flow added in front moves the running run up one: it still runs.
+    cChkVector<cFlow> vAdded;
+    vAdded.push_back(WaitFlow(7));
+    c->InsertFlows(&vAdded, 1, 0);
+    ASSERT_EQ(c->m_vecFlowRun.size(), 3u);
+    EXPECT_EQ(c->RunFlows(0), 0);
+    EXPECT_EQ(c->m_vecFlowRun[2].m_nFrame, 4);
+    EXPECT_EQ(c->m_vecFlowRun[0].m_nFrame + c->m_vecFlowRun[1].m_nFrame, 0);
+}
+
+// A flow fired whose conditions failed is free to fire again next frame.
+TEST_F(Events, AFiringRefusedByItsConditionsIsForgottenAtTheFrameEnd) {
+    cCharaData d;
+    d.m_vFlow.push_back(WaitFlowOnVar5(4));
+    cChara* c = AddChara(d);
+    c->ClearFrameFlags();
+    c->FireEvent(4);
+    EXPECT_FALSE(c->m_vecFlowRun[0].m_bRun);
+    c->ClearFrameFlags();
+    scene.m_vecStageVar[5] = 1;
+    c->FireEvent(4);
+    EXPECT_TRUE(c->m_vecFlowRun[0].m_bRun);
+}
+
+// A character that takes another's flows (the same count, other triggers)
+// answers the events its new flows wait for.
+TEST_F(Events, EventsFollowTheFlowsACharacterTakes) {
+    cCharaData d, e;
+    d.m_vFlow.push_back(WaitFlow(7));
+    d.m_vFlow.push_back(WaitFlow(9));
+    e.m_vFlow.push_back(WaitFlow(9));
+    e.m_vFlow.push_back(WaitFlow(7));
+    cChara* a = AddChara(d);
+    cChara* b = AddChara(e);
+    a->CopyCharaFrom(*b);
+    a->FireEvent(7);
+    EXPECT_FALSE(a->m_vecFlowRun[0].m_bRun);
+    EXPECT_TRUE(a->m_vecFlowRun[1].m_bRun);
+    a->FireEvent(9);
+    EXPECT_TRUE(a->m_vecFlowRun[0].m_bRun);
 }
 
 // ---- flows owned by the character ----

@@ -204,6 +204,47 @@ TEST_F(SharedFlows, AnArrangeChangesOnlyItsCharactersCommand) {
     EXPECT_EQ(OwnFlows(b), 0u);
 }
 
+// Characters that make the same change to a shared flow share one changed
+// copy; another value, or a change of that copy, makes another; a copy one
+// character alone holds (the scene's record of copies started afresh) is
+// changed where it lies.
+TEST_F(SharedFlows, CharactersChangingAFlowAlikeShareTheChangedCopy) {
+    cPlayHarness h(ROOM);
+    // Graphic number (field 0 of the change-graphic row) := common variable 1.
+    Start(h, {Flow({Cmd(CMD_ARRANGE, {{0, CMD_GRAPHIC}, {1, 0}, {2, 0}, {3, 0}, {4, 1}}, 0),
+                    Cmd(CMD_GRAPHIC, {{0, 1}, {1, 3}})})});
+    h.Progress().m_vCommonVar.At(1) = 7;
+    Run(a);
+    Run(b);
+    EXPECT_EQ(&FlowOf(a, 0), &FlowOf(b, 0));
+    EXPECT_EQ(FlowOf(a, 0).m_vCmd[1].m_vParam[1], 7);
+    EXPECT_EQ(FlowOf(c, 0).m_vCmd[1].m_vParam[1], 3);
+    EXPECT_EQ(Placed(h).Get()[0].m_vCmd[1].m_vParam[1], 3);
+    h.Progress().m_vCommonVar.At(1) = 9;
+    Run(c);
+    EXPECT_NE(&FlowOf(c, 0), &FlowOf(a, 0));
+    EXPECT_EQ(FlowOf(c, 0).m_vCmd[1].m_vParam[1], 9);
+    EXPECT_EQ(FlowOf(a, 0).m_vCmd[1].m_vParam[1], 7);
+    // A changes the copy it shares with B: B keeps 7.
+    a->m_vecFlowRun[0].Stop(a);
+    a->ClearFrameFlags();
+    Run(a);
+    EXPECT_EQ(FlowOf(a, 0).m_vCmd[1].m_vParam[1], 9);
+    EXPECT_EQ(FlowOf(b, 0).m_vCmd[1].m_vParam[1], 7);
+    ExpectLinked(a);
+    ExpectLinked(b);
+    ExpectLinked(c);
+    h.Scene().m_SharedFlows.Clear();
+    const cFlow* pC = &FlowOf(c, 0);
+    h.Progress().m_vCommonVar.At(1) = 5;
+    c->m_vecFlowRun[0].Stop(c);
+    c->ClearFrameFlags();
+    Run(c);
+    EXPECT_EQ(&FlowOf(c, 0), pC);
+    EXPECT_EQ(FlowOf(c, 0).m_vCmd[1].m_vParam[1], 5);
+    EXPECT_EQ(FlowOf(b, 0).m_vCmd[1].m_vParam[1], 7);
+}
+
 // The hero's changes to its flows are carried over to the next stage with
 // its flows: the changed flow goes back into the hero's list (a list of its
 // own), whose runs then read it; the characters keep sharing theirs.
@@ -664,6 +705,21 @@ TEST(SharedFlowsCache, AResultMadeForOneHolderIsSharedByItsCopies) {
 
 // A new set-up starts the runs afresh: after Clear no list of runs is
 // known, and equal runs make a new one.
+// Changed copies of one source, every one with another value: each is
+// right, and no more than a few hundred are kept.
+TEST(SharedFlowsCache, ChangedCopiesAreKeptToAFewHundred) {
+    cSharedFlows shared;
+    auto pSrc = std::make_shared<cFlow>();
+    pSrc->m_vCmd.push_back(cEdCmd());
+    for (int32_t v = 1; v <= 600; v++) {
+        auto p = shared.ChangedFlow(pSrc, {0, v}, [v](cFlow& f) { f.m_vCmd[0].m_nTime = static_cast<int16_t>(v); });
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->m_vCmd[0].m_nTime, v);
+        EXPECT_LE(shared.ChangedFlowCount(), 512u);
+    }
+    EXPECT_EQ(pSrc->m_vCmd[0].m_nTime, 0);
+}
+
 TEST(SharedFlowsCache, ClearForgetsTheRunsToo) {
     cSharedFlows shared;
     cFlow f = Flow({Cmd(CMD_WAIT, {}, 1)});
