@@ -1,6 +1,7 @@
 #include "foundation/Thread.h"
 
 #include <condition_variable>
+#include <algorithm>
 #include <deque>
 #include <system_error>
 #include <thread>
@@ -8,6 +9,7 @@
 
 #include "foundation/Log.h"
 #include "platform/Clock.h"
+#include "platform/ThreadTime.h"
 
 struct THREADSTATE {
     uint32_t nId = 0;
@@ -19,6 +21,7 @@ struct THREADSTATE {
     std::atomic<bool> bQuit{false};
     std::atomic<bool> bParked{false};
     std::atomic<int> nHold{0};
+    std::atomic<int> nTid{0};       // the kernel's id, once the thread runs
     std::mutex mtxReap;             // one joins or leaves the thread; the others find it done
 };
 
@@ -94,6 +97,43 @@ bool PollEnded(THREADSTATE& st)
     return st.cv.wait_for(lock, std::chrono::milliseconds(1), [&] { return st.bEnded.load(); });
 }
 
+// The time a thread has had for itself since this object was made: its
+// time on a processor, and the time it spent blocked by its own choice (a
+// sleep, a wait); not the time it stood ready while other work held the
+// processors. Sampled once a step: a step counts whole when the thread was
+// blocked at both its ends, else as much as the thread ran in it. Where the
+// kernel does not say, the wall time counts.
+class cOwnTime {
+public:
+    explicit cOwnTime(int nTid) : m_nTid(nTid), m_tLast(std::chrono::steady_clock::now()) {
+        m_bSampled = SampleThread(m_nTid, &m_last);
+    }
+
+    // Counts the step since the last call; true once the thread has had nMs
+    // of its own time in all.
+    bool Reached(unsigned nMs) {
+        const auto tNow = std::chrono::steady_clock::now();
+        const int64_t nWall = std::chrono::duration_cast<std::chrono::nanoseconds>(tNow - m_tLast).count();
+        m_tLast = tNow;
+        THREADSAMPLE now;
+        if (m_bSampled && SampleThread(m_nTid, &now)) {
+            const int64_t nRan = now.nCpuNs - m_last.nCpuNs;
+            m_nOwnNs += (!m_last.bReady && !now.bReady) ? std::max(nWall, nRan) : std::max<int64_t>(nRan, 0);
+            m_last = now;
+        } else {
+            m_nOwnNs += nWall;
+        }
+        return m_nOwnNs >= static_cast<int64_t>(nMs) * 1000000;
+    }
+
+private:
+    int m_nTid;
+    std::chrono::steady_clock::time_point m_tLast;
+    THREADSAMPLE m_last;
+    bool m_bSampled = false;
+    int64_t m_nOwnNs = 0;
+};
+
 }  // namespace
 
 cThread::cThread(const char* pszName) : m_dwThreadId(0), m_pszName(pszName ? pszName : "thread") {}
@@ -128,6 +168,7 @@ int cThread::Start(THREADPROC proc, void* arg)
     try {
         st->th = std::thread([st, proc, arg] {
             pSelf = st.get();
+            st->nTid = GetKernelThreadId();
             proc(arg);
             {
                 std::lock_guard<std::mutex> lock(st->mtx);
@@ -199,8 +240,20 @@ void cThread::Exit(unsigned nPollLimit)
     WriteEC("Exit B");
     WriteEC("Exit C");
     if (st.get() == pSelf) return;   // asked on the thread itself: it ends when it returns
+    // Mend: a poll is 1 ms of the thread's own time (cOwnTime), not 1 ms of
+    // the wall clock. On an idle machine that is one 1 ms wait each, as
+    // before; on a loaded one the wall clock's 200 ms may give the thread a
+    // tenth of that on a processor, and a thread that was answering its quit
+    // would be left running and the close would end without its cleanup.
+    // So the polls stretch as far as the machine keeps the thread from
+    // running, and the limit bounds how long the thread takes to answer,
+    // not how busy the machine is. A thread kept from running for good is
+    // given up after EXIT_WALL_LIMIT_MS all the same.
     unsigned nPolls = 0;
+    cOwnTime own(st->nTid.load());
+    const uint32_t nStart = GetRealTicks();
     while (!PollEnded(*st)) {
+        if (!own.Reached(nPolls + 1) && GetRealTicks() - nStart < EXIT_WALL_LIMIT_MS) continue;
         PostTo(*st, WM_QUIT_MSG);
         if (++nPolls >= nPollLimit) break;
     }

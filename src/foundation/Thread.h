@@ -39,13 +39,16 @@ public:
     // True when parked or ended.
     bool WaitParked(unsigned nMs);
     // Opens the gate, posts the quit message and polls every 1 ms (posting it
-    // again each time) until the thread has ended. A thread that has not
-    // ended after nPollLimit polls (about a fifth of a second) is named in
-    // the report and left running, never killed; then AnyThreadAbandoned is
-    // true and the process must end without running what it could touch
-    // (quick_exit).
+    // again each time) until the thread has ended. A poll is 1 ms of the
+    // thread's own time: the time it waited for a processor that other work
+    // held does not count. A thread that has not ended after nPollLimit
+    // polls (about a fifth of a second on an idle machine), or after
+    // EXIT_WALL_LIMIT_MS in all, is named in the report and left running,
+    // never killed; then AnyThreadAbandoned is true and the process must end
+    // without running what it could touch (quick_exit).
     void Exit(unsigned nPollLimit = EXIT_POLL_LIMIT);
     static constexpr unsigned EXIT_POLL_LIMIT = 200;
+    static constexpr uint32_t EXIT_WALL_LIMIT_MS = 10000;
 
     const char* Name() const { return m_pszName; }
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +15,7 @@
 #include "foundation/Log.h"
 #include "foundation/Thread.h"
 #include "platform/Clock.h"
+#include "platform/ThreadTime.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -250,6 +253,92 @@ TEST(ThreadTest, TwoThreadsEndingTheSameThreadAtOnceJoinItOnce)
     cvDone.notify_all();
     watchdog.join();
     EXPECT_FALSE(AnyThreadAbandoned());
+}
+
+// A thread that answers its quit only after some work of its own, while it
+// shares one processor with a busy thread that takes nearly all of it.
+struct STARVEDDATA {
+    int nCpu = 0;
+    std::atomic<bool> bReady{false};
+    std::atomic<bool> bEnded{false};
+};
+
+bool PinToCpu(int nCpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(nCpu, &set);
+    return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+unsigned StarvedAnswer(void* pArg)
+{
+    STARVEDDATA& d = *static_cast<STARVEDDATA*>(pArg);
+    // The lowest share of the processor: the busy thread beside it runs
+    // whenever it wants to.
+    sched_param param{};
+    if (PinToCpu(d.nCpu) && pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) == 0) d.bReady = true;
+    uint32_t nMsg = 0;
+    while (!WaitThreadMsg(&nMsg, 1) || nMsg != WM_QUIT_MSG) {
+    }
+    // 2 ms on the processor: on an idle one well inside the 200 polls; with
+    // the busy thread beside it far more than 200 ms of the wall clock.
+    const double dStart = ThreadCpuMs();
+    while (ThreadCpuMs() - dStart < 2.0) {
+    }
+    d.bEnded = true;
+    return 0;
+}
+
+TEST(ThreadTest, TheTimeAThreadWaitsForAProcessorIsNoPollOfItsExit)
+{
+    THREADSAMPLE sample;
+    if (!SampleThread(GetKernelThreadId(), &sample)) GTEST_SKIP() << "the kernel keeps no scheduler statistics";
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    STARVEDDATA d;
+    while (d.nCpu < CPU_SETSIZE && !CPU_ISSET(d.nCpu, &set)) ++d.nCpu;
+    ASSERT_LT(d.nCpu, CPU_SETSIZE);
+    // Busy on that processor until it goes out of scope.
+    struct cBusy {
+        explicit cBusy(int nCpu) : th([this, nCpu] {
+            bPinned = PinToCpu(nCpu);
+            while (bOn.load()) {
+            }
+        }) {}
+        ~cBusy() { Stop(); }
+        void Stop() {
+            bOn = false;
+            if (th.joinable()) th.join();
+        }
+        std::atomic<bool> bOn{true};
+        std::atomic<bool> bPinned{false};
+        std::thread th;
+    } busy(d.nCpu);
+    ASSERT_TRUE(Eventually([&] { return busy.bPinned.load(); }));
+    cTempDir dir;
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    {
+        cThread th("thStarved");
+        ASSERT_EQ(th.Start(StarvedAnswer, &d), 1);
+        EXPECT_TRUE(Eventually([&] { return d.bReady.load(); }));
+        th.Exit();
+        busy.Stop();
+        EXPECT_TRUE(d.bEnded.load());
+        EXPECT_FALSE(AnyThreadAbandoned());
+        EXPECT_EQ(ReadAll(dir.File("Report_Game.txt")), "");
+    }
+    // A thread that was left must end before the process does.
+    EXPECT_TRUE(Eventually([&] { return d.bEnded.load(); }));
+    ForgetAbandonedThreads();
 }
 
 TEST(ThreadTest, WaitReturnsOnceTheProcedureHasReturned)

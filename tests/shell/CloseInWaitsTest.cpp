@@ -24,6 +24,7 @@
 #include "stage/CommonPalette.h"
 #include "stage/Stage.h"
 #include "support/ByteBuilder.h"
+#include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -33,8 +34,8 @@ enum eWaitKind { WAIT_GAME, WAIT_MESSAGE };
 enum eCloseWay { CLOSE_BY_SIGNAL, CLOSE_BY_ESCAPE, CLOSE_BY_FRAME_COUNT };
 
 const char* const WAIT_STAGE = "data\\stg4\\wait.stg4_000";
-// Frame of the scripted Escape and of --close-after-frames: past the
-// stage's start (its banner) and well inside the wait.
+// Frame of the scripted Escape, of --close-after-frames and of the signal:
+// past the stage's start (its banner) and well inside the wait.
 constexpr unsigned CLOSE_FRAME = 400;
 
 cEdCmd MakeCmd(int nKind, std::initializer_list<int> params) {
@@ -108,22 +109,26 @@ protected:
         return Report().find(strText) != std::string::npos;
     }
 
-    // One run closed in the given way; false when a signal came before the
-    // wait had begun (a slow machine), so the caller tries again later.
-    bool RunAndClose(eCloseWay eWay, unsigned nSignalDelayMs) {
+    // One run closed in the given way at CLOSE_FRAME, inside the wait.
+    void RunAndClose(eCloseWay eWay) {
         std::remove(dir.File("Report_Game.txt").c_str());
         std::vector<std::string> vArgs = {"data\\stg4\\wait.stg4"};
         std::vector<std::string> vEnv = {"SDL_VIDEODRIVER=dummy"};
+        const cFrameTraceFile trace(dir.File("frames.txt"));
         if (eWay == CLOSE_BY_FRAME_COUNT) {
             vArgs.insert(vArgs.begin(), {"--close-after-frames", std::to_string(CLOSE_FRAME)});
         } else if (eWay == CLOSE_BY_ESCAPE) {
             EXPECT_TRUE(dir.WriteFile("keys.txt", std::to_string(CLOSE_FRAME) + " escape\n"));
             vEnv.push_back("MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt"));
+        } else {
+            vEnv.push_back(trace.Env());
         }
         cGameProcess run(strExe, vArgs, vEnv, "run");
         EXPECT_TRUE(WaitForText("Scene : 4", 30000, run)) << run.Err() << Report();
         if (eWay == CLOSE_BY_SIGNAL) {
-            SleepMs(nSignalDelayMs);
+            // The signal comes once the wait's frames are on the screen,
+            // however long a loaded machine takes to get there.
+            EXPECT_TRUE(trace.WaitFrame(CLOSE_FRAME, run)) << run.Err() << trace.Text();
             EXPECT_TRUE(run.Running()) << run.Err();
             const uint32_t nAsked = GetTicks();
             run.Terminate();
@@ -154,30 +159,22 @@ protected:
         // machine stretches the moment many times over).
         EXPECT_LT(nCloseMs, 20000u) << strLast;
         EXPECT_EQ(nScene, SCENE_PLAY);
-        const bool bInWait = strReport.find("during a stage-play wait") != std::string::npos;
+        EXPECT_NE(strReport.find("during a stage-play wait"), std::string::npos) << strReport;
+        // The frames of the wait count: the close comes at its frame (a
+        // signal at the first turn of the window thread after it).
+        EXPECT_GE(nFrames, CLOSE_FRAME);
         if (eWay != CLOSE_BY_SIGNAL) {
-            EXPECT_TRUE(bInWait) << strReport;
-            // The frames of the wait count: the close comes at its frame.
-            EXPECT_GE(nFrames, CLOSE_FRAME);
             EXPECT_LT(nFrames, CLOSE_FRAME + 30);
         }
-        return bInWait;
     }
 
     void CloseEveryWay(eWaitKind eKind) {
         WriteWaitStage(eKind);
         if (HasFatalFailure()) return;
-        for (eCloseWay eWay : {CLOSE_BY_ESCAPE, CLOSE_BY_FRAME_COUNT}) {
-            SCOPED_TRACE(eWay == CLOSE_BY_ESCAPE ? "Escape" : "--close-after-frames");
-            RunAndClose(eWay, 0);
+        for (eCloseWay eWay : {CLOSE_BY_ESCAPE, CLOSE_BY_FRAME_COUNT, CLOSE_BY_SIGNAL}) {
+            SCOPED_TRACE(eWay == CLOSE_BY_ESCAPE ? "Escape" : eWay == CLOSE_BY_SIGNAL ? "SIGTERM" : "--close-after-frames");
+            RunAndClose(eWay);
         }
-        SCOPED_TRACE("SIGTERM");
-        // The wait begins on the first frames of the play, which a loaded
-        // machine may take seconds to reach.
-        bool bInWait = false;
-        for (unsigned nDelay = 2000; !bInWait && nDelay <= 16000 && !HasFailure(); nDelay *= 2)
-            bInWait = RunAndClose(CLOSE_BY_SIGNAL, nDelay);
-        EXPECT_TRUE(bInWait) << "no signal came during the wait";
     }
 
     cTempDir dir;
