@@ -28,6 +28,7 @@
 #include "project/WorldMap.h"
 #include "support/ByteBuilder.h"
 #include "support/DemoCopyTest.h"
+#include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -121,8 +122,10 @@ protected:
         EXPECT_EQ(nScene, SCENE_PLAY) << strLast;
         // One display is 30 frames, ten are 300: the end comes right after
         // the close, well inside the first display.
+        // A signal ends the run at the frame it finds, which on a busy
+        // machine may be some frames after the one the test waited for.
+        EXPECT_GE(nFrames, nCloseFrame) << strLast;
         if (!bSignal) {
-            EXPECT_GE(nFrames, nCloseFrame) << strLast;
             EXPECT_LT(nFrames, nCloseFrame + 20) << strLast;
         }
         // Nothing reached the map, which would save the slot: it still
@@ -160,31 +163,28 @@ TEST_F(CloseInExtraLife, EscapeOrTheFrameCountEndsTheDisplayAtItsFrame) {
     }
 }
 
-// A termination signal sent once the play has traced the frames before the
-// clear's (511 of them) and a moment more, inside the five seconds of the
-// displays: the run ends at once, with status 0 and every thread ended.
+// A termination signal sent once the first display's frames are on the
+// screen (the frame the Escape above comes at), however long a busy machine
+// takes to get there: the run ends at once, with status 0 and every thread
+// ended, still inside the display.
 TEST_F(CloseInExtraLife, ASignalEndsTheDisplay) {
     Prepare();
     if (HasFatalFailure()) return;
+    const unsigned nClose = CLEAR_FRAME + 9;
     EXPECT_TRUE(dir.WriteFile("keys.txt", GardenKeys()));
     std::remove(dir.File("Report_Game.txt").c_str());
+    const cFrameTraceFile trace(dir.File("frames.txt"));
     cGameProcess run(m_strExe, {"--close-after-frames", "3000"},
                      {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt"), "MOSSGROVE_SEED=4242",
-                      "MOSSGROVE_PLAY_TRACE=" + dir.File("trace.txt")},
+                      trace.Env()},
                      "run");
-    auto TracedFrames = [&] {
-        const auto v = ReadHostFile(dir.File("trace.txt"));
-        return std::count(v.begin(), v.end(), '\n');
-    };
-    const uint32_t nStart = GetTicks();
-    while (run.Running() && TracedFrames() < 511 && GetTicks() - nStart < 120000) SleepMs(10);
+    ASSERT_TRUE(trace.WaitFrame(nClose, run)) << run.Err() << trace.Text();
     ASSERT_TRUE(run.Running()) << run.Err();
-    SleepMs(500);
     const uint32_t nAsked = GetTicks();
     run.Terminate();
     EXPECT_EQ(run.Wait(30), 0) << run.Err();
     EXPECT_LT(GetTicks() - nAsked, 3000u) << "the close took far longer than a second";
-    ExpectClosedAt(0, true);
+    ExpectClosedAt(nClose, true);
 }
 
 }  // namespace
