@@ -109,7 +109,9 @@ protected:
 
     // The run ended at the close's frame, in the stage play, with every
     // thread ended and the close seen during a wait.
-    void ExpectClosedAt(unsigned nCloseFrame, bool bSignal = false) {
+    // nEndBefore: the frame the end must come before (a signal's: some
+    // frames after the one shown when it was sent).
+    void ExpectClosedAt(unsigned nCloseFrame, unsigned nEndBefore = 0) {
         const std::string strReport = Report();
         EXPECT_NE(strReport.find("during a stage-play wait"), std::string::npos) << strReport;
         EXPECT_EQ(strReport.find("did not end"), std::string::npos) << strReport;
@@ -122,12 +124,8 @@ protected:
         EXPECT_EQ(nScene, SCENE_PLAY) << strLast;
         // One display is 30 frames, ten are 300: the end comes right after
         // the close, well inside the first display.
-        // A signal ends the run at the frame it finds, which on a busy
-        // machine may be some frames after the one the test waited for.
         EXPECT_GE(nFrames, nCloseFrame) << strLast;
-        if (!bSignal) {
-            EXPECT_LT(nFrames, nCloseFrame + 20) << strLast;
-        }
+        EXPECT_LT(nFrames, nEndBefore ? nEndBefore : nCloseFrame + 20) << strLast;
         // Nothing reached the map, which would save the slot: it still
         // holds the prepared story.
         InDemo([&] {
@@ -180,11 +178,14 @@ TEST_F(CloseInExtraLife, ASignalEndsTheDisplay) {
                      "run");
     ASSERT_TRUE(trace.WaitFrame(nClose, run)) << run.Err() << trace.Text();
     ASSERT_TRUE(run.Running()) << run.Err();
+    const uint32_t nShown = trace.LastFrame();
     const uint32_t nAsked = GetTicks();
     run.Terminate();
     EXPECT_EQ(run.Wait(30), 0) << run.Err();
-    EXPECT_LT(GetTicks() - nAsked, 3000u) << "the close took far longer than a second";
-    ExpectClosedAt(nClose, true);
+    // At once is counted in frames, which a busy machine does not stretch;
+    // the time from outside only catches a run that hung.
+    EXPECT_LT(GetTicks() - nAsked, 20000u) << "the close hung";
+    ExpectClosedAt(nClose, nShown + 20);
 }
 
 }  // namespace

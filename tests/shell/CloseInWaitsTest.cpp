@@ -125,18 +125,21 @@ protected:
         }
         cGameProcess run(strExe, vArgs, vEnv, "run");
         EXPECT_TRUE(WaitForText("Scene : 4", 30000, run)) << run.Err() << Report();
+        uint32_t nShownAtSignal = 0;
         if (eWay == CLOSE_BY_SIGNAL) {
             // The signal comes once the wait's frames are on the screen,
             // however long a loaded machine takes to get there.
             EXPECT_TRUE(trace.WaitFrame(CLOSE_FRAME, run)) << run.Err() << trace.Text();
             EXPECT_TRUE(run.Running()) << run.Err();
+            nShownAtSignal = trace.LastFrame();
             const uint32_t nAsked = GetTicks();
             run.Terminate();
             EXPECT_EQ(run.Wait(30), 0) << run.Err();
-            // The program's own count, from the request to its last line,
-            // is held to a second below; from outside, with the ends of the
-            // process and this poll, a loaded machine may add some.
-            EXPECT_LT(GetTicks() - nAsked, 3000u) << "the close took far longer than a second";
+            // That the close came at once is held below in frames, which a
+            // busy machine does not stretch; the time from outside, with
+            // the process's own end (seconds for a sanitizer build on a
+            // loaded machine), only catches a run that hung.
+            EXPECT_LT(GetTicks() - nAsked, 20000u) << "the close hung";
         } else {
             EXPECT_EQ(run.Wait(60), 0) << run.Err();
         }
@@ -163,9 +166,7 @@ protected:
         // The frames of the wait count: the close comes at its frame (a
         // signal at the first turn of the window thread after it).
         EXPECT_GE(nFrames, CLOSE_FRAME);
-        if (eWay != CLOSE_BY_SIGNAL) {
-            EXPECT_LT(nFrames, CLOSE_FRAME + 30);
-        }
+        EXPECT_LT(nFrames, (eWay == CLOSE_BY_SIGNAL ? nShownAtSignal : CLOSE_FRAME) + 30) << strLast;
     }
 
     void CloseEveryWay(eWaitKind eKind) {

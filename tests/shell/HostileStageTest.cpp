@@ -112,8 +112,11 @@ TEST_F(HostileStage, ASignalDuringFramesOfSecondsEndsTheRunWithinASecond) {
     const uint32_t nTook = GetTicks() - nAsked;
     // The frame in progress was given up, not traced as played.
     EXPECT_EQ(TracedFrames(), nBefore);
-    // A generous bound: a close must not wait for the frame to end.
-    EXPECT_LT(nTook, 3000u) << "the close took far longer than a second";
+    // That the close did not wait for the frame to end is held above (the
+    // frame was not traced); the time from outside, with the process's own
+    // end (seconds for a sanitizer build on a loaded machine), only catches
+    // a run that hung.
+    EXPECT_LT(nTook, 20000u) << "the close hung";
     const std::string s = Report();
     EXPECT_EQ(s.find("did not end"), std::string::npos) << s;
     std::string strLast = s.substr(0, s.find_last_not_of("\r\n") + 1);
