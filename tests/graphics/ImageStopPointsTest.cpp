@@ -1,8 +1,8 @@
 // A closing game thread gives a picture up part-way through its load: each
 // long loop of a load passes a stop point once a row of pixels (the rows of
-// a file read, the rows of a texture filled, the rows of a palette index)
-// or once a cell of a mirrored sheet, so a close is answered within a row
-// of work whatever the size of the picture. Given up, the load keeps
+// a file read, of a texture filled, of a palette index, of a new render
+// target cleared) or once a cell of a mirrored sheet, so a close is
+// answered within a row of work whatever the size of the picture. Given up, the load keeps
 // nothing; with no close it passes exactly one stop point a row (or cell).
 #include <gtest/gtest.h>
 
@@ -125,6 +125,24 @@ TEST_F(ImageStopPointsOnTextures, AMirrorPassesOneStopPointACell) {
     EXPECT_TRUE(bMade);
     DDReleaseSurfaceData(&sd);
     DDReleaseSurfaceData(&src);
+}
+
+// A new render target of 32 x 32 starts as the transparent colour: a stop
+// point for each of its 32 rows.
+TEST_F(ImageStopPointsOnTextures, ANewRenderTargetPassesOneStopPointARowCleared) {
+    DDSURFACEDATA sd;
+    bool bMade = false;
+    const STOPRUN closed = RunWithStopPoints([&] { bMade = DDMakeTarget(&sd, 32, 32); }, true);
+    EXPECT_TRUE(closed.bStopped);
+    EXPECT_EQ(closed.nPassed, 1u);
+    EXPECT_FALSE(bMade);
+    DDReleaseSurfaceData(&sd);
+
+    const STOPRUN open = RunWithStopPoints([&] { bMade = DDMakeTarget(&sd, 32, 32); }, false);
+    EXPECT_FALSE(open.bStopped);
+    EXPECT_EQ(open.nPassed, 32u);
+    EXPECT_TRUE(bMade);
+    DDReleaseSurfaceData(&sd);
 }
 
 }  // namespace
