@@ -9,6 +9,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Saturate.h"
+#include "foundation/StepHold.h"
 #include "foundation/StopPoint.h"
 #include "graphics/DDFade.h"
 #include "graphics/DDInit.h"
@@ -357,6 +358,9 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
 
     // 13.
     m_vecStageVar.assign(PLAY_STAGE_VAR_COUNT, 0);
+
+    // A test may hold the set-up here (foundation/StepHold.h).
+    HoldAtStep("stage-placements");
 
     // 14. Placed characters (with the items they hold), then the free items.
     const int nItems = static_cast<int>(stage.m_vItemPlace.size());
