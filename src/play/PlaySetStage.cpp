@@ -287,6 +287,10 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     m_ScrollY.SetLimit(stage.m_nLimitTop, stage.m_nLimitBottom, stage.m_bLimitTop, stage.m_bLimitBottom);
     m_nRowShift = m_ScrollX.m_nShift;
 
+    // A closing game thread gives the set-up up here, after the music's
+    // start and before the map, as at every placement below.
+    StopPoint();
+
     // 10. The map: fresh cells with clear latches, then the placed blocks.
     const int64_t nCells = static_cast<int64_t>(m_ScrollY.m_nCells) * m_ScrollX.m_nPitch;
     try {

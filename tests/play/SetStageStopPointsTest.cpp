@@ -1,7 +1,7 @@
 // A close that reaches the game thread while a stage is set up gives the
 // set-up up within one placement: every block, character and item placed,
 // every character linked and every character whose before-start trigger is
-// fired passes a stop point. A close asked before the set-up places nothing;
+// fired passes a stop point, and so does the set-up once before its map. A close asked before the set-up places nothing;
 // with no close the set-up passes exactly one stop point for each.
 #include <gtest/gtest.h>
 
@@ -90,15 +90,16 @@ TEST_F(SetStageStopPoints, ACloseBeforeTheItemsPlacesNone) {
     EXPECT_TRUE(h.Ctx().lstItem.empty());
 }
 
-// 7 blocks; 6 character placements (the hero's among them); 3 free items;
-// the 5 characters linked, then fired: 7 + 6 + 3 + 5 + 5 = 26 stop points.
+// One before the map; 7 blocks; 6 character placements (the hero's among
+// them); 3 free items; the 5 characters linked, then fired:
+// 1 + 7 + 6 + 3 + 5 + 5 = 27 stop points.
 TEST_F(SetStageStopPoints, AFullSetUpPassesOneStopPointForEachPlacementLinkAndTrigger) {
     AddBlocks(7);
     AddCharas(5);
     AddItems(3);
     const STOPRUN r = SetStage(false);
     EXPECT_FALSE(r.bStopped);
-    EXPECT_EQ(r.nPassed, 26u);
+    EXPECT_EQ(r.nPassed, 27u);
     EXPECT_EQ(BlocksOnMap(), 7);
     EXPECT_EQ(h.Ctx().lstChara.size(), 5u);
     EXPECT_EQ(h.Ctx().lstItem.size(), 3u);
