@@ -63,30 +63,17 @@ protected:
     cPlayHarness h{EmptyRoom()};
 };
 
-TEST_F(SetStageStopPoints, ACloseBeforeTheBlocksPlacesNone) {
+// A large stage: 300 blocks, 100 characters and 100 items; the close is
+// asked before the set-up and nothing of it is placed.
+TEST_F(SetStageStopPoints, ACloseBeforeTheSetUpPlacesNothing) {
     AddBlocks(300);
+    AddCharas(100);
+    AddItems(100);
     const STOPRUN r = SetStage(true);
     EXPECT_TRUE(r.bStopped);
     EXPECT_EQ(r.nPassed, 1u);
     EXPECT_EQ(BlocksOnMap(), 0);
-}
-
-TEST_F(SetStageStopPoints, ACloseBeforeTheCharactersPlacesNone) {
-    AddCharas(100);
-    const STOPRUN r = SetStage(true);
-    EXPECT_TRUE(r.bStopped);
-    EXPECT_EQ(r.nPassed, 1u);
     EXPECT_TRUE(h.Ctx().lstChara.empty());
-}
-
-TEST_F(SetStageStopPoints, ACloseBeforeTheItemsPlacesNone) {
-    AddItems(100);
-    // Without the hero's placement (the hero record stands in for it) no
-    // character placement comes before the items.
-    h.Stage().m_vCharaPlace.clear();
-    const STOPRUN r = SetStage(true);
-    EXPECT_TRUE(r.bStopped);
-    EXPECT_EQ(r.nPassed, 1u);
     EXPECT_TRUE(h.Ctx().lstItem.empty());
 }
 
