@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/StopPoint.h"
 #include "foundation/Text.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -205,6 +206,9 @@ int FindLatestNumberedFileString(std::string& dst, const char* path, const char*
     }
     char szSuffix[8];
     for (int n = 999; n >= 0; n--) {
+        // Up to a thousand names are looked up (each a search of its
+        // folder): a closing game thread gives the search up between two.
+        StopPoint();
         std::snprintf(szSuffix, sizeof szSuffix, "_%d%d%d", n / 100, n / 10 % 10, n % 10);
         std::string strName = strBase + szSuffix;
         if (FsExists(strName.c_str())) {

@@ -7,6 +7,7 @@
 
 #include "foundation/ErrorBox.h"
 #include "foundation/Log.h"
+#include "foundation/StopPoint.h"
 #include "graphics/DDBlt.h"
 #include "graphics/DDInit.h"
 #include "graphics/DDPixel.h"
@@ -177,9 +178,13 @@ static bool CreateD3D(DDSURFACEDATA* sd, int nWidth, int nHeight, int bColorKey,
     sd->nMemory = nMemory;
     if (dt->bRenderTarget) {
         // A new render target starts as the opaque transparent colour.
+        // A closing game thread gives it up between two rows (the surface
+        // already owns its storage).
         uint32_t v = DDPackARGB(p->nFormat, lpDTCon->dwTransmitBack);
-        for (int y = 0; y < p->nHeight; y++)
+        for (int y = 0; y < p->nHeight; y++) {
+            StopPoint();
             for (int x = 0; x < p->nWidth; x++) DDPutRaw(*p, x, y, v);
+        }
     }
     if (!bRecreate) {
         bool bListed = false;

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "foundation/ErrorBox.h"
 #include "foundation/Log.h"
 #include "foundation/StepHold.h"
+#include "foundation/StopPoint.h"
 #include "foundation/Thread.h"
 #include "graphics/DDBlt.h"
 #include "graphics/DDCreate.h"
@@ -102,7 +104,9 @@ bool DDReadBitmapMemory(const uint8_t* lpData, size_t nSize, DDBITMAP* lpBmp, st
     if (const char* pszReason = CheckHeader(lpData, nSize)) return refuse(pszReason);
     SDL_RWops* rw = SDL_RWFromConstMem(lpData, static_cast<int>(std::min<size_t>(nSize, 0x7FFFFFFF)));
     if (!rw) return refuse("out of memory");
-    SDL_Surface* s = SDL_LoadBMP_RW(rw, 1);
+    // The surfaces are freed on every way out, a stop point's too.
+    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> held(SDL_LoadBMP_RW(rw, 1), SDL_FreeSurface);
+    SDL_Surface* s = held.get();
     if (!s) {
         if (lpReason) *lpReason = std::string("damaged pixel data (") + SDL_GetError() + ")";
         return false;
@@ -118,10 +122,16 @@ bool DDReadBitmapMemory(const uint8_t* lpData, size_t nSize, DDBITMAP* lpBmp, st
         SDL_Palette* pal = s->format->palette;
         for (int i = 0; i < pal->ncolors && i < 256; i++)
             bmp.vColors[i] = {pal->colors[i].r, pal->colors[i].g, pal->colors[i].b, 0};
-        bmp.vIndex.resize(static_cast<size_t>(s->w) * s->h);
-        bmp.vRGB.resize(bmp.vIndex.size());
+        // Reserved, then grown a row at a time: the pages are first touched
+        // row by row, between the stop points.
+        bmp.vIndex.reserve(static_cast<size_t>(s->w) * s->h);
+        bmp.vRGB.reserve(bmp.vIndex.capacity());
         SDL_LockSurface(s);
         for (int y = 0; y < s->h; y++) {
+            // A closing game thread gives the picture up between two rows.
+            StopPoint();
+            bmp.vIndex.resize(bmp.vIndex.size() + static_cast<size_t>(s->w));
+            bmp.vRGB.resize(bmp.vIndex.size());
             const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
             for (int x = 0; x < s->w; x++) {
                 uint8_t c = row[x];
@@ -132,22 +142,24 @@ bool DDReadBitmapMemory(const uint8_t* lpData, size_t nSize, DDBITMAP* lpBmp, st
         }
         SDL_UnlockSurface(s);
     } else {
-        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> conv(
+            SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0), SDL_FreeSurface);
+        SDL_Surface* c = conv.get();
         if (!c) {
             bOk = false;
         } else {
-            bmp.vRGB.resize(static_cast<size_t>(c->w) * c->h);
+            bmp.vRGB.reserve(static_cast<size_t>(c->w) * c->h);
             SDL_LockSurface(c);
             for (int y = 0; y < c->h; y++) {
+                StopPoint();
+                bmp.vRGB.resize(bmp.vRGB.size() + static_cast<size_t>(c->w));
                 const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) +
                                                                         static_cast<size_t>(y) * c->pitch);
                 for (int x = 0; x < c->w; x++) bmp.vRGB[static_cast<size_t>(y) * c->w + x] = row[x] & 0x00FFFFFFu;
             }
             SDL_UnlockSurface(c);
-            SDL_FreeSurface(c);
         }
     }
-    SDL_FreeSurface(s);
     if (!bOk) return refuse("out of memory");
     *lpBmp = std::move(bmp);
     return true;
@@ -293,6 +305,8 @@ bool CreateMirror(DDSURFACEDATA* sd, DDSURFACEDATA* lpSource, int nMirrorWidth, 
     if (sd->lpDT && sd->lpDT->bRenderTarget) DDClearRGB(sd, lpDTCon->dwTransmit);
     int nCells = lpSource->nWidth / nMirrorWidth;
     for (int i = 0; i < nCells; i++) {
+        // A closing game thread gives the mirror up between two cells.
+        StopPoint();
         int x = i * nMirrorWidth;
         DDStretchBlt(sd, x, 0, nMirrorWidth, lpSource->nHeight, lpSource, x + nMirrorWidth, 0, -nMirrorWidth,
                      lpSource->nHeight, 0);
@@ -329,6 +343,8 @@ bool DDMakePalIndex(DDSURFACEDATA* sd) {
         else aKey[i] = uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue;
     }
     for (int y = 0; y < H; y++) {
+        // A closing game thread gives the index up between two rows.
+        StopPoint();
         for (int x = 0; x < W; x++) {
             uint32_t v = DDGetRaw(p, x, y);
             uint32_t key;
@@ -418,12 +434,21 @@ static int CreateFromFileD3D(DDSURFACEDATA* sd, const char* pszFile, int bColorK
         }
         dt->bRenderTarget = 0;
         if (p) {
+            // The new storage is freed when a stop point gives the picture
+            // up between two rows (a closing game thread).
+            struct STORAGEHELD {
+                DDPIXELS* p;
+                ~STORAGEHELD() { if (p) DDFreeStorage(p); }
+            } held{p};
             const bool bKey = dt->bColorKey != 0;
-            for (int y = 0; y < bmp.nHeight; y++)
+            for (int y = 0; y < bmp.nHeight; y++) {
+                StopPoint();
                 for (int x = 0; x < bmp.nWidth; x++) {
                     uint32_t c = bmp.vRGB[static_cast<size_t>(y) * bmp.nWidth + x];
                     DDPutRaw(*p, x, y, (bKey && c == dwKey) ? 0u : DDPackARGB(p->nFormat, 0xFF000000u | c));
                 }
+            }
+            held.p = nullptr;
             DDFreeStorage(dt->lpSurface);
             dt->lpSurface = dt->lpTexture = p;
             dt->Desc = {p->nFormat, p->nWidth, p->nHeight};

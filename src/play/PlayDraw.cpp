@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/StopPoint.h"
 #include "foundation/Text.h"
 #include "graphics/DD.h"
 #include "graphics/ImageSurfaces.h"
@@ -293,27 +294,38 @@ int nSightBuiltDots = -1, nSightBuiltShape = -1;
 
 void CreateSightSurface(int nDots, int nShape) {
     DDReleaseSurface(&sdSightMask);
-    nSightBuiltDots = nDots;
-    nSightBuiltShape = nShape;
+    nSightBuiltDots = nSightBuiltShape = -1;
     const int r = std::clamp(nDots, 0, 2048);
     if (!DDCreateSurface(&sdSightMask, 1280 + 2 * r, 960 + 2 * r, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0)) {
+        nSightBuiltDots = nDots;
+        nSightBuiltShape = nShape;
         // The player is told that memory ran out, then the game closes.
         PlayHost().ErrorBox("メモリが不足しています！");
         PlayHost().RequestErrorClose();
         return;
     }
-    DDClear(&sdSightMask, 16);
-    if (r == 0) return;
+    // Filled a row at a time: a closing game thread gives a large mask up
+    // between two rows (and it counts as not built).
+    for (int y = 0; y < sdSightMask.nHeight; y++) {
+        StopPoint();
+        DDFillRect(&sdSightMask, 0, y, sdSightMask.nWidth, 1, 16);
+    }
     // The hole is of the transparent colour, whichever it is (a project's
     // fixed colour is not palette entry 0's).
     const int cx = sdSightMask.nWidth / 2, cy = sdSightMask.nHeight / 2;
-    if (nShape != 1 && nShape != 2) DDFillTransparent(&sdSightMask, cx - r, cy - r, 2 * r, 2 * r);
-    else
+    if (r == 0) {
+    } else if (nShape != 1 && nShape != 2) {
+        DDFillTransparent(&sdSightMask, cx - r, cy - r, 2 * r, 2 * r);
+    } else {
         for (int dy = -r; dy < r; dy++) {
+            StopPoint();
             const double t = dy + 0.5;
             const int hw = static_cast<int>(std::sqrt(static_cast<double>(r) * r - t * t));
             DDFillTransparent(&sdSightMask, cx - hw, cy + dy, 2 * hw, 1);
         }
+    }
+    nSightBuiltDots = nDots;
+    nSightBuiltShape = nShape;
 }
 
 DDSURFACEDATA* GetSightSurface() { return &sdSightMask; }

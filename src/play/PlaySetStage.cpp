@@ -9,6 +9,8 @@
 
 #include "foundation/Log.h"
 #include "foundation/Saturate.h"
+#include "foundation/StepHold.h"
+#include "foundation/StopPoint.h"
 #include "graphics/DDFade.h"
 #include "graphics/DDInit.h"
 #include "graphics/DDSurface.h"
@@ -285,6 +287,10 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     m_ScrollY.SetLimit(stage.m_nLimitTop, stage.m_nLimitBottom, stage.m_bLimitTop, stage.m_bLimitBottom);
     m_nRowShift = m_ScrollX.m_nShift;
 
+    // A closing game thread gives the set-up up here, after the music's
+    // start and before the map, as at every placement below.
+    StopPoint();
+
     // 10. The map: fresh cells with clear latches, then the placed blocks.
     const int64_t nCells = static_cast<int64_t>(m_ScrollY.m_nCells) * m_ScrollX.m_nPitch;
     try {
@@ -305,7 +311,11 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
         WriteEC("Out SetStage");
         return;
     }
+    // A closing game thread gives the set-up up at any placement (blocks,
+    // characters, items) and at any character linked or fired: the scene
+    // then ends without playing a frame of it.
     for (const cBlockData& blk : stage.m_vBlockPlace) {
+        StopPoint();
         if (blk.m_nX < 0 || blk.m_nX >= nWidth || blk.m_nY < 0 || blk.m_nY >= nHeight) continue;
         int nIdx = MapCellIndex(blk.m_nX + MAP_MARGIN_CELLS, blk.m_nY + MAP_MARGIN_CELLS);
         if (cMapCell* p = MapCellAt(nIdx)) p->SetBlock(blk);
@@ -353,10 +363,14 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     // 13.
     m_vecStageVar.assign(PLAY_STAGE_VAR_COUNT, 0);
 
+    // A test may hold the set-up here (foundation/StepHold.h).
+    HoldAtStep("stage-placements");
+
     // 14. Placed characters (with the items they hold), then the free items.
     const int nItems = static_cast<int>(stage.m_vItemPlace.size());
     std::vector<uint8_t> vOwned(static_cast<size_t>(nItems), 0);
     for (const cCharaData& place : stage.m_vCharaPlace) {
+        StopPoint();
         if (place.m_nOperator == 0) continue;   // a player placement
         int nDrop = place.GetDropItem(nItems);
         if (nDrop < 0) {
@@ -370,6 +384,7 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
         vOwned[static_cast<size_t>(nDrop)] = 1;
     }
     for (int i = 0; i < nItems; i++) {
+        StopPoint();
         if (vOwned[static_cast<size_t>(i)]) continue;
         const cItemData& it = stage.m_vItemPlace[i];
         PlaceItem(ctx.lstItem, it.m_nX, it.m_nY, &m_nItemCount, it);
@@ -435,12 +450,16 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
 
     // 27. Links.
     pHero->InitLinks(nullptr);
-    for (auto& c : ctx.lstChara) c->InitLinks(nullptr);
+    for (auto& c : ctx.lstChara) {
+        StopPoint();
+        c->InitLinks(nullptr);
+    }
 
     // 28. The trigger that runs before the stage starts.
     if (!sys.m_bRule697) UpdateActivity();
     pHero->FireEvent(EV_BEFORE_START);
     for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end();) {
+        StopPoint();
         cChara* c = it->get();
         if (!sys.m_bRule697 && !c->m_bActive) {
             ++it;

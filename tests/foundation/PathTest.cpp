@@ -8,6 +8,7 @@
 #include "foundation/Path.h"
 #include "foundation/Text.h"
 #include "platform/FileSystem.h"
+#include "support/StopRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -160,6 +161,28 @@ TEST(PathTest, LatestNumberedFile) {
     std::strcpy(dst, "keep");
     EXPECT_EQ(FindLatestNumberedFile(dst, "stg\\c02.", "stg4"), 0);
     EXPECT_STREQ(dst, "keep");
+}
+
+// The search looks names up from _999 down: a closing game thread gives it
+// up between two, one stop point for each name looked up (999 down to 005:
+// 995), nothing found when given up at the first.
+TEST(PathTest, LatestNumberedFileIsGivenUpBetweenTwoNames) {
+    cTempDir dir;
+    ASSERT_TRUE(dir.WriteFile("stg/c01-1.stg4_005", "x"));
+    std::string s = "keep";
+    int nFound = -1;
+    auto find = [&] { nFound = FindLatestNumberedFile(s, "stg\\c01-1.", "stg4"); };
+    const STOPRUN closed = RunWithStopPoints(find, true);
+    EXPECT_TRUE(closed.bStopped);
+    EXPECT_EQ(closed.nPassed, 1u);
+    EXPECT_EQ(nFound, -1);
+    EXPECT_EQ(s, "keep");
+
+    const STOPRUN open = RunWithStopPoints(find, false);
+    EXPECT_FALSE(open.bStopped);
+    EXPECT_EQ(open.nPassed, 995u);
+    EXPECT_EQ(nFound, 1);
+    EXPECT_EQ(s, "stg\\c01-1.stg4_005");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "project/Database.h"
 #include "project/SystemData.h"
 #include "support/DDTestSupport.h"
+#include "support/StopRun.h"
 
 namespace {
 
@@ -155,6 +156,31 @@ TEST(SightMask, HoleOfTheHerosSight) {
     EXPECT_EQ(DDIndexAt(sd, cx + 33, cy), 16);
     CreateSightSurface(0, 1);   // no sight: all covered
     EXPECT_EQ(DDIndexAt(GetSightSurface(), GetSightSurface()->nWidth / 2, GetSightSurface()->nHeight / 2), 16);
+    ReleaseSightSurface();
+    DDEnd();
+}
+
+// A closing game thread gives the mask up between two rows: one stop point
+// for each of its 960 + 2 x 4 rows filled, and for a disc one more for each
+// of the hole's 2 x 4 rows (a square hole is one fill).
+TEST(SightMask, ACloseGivesTheMaskUpBetweenTwoRows) {
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 64, 64));
+    const STOPRUN closed = RunWithStopPoints([] { CreateSightSurface(4, 1); }, true);
+    EXPECT_TRUE(closed.bStopped);
+    EXPECT_EQ(closed.nPassed, 1u);
+    struct CASE {
+        int nShape;
+        uint64_t nPassed;
+    } aCase[] = {{1, 968 + 8}, {2, 968 + 8}, {3, 968}};
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.nShape);
+        const STOPRUN open = RunWithStopPoints([&] { CreateSightSurface(4, c.nShape); }, false);
+        EXPECT_FALSE(open.bStopped);
+        EXPECT_EQ(open.nPassed, c.nPassed);
+        DDSURFACEDATA* sd = GetSightSurface();
+        EXPECT_EQ(DDIndexAt(sd, sd->nWidth / 2, sd->nHeight / 2), 0);
+        EXPECT_EQ(DDIndexAt(sd, 0, sd->nHeight - 1), 16);
+    }
     ReleaseSightSurface();
     DDEnd();
 }

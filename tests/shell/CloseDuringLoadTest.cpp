@@ -3,7 +3,8 @@
 // inside the load, between two pictures, until the close reaches the game
 // thread (foundation/StepHold.h); the termination signal comes while it is
 // held. The load gives up before its next picture and the run ends as asked:
-// status 0, no error line, every thread ended.
+// status 0, no error line, every thread ended. So does a stage's set-up,
+// held before its placements.
 //
 // A load that does not come back at all (held past its quit) is left
 // running after the thread wrapper's 200 polls: a close that was asked for
@@ -69,6 +70,32 @@ TEST(CloseDuringLoad, ASignalWhileTheFirstSceneLoadsEndsTheRunCleanly) {
         EXPECT_EQ(strReport.find("did not end"), std::string::npos) << strReport;
         EXPECT_NE(LastLine(strReport).find("every thread ended"), std::string::npos) << strReport;
     }
+}
+
+// The stage on the command line is being set up (its placements next) when
+// the signal comes: the set-up is given up, the stage never plays a frame
+// (its attempt begun, no frame traced), and the run ends as asked.
+TEST(CloseDuringLoad, ASignalWhileTheStageIsSetUpEndsTheRunBeforeItsFirstFrame) {
+    cTempDir dir;
+    std::string strExe;
+    if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+    std::vector<std::string> vEnv = HoldEnv("stage-placements", dir.File("note.txt"));
+    vEnv.push_back("SDL_VIDEODRIVER=dummy");
+    vEnv.push_back("MOSSGROVE_PLAY_TRACE=" + dir.File("trace.txt"));
+    cGameProcess run(strExe, {"data\\stg4\\m02.stg4"}, vEnv, "run");
+    ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "stage-placements", run)) << "the stage was never set up\n"
+                                                                           << run.Err();
+    run.Terminate();
+    EXPECT_EQ(run.Wait(60), 0) << run.Err();
+    EXPECT_EQ(run.Err(), "");
+    const std::string strTrace = ReadText(dir.File("trace.txt"));
+    EXPECT_EQ(strTrace.rfind("attempt ", 0), 0u) << strTrace;
+    EXPECT_EQ(strTrace.find('\n'), strTrace.size() - 1) << "a frame was played:\n" << strTrace;
+    const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+    EXPECT_NE(strReport.find("App : close asked (without question) on a termination signal"), std::string::npos)
+        << strReport;
+    EXPECT_EQ(strReport.find("did not end"), std::string::npos) << strReport;
+    EXPECT_NE(LastLine(strReport).find("every thread ended"), std::string::npos) << strReport;
 }
 
 TEST(CloseDuringLoad, ALoadThatDoesNotComeBackIsLeftAndTheSignalsCloseStillEndsWell) {
