@@ -303,8 +303,17 @@ void cCharaBase::FireEvent(int nTrigger, cObj* pOther, int nFlowId) {
     static bool bSlotReported = false;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
         // A run whose flow waits for another trigger is passed over unread
-        // (a crowd fires several events a character a frame).
-        if (m_vecRunTrigger.size() == m_vecFlowRun.size() && m_vecRunTrigger[i] != nTrigger) continue;
+        // (a crowd fires several events a character a frame); the step's
+        // event goes straight to the next run that may take it.
+        const bool bNoted = m_vecRunTrigger.size() == m_vecFlowRun.size();
+        if (bNoted && nTrigger == TRIGGER_ALWAYS && i < 64) {
+            const uint64_t nAhead = m_nStepTriggerRuns >> i;
+            if (!(nAhead & 1)) {
+                i = nAhead ? i + static_cast<size_t>(__builtin_ctzll(nAhead)) - 1 : 63;
+                continue;
+            }
+        }
+        if (bNoted && m_vecRunTrigger[i] != nTrigger) continue;
         cFlowRun* pRun = &m_vecFlowRun[i];
         const cFlow* pFlow = pRun->m_lpFlow;
         if (!pFlow || pFlow->m_nTrigger != nTrigger) continue;
@@ -381,10 +390,12 @@ void cCharaBase::RelinkFlowRuns() {
 void cCharaBase::NoteFlowRuns() {
     m_vecRunTrigger.resize(m_vecFlowRun.size());
     m_nRunsAwake = 0;
+    m_nStepTriggerRuns = 0;
     m_bAnimSched = 0;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
         const cFlowRun& run = m_vecFlowRun[i];
         m_vecRunTrigger[i] = run.m_lpFlow ? run.m_lpFlow->m_nTrigger : 0;
+        if (m_vecRunTrigger[i] == TRIGGER_ALWAYS && i < 64) m_nStepTriggerRuns |= uint64_t{1} << i;
         if ((run.m_bRun || run.m_bStarted || run.m_bFired) && i < 64) m_nRunsAwake |= uint64_t{1} << i;
         if (!run.m_vecAnimSched.empty()) m_bAnimSched = 1;
     }

@@ -185,8 +185,15 @@ bool cCharaBase::StepFlowRuns(int bDeathOnly) {
     cRunWalkScope walk(this);
     bool bGone = false;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
-        // Runs that are not running are passed over unread.
-        if (i < 64 && !(m_nRunsAwake >> i & 1)) continue;
+        // Runs that are not running are passed over unread: the walk goes
+        // straight to the next run that may be.
+        if (i < 64) {
+            const uint64_t nAhead = m_nRunsAwake >> i;
+            if (!(nAhead & 1)) {
+                i = nAhead ? i + static_cast<size_t>(__builtin_ctzll(nAhead)) - 1 : 63;
+                continue;
+            }
+        }
         cFlowRun* pRun = &m_vecFlowRun[i];
         if (!pRun->m_bRun || pRun->m_bPause || pRun->m_bStop) continue;
         const cFlow* pFlow = pRun->m_lpFlow;
