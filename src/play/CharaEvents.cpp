@@ -13,6 +13,7 @@
 #include "play/CurrentRun.h"
 #include "play/Hero.h"
 #include "play/PlayScene.h"
+#include "play/RunBits.h"
 #include "play/SharedFlows.h"
 #include "project/AnimePatterns.h"
 #include "project/Database.h"
@@ -306,12 +307,9 @@ void cCharaBase::FireEvent(int nTrigger, cObj* pOther, int nFlowId) {
         // (a crowd fires several events a character a frame); the step's
         // event goes straight to the next run that may take it.
         const bool bNoted = m_vecRunTrigger.size() == m_vecFlowRun.size();
-        if (bNoted && nTrigger == TRIGGER_ALWAYS && i < 64) {
-            const uint64_t nAhead = m_nStepTriggerRuns >> i;
-            if (!(nAhead & 1)) {
-                i = nAhead ? i + static_cast<size_t>(__builtin_ctzll(nAhead)) - 1 : 63;
-                continue;
-            }
+        if (bNoted && nTrigger == TRIGGER_ALWAYS && i < 64 && !(m_nStepTriggerRuns >> i & 1)) {
+            i = SkipClearRuns(m_nStepTriggerRuns, i);
+            continue;
         }
         if (bNoted && m_vecRunTrigger[i] != nTrigger) continue;
         cFlowRun* pRun = &m_vecFlowRun[i];

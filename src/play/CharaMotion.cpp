@@ -15,6 +15,7 @@
 #include "play/MapCell.h"
 #include "play/PlayMap.h"
 #include "play/PlayScene.h"
+#include "play/RunBits.h"
 #include "project/SystemData.h"
 #include "stage/CmdVocabulary.h"
 #include "stage/Stage.h"
@@ -187,12 +188,9 @@ bool cCharaBase::StepFlowRuns(int bDeathOnly) {
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
         // Runs that are not running are passed over unread: the walk goes
         // straight to the next run that may be.
-        if (i < 64) {
-            const uint64_t nAhead = m_nRunsAwake >> i;
-            if (!(nAhead & 1)) {
-                i = nAhead ? i + static_cast<size_t>(__builtin_ctzll(nAhead)) - 1 : 63;
-                continue;
-            }
+        if (i < 64 && !(m_nRunsAwake >> i & 1)) {
+            i = SkipClearRuns(m_nRunsAwake, i);
+            continue;
         }
         cFlowRun* pRun = &m_vecFlowRun[i];
         if (!pRun->m_bRun || pRun->m_bPause || pRun->m_bStop) continue;
