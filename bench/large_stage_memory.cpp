@@ -322,7 +322,9 @@ bool RunProgram(const std::string& strExe, const std::string& strDir, const std:
 // Plays a stage file written by --write-arranging in this process and prints
 // the time of each frame from the scene's first: the set-up, the opening and
 // nFrames of play (to profile them one by one); beside it the processor
-// time the frame took (a busy machine stretches the first, not the second).
+// time the frame took (a busy machine stretches the first, not the second),
+// the pages it touched for the first time, and the moment it began on the monotonic clock (to cut a profile taken with
+// that clock, `perf record -k mono`, frame by frame).
 int PrintFrames(const char* pszFile, int nFrames) {
     nDataVer = DATA_VERSION;
     cThread th;
@@ -332,14 +334,17 @@ int PrintFrames(const char* pszFile, int nFrames) {
     cBenchPlay* pRun = NewPlay(header, heroDef);
     auto* pScene = new cPlayScene();
     for (int f = 0, nPlay = 0; f < 2000 && nPlay < nFrames; f++) {
+        rusage ru0{}, ru1{};
+        getrusage(RUSAGE_SELF, &ru0);
         const double t = Now(), c = Now(CLOCK_THREAD_CPUTIME_ID);
         pScene->Run();
         const double dMs = (Now() - t) * 1e3, dCpuMs = (Now(CLOCK_THREAD_CPUTIME_ID) - c) * 1e3;
+        getrusage(RUSAGE_SELF, &ru1);
         const bool bPlay = pScene->m_nState == PLAYSTATE_PLAY;
         nPlay += bPlay;
-        std::printf("frame %4d %s %8.2f ms (processor %8.2f ms)  characters %zu shots %zu\n", f,
-                    bPlay ? "play" : "    ", dMs, dCpuMs,
-                    pRun->ctx.lstChara.size(), pScene->m_lstShot.size());
+        std::printf("frame %4d %s %8.2f ms (processor %8.2f ms)  characters %zu shots %zu  page faults %ld  from %.6f\n",
+                    f, bPlay ? "play" : "    ", dMs, dCpuMs, pRun->ctx.lstChara.size(), pScene->m_lstShot.size(),
+                    ru1.ru_minflt - ru0.ru_minflt, t);
     }
     return 0;
 }

@@ -275,7 +275,7 @@ void InitCmdRun(cCmdRun& run, const cEdCmd* pCmd, cCharaBase* pChara) {
     run.m_nLeft = 0;
 }
 
-void BuildCmdRuns(std::vector<cCmdRun>& v, const cFlow* pFlow, cCharaBase* pChara) {
+void BuildCmdRuns(cCmdRunList::List& v, const cFlow* pFlow, cCharaBase* pChara) {
     // InitCmdRun sets each run whole: the elements v holds are reused.
     v.resize(pFlow ? pFlow->m_vCmd.size() : 0);
     if (!pFlow) return;

@@ -88,7 +88,7 @@ void CmdInitDispatch(cCmdRun* pRun, cCharaBase* pChara);
 // kind's initialiser. m_nLeft starts at 0.
 void InitCmdRun(cCmdRun& run, const cEdCmd* pCmd, cCharaBase* pChara);
 // One command run per command of a flow, as InitCmdRun makes them.
-void BuildCmdRuns(std::vector<cCmdRun>& v, const cFlow* pFlow, cCharaBase* pChara);
+void BuildCmdRuns(cCmdRunList::List& v, const cFlow* pFlow, cCharaBase* pChara);
 // A flow's run: index, flow, one command run per command (serial, condition
 // bookkeeping and the rest are the caller's).
 void InitFlowRun(cFlowRun& run, const cFlow* pFlow, int nIndex, cCharaBase* pChara);

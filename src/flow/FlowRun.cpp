@@ -53,8 +53,8 @@ const cCmdRunList::List& cCmdRunList::EmptyList() {
 }
 
 cCmdRunList::List& cCmdRunList::Edit() {
-    if (!m_pBody) m_pBody = std::make_shared<List>();
-    else if (m_pBody.use_count() > 1) m_pBody = std::make_shared<List>(*m_pBody);
+    if (!m_pBody) m_pBody = std::allocate_shared<List>(cPoolAllocator<List>());
+    else if (m_pBody.use_count() > 1) m_pBody = std::allocate_shared<List>(cPoolAllocator<List>(), *m_pBody);
     return *m_pBody;
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/SlotPool.h"
+
 class cFlow;
 class cEdCmd;
 class cCharaBase;
@@ -71,7 +73,10 @@ bool SameCmdRun(const cCmdRun& a, const cCmdRun& b);
 // the list a body of its own first: every holder sees its runs as its own.
 class cCmdRunList {
 public:
-    using List = std::vector<cCmdRun>;
+    // Lists of up to 16 runs come from pools: the copies a crowd makes when
+    // its characters first start a flow are cut from memory made present a
+    // chunk at a time.
+    using List = std::vector<cCmdRun, cArrayPoolAllocator<cCmdRun, 16>>;
 
     const List& Get() const { return m_pBody ? *m_pBody : EmptyList(); }
     size_t size() const { return Get().size(); }

@@ -4,6 +4,8 @@
 #include <new>
 #include <thread>
 
+#include "platform/PageMemory.h"
+
 cSlotPool::cSlotPool(std::size_t nBytes)
     : m_nBytes(nBytes),
       m_nStride((std::max<std::size_t>(nBytes, 1) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
@@ -33,6 +35,16 @@ void cSlotPool::cLockGuard::Wait(std::atomic<bool>& bBusy) {
     }
 }
 
+void cSlotPool::cChunkFree::operator()(std::byte* p) const noexcept {
+    if (nBytes) GivePresentPages(p, nBytes);
+    else delete[] p;
+}
+
+cSlotPool::CHUNK cSlotPool::NewChunk(std::size_t nBytes) {
+    if (void* p = TakePresentPages(nBytes)) return CHUNK(static_cast<std::byte*>(p), cChunkFree{nBytes});
+    return CHUNK(new std::byte[nBytes](), cChunkFree{0});
+}
+
 void* cSlotPool::Take(std::size_t nBytes) {
     if (nBytes != m_nBytes) return ::operator new(nBytes);
     cLockGuard lock(m_bBusy);
@@ -40,7 +52,7 @@ void* cSlotPool::Take(std::size_t nBytes) {
     while (w < m_vecFree.size() && m_vecFree[w] == 0) w++;
     if (w == m_vecFree.size()) {
         // Every block is taken: a new chunk, all of it free.
-        m_vecChunk.push_back(std::make_unique<std::byte[]>(m_nStride * BLOCKS_PER_CHUNK));
+        m_vecChunk.push_back(NewChunk(m_nStride * BLOCKS_PER_CHUNK));
         const std::byte* pStart = m_vecChunk.back().get();
         const std::pair<const std::byte*, std::size_t> e{pStart, m_vecChunk.size() - 1};
         m_vecByAddress.insert(std::upper_bound(m_vecByAddress.begin(), m_vecByAddress.end(), e), e);

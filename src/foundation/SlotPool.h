@@ -7,7 +7,9 @@
 // as far as the free blocks allow, so a walk over them in that order reads
 // memory forwards. Making and dropping one touches no memory but the block
 // and a bit of the pool. Chunks stay until the process ends (the most ever
-// held at once). Any thread may take and give blocks.
+// held at once); their pages are made present when the chunk is made (a
+// crowd's objects made in one frame pay no fault a page). Any thread may
+// take and give blocks.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +71,15 @@ private:
     unsigned m_nStrideShift = 0;     // the stride's trailing zero bits
     uint64_t m_nStrideInverse = 1;   // the inverse of its odd part, modulo 2^64
     std::atomic<bool> m_bBusy{false};   // held by a thread taking or giving
-    std::vector<std::unique_ptr<std::byte[]>> m_vecChunk;   // in the order they were made
+    // A chunk's memory: present pages from the system (nBytes of them), or
+    // the heap (nBytes 0) where the system refuses them.
+    struct cChunkFree {
+        std::size_t nBytes = 0;
+        void operator()(std::byte* p) const noexcept;
+    };
+    using CHUNK = std::unique_ptr<std::byte[], cChunkFree>;
+    static CHUNK NewChunk(std::size_t nBytes);
+    std::vector<CHUNK> m_vecChunk;   // in the order they were made
     std::vector<uint64_t> m_vecFree;   // a bit a block, set while it is free; WORDS_PER_CHUNK words a chunk
     std::vector<std::pair<const std::byte*, std::size_t>> m_vecByAddress;   // chunk start and number, by start
     std::size_t m_nFirstWord = 0;   // no word before it has a free block
@@ -102,5 +112,44 @@ private:
     static cSlotPool& Pool() {
         static cSlotPool* p = new cSlotPool(sizeof(T));  // outlives every object
         return *p;
+    }
+};
+
+// An allocator whose arrays of 1 to N elements come from one pool per type
+// and length (the short lists of which ten thousand characters may each make
+// a copy in one frame); longer arrays come from the heap. It holds no state.
+template <class T, std::size_t N>
+class cArrayPoolAllocator {
+public:
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = cArrayPoolAllocator<U, N>;
+    };
+    cArrayPoolAllocator() noexcept = default;
+    template <class U>
+    cArrayPoolAllocator(const cArrayPoolAllocator<U, N>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n >= 1 && n <= N) return static_cast<T*>(Pool(n).Take(n * sizeof(T)));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n >= 1 && n <= N) Pool(n).Give(p, n * sizeof(T));
+        else std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const cArrayPoolAllocator<U, N>&) const noexcept { return true; }
+
+private:
+    static cSlotPool& Pool(std::size_t n) {
+        // Made all at once (a pool takes no memory before its first block);
+        // they outlive every array.
+        static cSlotPool* const* a = [] {
+            auto** v = new cSlotPool*[N];
+            for (std::size_t i = 0; i < N; i++) v[i] = new cSlotPool((i + 1) * sizeof(T));
+            return v;
+        }();
+        return *a[n - 1];
     }
 };

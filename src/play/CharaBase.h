@@ -315,6 +315,11 @@ public:
     // walked as ever.
     std::vector<uint8_t> m_vecRunTrigger;
     uint64_t m_nRunsAwake = ~uint64_t{0};
+    // The same triggers among the first 64 runs as bits: set for a run whose
+    // trigger is the step's (the event fired every sub-step reads no
+    // trigger byte of the runs it passes over). Read only while the
+    // triggers are noted for every run.
+    uint64_t m_nStepTriggerRuns = ~uint64_t{0};
     int32_t m_bAnimSched = 1;
     int32_t m_bRemovePending = 0;
 

@@ -13,6 +13,7 @@
 #include "play/CurrentRun.h"
 #include "play/Hero.h"
 #include "play/PlayScene.h"
+#include "play/RunBits.h"
 #include "play/SharedFlows.h"
 #include "project/AnimePatterns.h"
 #include "project/Database.h"
@@ -303,8 +304,14 @@ void cCharaBase::FireEvent(int nTrigger, cObj* pOther, int nFlowId) {
     static bool bSlotReported = false;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
         // A run whose flow waits for another trigger is passed over unread
-        // (a crowd fires several events a character a frame).
-        if (m_vecRunTrigger.size() == m_vecFlowRun.size() && m_vecRunTrigger[i] != nTrigger) continue;
+        // (a crowd fires several events a character a frame); the step's
+        // event goes straight to the next run that may take it.
+        const bool bNoted = m_vecRunTrigger.size() == m_vecFlowRun.size();
+        if (bNoted && nTrigger == TRIGGER_ALWAYS && i < 64 && !(m_nStepTriggerRuns >> i & 1)) {
+            i = SkipClearRuns(m_nStepTriggerRuns, i);
+            continue;
+        }
+        if (bNoted && m_vecRunTrigger[i] != nTrigger) continue;
         cFlowRun* pRun = &m_vecFlowRun[i];
         const cFlow* pFlow = pRun->m_lpFlow;
         if (!pFlow || pFlow->m_nTrigger != nTrigger) continue;
@@ -381,10 +388,12 @@ void cCharaBase::RelinkFlowRuns() {
 void cCharaBase::NoteFlowRuns() {
     m_vecRunTrigger.resize(m_vecFlowRun.size());
     m_nRunsAwake = 0;
+    m_nStepTriggerRuns = 0;
     m_bAnimSched = 0;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
         const cFlowRun& run = m_vecFlowRun[i];
         m_vecRunTrigger[i] = run.m_lpFlow ? run.m_lpFlow->m_nTrigger : 0;
+        if (m_vecRunTrigger[i] == TRIGGER_ALWAYS && i < 64) m_nStepTriggerRuns |= uint64_t{1} << i;
         if ((run.m_bRun || run.m_bStarted || run.m_bFired) && i < 64) m_nRunsAwake |= uint64_t{1} << i;
         if (!run.m_vecAnimSched.empty()) m_bAnimSched = 1;
     }

@@ -15,6 +15,7 @@
 #include "play/MapCell.h"
 #include "play/PlayMap.h"
 #include "play/PlayScene.h"
+#include "play/RunBits.h"
 #include "project/SystemData.h"
 #include "stage/CmdVocabulary.h"
 #include "stage/Stage.h"
@@ -185,8 +186,12 @@ bool cCharaBase::StepFlowRuns(int bDeathOnly) {
     cRunWalkScope walk(this);
     bool bGone = false;
     for (size_t i = 0; i < m_vecFlowRun.size(); i++) {
-        // Runs that are not running are passed over unread.
-        if (i < 64 && !(m_nRunsAwake >> i & 1)) continue;
+        // Runs that are not running are passed over unread: the walk goes
+        // straight to the next run that may be.
+        if (i < 64 && !(m_nRunsAwake >> i & 1)) {
+            i = SkipClearRuns(m_nRunsAwake, i);
+            continue;
+        }
         cFlowRun* pRun = &m_vecFlowRun[i];
         if (!pRun->m_bRun || pRun->m_bPause || pRun->m_bStop) continue;
         const cFlow* pFlow = pRun->m_lpFlow;

@@ -37,6 +37,14 @@ bool Acts(const cChara* c) { return !c->m_bDead && c->m_bActive && c->m_bActing;
 // What the walks over the characters test first.
 void PrefetchActs(const cChara* c) { PrefetchAt(&c->m_Data.m_bNoHitBox, &c->m_bDead, &c->m_bActive, &c->m_bActing); }
 
+// And what the step of an ordinary character reads first of it: its runs'
+// notes, its run list, its hit boxes.
+void PrefetchStep(const cChara* c) {
+    PrefetchActs(c);
+    PrefetchAt(&c->m_nRunsAwake, &c->m_vecFlowRun);
+    PrefetchAt(&c->m_HitBox1.nBaseX, &c->m_HitBox1.dBottom, &c->m_HitBox2.nBaseX, &c->m_HitBox2.dBottom);
+}
+
 }  // namespace
 
 // After a character's flows no run is current: a flow change that an item
@@ -250,7 +258,7 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
     // 8. The other characters.
     if (!bHeroDead) {
         for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end();) {
-            PrefetchAhead(it, ctx.lstChara.end(), PrefetchActs);
+            PrefetchAhead(it, ctx.lstChara.end(), PrefetchStep);
             cChara* c = it->get();
             if (c->IsSolid() || !Acts(c)) {
                 ++it;

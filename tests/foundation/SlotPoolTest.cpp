@@ -171,4 +171,36 @@ TEST(SlotPool, AListOverThePoolAllocatorWorksAsAnyList) {
     EXPECT_EQ(nCount, 666);
 }
 
+// Arrays of one to N elements come from a pool per length: an array given
+// back is handed out again for the same length; a longer one comes from the
+// heap; vectors over the allocator copy and grow as any vector.
+TEST(SlotPool, ShortArraysComeFromAPoolPerLength) {
+    using Alloc = cArrayPoolAllocator<int64_t, 4>;
+    Alloc a;
+    int64_t* p3 = a.allocate(3);
+    int64_t* p2 = a.allocate(2);
+    for (int i = 0; i < 3; i++) p3[i] = i;
+    a.deallocate(p3, 3);
+    EXPECT_EQ(a.allocate(3), p3);   // the free block of its length
+    EXPECT_NE(a.allocate(3), p3);
+    a.deallocate(p2, 2);
+    EXPECT_EQ(a.allocate(2), p2);
+    // The shortest and the longest lengths too: a fresh pool's blocks lie
+    // side by side, a stride (the length's bytes rounded up to 16) apart.
+    int64_t* p1 = a.allocate(1);
+    EXPECT_EQ(a.allocate(1) - p1, 2);
+    int64_t* p4 = a.allocate(4);
+    EXPECT_EQ(a.allocate(4) - p4, 4);
+    int64_t* p9 = a.allocate(9);
+    p9[8] = 8;
+    a.deallocate(p9, 9);
+
+    std::vector<int64_t, Alloc> v;
+    for (int64_t i = 0; i < 10; i++) v.push_back(i);   // past the pools' lengths
+    std::vector<int64_t, Alloc> w(v.begin(), v.begin() + 3), x(w);
+    EXPECT_EQ(x.size(), 3u);
+    EXPECT_EQ(x[2], 2);
+    EXPECT_EQ(v[9], 9);
+}
+
 }  // namespace

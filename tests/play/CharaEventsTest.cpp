@@ -2,6 +2,7 @@
 // firing with its once-per-frame limit, exclusive groups and the target slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,42 @@ TEST_F(Events, ARunStartedOutsideAnEventIsSteppedEveryFrame) {
     EXPECT_EQ(c->RunFlows(0), 0);
     EXPECT_EQ(c->m_vecFlowRun[2].m_nFrame, 4);
     EXPECT_EQ(c->m_vecFlowRun[0].m_nFrame + c->m_vecFlowRun[1].m_nFrame, 0);
+}
+
+// Among seventy flows waiting for another event, the step's event starts
+// exactly those that wait for it: below 64 and past it, and past a stretch
+// of the first 64 that holds none.
+TEST_F(Events, TheStepEventStartsItsFlowsAmongManyOthers) {
+    const std::vector<size_t> vStep = {3, 40, 64, 66};
+    cCharaData d;
+    for (size_t i = 0; i < 70; i++)
+        d.m_vFlow.push_back(WaitFlow(std::count(vStep.begin(), vStep.end(), i) ? 0 : 7));
+    cChara* c = AddChara(d);
+    c->ClearFrameFlags();
+    c->FireEvent(0);
+    std::vector<size_t> vRunning;
+    for (size_t i = 0; i < c->m_vecFlowRun.size(); i++)
+        if (c->m_vecFlowRun[i].m_bRun) vRunning.push_back(i);
+    EXPECT_EQ(vRunning, vStep);
+}
+
+// Seventy flows, four of them started outside an event: a frame steps those
+// four, one step each, and no other.
+TEST_F(Events, TheFrameStepsEveryRunningFlowAmongManyIdleOnes) {
+    const std::vector<size_t> vStarted = {3, 40, 64, 66};
+    cCharaData d;
+    for (size_t i = 0; i < 70; i++) d.m_vFlow.push_back(WaitFlow(7));
+    cChara* c = AddChara(d);
+    c->ClearFrameFlags();
+    for (size_t i : vStarted) c->m_vecFlowRun[i].Start(c);
+    EXPECT_EQ(c->RunFlows(0), 0);
+    std::vector<size_t> vStepped;
+    for (size_t i = 0; i < c->m_vecFlowRun.size(); i++) {
+        if (c->m_vecFlowRun[i].m_nFrame == 0) continue;
+        EXPECT_EQ(c->m_vecFlowRun[i].m_nFrame, 1) << i;
+        vStepped.push_back(i);
+    }
+    EXPECT_EQ(vStepped, vStarted);
 }
 
 // A flow fired whose conditions failed is free to fire again next frame.
