@@ -1,6 +1,7 @@
 #include "foundation/SlotPool.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <thread>
 
@@ -45,19 +46,40 @@ cSlotPool::CHUNK cSlotPool::NewChunk(std::size_t nBytes) {
     return CHUNK(new std::byte[nBytes](), cChunkFree{0});
 }
 
+void cSlotPool::AddChunk() {
+    m_vecChunk.push_back(NewChunk(m_nStride * BLOCKS_PER_CHUNK));
+    const std::byte* pStart = m_vecChunk.back().get();
+    const std::pair<const std::byte*, std::size_t> e{pStart, m_vecChunk.size() - 1};
+    m_vecByAddress.insert(std::upper_bound(m_vecByAddress.begin(), m_vecByAddress.end(), e), e);
+    m_vecFree.insert(m_vecFree.end(), WORDS_PER_CHUNK, ~uint64_t{0});
+}
+
+std::size_t cSlotPool::FreeBlocksHeld() const {
+    std::size_t n = 0;
+    for (uint64_t w : m_vecFree) n += static_cast<std::size_t>(__builtin_popcountll(w));
+    return n;
+}
+
+std::size_t cSlotPool::FreeBlocks() const {
+    cLockGuard lock(m_bBusy);
+    return FreeBlocksHeld();
+}
+
+void cSlotPool::Reserve(std::size_t nBlocks) {
+    cLockGuard lock(m_bBusy);
+    for (std::size_t nFree = FreeBlocksHeld(); nFree < nBlocks; nFree += BLOCKS_PER_CHUNK) {
+        AddChunk();
+        std::memset(m_vecChunk.back().get(), 0, m_nStride * BLOCKS_PER_CHUNK);
+    }
+}
+
 void* cSlotPool::Take(std::size_t nBytes) {
     if (nBytes != m_nBytes) return ::operator new(nBytes);
     cLockGuard lock(m_bBusy);
     std::size_t w = m_nFirstWord;
     while (w < m_vecFree.size() && m_vecFree[w] == 0) w++;
-    if (w == m_vecFree.size()) {
-        // Every block is taken: a new chunk, all of it free.
-        m_vecChunk.push_back(NewChunk(m_nStride * BLOCKS_PER_CHUNK));
-        const std::byte* pStart = m_vecChunk.back().get();
-        const std::pair<const std::byte*, std::size_t> e{pStart, m_vecChunk.size() - 1};
-        m_vecByAddress.insert(std::upper_bound(m_vecByAddress.begin(), m_vecByAddress.end(), e), e);
-        m_vecFree.insert(m_vecFree.end(), WORDS_PER_CHUNK, ~uint64_t{0});
-    }
+    // Every block is taken: a new chunk, all of it free.
+    if (w == m_vecFree.size()) AddChunk();
     const int nBit = __builtin_ctzll(m_vecFree[w]);
     m_vecFree[w] &= m_vecFree[w] - 1;
     m_nFirstWord = w;

@@ -33,6 +33,14 @@ public:
     void* Take(std::size_t nBytes);
     // Gives back a block Take handed out for nBytes.
     void Give(void* p, std::size_t nBytes);
+    // Makes chunks until at least nBlocks blocks are free, and writes the
+    // new chunks' memory once. A virtual machine charges the first write to
+    // a page even when the page was made present (about as much again as
+    // making it present): blocks that a crowd takes all in one frame,
+    // reserved before play, keep that frame short.
+    void Reserve(std::size_t nBlocks);
+    // How many blocks are free.
+    std::size_t FreeBlocks() const;
 
 private:
     // The pool's lock. Play takes and gives from one thread nearly always,
@@ -70,7 +78,7 @@ private:
     std::size_t m_nStride;   // the block's size, aligned
     unsigned m_nStrideShift = 0;     // the stride's trailing zero bits
     uint64_t m_nStrideInverse = 1;   // the inverse of its odd part, modulo 2^64
-    std::atomic<bool> m_bBusy{false};   // held by a thread taking or giving
+    mutable std::atomic<bool> m_bBusy{false};   // held by a thread taking or giving
     // A chunk's memory: present pages from the system (nBytes of them), or
     // the heap (nBytes 0) where the system refuses them.
     struct cChunkFree {
@@ -79,6 +87,8 @@ private:
     };
     using CHUNK = std::unique_ptr<std::byte[], cChunkFree>;
     static CHUNK NewChunk(std::size_t nBytes);
+    void AddChunk();   // a new chunk, all of it free (the lock held)
+    std::size_t FreeBlocksHeld() const;   // the same as FreeBlocks, the lock held
     std::vector<CHUNK> m_vecChunk;   // in the order they were made
     std::vector<uint64_t> m_vecFree;   // a bit a block, set while it is free; WORDS_PER_CHUNK words a chunk
     std::vector<std::pair<const std::byte*, std::size_t>> m_vecByAddress;   // chunk start and number, by start
@@ -140,6 +150,14 @@ public:
     }
     template <class U>
     bool operator==(const cArrayPoolAllocator<U, N>&) const noexcept { return true; }
+
+    // Makes at least nArrays arrays of length n free in its pool
+    // (cSlotPool::Reserve); other lengths come from the heap and are left.
+    static void Reserve(std::size_t n, std::size_t nArrays) {
+        if (n >= 1 && n <= N) Pool(n).Reserve(nArrays);
+    }
+    // How many arrays of length n are free in its pool (0 for other lengths).
+    static std::size_t FreeArrays(std::size_t n) { return n >= 1 && n <= N ? Pool(n).FreeBlocks() : 0; }
 
 private:
     static cSlotPool& Pool(std::size_t n) {

@@ -40,6 +40,25 @@ double CellCentre(int nCell) { return (static_cast<double>(nCell) + MAP_MARGIN_C
 
 void SetBaseAnim(cCharaBase* c) { c->m_Anim.SetPattern(c->m_bFlight ? 2 : 0, 1); }
 
+// A character that acts out of range steps from the first frame wherever it
+// is, and starts its always-firing flows there: their runs become its own.
+bool StartsAtOnce(int nActRule, const cFlow& flow) {
+    return nActRule == ACTRULE_WHEN_OUT && flow.m_nTrigger == TRIGGER_ALWAYS;
+}
+
+// A crowd of such characters takes all those runs in one frame: the pools'
+// memory for them is made and written here, before play, instead.
+void ReserveFirstStepRuns(const cObjList<cChara>& lstChara) {
+    constexpr size_t LENGTHS = 17;   // longer lists come from the heap
+    size_t anLists[LENGTHS] = {};
+    for (const auto& c : lstChara)
+        for (const cFlowRun& run : c->m_vecFlowRun)
+            if (run.m_lpFlow && StartsAtOnce(c->m_Data.m_nActRule, *run.m_lpFlow) && run.m_vecCmdRun.size() < LENGTHS)
+                anLists[run.m_vecCmdRun.size()]++;
+    for (size_t n = 1; n < LENGTHS; n++)
+        if (anLists[n]) cCmdRunList::Reserve(n, anLists[n]);
+}
+
 }  // namespace
 
 bool MapFitsBudget(int64_t nCells, int64_t nBlocks, int64_t nBudget) {
@@ -94,6 +113,10 @@ uint64_t PlayedPlacementBytes(const cStage& stage) {
         if (place.m_nOperator == 0) continue;
         const int64_t nCopies = PlacementCopies(1, place.m_nRepeat);
         n = SaturatingAdd(n, SaturatingMul(PlayedCharaBytes(place.m_vFlow.size()), static_cast<uint64_t>(nCopies)));
+        // Runs each copy makes its own at its first step.
+        for (const cFlow& f : place.m_vFlow)
+            if (StartsAtOnce(place.m_nActRule, f))
+                n = SaturatingAdd(n, SaturatingMul(SaturatingMul(f.m_vCmd.size(), sizeof(cCmdRun)), static_cast<uint64_t>(nCopies)));
         const void* pKey = place.m_vFlow.IsShareable() ? place.m_vFlow.Body() : &place.m_vFlow;
         int64_t& nMost = mapCopies[pKey];
         nMost = std::max(nMost, nCopies);
@@ -389,6 +412,8 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
         const cItemData& it = stage.m_vItemPlace[i];
         PlaceItem(ctx.lstItem, it.m_nX, it.m_nY, &m_nItemCount, it);
     }
+
+    ReserveFirstStepRuns(ctx.lstChara);
 
     // 15. The collision groups.
     auto file = [this](cCharaBase* c) {

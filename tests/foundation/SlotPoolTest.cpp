@@ -171,6 +171,39 @@ TEST(SlotPool, AListOverThePoolAllocatorWorksAsAnyList) {
     EXPECT_EQ(nCount, 666);
 }
 
+// Reserving makes whole chunks of free blocks (256 a chunk) until the
+// number asked for is free, counting the free blocks already there; the
+// blocks taken afterwards are the reserved ones, with no new chunk, and
+// hold what is written to them. An array pool reserves for its length only.
+TEST(SlotPool, ReservedBlocksAreFreeAndTakenWithoutANewChunk) {
+    cSlotPool pool(48);
+    EXPECT_EQ(pool.FreeBlocks(), 0u);
+    pool.Reserve(300);
+    EXPECT_EQ(pool.FreeBlocks(), 512u);   // two chunks
+    std::vector<void*> vecTaken;
+    for (int i = 0; i < 300; i++) {
+        vecTaken.push_back(pool.Take(48));
+        std::memset(vecTaken.back(), i & 255, 48);
+    }
+    EXPECT_EQ(pool.FreeBlocks(), 212u);
+    EXPECT_EQ(static_cast<unsigned char*>(vecTaken[299])[47], 299 & 255);
+    pool.Reserve(212);   // as many as are free: nothing to make
+    EXPECT_EQ(pool.FreeBlocks(), 212u);
+    pool.Reserve(213);   // one more: a third chunk
+    EXPECT_EQ(pool.FreeBlocks(), 468u);
+    pool.Give(vecTaken[0], 48);
+    EXPECT_EQ(pool.FreeBlocks(), 469u);
+    for (void* p : vecTaken) pool.Give(p, 48);
+
+    using Alloc = cArrayPoolAllocator<int32_t, 5>;
+    const size_t nThree = Alloc::FreeArrays(3), nFour = Alloc::FreeArrays(4);
+    Alloc::Reserve(3, nThree + 1);
+    EXPECT_EQ(Alloc::FreeArrays(3), nThree + 256);
+    EXPECT_EQ(Alloc::FreeArrays(4), nFour);
+    Alloc::Reserve(6, 1000);   // longer arrays come from the heap
+    EXPECT_EQ(Alloc::FreeArrays(6), 0u);
+}
+
 // Arrays of one to N elements come from a pool per length: an array given
 // back is handed out again for the same length; a longer one comes from the
 // heap; vectors over the allocator copy and grow as any vector.

@@ -431,6 +431,53 @@ TEST(PlaySetStage, TenThousandCharactersSharingTheirFlowsFitTheFloor) {
     EXPECT_GE(nOwn, 10000u * (PlayedCharaBytes(40) + 320u * sizeof(cCmdRun)));
 }
 
+// A character that acts out of range steps from the first frame wherever it
+// is and starts its always-firing flows there, making their runs its own:
+// each copy counts those runs once more. Three copies of a placement whose
+// flows of 9 and 4 commands fire always and one of 5 fires on a key: 3 x 13
+// runs more than the same placement acting in range or once. The set-up
+// has the pools' memory ready for those lists: 600 such characters (three
+// placements of 200 copies) whose
+// always-firing flow has 15 commands find 600 lists of 15 runs free.
+TEST(PlaySetStage, RunsACrowdOwnsAtItsFirstStepCountAndAreReserved) {
+    cPlayHarness h(Room());
+    h.BuildStage();
+    cCharaData c = h.CharaTemplate();
+    c.m_nX = 3;
+    c.m_nY = 1;
+    c.m_nOperator = 1;
+    c.m_nDropItem = -1;
+    c.m_nRepeat = 2;
+    c.m_vFlow.resize(3);
+    c.m_vFlow[0].m_vCmd.resize(9);
+    c.m_vFlow[1].m_vCmd.resize(5);
+    c.m_vFlow[2].m_vCmd.resize(4);
+    c.m_vFlow[0].m_nTrigger = TRIGGER_ALWAYS;
+    c.m_vFlow[1].m_nTrigger = 1;
+    c.m_vFlow[2].m_nTrigger = TRIGGER_ALWAYS;
+    const auto Bytes = [&h, &c](int nActRule) {
+        c.m_nActRule = static_cast<uint8_t>(nActRule);
+        h.Stage().m_vCharaPlace.push_back(c);
+        const uint64_t n = PlayedPlacementBytes(h.Stage());
+        h.Stage().m_vCharaPlace.pop_back();
+        return n;
+    };
+    const uint64_t nIn = Bytes(ACTRULE_WHILE_IN);
+    EXPECT_EQ(Bytes(ACTRULE_ONCE), nIn);
+    EXPECT_EQ(Bytes(ACTRULE_WHEN_OUT), nIn + 3 * 13 * sizeof(cCmdRun));
+
+    c.m_nActRule = ACTRULE_WHEN_OUT;
+    c.m_nRepeat = 199;
+    c.m_vFlow.resize(1);
+    c.m_vFlow[0].m_vCmd.resize(15);
+    for (int i = 0; i < 3; i++) h.Stage().m_vCharaPlace.push_back(c);
+    h.Header() = h.Stage();
+    h.SetUpBuilt();
+    ASSERT_TRUE(h.Host().vecError.empty());
+    ASSERT_EQ(h.Ctx().lstChara.size(), 600u);
+    EXPECT_GE(cCmdRunList::List::allocator_type::FreeArrays(15), 600u);
+}
+
 // An item shares its placement's commands: an item carrying 2000 commands
 // costs its object only. One whose commands hold a loop gets them expanded
 // (a list made once for the items set up from it): its 2000 commands count,
