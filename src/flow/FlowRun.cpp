@@ -52,6 +52,19 @@ const cCmdRunList::List& cCmdRunList::EmptyList() {
     return empty;
 }
 
+void cCmdRunList::Reserve(const std::vector<size_t>& vLists) {
+    size_t nAll = 0;
+    for (size_t n = 1; n < vLists.size(); n++) {
+        List::allocator_type::Reserve(n, vLists[n]);
+        nAll += vLists[n];
+    }
+    // A body's shared block (its count and the list) comes from a pool of
+    // its own: as many are made and dropped, and the pool keeps them.
+    std::vector<std::shared_ptr<List>> vBodies;
+    vBodies.reserve(nAll);
+    for (size_t i = 0; i < nAll; i++) vBodies.push_back(std::allocate_shared<List>(cPoolAllocator<List>()));
+}
+
 cCmdRunList::List& cCmdRunList::Edit() {
     if (!m_pBody) m_pBody = std::allocate_shared<List>(cPoolAllocator<List>());
     else if (m_pBody.use_count() > 1) m_pBody = std::allocate_shared<List>(cPoolAllocator<List>(), *m_pBody);

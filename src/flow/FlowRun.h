@@ -92,9 +92,10 @@ public:
     void Share(std::shared_ptr<List> p) { m_pBody = std::move(p); }
     void clear() { m_pBody.reset(); }
 
-    // Makes nLists lists of nRuns runs free in the pools (those a crowd
-    // takes when its characters first start a flow, reserved before play).
-    static void Reserve(size_t nRuns, size_t nLists) { List::allocator_type::Reserve(nRuns, nLists); }
+    // Makes lists of runs free in the pools, vLists[n] lists of n runs
+    // (those a crowd takes when its characters first start a flow, reserved
+    // before play).
+    static void Reserve(const std::vector<size_t>& vLists);
 
     // How many holders share the list (tests and benchmarks).
     long Holders() const { return m_pBody ? m_pBody.use_count() : 0; }

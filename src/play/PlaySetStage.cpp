@@ -49,14 +49,12 @@ bool StartsAtOnce(int nActRule, const cFlow& flow) {
 // A crowd of such characters takes all those runs in one frame: the pools'
 // memory for them is made and written here, before play, instead.
 void ReserveFirstStepRuns(const cObjList<cChara>& lstChara) {
-    constexpr size_t LENGTHS = 17;   // longer lists come from the heap
-    size_t anLists[LENGTHS] = {};
+    std::vector<size_t> vLists(17);   // longer lists come from the heap
     for (const auto& c : lstChara)
         for (const cFlowRun& run : c->m_vecFlowRun)
-            if (run.m_lpFlow && StartsAtOnce(c->m_Data.m_nActRule, *run.m_lpFlow) && run.m_vecCmdRun.size() < LENGTHS)
-                anLists[run.m_vecCmdRun.size()]++;
-    for (size_t n = 1; n < LENGTHS; n++)
-        if (anLists[n]) cCmdRunList::Reserve(n, anLists[n]);
+            if (run.m_lpFlow && StartsAtOnce(c->m_Data.m_nActRule, *run.m_lpFlow) && run.m_vecCmdRun.size() < vLists.size())
+                vLists[run.m_vecCmdRun.size()]++;
+    cCmdRunList::Reserve(vLists);
 }
 
 }  // namespace
