@@ -484,14 +484,15 @@ bool cCharaBase::ArrangeSharedCmd(const cFlowRun* pFlow, const cCmdRun* pRun, in
     // A copy the run alone holds is changed where it lies (OwnCmd).
     if (run.m_pOwnFlow && run.m_pOwnFlow.use_count() == 1) return false;
     std::shared_ptr<cFlow> pChanged;
-    const std::vector<int32_t> vChange = {static_cast<int32_t>(nCmd), nKind, nIndex, nValue};
-    auto Change = [&](cFlow& f) { ArrangeSet(f.m_vCmd[nCmd], nKind, nIndex, nValue); };
+    const cSharedFlows::CHANGE change = {static_cast<int32_t>(nCmd), nKind, nIndex, nValue};
+    // Held by value: small enough that the function object allocates nothing.
+    auto Change = [change](cFlow& f) { ArrangeSet(f.m_vCmd[static_cast<size_t>(change[0])], change[1], change[2], change[3]); };
     if (run.m_pOwnFlow) {
-        pChanged = pShared->ChangedFlow(run.m_pOwnFlow, vChange, Change);
+        pChanged = pShared->ChangedFlow(run.m_pOwnFlow, change, Change);
     } else {
         const cChkVector<cFlow>& vFlow = m_Data.m_vFlow.Get();
         if (nFlow >= vFlow.size() || run.m_lpFlow != &vFlow[nFlow]) return false;
-        pChanged = pShared->ChangedFlow(m_Data.m_vFlow, nFlow, vChange, Change);
+        pChanged = pShared->ChangedFlow(m_Data.m_vFlow, nFlow, change, Change);
     }
     if (!pChanged) return false;
     run.m_pOwnFlow = std::move(pChanged);

@@ -51,32 +51,32 @@ namespace {
 constexpr size_t CHANGED_FLOWS_MAX = 512;
 }
 
-std::shared_ptr<cFlow> cSharedFlows::ChangedIn(const cFlow* pKey, CHANGED&& entry, const std::vector<int32_t>& vChange,
-                                               const std::function<void(cFlow&)>& fnChange) {
-    auto key = std::make_pair(pKey, vChange);
+std::shared_ptr<cFlow> cSharedFlows::ChangedIn(const cFlow* pKey, const CHANGE& change,
+                                               const std::function<void(cFlow&)>& fnChange, const cFlowList* pSrcList,
+                                               const std::shared_ptr<cFlow>* pSrc) {
+    const auto key = std::make_pair(pKey, change);
     auto it = m_mapChanged.find(key);
     if (it != m_mapChanged.end()) return it->second.pResult;
     // A crowd whose changes never repeat keeps no more than this many.
     if (m_mapChanged.size() >= CHANGED_FLOWS_MAX) m_mapChanged.clear();
+    CHANGED entry;
+    if (pSrcList) entry.SrcList = *pSrcList;
+    if (pSrc) entry.pSrc = *pSrc;
     entry.pResult = std::make_shared<cFlow>(*pKey);
     fnChange(*entry.pResult);
-    return m_mapChanged.insert_or_assign(std::move(key), std::move(entry)).first->second.pResult;
+    return m_mapChanged.insert_or_assign(key, std::move(entry)).first->second.pResult;
 }
 
-std::shared_ptr<cFlow> cSharedFlows::ChangedFlow(const cFlowList& src, size_t nFlow, const std::vector<int32_t>& vChange,
+std::shared_ptr<cFlow> cSharedFlows::ChangedFlow(const cFlowList& src, size_t nFlow, const CHANGE& change,
                                                  const std::function<void(cFlow&)>& fnChange) {
     if (!src.IsShareable() || nFlow >= src.size()) return nullptr;
-    CHANGED e;
-    e.SrcList = src;
-    return ChangedIn(&e.SrcList.Get()[nFlow], std::move(e), vChange, fnChange);
+    return ChangedIn(&src.Get()[nFlow], change, fnChange, &src, nullptr);
 }
 
-std::shared_ptr<cFlow> cSharedFlows::ChangedFlow(const std::shared_ptr<cFlow>& pSrc, const std::vector<int32_t>& vChange,
+std::shared_ptr<cFlow> cSharedFlows::ChangedFlow(const std::shared_ptr<cFlow>& pSrc, const CHANGE& change,
                                                  const std::function<void(cFlow&)>& fnChange) {
     if (!pSrc) return nullptr;
-    CHANGED e;
-    e.pSrc = pSrc;
-    return ChangedIn(pSrc.get(), std::move(e), vChange, fnChange);
+    return ChangedIn(pSrc.get(), change, fnChange, nullptr, &pSrc);
 }
 
 void cSharedFlows::Clear() {

@@ -14,6 +14,7 @@
 //
 // Kept by the play scene from one set-up to the next; a set-up starts it
 // afresh.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -50,14 +51,16 @@ public:
     // kept twice).
     std::shared_ptr<cCmdRunList::List> CmdRuns(const cFlow* pFlow, int nHint, const cCmdRunList::List& vRuns);
 
-    // The copy of a flow with one change made by fnChange (vChange holds
-    // all it writes), made once per source flow and change and shared from
-    // then on: flow nFlow of the list src (null when src is not shareable),
-    // or the copy pSrc. Copies made for the changes of a few hundred sources
-    // and values are kept; past that the record starts afresh.
-    std::shared_ptr<cFlow> ChangedFlow(const cFlowList& src, size_t nFlow, const std::vector<int32_t>& vChange,
+    // The copy of a flow with one change made by fnChange (change holds
+    // all it writes: a command, and what of it takes which value), made once
+    // per source flow and change and shared from then on: flow nFlow of the
+    // list src (null when src is not shareable), or the copy pSrc. Copies
+    // made for the changes of a few hundred sources and values are kept;
+    // past that the record starts afresh.
+    using CHANGE = std::array<int32_t, 4>;
+    std::shared_ptr<cFlow> ChangedFlow(const cFlowList& src, size_t nFlow, const CHANGE& change,
                                        const std::function<void(cFlow&)>& fnChange);
-    std::shared_ptr<cFlow> ChangedFlow(const std::shared_ptr<cFlow>& pSrc, const std::vector<int32_t>& vChange,
+    std::shared_ptr<cFlow> ChangedFlow(const std::shared_ptr<cFlow>& pSrc, const CHANGE& change,
                                        const std::function<void(cFlow&)>& fnChange);
     size_t ChangedFlowCount() const { return m_mapChanged.size(); }
 
@@ -85,7 +88,9 @@ private:
         std::shared_ptr<cFlow> pSrc;     // or the copy it is
         std::shared_ptr<cFlow> pResult;
     };
-    std::shared_ptr<cFlow> ChangedIn(const cFlow* pKey, CHANGED&& entry, const std::vector<int32_t>& vChange,
-                                     const std::function<void(cFlow&)>& fnChange);
-    std::map<std::pair<const cFlow*, std::vector<int32_t>>, CHANGED> m_mapChanged;
+    // The entry is made (and the source kept) only when no copy is known.
+    std::shared_ptr<cFlow> ChangedIn(const cFlow* pKey, const CHANGE& change,
+                                     const std::function<void(cFlow&)>& fnChange, const cFlowList* pSrcList,
+                                     const std::shared_ptr<cFlow>* pSrc);
+    std::map<std::pair<const cFlow*, CHANGE>, CHANGED> m_mapChanged;
 };
