@@ -52,6 +52,12 @@ const cCmdRunList::List& cCmdRunList::EmptyList() {
     return empty;
 }
 
+void ReserveArrangeEntries(size_t nEntries) {
+    // The nodes' pool keeps them when the list drops them.
+    cArrangeList lst;
+    for (size_t i = 0; i < nEntries; i++) lst.emplace_back();
+}
+
 void cCmdRunList::Reserve(const std::vector<size_t>& vLists) {
     size_t nAll = 0;
     for (size_t n = 1; n < vLists.size(); n++) {

@@ -24,6 +24,13 @@ struct ARRANGEENTRY {
     int32_t anParam[5] = {};
 };
 
+// The arrange entries a flow run queues for its next command; their nodes
+// come from a pool (a crowd's characters each queue one in the same frame).
+using cArrangeList = std::list<ARRANGEENTRY, cPoolAllocator<ARRANGEENTRY>>;
+// Makes nEntries queued entries' nodes free in their pool (reserved before
+// play, for a crowd that queues them all in one frame).
+void ReserveArrangeEntries(size_t nEntries);
+
 struct SAMPLEPOINT {
     double dX = 0, dY = 0;
 };
@@ -164,7 +171,7 @@ public:
     int32_t m_nInputDir = 0;
     int32_t m_bMsgWait = 0;
     int32_t m_bAbort = 0;
-    std::list<ARRANGEENTRY> m_lstArrange;
+    cArrangeList m_lstArrange;
     // Counts the starts, so a step sees that its command restarted the flow.
     int32_t m_nStartCount = 0;
     // Set while a before-start flow runs its commands at its start.

@@ -50,11 +50,15 @@ bool StartsAtOnce(int nActRule, const cFlow& flow) {
 // memory for them is made and written here, before play, instead.
 void ReserveFirstStepRuns(const cObjList<cChara>& lstChara) {
     std::vector<size_t> vLists(17);   // longer lists come from the heap
+    size_t nArranges = 0;   // and the arrange entries they queue
     for (const auto& c : lstChara)
-        for (const cFlowRun& run : c->m_vecFlowRun)
-            if (run.m_lpFlow && StartsAtOnce(c->m_Data.m_nActRule, *run.m_lpFlow) && run.m_vecCmdRun.size() < vLists.size())
-                vLists[run.m_vecCmdRun.size()]++;
+        for (const cFlowRun& run : c->m_vecFlowRun) {
+            if (!run.m_lpFlow || !StartsAtOnce(c->m_Data.m_nActRule, *run.m_lpFlow)) continue;
+            if (run.m_vecCmdRun.size() < vLists.size()) vLists[run.m_vecCmdRun.size()]++;
+            for (const cEdCmd& cmd : run.m_lpFlow->m_vCmd) nArranges += cmd.CmdKind() == CMD_ARRANGE;
+        }
     cCmdRunList::Reserve(vLists);
+    ReserveArrangeEntries(nArranges);
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ void HashCmdRun(cHasher& h, const cCmdRun& cr) {
     h.Int(cr.m_nPrevDir);
 }
 
-void HashArrange(cHasher& h, const std::list<ARRANGEENTRY>& lst) {
+template <class L>
+void HashArrange(cHasher& h, const L& lst) {
     h.Int(static_cast<int64_t>(lst.size()));
     for (const ARRANGEENTRY& e : lst)
         for (int32_t v : e.anParam) h.Int(v);
