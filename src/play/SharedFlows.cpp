@@ -57,11 +57,11 @@ std::shared_ptr<cFlow> cSharedFlows::ChangedIn(const cFlow* pKey, const CHANGE& 
     const auto key = std::make_pair(pKey, change);
     auto it = m_mapChanged.find(key);
     if (it != m_mapChanged.end()) return it->second.pResult;
-    // A crowd whose changes never repeat keeps no more than this many.
-    if (m_mapChanged.size() >= CHANGED_FLOWS_MAX) m_mapChanged.clear();
     CHANGED entry;
     if (pSrcList) entry.SrcList = *pSrcList;
     if (pSrc) entry.pSrc = *pSrc;
+    // A crowd whose changes never repeat keeps no more than this many.
+    if (m_mapChanged.size() >= CHANGED_FLOWS_MAX) m_mapChanged.clear();
     entry.pResult = std::make_shared<cFlow>(*pKey);
     fnChange(*entry.pResult);
     return m_mapChanged.insert_or_assign(key, std::move(entry)).first->second.pResult;
