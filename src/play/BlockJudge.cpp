@@ -61,28 +61,30 @@ int StopAtSideWall(cObj* pObj, int nSide, int nPush) {
     return 0;
 }
 
-int MapWidthDots() { return MapCols() * MAP_CELL_DOTS; }
-int MapHeightDots() { return MapRows() * MAP_CELL_DOTS; }
 int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-}  // namespace
-
-int cPlayScene::FindHitCell(const cObj* pObj, int x1, int y1, int x2, int y2) {
-    const int W = MapWidthDots(), H = MapHeightDots();
+// The cell of the segment (x1, y1)-(x2, y2), vertical or horizontal, with
+// the strongest collision kind for the object: giant + 1 samples a body
+// height (width) apart, clamped into the map; along a horizontal edge a tie
+// goes to the sample nearer the middle. 0 for any other segment or an empty
+// map.
+int HitCellIn(const cMapView& m, const cObj* pObj, int x1, int y1, int x2, int y2) {
+    const int W = m.m_nCols * MAP_CELL_DOTS, H = m.m_nRows * MAP_CELL_DOTS;
     if (W <= 0 || H <= 0) return 0;
     x1 = ClampInt(x1, 0, W - 1);
     x2 = ClampInt(x2, 0, W - 1);
     y1 = ClampInt(y1, 0, H - 1);
     y2 = ClampInt(y2, 0, H - 1);
     const int n = GiantOf(pObj) + 1;
+    const int nGroup = pObj->m_nGroup;
     int nBest = -1, nBestKind = -1;
     if (x1 == x2) {
         const int nCol = x1 / MAP_CELL_DOTS;
         const int nStep = pObj->m_nBaseHeight - 1;
         int y = y1;
         for (int i = 0; i < n; i++) {
-            int nIdx = MapCellIndexClamped(nCol, y / MAP_CELL_DOTS);
-            int k = MapCellKind(nIdx, pObj->m_nGroup);
+            int nIdx = m.IndexClamped(nCol, y / MAP_CELL_DOTS);
+            int k = m.Kind(nIdx, nGroup);
             if (k > nBestKind) {
                 nBest = nIdx;
                 nBestKind = k;
@@ -95,8 +97,8 @@ int cPlayScene::FindHitCell(const cObj* pObj, int x1, int y1, int x2, int y2) {
         const int nStep = pObj->m_nBaseWidth - 1;
         int x = x1, nBestDist = 0;
         for (int i = 0; i < n; i++) {
-            int nIdx = MapCellIndexClamped(x / MAP_CELL_DOTS, nRow);
-            int k = MapCellKind(nIdx, pObj->m_nGroup);
+            int nIdx = m.IndexClamped(x / MAP_CELL_DOTS, nRow);
+            int k = m.Kind(nIdx, nGroup);
             int d = std::abs(x - nMid);
             if (k > nBestKind || (k == nBestKind && d < nBestDist)) {
                 nBest = nIdx;
@@ -111,8 +113,11 @@ int cPlayScene::FindHitCell(const cObj* pObj, int x1, int y1, int x2, int y2) {
     return nBest < 0 ? 0 : nBest;
 }
 
-int cPlayScene::FindFootCell(const cObj* pObj) {
-    const int W = MapWidthDots(), H = MapHeightDots();
+// The cell under the object's feet: samples across its width at the bottom
+// row, the strongest kind winning, a tie going to the sample nearer the
+// middle.
+int FootCellIn(const cMapView& m, const cObj* pObj) {
+    const int W = m.m_nCols * MAP_CELL_DOTS, H = m.m_nRows * MAP_CELL_DOTS;
     if (W <= 0 || H <= 0) return 0;
     const int g = GiantOf(pObj);
     const int nCount = (g % 2) ? g + 2 : g + 1;   // at least 3
@@ -123,8 +128,8 @@ int cPlayScene::FindFootCell(const cObj* pObj) {
     int x = ClampInt(nLeft, 0, W - 1);
     int nBest = -1, nBestKind = -1, nBestDist = 0;
     for (int i = 0; i < nCount; i++) {
-        int nIdx = MapCellIndexClamped(x / MAP_CELL_DOTS, nRow);
-        int k = MapCellKind(nIdx, pObj->m_nGroup);
+        int nIdx = m.IndexClamped(x / MAP_CELL_DOTS, nRow);
+        int k = m.Kind(nIdx, pObj->m_nGroup);
         int d = std::abs(x - nMid);
         if (k > nBestKind || (k == nBestKind && d < nBestDist)) {
             nBest = nIdx;
@@ -137,13 +142,22 @@ int cPlayScene::FindFootCell(const cObj* pObj) {
     return nBest < 0 ? 0 : nBest;
 }
 
+}  // namespace
+
+int cPlayScene::FindHitCell(const cObj* pObj, int x1, int y1, int x2, int y2) {
+    return HitCellIn(cMapView::Current(), pObj, x1, y1, x2, y2);
+}
+
+int cPlayScene::FindFootCell(const cObj* pObj) { return FootCellIn(cMapView::Current(), pObj); }
+
 int cPlayScene::FindCornerCell(int nColL, int nRowT, int nColR, int nRowB, int nGroup) {
+    const cMapView m = cMapView::Current();
     const int anCol[4] = {nColL, nColR, nColL, nColR};
     const int anRow[4] = {nRowT, nRowT, nRowB, nRowB};
     int nBest = -1, nBestKind = -1;
     for (int i = 0; i < 4; i++) {
-        int nIdx = MapCellIndexClamped(anCol[i], anRow[i]);
-        int k = MapCellKind(nIdx, nGroup);
+        int nIdx = m.IndexClamped(anCol[i], anRow[i]);
+        int k = m.Kind(nIdx, nGroup);
         if (k > nBestKind) {
             nBest = nIdx;
             nBestKind = k;
@@ -155,8 +169,9 @@ int cPlayScene::FindCornerCell(int nColL, int nRowT, int nColR, int nRowB, int n
 int cPlayScene::JudgeBlockLeft(cObj* pObj) {
     if (PassesBlocks(pObj)) return 0;
     const int x = TruncDot(pObj->m_dX);
-    const int nIdx = FindHitCell(pObj, x, TruncDot(pObj->m_dY), x, TruncDot(pObj->m_dBottom));
-    const int k = MapCellKind(nIdx, pObj->m_nGroup);
+    const cMapView m = cMapView::Current();
+    const int nIdx = HitCellIn(m, pObj, x, TruncDot(pObj->m_dY), x, TruncDot(pObj->m_dBottom));
+    const int k = m.Kind(nIdx, pObj->m_nGroup);
     if (StopsLikeWall(pObj, k)) return StopAtSideWall(pObj, 0, 32 - Mod32(x));
     return k == 2 ? 2 : 0;
 }
@@ -164,8 +179,9 @@ int cPlayScene::JudgeBlockLeft(cObj* pObj) {
 int cPlayScene::JudgeBlockRight(cObj* pObj) {
     if (PassesBlocks(pObj)) return 0;
     const int x = TruncDot(pObj->m_dRight);
-    const int nIdx = FindHitCell(pObj, x, TruncDot(pObj->m_dY), x, TruncDot(pObj->m_dBottom));
-    const int k = MapCellKind(nIdx, pObj->m_nGroup);
+    const cMapView m = cMapView::Current();
+    const int nIdx = HitCellIn(m, pObj, x, TruncDot(pObj->m_dY), x, TruncDot(pObj->m_dBottom));
+    const int k = m.Kind(nIdx, pObj->m_nGroup);
     if (StopsLikeWall(pObj, k)) return StopAtSideWall(pObj, 1, -(Mod32(x) + 1));
     return k == 2 ? 2 : 0;
 }
@@ -187,8 +203,9 @@ int cPlayScene::JudgeBlockXBoth(cObj* pObj) {
 int cPlayScene::JudgeBlockUp(cObj* pObj) {
     if (PassesBlocks(pObj)) return 0;
     const int y = TruncDot(pObj->m_dY);
-    const int nIdx = FindHitCell(pObj, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
-    const int k = MapCellKind(nIdx, pObj->m_nGroup);
+    const cMapView m = cMapView::Current();
+    const int nIdx = HitCellIn(m, pObj, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
+    const int k = m.Kind(nIdx, pObj->m_nGroup);
     if (StopsLikeWall(pObj, k)) {
         if (DiesOnBlocks(pObj)) return 2;
         if (cCharaBase* c = pObj->AsCharaBase()) c->HitCeiling();
@@ -202,8 +219,9 @@ int cPlayScene::JudgeBlockDown(cObj* pObj) {
     cCharaBase* c = pObj->AsCharaBase();
     cHero* pHero = pObj->AsHero();
     const int y = TruncDot(pObj->m_dBottom);
-    const int nIdx = FindHitCell(pObj, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
-    const int k = MapCellKind(nIdx, pObj->m_nGroup);
+    const cMapView m = cMapView::Current();
+    const int nIdx = HitCellIn(m, pObj, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
+    const int k = m.Kind(nIdx, pObj->m_nGroup);
     if (c) c->m_nGroundCell = nIdx;
     if (k == 0) {
         if (!c) return 0;
@@ -231,7 +249,7 @@ int cPlayScene::JudgeBlockDown(cObj* pObj) {
     } else {
         if (DiesOnBlocks(pObj)) return 2;
         if (RisesThrough(pObj)) return 0;
-        if (pHero) pHero->m_nGroundCell = FindFootCell(pObj);
+        if (pHero) pHero->m_nGroundCell = FootCellIn(m, pObj);
     }
     if (!c) return 0;
     c->m_nLastGroundCell = c->m_nGroundCell;
@@ -253,10 +271,11 @@ int cPlayScene::JudgeBlockYBoth(cObj* pObj) {
     cCharaBase* c = pObj->AsCharaBase();
     cHero* pHero = pObj->AsHero();
     const int y = TruncDot(pObj->m_dBottom);
-    const int nIdx = FindHitCell(pObj, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
-    const int k = MapCellKind(nIdx, pObj->m_nGroup);
+    const cMapView m = cMapView::Current();
+    const int nIdx = HitCellIn(m, pObj, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
+    const int k = m.Kind(nIdx, pObj->m_nGroup);
     if (k == 1 || k == 2) {
-        if (pHero) pHero->m_nGroundCell = pHero->m_nLastGroundCell = FindFootCell(pObj);
+        if (pHero) pHero->m_nGroundCell = pHero->m_nLastGroundCell = FootCellIn(m, pObj);
         if (k == 2 && pObj->m_nKind != 1) return 2;
         if (DiesOnBlocks(pObj)) return 2;
         if (RisesThrough(pObj)) return 0;

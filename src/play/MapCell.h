@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "play/Conditions.h"
 #include "stage/BlockData.h"
 
 struct DDSURFACEDATA;
@@ -17,7 +18,11 @@ public:
     // The collision kind for an object of group nGroup: 0 when the cell's
     // conditions do not hold or nGroup is the pass-through group, else the
     // block's kind (0 none, 1 solid, 2 instant death).
-    int8_t GetHit(int nGroup);
+    int8_t GetHit(int nGroup) {
+        if (!m_vCond.empty() && !CheckBlockCond(*this)) return 0;
+        if (static_cast<int8_t>(m_nPassGroup) == nGroup) return 0;
+        return static_cast<int8_t>(m_nHit);
+    }
     // Draws the cell's chip at (x, y) on lpDst, then its overlay mark.
     void Draw(DDSURFACEDATA* lpDst, int x, int y) const;
     // Becomes a copy of a block with a clear latch.
@@ -49,8 +54,14 @@ public:
     cMapCell& operator[](size_t n);
     // The cell at n when it holds a copy, else null (an empty cell reads as
     // no block: collision kind 0, nothing drawn).
-    cMapCell* Find(size_t n);
-    const cMapCell* Find(size_t n) const;
+    cMapCell* Find(size_t n) {
+        if (n >= m_nSize || m_pIndex[n] == 0) return nullptr;
+        return &m_Blocks[m_pIndex[n] - 1];
+    }
+    const cMapCell* Find(size_t n) const {
+        if (n >= m_nSize || m_pIndex[n] == 0) return nullptr;
+        return &m_Blocks[m_pIndex[n] - 1];
+    }
     // What an empty cell holds: no graphic, no collision, replaceable.
     static const cMapCell& Blank();
     // The copies made, in the order they were made.
