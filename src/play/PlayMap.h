@@ -50,6 +50,11 @@ struct cMapView {
         if (m_nCols <= 0 || m_nRows <= 0) return -1;
         nCol = nCol < 0 ? 0 : (nCol >= m_nCols ? m_nCols - 1 : nCol);
         nRow = nRow < 0 ? 0 : (nRow >= m_nRows ? m_nRows - 1 : nRow);
+        return IndexIn(nCol, nRow);
+    }
+    // The index of a cell known to lie in the map's columns and rows; -1
+    // past the cells held.
+    int IndexIn(int nCol, int nRow) const {
         const int64_t n = static_cast<int64_t>(nCol) + (static_cast<int64_t>(nRow) << m_nShift);
         if (n >= static_cast<int64_t>(m_pMap->size())) return -1;
         return static_cast<int>(n);
