@@ -47,8 +47,12 @@ TEST(MapPitch, PowerOfTwoRowsAndTheIndexTable) {
 // be found wherever it lies (first and last cell of a run, of a word of runs,
 // of the map), its neighbours in other runs not, and a reset forgets them all.
 TEST(MapCells, EveryWrittenCellIsFoundAcrossRunsAndNoOther) {
-    const size_t nCells = 3 * 4096 + 70;   // three full words of runs and a part
-    const std::set<size_t> written = {0, 63, 64, 127, 4095, 4096, 4160, 8191, 8256, 12288, nCells - 1};
+    // Four full words of 64 runs of 64 cells and a part; the written cells
+    // take different runs in every word (a run's place taken from the wrong
+    // word or the wrong bits would miss one of them).
+    const size_t nCells = 4 * 4096 + 70;
+    const std::set<size_t> written = {0,    63,   64,    4095,  4096 + 2 * 64,      4096 + 62 * 64 + 63,
+                                      8192 + 3 * 64, 8192 + 61 * 64, 12288 + 4 * 64, 12288 + 60 * 64 + 5, nCells - 1};
     cBlockMap map;
     map.Reset(nCells);
     for (size_t n : written) map[n].m_nHit = 1;
