@@ -59,7 +59,9 @@ TEST(MapCells, EveryWrittenCellIsFoundAcrossRunsAndNoOther) {
     for (size_t n = 0; n < nCells; n++) {
         const bool bFound = map.Find(n) != nullptr;
         ASSERT_EQ(bFound, written.count(n) == 1) << "cell " << n;
-        if (bFound) EXPECT_EQ(map.Find(n)->m_nHit, 1) << "cell " << n;
+        if (bFound) {
+            EXPECT_EQ(map.Find(n)->m_nHit, 1) << "cell " << n;
+        }
     }
     EXPECT_EQ(map.Find(nCells), nullptr);
     EXPECT_EQ(map.Find(nCells + 4096), nullptr);
