@@ -63,11 +63,44 @@ int StopAtSideWall(cObj* pObj, int nSide, int nPush) {
 
 int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// The samples of an edge: n cells a step apart from dot y of column nCol
+// down (the dot clamped into the map, nMaxY its last row of dots) or from
+// dot x of row nRow to the right; the strongest collision kind wins, along a
+// row a tie goes to the sample nearer the middle nMid, else to the first.
+inline int ColumnHit(const cMapView& m, int nGroup, int n, int nStep, int nMaxY, int nCol, int y) {
+    int nBest = -1, nBestKind = -1;
+    for (int i = 0; i < n; i++) {
+        int nIdx;
+        const int k = m.KindIn(nCol, y / MAP_CELL_DOTS, nGroup, &nIdx);
+        if (k > nBestKind) {
+            nBest = nIdx;
+            nBestKind = k;
+        }
+        y = ClampInt(y + nStep, 0, nMaxY);
+    }
+    return nBest < 0 ? 0 : nBest;
+}
+
+inline int RowHit(const cMapView& m, int nGroup, int n, int nStep, int nMaxX, int nRow, int x, int nMid) {
+    int nBest = -1, nBestKind = -1, nBestDist = 0;
+    for (int i = 0; i < n; i++) {
+        int nIdx;
+        const int k = m.KindIn(x / MAP_CELL_DOTS, nRow, nGroup, &nIdx);
+        const int d = std::abs(x - nMid);
+        if (k > nBestKind || (k == nBestKind && d < nBestDist)) {
+            nBest = nIdx;
+            nBestKind = k;
+            nBestDist = d;
+        }
+        x = ClampInt(x + nStep, 0, nMaxX);
+    }
+    return nBest < 0 ? 0 : nBest;
+}
+
 // The cell of the segment (x1, y1)-(x2, y2), vertical or horizontal, with
 // the strongest collision kind for the object: nGiant + 1 samples a body
-// height (width) apart, clamped into the map; along a horizontal edge a tie
-// goes to the sample nearer the middle. 0 for any other segment or an empty
-// map.
+// height (width) apart, clamped into the map. 0 for any other segment or an
+// empty map.
 int HitCellIn(const cMapView& m, const cObj* pObj, int nGiant, int x1, int y1, int x2, int y2) {
     const int W = m.m_nCols * MAP_CELL_DOTS, H = m.m_nRows * MAP_CELL_DOTS;
     if (W <= 0 || H <= 0) return 0;
@@ -75,43 +108,22 @@ int HitCellIn(const cMapView& m, const cObj* pObj, int nGiant, int x1, int y1, i
     x2 = ClampInt(x2, 0, W - 1);
     y1 = ClampInt(y1, 0, H - 1);
     y2 = ClampInt(y2, 0, H - 1);
-    const int n = nGiant + 1;
-    const int nGroup = pObj->m_nGroup;
-    int nBest = -1, nBestKind = -1;
     // Every sample lies in the map: the column and row need no clamping.
-    if (x1 == x2) {
-        const int nCol = x1 / MAP_CELL_DOTS;
-        const int nStep = pObj->m_nBaseHeight - 1;
-        int y = y1;
-        for (int i = 0; i < n; i++) {
-            int nIdx = m.IndexIn(nCol, y / MAP_CELL_DOTS);
-            int k = m.Kind(nIdx, nGroup);
-            if (k > nBestKind) {
-                nBest = nIdx;
-                nBestKind = k;
-            }
-            y = ClampInt(y + nStep, 0, H - 1);
-        }
-    } else if (y1 == y2) {
-        const int nRow = y1 / MAP_CELL_DOTS;
-        const int nMid = (x1 + x2) >> 1;
-        const int nStep = pObj->m_nBaseWidth - 1;
-        int x = x1, nBestDist = 0;
-        for (int i = 0; i < n; i++) {
-            int nIdx = m.IndexIn(x / MAP_CELL_DOTS, nRow);
-            int k = m.Kind(nIdx, nGroup);
-            int d = std::abs(x - nMid);
-            if (k > nBestKind || (k == nBestKind && d < nBestDist)) {
-                nBest = nIdx;
-                nBestKind = k;
-                nBestDist = d;
-            }
-            x = ClampInt(x + nStep, 0, W - 1);
-        }
-    } else {
-        return 0;
-    }
-    return nBest < 0 ? 0 : nBest;
+    if (x1 == x2)
+        return ColumnHit(m, pObj->m_nGroup, nGiant + 1, pObj->m_nBaseHeight - 1, H - 1, x1 / MAP_CELL_DOTS, y1);
+    if (y1 == y2)
+        return RowHit(m, pObj->m_nGroup, nGiant + 1, pObj->m_nBaseWidth - 1, W - 1, y1 / MAP_CELL_DOTS, x1,
+                      (x1 + x2) >> 1);
+    return 0;
+}
+
+// HitCellIn of the vertical segment at dot column x from dot row y (a side
+// of the object).
+int SideHitCell(const cMapView& m, const cObj* pObj, int nGiant, int x, int y) {
+    const int W = m.m_nCols * MAP_CELL_DOTS, H = m.m_nRows * MAP_CELL_DOTS;
+    if (W <= 0 || H <= 0) return 0;
+    return ColumnHit(m, pObj->m_nGroup, nGiant + 1, pObj->m_nBaseHeight - 1, H - 1, ClampInt(x, 0, W - 1) / MAP_CELL_DOTS,
+                     ClampInt(y, 0, H - 1));
 }
 
 // The cell under the object's feet: samples across its width at the bottom
@@ -153,7 +165,7 @@ struct cEdgeTests {
     int Left() const {
         if (PassesBlocks(pObj)) return 0;
         const int x = TruncDot(pObj->m_dX);
-        const int nIdx = HitCellIn(m, pObj, nGiant, x, TruncDot(pObj->m_dY), x, TruncDot(pObj->m_dBottom));
+        const int nIdx = SideHitCell(m, pObj, nGiant, x, TruncDot(pObj->m_dY));
         const int k = m.Kind(nIdx, pObj->m_nGroup);
         if (StopsLikeWall(pObj, k)) return StopAtSideWall(pObj, 0, 32 - Mod32(x));
         return k == 2 ? 2 : 0;
@@ -162,7 +174,7 @@ struct cEdgeTests {
     int Right() const {
         if (PassesBlocks(pObj)) return 0;
         const int x = TruncDot(pObj->m_dRight);
-        const int nIdx = HitCellIn(m, pObj, nGiant, x, TruncDot(pObj->m_dY), x, TruncDot(pObj->m_dBottom));
+        const int nIdx = SideHitCell(m, pObj, nGiant, x, TruncDot(pObj->m_dY));
         const int k = m.Kind(nIdx, pObj->m_nGroup);
         if (StopsLikeWall(pObj, k)) return StopAtSideWall(pObj, 1, -(Mod32(x) + 1));
         return k == 2 ? 2 : 0;

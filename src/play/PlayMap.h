@@ -59,6 +59,19 @@ struct cMapView {
         if (n >= static_cast<int64_t>(m_pMap->size())) return -1;
         return static_cast<int>(n);
     }
+    // The collision kind for group nGroup of the cell at (nCol, nRow), known
+    // to lie in the map's columns and rows, with its index in *pIndex; -1
+    // and kind 0 past the cells held.
+    int KindIn(int nCol, int nRow, int nGroup, int* pIndex) const {
+        const int64_t n = static_cast<int64_t>(nCol) + (static_cast<int64_t>(nRow) << m_nShift);
+        if (n >= static_cast<int64_t>(m_pMap->size())) {
+            *pIndex = -1;
+            return 0;
+        }
+        *pIndex = static_cast<int>(n);
+        cMapCell* p = m_pMap->Find(static_cast<size_t>(n));
+        return p ? p->GetHit(nGroup) : 0;
+    }
     // MapCellKind on this view.
     int Kind(int nIndex, int nGroup) const {
         if (nIndex < 0) return 0;
