@@ -162,23 +162,18 @@ struct cEdgeTests {
     explicit cEdgeTests(cObj* p)
         : m(cMapView::Current()), pObj(p), c(p->AsCharaBase()), pHero(p->AsHero()), nGiant(GiantOf(p)) {}
 
-    int Left() const {
+    // The left (nSide 0) or right (1) side against the map: a wall stops
+    // the object just outside its cell.
+    int Side(int nSide) const {
         if (PassesBlocks(pObj)) return 0;
-        const int x = TruncDot(pObj->m_dX);
+        const int x = TruncDot(nSide == 0 ? pObj->m_dX : pObj->m_dRight);
         const int nIdx = SideHitCell(m, pObj, nGiant, x, TruncDot(pObj->m_dY));
         const int k = m.Kind(nIdx, pObj->m_nGroup);
-        if (StopsLikeWall(pObj, k)) return StopAtSideWall(pObj, 0, 32 - Mod32(x));
+        if (StopsLikeWall(pObj, k)) return StopAtSideWall(pObj, nSide, nSide == 0 ? 32 - Mod32(x) : -(Mod32(x) + 1));
         return k == 2 ? 2 : 0;
     }
-
-    int Right() const {
-        if (PassesBlocks(pObj)) return 0;
-        const int x = TruncDot(pObj->m_dRight);
-        const int nIdx = SideHitCell(m, pObj, nGiant, x, TruncDot(pObj->m_dY));
-        const int k = m.Kind(nIdx, pObj->m_nGroup);
-        if (StopsLikeWall(pObj, k)) return StopAtSideWall(pObj, 1, -(Mod32(x) + 1));
-        return k == 2 ? 2 : 0;
-    }
+    int Left() const { return Side(0); }
+    int Right() const { return Side(1); }
 
     int Up() const {
         if (PassesBlocks(pObj)) return 0;
