@@ -61,60 +61,78 @@ int StopAtSideWall(cObj* pObj, int nSide, int nPush) {
     return 0;
 }
 
-int MapWidthDots() { return MapCols() * MAP_CELL_DOTS; }
-int MapHeightDots() { return MapRows() * MAP_CELL_DOTS; }
 int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-}  // namespace
+// The samples of an edge: n cells a step apart from dot y of column nCol
+// down (the dot clamped into the map, nMaxY its last row of dots) or from
+// dot x of row nRow to the right; the strongest collision kind wins, along a
+// row a tie goes to the sample nearer the middle nMid, else to the first.
+inline int ColumnHit(const cMapView& m, int nGroup, int n, int nStep, int nMaxY, int nCol, int y) {
+    int nBest = -1, nBestKind = -1;
+    for (int i = 0; i < n; i++) {
+        int nIdx;
+        const int k = m.KindIn(nCol, y / MAP_CELL_DOTS, nGroup, &nIdx);
+        if (k > nBestKind) {
+            nBest = nIdx;
+            nBestKind = k;
+        }
+        y = ClampInt(y + nStep, 0, nMaxY);
+    }
+    return nBest < 0 ? 0 : nBest;
+}
 
-int cPlayScene::FindHitCell(const cObj* pObj, int x1, int y1, int x2, int y2) {
-    const int W = MapWidthDots(), H = MapHeightDots();
+inline int RowHit(const cMapView& m, int nGroup, int n, int nStep, int nMaxX, int nRow, int x, int nMid) {
+    int nBest = -1, nBestKind = -1, nBestDist = 0;
+    for (int i = 0; i < n; i++) {
+        int nIdx;
+        const int k = m.KindIn(x / MAP_CELL_DOTS, nRow, nGroup, &nIdx);
+        const int d = std::abs(x - nMid);
+        if (k > nBestKind || (k == nBestKind && d < nBestDist)) {
+            nBest = nIdx;
+            nBestKind = k;
+            nBestDist = d;
+        }
+        x = ClampInt(x + nStep, 0, nMaxX);
+    }
+    return nBest < 0 ? 0 : nBest;
+}
+
+// The cell of the segment (x1, y1)-(x2, y2), vertical or horizontal, with
+// the strongest collision kind for the object: nGiant + 1 samples a body
+// height (width) apart, clamped into the map. 0 for any other segment or an
+// empty map.
+int HitCellIn(const cMapView& m, const cObj* pObj, int nGiant, int x1, int y1, int x2, int y2) {
+    const int W = m.m_nCols * MAP_CELL_DOTS, H = m.m_nRows * MAP_CELL_DOTS;
     if (W <= 0 || H <= 0) return 0;
     x1 = ClampInt(x1, 0, W - 1);
     x2 = ClampInt(x2, 0, W - 1);
     y1 = ClampInt(y1, 0, H - 1);
     y2 = ClampInt(y2, 0, H - 1);
-    const int n = GiantOf(pObj) + 1;
-    int nBest = -1, nBestKind = -1;
-    if (x1 == x2) {
-        const int nCol = x1 / MAP_CELL_DOTS;
-        const int nStep = pObj->m_nBaseHeight - 1;
-        int y = y1;
-        for (int i = 0; i < n; i++) {
-            int nIdx = MapCellIndexClamped(nCol, y / MAP_CELL_DOTS);
-            int k = MapCellKind(nIdx, pObj->m_nGroup);
-            if (k > nBestKind) {
-                nBest = nIdx;
-                nBestKind = k;
-            }
-            y = ClampInt(y + nStep, 0, H - 1);
-        }
-    } else if (y1 == y2) {
-        const int nRow = y1 / MAP_CELL_DOTS;
-        const int nMid = (x1 + x2) >> 1;
-        const int nStep = pObj->m_nBaseWidth - 1;
-        int x = x1, nBestDist = 0;
-        for (int i = 0; i < n; i++) {
-            int nIdx = MapCellIndexClamped(x / MAP_CELL_DOTS, nRow);
-            int k = MapCellKind(nIdx, pObj->m_nGroup);
-            int d = std::abs(x - nMid);
-            if (k > nBestKind || (k == nBestKind && d < nBestDist)) {
-                nBest = nIdx;
-                nBestKind = k;
-                nBestDist = d;
-            }
-            x = ClampInt(x + nStep, 0, W - 1);
-        }
-    } else {
-        return 0;
-    }
-    return nBest < 0 ? 0 : nBest;
+    // Every sample lies in the map: the column and row need no clamping.
+    if (x1 == x2)
+        return ColumnHit(m, pObj->m_nGroup, nGiant + 1, pObj->m_nBaseHeight - 1, H - 1, x1 / MAP_CELL_DOTS, y1);
+    if (y1 == y2)
+        return RowHit(m, pObj->m_nGroup, nGiant + 1, pObj->m_nBaseWidth - 1, W - 1, y1 / MAP_CELL_DOTS, x1,
+                      (x1 + x2) >> 1);
+    return 0;
 }
 
-int cPlayScene::FindFootCell(const cObj* pObj) {
-    const int W = MapWidthDots(), H = MapHeightDots();
+// HitCellIn of the vertical segment at dot column x from dot row y (a side
+// of the object).
+int SideHitCell(const cMapView& m, const cObj* pObj, int nGiant, int x, int y) {
+    const int W = m.m_nCols * MAP_CELL_DOTS, H = m.m_nRows * MAP_CELL_DOTS;
     if (W <= 0 || H <= 0) return 0;
-    const int g = GiantOf(pObj);
+    return ColumnHit(m, pObj->m_nGroup, nGiant + 1, pObj->m_nBaseHeight - 1, H - 1, ClampInt(x, 0, W - 1) / MAP_CELL_DOTS,
+                     ClampInt(y, 0, H - 1));
+}
+
+// The cell under the object's feet: samples across its width at the bottom
+// row, the strongest kind winning, a tie going to the sample nearer the
+// middle.
+int FootCellIn(const cMapView& m, const cObj* pObj, int nGiant) {
+    const int W = m.m_nCols * MAP_CELL_DOTS, H = m.m_nRows * MAP_CELL_DOTS;
+    if (W <= 0 || H <= 0) return 0;
+    const int g = nGiant;
     const int nCount = (g % 2) ? g + 2 : g + 1;   // at least 3
     const int nSpacing = pObj->m_nWidth / (nCount - 1);
     const int nLeft = TruncDot(pObj->m_dX), nRight = TruncDot(pObj->m_dRight);
@@ -123,8 +141,8 @@ int cPlayScene::FindFootCell(const cObj* pObj) {
     int x = ClampInt(nLeft, 0, W - 1);
     int nBest = -1, nBestKind = -1, nBestDist = 0;
     for (int i = 0; i < nCount; i++) {
-        int nIdx = MapCellIndexClamped(x / MAP_CELL_DOTS, nRow);
-        int k = MapCellKind(nIdx, pObj->m_nGroup);
+        int nIdx = m.IndexIn(x / MAP_CELL_DOTS, nRow);
+        int k = m.Kind(nIdx, pObj->m_nGroup);
         int d = std::abs(x - nMid);
         if (k > nBestKind || (k == nBestKind && d < nBestDist)) {
             nBest = nIdx;
@@ -137,13 +155,123 @@ int cPlayScene::FindFootCell(const cObj* pObj) {
     return nBest < 0 ? 0 : nBest;
 }
 
+// The block tests of one object in one call: the map, the object as a
+// character and as the hero and its giant size are read once for them all
+// (no test changes any of them).
+struct cEdgeTests {
+    explicit cEdgeTests(cObj* p)
+        : m(cMapView::Current()), pObj(p), c(p->AsCharaBase()), pHero(p->AsHero()), nGiant(GiantOf(p)) {}
+
+    // The left (nSide 0) or right (1) side against the map: a wall stops
+    // the object just outside its cell.
+    int Side(int nSide) const {
+        if (PassesBlocks(pObj)) return 0;
+        const int x = TruncDot(nSide == 0 ? pObj->m_dX : pObj->m_dRight);
+        const int nIdx = SideHitCell(m, pObj, nGiant, x, TruncDot(pObj->m_dY));
+        const int k = m.Kind(nIdx, pObj->m_nGroup);
+        if (StopsLikeWall(pObj, k)) return StopAtSideWall(pObj, nSide, nSide == 0 ? 32 - Mod32(x) : -(Mod32(x) + 1));
+        return k == 2 ? 2 : 0;
+    }
+    int Left() const { return Side(0); }
+    int Right() const { return Side(1); }
+
+    int Up() const {
+        if (PassesBlocks(pObj)) return 0;
+        const int y = TruncDot(pObj->m_dY);
+        const int nIdx = HitCellIn(m, pObj, nGiant, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
+        const int k = m.Kind(nIdx, pObj->m_nGroup);
+        if (StopsLikeWall(pObj, k)) {
+            if (DiesOnBlocks(pObj)) return 2;
+            if (c) c->HitCeiling();
+            return 0;
+        }
+        return k == 2 ? 2 : 0;
+    }
+
+    int Down() const {
+        if (PassesBlocks(pObj)) return 0;
+        const int y = TruncDot(pObj->m_dBottom);
+        const int nIdx = HitCellIn(m, pObj, nGiant, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
+        const int k = m.Kind(nIdx, pObj->m_nGroup);
+        if (c) c->m_nGroundCell = nIdx;
+        if (k == 0) {
+            if (!c) return 0;
+            c->m_nAirSteps++;
+            c->m_nGroundCell = -1;
+            if (c->m_nAirSteps >= PlayStage().m_nSubStepEight) {
+                if (pHero) {
+                    if (!pHero->m_bRiding) {
+                        pHero->m_bJumpReady = 1;
+                        pHero->m_bAirborne = 1;
+                    }
+                } else {
+                    c->m_bAirborne = 1;
+                }
+            }
+            return 0;
+        }
+        // An instant-death cell stops a computer character as a solid one
+        // does, rising test included, without the hero's foot-cell step.
+        if (k == 2) {
+            if (c) c->m_nLastGroundCell = c->m_nGroundCell;
+            if (pObj->m_nKind != 1) return 2;
+            if (DiesOnBlocks(pObj)) return 2;
+            if (RisesThrough(pObj)) return 0;
+        } else {
+            if (DiesOnBlocks(pObj)) return 2;
+            if (RisesThrough(pObj)) return 0;
+            if (pHero) pHero->m_nGroundCell = FootCellIn(m, pObj, nGiant);
+        }
+        if (!c) return 0;
+        c->m_nLastGroundCell = c->m_nGroundCell;
+        c->Land();
+        return 0;
+    }
+
+    // The bottom edge for an object pushed: a solid or deadly floor lands
+    // it, else the top edge is tested.
+    int BothY() const {
+        if (PassesBlocks(pObj)) return 0;
+        const int y = TruncDot(pObj->m_dBottom);
+        const int nIdx = HitCellIn(m, pObj, nGiant, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
+        const int k = m.Kind(nIdx, pObj->m_nGroup);
+        if (k == 1 || k == 2) {
+            if (pHero) pHero->m_nGroundCell = pHero->m_nLastGroundCell = FootCellIn(m, pObj, nGiant);
+            if (k == 2 && pObj->m_nKind != 1) return 2;
+            if (DiesOnBlocks(pObj)) return 2;
+            if (RisesThrough(pObj)) return 0;
+            if (c) {
+                if (!pHero) c->m_nGroundCell = c->m_nLastGroundCell = nIdx;
+                c->Land();
+            }
+            return 0;
+        }
+        return Up();
+    }
+
+    const cMapView m;
+    cObj* const pObj;
+    cCharaBase* const c;
+    cHero* const pHero;
+    const int nGiant;
+};
+
+}  // namespace
+
+int cPlayScene::FindHitCell(const cObj* pObj, int x1, int y1, int x2, int y2) {
+    return HitCellIn(cMapView::Current(), pObj, GiantOf(pObj), x1, y1, x2, y2);
+}
+
+int cPlayScene::FindFootCell(const cObj* pObj) { return FootCellIn(cMapView::Current(), pObj, GiantOf(pObj)); }
+
 int cPlayScene::FindCornerCell(int nColL, int nRowT, int nColR, int nRowB, int nGroup) {
+    const cMapView m = cMapView::Current();
     const int anCol[4] = {nColL, nColR, nColL, nColR};
     const int anRow[4] = {nRowT, nRowT, nRowB, nRowB};
     int nBest = -1, nBestKind = -1;
     for (int i = 0; i < 4; i++) {
-        int nIdx = MapCellIndexClamped(anCol[i], anRow[i]);
-        int k = MapCellKind(nIdx, nGroup);
+        int nIdx = m.IndexClamped(anCol[i], anRow[i]);
+        int k = m.Kind(nIdx, nGroup);
         if (k > nBestKind) {
             nBest = nIdx;
             nBestKind = k;
@@ -154,119 +282,53 @@ int cPlayScene::FindCornerCell(int nColL, int nRowT, int nColR, int nRowB, int n
 
 int cPlayScene::JudgeBlockLeft(cObj* pObj) {
     if (PassesBlocks(pObj)) return 0;
-    const int x = TruncDot(pObj->m_dX);
-    const int nIdx = FindHitCell(pObj, x, TruncDot(pObj->m_dY), x, TruncDot(pObj->m_dBottom));
-    const int k = MapCellKind(nIdx, pObj->m_nGroup);
-    if (StopsLikeWall(pObj, k)) return StopAtSideWall(pObj, 0, 32 - Mod32(x));
-    return k == 2 ? 2 : 0;
+    return cEdgeTests(pObj).Left();
 }
 
 int cPlayScene::JudgeBlockRight(cObj* pObj) {
     if (PassesBlocks(pObj)) return 0;
-    const int x = TruncDot(pObj->m_dRight);
-    const int nIdx = FindHitCell(pObj, x, TruncDot(pObj->m_dY), x, TruncDot(pObj->m_dBottom));
-    const int k = MapCellKind(nIdx, pObj->m_nGroup);
-    if (StopsLikeWall(pObj, k)) return StopAtSideWall(pObj, 1, -(Mod32(x) + 1));
-    return k == 2 ? 2 : 0;
+    return cEdgeTests(pObj).Right();
 }
 
 int cPlayScene::JudgeBlockX(cObj* pObj) {
     if (PassesBlocks(pObj)) return 0;
+    const cEdgeTests t(pObj);
     const bool bRightFirst = (pObj->m_bFlight && pObj->m_nFlightBlock == 1) || pObj->m_dVx > 0;
-    int r = bRightFirst ? JudgeBlockRight(pObj) : JudgeBlockLeft(pObj);
+    int r = bRightFirst ? t.Right() : t.Left();
     if (r == 2) return 2;
-    return bRightFirst ? JudgeBlockLeft(pObj) : JudgeBlockRight(pObj);
+    return bRightFirst ? t.Left() : t.Right();
 }
 
 int cPlayScene::JudgeBlockXBoth(cObj* pObj) {
-    int r1 = JudgeBlockRight(pObj);
-    int r2 = JudgeBlockLeft(pObj);
+    const cEdgeTests t(pObj);
+    int r1 = t.Right();
+    int r2 = t.Left();
     return r1 == 2 || r2 == 2 ? 2 : 0;
 }
 
 int cPlayScene::JudgeBlockUp(cObj* pObj) {
     if (PassesBlocks(pObj)) return 0;
-    const int y = TruncDot(pObj->m_dY);
-    const int nIdx = FindHitCell(pObj, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
-    const int k = MapCellKind(nIdx, pObj->m_nGroup);
-    if (StopsLikeWall(pObj, k)) {
-        if (DiesOnBlocks(pObj)) return 2;
-        if (cCharaBase* c = pObj->AsCharaBase()) c->HitCeiling();
-        return 0;
-    }
-    return k == 2 ? 2 : 0;
+    return cEdgeTests(pObj).Up();
 }
 
 int cPlayScene::JudgeBlockDown(cObj* pObj) {
     if (PassesBlocks(pObj)) return 0;
-    cCharaBase* c = pObj->AsCharaBase();
-    cHero* pHero = pObj->AsHero();
-    const int y = TruncDot(pObj->m_dBottom);
-    const int nIdx = FindHitCell(pObj, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
-    const int k = MapCellKind(nIdx, pObj->m_nGroup);
-    if (c) c->m_nGroundCell = nIdx;
-    if (k == 0) {
-        if (!c) return 0;
-        c->m_nAirSteps++;
-        c->m_nGroundCell = -1;
-        if (c->m_nAirSteps >= PlayStage().m_nSubStepEight) {
-            if (pHero) {
-                if (!pHero->m_bRiding) {
-                    pHero->m_bJumpReady = 1;
-                    pHero->m_bAirborne = 1;
-                }
-            } else {
-                c->m_bAirborne = 1;
-            }
-        }
-        return 0;
-    }
-    // An instant-death cell stops a computer character as a solid one does,
-    // rising test included, without the hero's foot-cell step.
-    if (k == 2) {
-        if (c) c->m_nLastGroundCell = c->m_nGroundCell;
-        if (pObj->m_nKind != 1) return 2;
-        if (DiesOnBlocks(pObj)) return 2;
-        if (RisesThrough(pObj)) return 0;
-    } else {
-        if (DiesOnBlocks(pObj)) return 2;
-        if (RisesThrough(pObj)) return 0;
-        if (pHero) pHero->m_nGroundCell = FindFootCell(pObj);
-    }
-    if (!c) return 0;
-    c->m_nLastGroundCell = c->m_nGroundCell;
-    c->Land();
-    return 0;
+    return cEdgeTests(pObj).Down();
 }
 
 int cPlayScene::JudgeBlockY(cObj* pObj) {
     if (PassesBlocks(pObj)) return 0;
-    if (cCharaBase* c = pObj->AsCharaBase()) c->m_nGroundCell = -1;
+    const cEdgeTests t(pObj);
+    if (t.c) t.c->m_nGroundCell = -1;
     const bool bDownFirst = (pObj->m_bFlight && pObj->m_nFlightBlock == 1) || pObj->m_dVy > 0;
-    int r = bDownFirst ? JudgeBlockDown(pObj) : JudgeBlockUp(pObj);
+    int r = bDownFirst ? t.Down() : t.Up();
     if (r == 2) return 2;
-    return bDownFirst ? JudgeBlockUp(pObj) : JudgeBlockDown(pObj);
+    return bDownFirst ? t.Up() : t.Down();
 }
 
 int cPlayScene::JudgeBlockYBoth(cObj* pObj) {
     if (PassesBlocks(pObj)) return 0;
-    cCharaBase* c = pObj->AsCharaBase();
-    cHero* pHero = pObj->AsHero();
-    const int y = TruncDot(pObj->m_dBottom);
-    const int nIdx = FindHitCell(pObj, TruncDot(pObj->m_dX), y, TruncDot(pObj->m_dRight), y);
-    const int k = MapCellKind(nIdx, pObj->m_nGroup);
-    if (k == 1 || k == 2) {
-        if (pHero) pHero->m_nGroundCell = pHero->m_nLastGroundCell = FindFootCell(pObj);
-        if (k == 2 && pObj->m_nKind != 1) return 2;
-        if (DiesOnBlocks(pObj)) return 2;
-        if (RisesThrough(pObj)) return 0;
-        if (c) {
-            if (!pHero) c->m_nGroundCell = c->m_nLastGroundCell = nIdx;
-            c->Land();
-        }
-        return 0;
-    }
-    return JudgeBlockUp(pObj);
+    return cEdgeTests(pObj).BothY();
 }
 
 int cPlayScene::IsPlaceBlocked(cObj* pObj) {

@@ -30,43 +30,30 @@ cScroll& PlayScrollY() {
 int MapCols() { return PlayScrollX().m_nCells; }
 int MapRows() { return PlayScrollY().m_nCells; }
 
-namespace {
-// The index of a cell already known to lie in the map's columns and rows;
-// -1 past the cells held. Every block test of every object comes here: the
-// scrolls are read once.
-int CellIndexIn(const cScroll& sx, int nCol, int nRow) {
-    int64_t n = static_cast<int64_t>(nCol) + (static_cast<int64_t>(nRow) << sx.m_nShift);
-    if (n >= static_cast<int64_t>(vecMapCell().size())) return -1;
-    return static_cast<int>(n);
+cMapView cMapView::Current() {
+    const cScroll& sx = PlayScrollX();
+    return cMapView{sx.m_nCells, PlayScrollY().m_nCells, sx.m_nShift, &vecMapCell()};
 }
-}  // namespace
 
 int MapCellIndex(int nCol, int nRow) {
-    const cScroll& sx = PlayScrollX();
-    if (nCol < 0 || nRow < 0 || nCol >= sx.m_nCells || nRow >= PlayScrollY().m_nCells) return -1;
-    return CellIndexIn(sx, nCol, nRow);
+    const cMapView m = cMapView::Current();
+    if (nCol < 0 || nRow < 0 || nCol >= m.m_nCols || nRow >= m.m_nRows) return -1;
+    return m.IndexClamped(nCol, nRow);
 }
 
-int MapCellIndexClamped(int nCol, int nRow) {
-    const cScroll& sx = PlayScrollX();
-    const int nCols = sx.m_nCells, nRows = PlayScrollY().m_nCells;
-    if (nCols <= 0 || nRows <= 0) return -1;
-    if (nCol < 0) nCol = 0;
-    if (nCol >= nCols) nCol = nCols - 1;
-    if (nRow < 0) nRow = 0;
-    if (nRow >= nRows) nRow = nRows - 1;
-    return CellIndexIn(sx, nCol, nRow);
-}
+int MapCellIndexClamped(int nCol, int nRow) { return cMapView::Current().IndexClamped(nCol, nRow); }
 
 void cBlockMap::cFree::operator()(uint32_t* p) const { std::free(p); }
 
 void cBlockMap::Reset(size_t nCells) {
     m_Blocks.clear();
     m_pIndex.reset();
+    m_pRuns.reset();
     m_nSize = 0;
     if (nCells == 0) return;
     m_pIndex.reset(static_cast<uint32_t*>(std::calloc(nCells, sizeof(uint32_t))));
     if (!m_pIndex) throw std::bad_alloc();
+    m_pRuns.reset(new uint64_t[(nCells + 4095) / 4096]());
     m_nSize = nCells;
 }
 
@@ -86,18 +73,9 @@ cMapCell& cBlockMap::operator[](size_t n) {
     if (nSlot == 0) {
         m_Blocks.push_back(Blank());
         nSlot = static_cast<uint32_t>(m_Blocks.size());
+        m_pRuns[n >> 12] |= uint64_t{1} << (n >> 6 & 63);
     }
     return m_Blocks[nSlot - 1];
-}
-
-cMapCell* cBlockMap::Find(size_t n) {
-    if (n >= m_nSize || m_pIndex[n] == 0) return nullptr;
-    return &m_Blocks[m_pIndex[n] - 1];
-}
-
-const cMapCell* cBlockMap::Find(size_t n) const {
-    if (n >= m_nSize || m_pIndex[n] == 0) return nullptr;
-    return &m_Blocks[m_pIndex[n] - 1];
 }
 
 cMapCell* MapCellAt(int nIndex) {
@@ -111,10 +89,7 @@ cMapCell* MapCellFind(int nIndex) {
     return vecMapCell().Find(static_cast<size_t>(nIndex));
 }
 
-int MapCellKind(int nIndex, int nGroup) {
-    cMapCell* p = MapCellFind(nIndex);
-    return p ? p->GetHit(nGroup) : 0;
-}
+int MapCellKind(int nIndex, int nGroup) { return cMapView::Current().Kind(nIndex, nGroup); }
 
 int DotToCellClamped(double d, int nCells) {
     if (nCells <= 0) return 0;
@@ -122,12 +97,6 @@ int DotToCellClamped(double d, int nCells) {
     if (n < 0) return 0;
     n >>= 5;
     return n >= nCells ? nCells - 1 : n;
-}
-
-int8_t cMapCell::GetHit(int nGroup) {
-    if (!m_vCond.empty() && !CheckBlockCond(*this)) return 0;
-    if (static_cast<int8_t>(m_nPassGroup) == nGroup) return 0;
-    return static_cast<int8_t>(m_nHit);
 }
 
 int cPlayScene::GetCellIndex(int nCol, int nRow) const { return MapCellIndex(nCol, nRow); }

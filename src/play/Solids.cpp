@@ -35,6 +35,13 @@ void ForEachSolid(const cObj* pObj, F f) {
     }
 }
 
+// Whether ForEachSolid may meet a solid at all: not when the table of the
+// solid characters is empty (the slow walk is taken as may).
+bool AnySolids() {
+    if (const cPlayScene* pScene = GetPlayScene(); pScene && pScene->m_bAllPairs) return true;
+    return !PlayCtx().SolidCharas().empty();
+}
+
 // The overlap size of a (the object's) and b on one axis.
 double Overlap1(double a0, double a1, double b0, double b1) {
     if (b0 > a0 && b0 <= a1) return a1 - b0 + 1;
@@ -301,149 +308,150 @@ int cPlayScene::PushFromSolids(cCharaBase* o) {
         return 0;
     }
 
-    // A walking object.
-    const HITRECT a = Box(o);
-    const double h = o->m_nHeight;
-    const HITRECT U{o->m_dX, o->m_dY, o->m_dRight, o->m_dY + std::trunc(h / 2)};
-    const HITRECT L3{o->m_dX + 1, o->m_dBottom - std::trunc(h / 3), o->m_dRight - 1, o->m_dBottom};
-    const HITRECT aSaved = SavedBox(o);
-    const double b = PlayStage().m_dStepFactor > 0 ? PlayStage().m_dStepFactor : 1.0;
-    const double dFall = 2.0 / b, dSlide = 0.4 / b;
-    PROPOSAL pRight, pLeft, pStand, pBump;
-    bool bAny = false;
-    const HITRECT colRight{a.r, a.t, a.r, a.b}, colLeft{a.l, a.t, a.l, a.b};
-    const HITRECT uRight{U.r, U.t, U.r, U.b}, uLeft{U.l, U.t, U.l, U.b};
-    auto proposeRight = [&](cCharaBase* s) { o->m_bHitRight = 1; pRight.High(s->m_dX - o->m_nWidth - 0.5, s); };
-    auto proposeLeft = [&](cCharaBase* s) { o->m_bHitLeft = 1; pLeft.Low(s->m_dRight + 1.5, s); };
-    auto proposeStand = [&](cCharaBase* s) {
-        if (s->m_dVy < 0) o->m_bHitBottom = 1;
-        double y = s->m_dY - o->m_nHeight;
-        if (!pStand.bSet || y < pStand.d) {
-            pStand.High(y, s);
-            TakeRide(o, s);
-        }
-    };
-    auto proposeBump = [&](cCharaBase* s) {
-        if (s->m_dVy > 0) o->m_bHitTop = 1;
-        pBump.Low(s->m_dBottom + 1, s);
-        if (o->m_bRiding && o->m_dVy < 0) o->m_bHitBottom = 1;
-    };
-    ForEachSolid(o, [&](cCharaBase* s) {
-        const HITRECT bb = Box(s);
-        if (!RectsMeet(a, bb)) return true;
-        bAny = true;
-        if (!RectsMeet(U, bb)) {
-            double w = Overlap1(a.l, a.r, bb.l, bb.r), hh = Overlap1(a.t, a.b, bb.t, bb.b);
-            if (w < hh) {
-                if (RectsMeet(colRight, bb)) proposeRight(s);
-                if (RectsMeet(colLeft, bb)) proposeLeft(s);
-            } else if (RectsMeet(L3, bb)) {
+    // A walking object. With no solid to meet there is nothing to propose
+    // or apply.
+    bool bAny = false, bLanded = false, bBumpApplied = false, bLeftApplied = false, bRightApplied = false;
+    if (AnySolids()) {
+        const HITRECT a = Box(o);
+        const double h = o->m_nHeight;
+        const HITRECT U{o->m_dX, o->m_dY, o->m_dRight, o->m_dY + std::trunc(h / 2)};
+        const HITRECT L3{o->m_dX + 1, o->m_dBottom - std::trunc(h / 3), o->m_dRight - 1, o->m_dBottom};
+        const HITRECT aSaved = SavedBox(o);
+        const double b = PlayStage().m_dStepFactor > 0 ? PlayStage().m_dStepFactor : 1.0;
+        const double dFall = 2.0 / b, dSlide = 0.4 / b;
+        PROPOSAL pRight, pLeft, pStand, pBump;
+        const HITRECT colRight{a.r, a.t, a.r, a.b}, colLeft{a.l, a.t, a.l, a.b};
+        const HITRECT uRight{U.r, U.t, U.r, U.b}, uLeft{U.l, U.t, U.l, U.b};
+        auto proposeRight = [&](cCharaBase* s) { o->m_bHitRight = 1; pRight.High(s->m_dX - o->m_nWidth - 0.5, s); };
+        auto proposeLeft = [&](cCharaBase* s) { o->m_bHitLeft = 1; pLeft.Low(s->m_dRight + 1.5, s); };
+        auto proposeStand = [&](cCharaBase* s) {
+            if (s->m_dVy < 0) o->m_bHitBottom = 1;
+            double y = s->m_dY - o->m_nHeight;
+            if (!pStand.bSet || y < pStand.d) {
+                pStand.High(y, s);
+                TakeRide(o, s);
+            }
+        };
+        auto proposeBump = [&](cCharaBase* s) {
+            if (s->m_dVy > 0) o->m_bHitTop = 1;
+            pBump.Low(s->m_dBottom + 1, s);
+            if (o->m_bRiding && o->m_dVy < 0) o->m_bHitBottom = 1;
+        };
+        ForEachSolid(o, [&](cCharaBase* s) {
+            const HITRECT bb = Box(s);
+            if (!RectsMeet(a, bb)) return true;
+            bAny = true;
+            if (!RectsMeet(U, bb)) {
+                double w = Overlap1(a.l, a.r, bb.l, bb.r), hh = Overlap1(a.t, a.b, bb.t, bb.b);
+                if (w < hh) {
+                    if (RectsMeet(colRight, bb)) proposeRight(s);
+                    if (RectsMeet(colLeft, bb)) proposeLeft(s);
+                } else if (RectsMeet(L3, bb)) {
+                    proposeStand(s);
+                }
+                return true;
+            }
+            const double w = Overlap1(U.l, U.r, bb.l, bb.r), hh = Overlap1(U.t, U.b, bb.t, bb.b);
+            const HITRECT item1{aSaved.l, a.t, aSaved.r, a.b};
+            const HITRECT sSaved = SavedBox(s);
+            if (o->m_dVy > dFall && RectsMeet(item1, sSaved) && aSaved.t < sSaved.t &&
+                (sys.m_bRule839 || aSaved.b < sSaved.b)) {
                 proposeStand(s);
+            } else if ((w - hh > dSlide && bb.b < a.b && (sys.m_bRule839 || bb.t < a.t)) ||
+                       (RectsMeet(item1, sSaved) && sSaved.t < aSaved.t && !RectsMeet(aSaved, bb))) {
+                proposeBump(s);
+            } else if (o->m_dVx >= 0) {
+                if (RectsMeet(uRight, bb)) proposeRight(s);
+                else if (RectsMeet(uLeft, bb)) proposeLeft(s);
+            } else {
+                if (RectsMeet(uLeft, bb)) proposeLeft(s);
+                else if (RectsMeet(uRight, bb)) proposeRight(s);
             }
             return true;
-        }
-        const double w = Overlap1(U.l, U.r, bb.l, bb.r), hh = Overlap1(U.t, U.b, bb.t, bb.b);
-        const HITRECT item1{aSaved.l, a.t, aSaved.r, a.b};
-        const HITRECT sSaved = SavedBox(s);
-        if (o->m_dVy > dFall && RectsMeet(item1, sSaved) && aSaved.t < sSaved.t &&
-            (sys.m_bRule839 || aSaved.b < sSaved.b)) {
-            proposeStand(s);
-        } else if ((w - hh > dSlide && bb.b < a.b && (sys.m_bRule839 || bb.t < a.t)) ||
-                   (RectsMeet(item1, sSaved) && sSaved.t < aSaved.t && !RectsMeet(aSaved, bb))) {
-            proposeBump(s);
-        } else if (o->m_dVx >= 0) {
-            if (RectsMeet(uRight, bb)) proposeRight(s);
-            else if (RectsMeet(uLeft, bb)) proposeLeft(s);
-        } else {
-            if (RectsMeet(uLeft, bb)) proposeLeft(s);
-            else if (RectsMeet(uRight, bb)) proposeRight(s);
-        }
-        return true;
-    });
-
-    // The first solid that reaches into the upper half pushes the object
-    // down under itself.
-    auto pushDown = [&](bool bSetTop) -> bool {
-        cCharaBase* found = nullptr;
-        ForEachSolid(o, [&](cCharaBase* s) {
-            if (!RectsMeet(U, Box(s))) return true;
-            found = s;
-            return false;
         });
-        if (!found) return false;
-        SetJumpFlags(o, found);
-        if (bSetTop && found->m_dVy > 0) o->m_bHitTop = 1;
-        SetTop(o, found->m_dBottom + 1);
-        return true;
-    };
 
-    bool bLanded = false;
-    bool bStandApplied = false, bBumpApplied = false;
-    if (!pBump.bSet || pStand.bSet) {
-        const bool bBoth = pLeft.bSet && pRight.bSet;
-        if (!bBoth) {
-            if (pStand.bSet) {
-                // The stand (below).
-                bStandApplied = true;
+        // The first solid that reaches into the upper half pushes the object
+        // down under itself.
+        auto pushDown = [&](bool bSetTop) -> bool {
+            cCharaBase* found = nullptr;
+            ForEachSolid(o, [&](cCharaBase* s) {
+                if (!RectsMeet(U, Box(s))) return true;
+                found = s;
+                return false;
+            });
+            if (!found) return false;
+            SetJumpFlags(o, found);
+            if (bSetTop && found->m_dVy > 0) o->m_bHitTop = 1;
+            SetTop(o, found->m_dBottom + 1);
+            return true;
+        };
+
+        bool bStandApplied = false;
+        if (!pBump.bSet || pStand.bSet) {
+            const bool bBoth = pLeft.bSet && pRight.bSet;
+            if (!bBoth) {
+                if (pStand.bSet) {
+                    // The stand (below).
+                    bStandApplied = true;
+                }
+            } else if (!pStand.bSet) {
+                pushDown(false);
+                o->m_bHitLeft = o->m_bHitRight = 0;
+                pLeft.bSet = pRight.bSet = false;
             }
-        } else if (!pStand.bSet) {
-            pushDown(false);
-            o->m_bHitLeft = o->m_bHitRight = 0;
-            pLeft.bSet = pRight.bSet = false;
-        }
-    } else {
-        cCharaBase* s = pBump.pBy;
-        bool bGo = true;
-        if (s->m_dVy < 0) {
-            cProbeTop probe(o, pBump.d);
-            bGo = !o->IsCornerBlocked() && !IsOverlappingOtherSolid(o, s->m_nId);
-        }
-        if (bGo) {
-            SetJumpFlags(o, s);
-            SetTop(o, pBump.d);
-            JudgeBlockYBoth(o);
-            bBumpApplied = true;
-        }
-    }
-    if (bStandApplied) {
-        cCharaBase* s = pStand.pBy;
-        bool bBlocked = false;
-        if (s->m_dVy > 0) {
-            cProbeTop probe(o, pStand.d);
-            bBlocked = o->IsCornerBlocked() != 0;
-        }
-        if (bBlocked) {
-            o->m_bRiding = 0;
-            bStandApplied = false;
         } else {
-            o->m_dCmdVy = 0;
-            if (!o->m_bRiding) {
-                o->m_bRiding = 1;
-                if (o->IsHero()) s->FireEvent(EVENT_RIDDEN_BY_HERO, o);
-                s->FireEvent(EVENT_RIDDEN_BY_CHARA, o);
+            cCharaBase* s = pBump.pBy;
+            bool bGo = true;
+            if (s->m_dVy < 0) {
+                cProbeTop probe(o, pBump.d);
+                bGo = !o->IsCornerBlocked() && !IsOverlappingOtherSolid(o, s->m_nId);
             }
-            SetTop(o, pStand.d);
-            o->m_dVy = 0;
-            o->m_nAirSteps = 0;
-            o->m_bJumping = o->m_bJumpTop = o->m_bAirborne = o->m_bKnocked = 0;
-            if (cHero* pHero = dynamic_cast<cHero*>(o))
-                pHero->m_bJumpReady = 0;
-            else
-                o->m_bJumpHold = 0;
-            bLanded = true;
+            if (bGo) {
+                SetJumpFlags(o, s);
+                SetTop(o, pBump.d);
+                JudgeBlockYBoth(o);
+                bBumpApplied = true;
+            }
         }
-    }
-    bool bLeftApplied = false, bRightApplied = false;
-    for (PROPOSAL* p : {&pLeft, &pRight}) {
-        if (!p->bSet) continue;
-        o->m_dCmdVx = 0;
-        if (!(o->m_bRiding && p->pBy->m_nId == o->m_nRideId)) o->m_bPushed = 1;
-        SetLeft(o, p->d);
-        (p == &pLeft ? bLeftApplied : bRightApplied) = true;
-    }
-    if (bLeftApplied && bRightApplied && !pStand.bSet) {
-        SetLeft(o, before.dX);
-        if (pushDown(true)) o->m_bHitLeft = o->m_bHitRight = 0;
+        if (bStandApplied) {
+            cCharaBase* s = pStand.pBy;
+            bool bBlocked = false;
+            if (s->m_dVy > 0) {
+                cProbeTop probe(o, pStand.d);
+                bBlocked = o->IsCornerBlocked() != 0;
+            }
+            if (bBlocked) {
+                o->m_bRiding = 0;
+                bStandApplied = false;
+            } else {
+                o->m_dCmdVy = 0;
+                if (!o->m_bRiding) {
+                    o->m_bRiding = 1;
+                    if (o->IsHero()) s->FireEvent(EVENT_RIDDEN_BY_HERO, o);
+                    s->FireEvent(EVENT_RIDDEN_BY_CHARA, o);
+                }
+                SetTop(o, pStand.d);
+                o->m_dVy = 0;
+                o->m_nAirSteps = 0;
+                o->m_bJumping = o->m_bJumpTop = o->m_bAirborne = o->m_bKnocked = 0;
+                if (cHero* pHero = dynamic_cast<cHero*>(o))
+                    pHero->m_bJumpReady = 0;
+                else
+                    o->m_bJumpHold = 0;
+                bLanded = true;
+            }
+        }
+        for (PROPOSAL* p : {&pLeft, &pRight}) {
+            if (!p->bSet) continue;
+            o->m_dCmdVx = 0;
+            if (!(o->m_bRiding && p->pBy->m_nId == o->m_nRideId)) o->m_bPushed = 1;
+            SetLeft(o, p->d);
+            (p == &pLeft ? bLeftApplied : bRightApplied) = true;
+        }
+        if (bLeftApplied && bRightApplied && !pStand.bSet) {
+            SetLeft(o, before.dX);
+            if (pushDown(true)) o->m_bHitLeft = o->m_bHitRight = 0;
+        }
     }
     if (bAny || o->m_bRiding) o->FireEvent(EVENT_TOUCH_SOLID);
     if (o->m_bRiding) {

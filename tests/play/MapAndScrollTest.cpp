@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "play/Chara.h"
 #include "play/PlayHarness.h"
@@ -40,6 +41,34 @@ TEST(MapPitch, PowerOfTwoRowsAndTheIndexTable) {
         EXPECT_EQ(MapCellAt(MapCellIndex(10, 12))->m_nHit, 1);
         EXPECT_EQ(MapCellAt(MapCellIndex(10, 11))->m_nHit, 0);
     }
+}
+
+// Lookups of a large map skip whole runs of empty cells: a written cell must
+// be found wherever it lies (first and last cell of a run, of a word of runs,
+// of the map), its neighbours in other runs not, and a reset forgets them all.
+TEST(MapCells, EveryWrittenCellIsFoundAcrossRunsAndNoOther) {
+    // Four full words of 64 runs of 64 cells and a part; the written cells
+    // take different runs in every word (a run's place taken from the wrong
+    // word or the wrong bits would miss one of them).
+    const size_t nCells = 4 * 4096 + 70;
+    const std::set<size_t> written = {0,    63,   64,    4095,  4096 + 2 * 64,      4096 + 62 * 64 + 63,
+                                      8192 + 3 * 64, 8192 + 61 * 64, 12288 + 4 * 64, 12288 + 60 * 64 + 5, nCells - 1};
+    cBlockMap map;
+    map.Reset(nCells);
+    for (size_t n : written) map[n].m_nHit = 1;
+    for (size_t n = 0; n < nCells; n++) {
+        const bool bFound = map.Find(n) != nullptr;
+        ASSERT_EQ(bFound, written.count(n) == 1) << "cell " << n;
+        if (bFound) {
+            EXPECT_EQ(map.Find(n)->m_nHit, 1) << "cell " << n;
+        }
+    }
+    EXPECT_EQ(map.Find(nCells), nullptr);
+    EXPECT_EQ(map.Find(nCells + 4096), nullptr);
+    map.Reset(nCells);
+    for (size_t n : written) EXPECT_EQ(map.Find(n), nullptr) << "cell " << n << " after the reset";
+    map.Reset(0);
+    EXPECT_EQ(map.Find(0), nullptr);
 }
 
 TEST(MapDots, TruncationTowardZeroSaturatesAndTakesNonFiniteAsZero) {
