@@ -299,10 +299,9 @@ void cPlayScene::UpdateActivity() {
     const auto& ahead = m_CharaAhead.Of(lst);
     size_t n = 0;
     for (auto it = lst.begin(); it != lst.end(); ++it, n++) {
-        PrefetchPlace(ahead, n, ACTIVITY_AHEAD,
-                      [](const cChara* a) {
-                          PrefetchAt(&a->m_Data.m_vCond, &a->m_dX, &a->m_bCondLatch, &a->m_bInRange);
-                      });
+        PrefetchPlace(ahead, n, ACTIVITY_AHEAD, [](const cChara* a) {
+            PrefetchAt(&a->m_Data.m_vCond, &a->m_dX, &a->m_bCondLatch, &a->m_bInRange, &a->m_Data.m_bLinked);
+        });
         cChara* c = it->get();
         if (CheckCharaCond(c)) {
             c->m_bActive = 1;
@@ -318,8 +317,8 @@ void cPlayScene::UpdateActivity() {
     n = 0;
     for (auto it = lst.begin(); it != lst.end(); ++it, n++) {
         PrefetchPlace(ahead, n, ACTIVITY_AHEAD, [](const cChara* a) {
-            PrefetchAt(&a->m_bInRange, &a->m_Data.m_bLinked, &a->m_bJumping, &a->m_bActing, &a->m_bFlight,
-                       &a->m_rcScreen, &a->m_nFrameH);
+            PrefetchAt(&a->m_bActive, &a->m_bInRange, &a->m_Data.m_bLinked, &a->m_bJumping, &a->m_bActing,
+                       &a->m_bFlight, &a->m_rcScreen, &a->m_nFrameH);
         });
         cChara* c = it->get();
         c->m_bActing = c->m_bActive && c->IsAwake(m_vecLinkActive, sx, sy) ? 1 : 0;
