@@ -280,9 +280,6 @@ int CheckFlowCond(cFlowRun& run, cCharaBase* pChara) {
     return r;
 }
 
-// How many places ahead the activity pass asks for a character's lines.
-constexpr size_t ACTIVITY_AHEAD = 8;
-
 void cPlayScene::UpdateActivity() {
     cHero* pHero = FirstHero();
     if (pHero) {
@@ -299,7 +296,7 @@ void cPlayScene::UpdateActivity() {
     const auto& ahead = m_CharaAhead.Of(lst);
     size_t n = 0;
     for (auto it = lst.begin(); it != lst.end(); ++it, n++) {
-        PrefetchPlace(ahead, n, ACTIVITY_AHEAD, [](const cChara* a) {
+        PrefetchPlace(ahead, n, CHARA_AHEAD, [](const cChara* a) {
             PrefetchAt(&a->m_Data.m_vCond, &a->m_dX, &a->m_bCondLatch, &a->m_bInRange, &a->m_Data.m_bLinked);
         });
         cChara* c = it->get();
@@ -316,7 +313,7 @@ void cPlayScene::UpdateActivity() {
     }
     n = 0;
     for (auto it = lst.begin(); it != lst.end(); ++it, n++) {
-        PrefetchPlace(ahead, n, ACTIVITY_AHEAD, [](const cChara* a) {
+        PrefetchPlace(ahead, n, CHARA_AHEAD, [](const cChara* a) {
             PrefetchAt(&a->m_bActive, &a->m_bInRange, &a->m_Data.m_bLinked, &a->m_bJumping, &a->m_bActing,
                        &a->m_bFlight, &a->m_rcScreen, &a->m_nFrameH);
         });

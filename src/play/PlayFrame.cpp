@@ -31,9 +31,8 @@ constexpr int MOVE_LEFT_STAGE_Y = 8;
 
 // How many places ahead the walk over the shots asks for a shot's lines.
 constexpr size_t SHOT_PREFETCH_AHEAD = 4;
-// How many places ahead the walks over the characters ask for a character's
-// lines: the short walks that test a few fields of each, and the step.
-constexpr size_t SHORT_WALK_AHEAD = 8;
+// How many places ahead the step of the ordinary characters asks for a
+// character's lines (a step takes longer than a short walk's test).
 constexpr size_t STEP_WALK_AHEAD = 2;
 
 bool Acts(const cChara* c) { return !c->m_bDead && c->m_bActive && c->m_bActing; }
@@ -152,7 +151,7 @@ void cPlayScene::ModePlay() {
     const auto& ahead = m_CharaAhead.Of(ctx.lstChara);
     size_t n = 0;
     for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end(); ++it, n++) {
-        PrefetchPlace(ahead, n, SHORT_WALK_AHEAD, [](const cChara* a) {
+        PrefetchPlace(ahead, n, CHARA_AHEAD, [](const cChara* a) {
             PrefetchAt(&a->m_bDead, &a->m_nRunsAwake, &a->m_vecFlowRun, &a->m_vecFlowFired);
         });
         cChara* c = it->get();
@@ -184,7 +183,7 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
         const auto& ahead = m_CharaAhead.Of(ctx.lstChara);
         size_t n = 0;
         for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end(); n++) {
-            PrefetchPlace(ahead, n, SHORT_WALK_AHEAD, [](const cChara* a) { PrefetchAt(&a->m_nLife, &a->m_bDead); });
+            PrefetchPlace(ahead, n, CHARA_AHEAD, [](const cChara* a) { PrefetchAt(&a->m_nLife, &a->m_bDead); });
             cChara* c = it->get();
             if (!c->m_bDead && c->m_nLife != OBJ_LIFE_UNLIMITED && --c->m_nLife < 0) it = EraseChara(it);
             else ++it;
@@ -201,7 +200,7 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
         const auto& ahead = m_CharaAhead.Of(ctx.lstChara);
         size_t n = 0;
         for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end(); ++it, n++) {
-            PrefetchPlace(ahead, n, SHORT_WALK_AHEAD, [](const cChara* a) {
+            PrefetchPlace(ahead, n, CHARA_AHEAD, [](const cChara* a) {
                 PrefetchAt(&a->m_nInvTime, &a->m_bHitLeft, &a->m_SavedPos, &a->m_dX, &a->m_dBottom);
             });
             cChara* c = it->get();
@@ -225,7 +224,7 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
         const auto& ahead = m_CharaAhead.Of(ctx.lstChara);
         size_t n = 0;
         for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end(); n++) {
-            PrefetchPlace(ahead, n, SHORT_WALK_AHEAD, PrefetchActs);
+            PrefetchPlace(ahead, n, CHARA_AHEAD, PrefetchActs);
             cChara* c = it->get();
             if (!c->IsSolid() || !Acts(c)) {
                 ++it;

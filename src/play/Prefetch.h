@@ -25,10 +25,11 @@ inline void PrefetchBytes(const void* p, std::size_t nBytes) {
 // The objects of a list of owning pointers in the list's order, for walks
 // that ask for an object many places ahead (a short walk spends less time on
 // an object than its lines take to arrive: several must be on the way at
-// once). The table is made again when the list's serial shows it changed,
-// at the start of a walk only. A walk counts the places it passed (erased or
-// not), so that place n + ahead is the object it will reach then; one
-// appended during the walk is not asked for.
+// once). The table is made again when the list's serial shows it changed.
+// A walk counts the places it passed (erased or not), so that place n +
+// ahead is the object it will reach then; one appended during the walk is
+// not asked for. A place may name an object gone since the table was made:
+// only its address is taken, never what it holds.
 template <class T>
 class cAheadTable {
 public:
