@@ -293,8 +293,12 @@ void cPlayScene::UpdateActivity() {
     const cScroll& sy = PlayScrollY();
     const double cx = sx.m_dCam, cy = sy.m_dCam;
     cObjList<cChara>& lst = lstChara();
-    for (auto it = lst.begin(); it != lst.end(); ++it) {
-        PrefetchAhead(it, lst.end(), [](const cChara* n) { PrefetchAt(&n->m_Data.m_vCond, &n->m_dX, &n->m_bInRange); });
+    const auto& ahead = m_CharaAhead.Of(lst);
+    size_t n = 0;
+    for (auto it = lst.begin(); it != lst.end(); ++it, n++) {
+        PrefetchPlace(ahead, n, CHARA_AHEAD, [](const cChara* a) {
+            PrefetchAt(&a->m_Data.m_vCond, &a->m_dX, &a->m_bCondLatch, &a->m_bInRange, &a->m_Data.m_bLinked);
+        });
         cChara* c = it->get();
         if (CheckCharaCond(c)) {
             c->m_bActive = 1;
@@ -307,9 +311,11 @@ void cPlayScene::UpdateActivity() {
             c->m_bInRange = 0;
         }
     }
-    for (auto it = lst.begin(); it != lst.end(); ++it) {
-        PrefetchAhead(it, lst.end(), [](const cChara* n) {
-            PrefetchAt(&n->m_bInRange, &n->m_Data.m_bLinked, &n->m_bJumping, &n->m_bActing);
+    n = 0;
+    for (auto it = lst.begin(); it != lst.end(); ++it, n++) {
+        PrefetchPlace(ahead, n, CHARA_AHEAD, [](const cChara* a) {
+            PrefetchAt(&a->m_bActive, &a->m_bInRange, &a->m_Data.m_bLinked, &a->m_bJumping, &a->m_bActing,
+                       &a->m_bFlight, &a->m_rcScreen, &a->m_nFrameH);
         });
         cChara* c = it->get();
         c->m_bActing = c->m_bActive && c->IsAwake(m_vecLinkActive, sx, sy) ? 1 : 0;

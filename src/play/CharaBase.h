@@ -260,8 +260,11 @@ public:
 
 public:
 
-    // What the walks over every character read and write each logic step,
-    // together in the lines after the object's box and flags.
+    // What the walks over every character read and write each logic step
+    // (the activity pass, the lifetimes and hit flags, the step of an
+    // ordinary character: its motion, its flows, its boxes, its record's
+    // conditions and flags) lies together in the lines after the object's
+    // own, the rest after it.
     int32_t m_bDead = 0;
     // Acts this frame (the activity pass; always for the hero).
     int32_t m_bActing = 0;
@@ -272,6 +275,59 @@ public:
     std::list<INVAGAINST> m_lstInvAgainst;
     SAVEDPOS m_SavedPos;
 
+    // Motion state.
+    int32_t m_bAnimReq = 0;
+    int32_t m_nAnimReq = 0;
+    double m_dKnockX = 0, m_dKnockY = 0;
+    int32_t m_bKnocked = 0;
+    double m_dLastKnockY = 0;
+    int32_t m_bNoGravity = 0;
+    int32_t m_nLastSide = -1;
+    int32_t m_bJumpTop = 0;
+    int32_t m_bJumpHold = 0;
+    int32_t m_nAirSteps = 0;
+    int32_t m_nGroundCell = -1;       // index of the map cell under the feet, -1 in the air
+    int32_t m_nLastGroundCell = -1;   // the last cell stood on
+    int32_t m_nLockFrames = 0;
+    int32_t m_nDeadFrames = 0;
+    int32_t m_bPushed = 0;
+    int32_t m_bRiding = 0;
+    int32_t m_nRideId = 0;
+
+    // Flow state.
+    int32_t m_nFlowSerial = 0;
+    std::vector<cFlowRun> m_vecFlowRun;
+    std::vector<uint8_t> m_vecFlowFired;
+    int32_t m_bFlowBlockDirty = 0;
+    // What the walks over every run, several a frame, need not load the runs
+    // for (NoteFlowRuns makes it from the runs): the trigger of each run's
+    // flow (0 without one: such a run is read and passed over), the runs
+    // among the first 64 that may be running or hold a flag of the frame (a
+    // run whose bit is clear is neither), and whether a run holds a
+    // scheduled animation. Until the runs are first noted every run is
+    // walked as ever.
+    std::vector<uint8_t> m_vecRunTrigger;
+    uint64_t m_nRunsAwake = ~uint64_t{0};
+    // The same triggers among the first 64 runs as bits: set for a run whose
+    // trigger is the step's (the event fired every sub-step reads no
+    // trigger byte of the runs it passes over). Read only while the
+    // triggers are noted for every run.
+    uint64_t m_nStepTriggerRuns = ~uint64_t{0};
+    int32_t m_bAnimSched = 1;
+    int32_t m_bRemovePending = 0;
+    // Hit points (the flow step ends the character at 0) and its vanishing.
+    int32_t m_nHp = 0;
+    int32_t m_bVanish = 0;
+    // Hidden this frame (cleared by the flow step).
+    int32_t m_bHideFrame = 0;
+    // How many walks over the character's runs are under way: its flow step,
+    // a run's step, a before-start flow's walk at its start. While one is,
+    // the run vector stays as it is (a pointer or an index into it is held
+    // further up): a change of the character's flows waits, whoever asks
+    // for it (the hero's flow changes queue, a removal is marked).
+    int32_t m_nRunWalks = 0;
+    bool IsWalkingRuns() const { return m_nRunWalks > 0; }
+
     // Definition and statuses; m_Data.m_vFlow are its flows (shared with
     // others; a flow it changes is its run's own copy: OwnFlow). Next to the walks' fields: the activity pass reads its
     // conditions and activation, the contact passes its invincibility and
@@ -279,6 +335,14 @@ public:
     cCharaData m_Data;
     // Collision boxes: 1 character against character, 2 character against shot.
     HITBOX m_HitBox1, m_HitBox2;
+
+    // Exclusive groups blocked now and from the next step.
+    std::vector<uint8_t> m_vecFlowBlock;       // 27 entries, by exclusive group 1..26
+    std::vector<uint8_t> m_vecFlowBlockNext;
+    // The solid character ridden and the place on it.
+    cObjRef m_Ride;
+    double m_dRideX = 0, m_dRideY = 0;
+    double m_dStopDecel = 0;   // the stop deceleration per step
 
     // A temporary copy (a probe) never unlinks others when it goes.
     int32_t m_bTempCopy = 0;
@@ -299,58 +363,12 @@ public:
     int32_t m_nNotifyFlowId = 0;
 
 
-    // Flow state.
-    int32_t m_nFlowSerial = 0;
-    std::vector<cFlowRun> m_vecFlowRun;
-    std::vector<uint8_t> m_vecFlowBlock;       // 27 entries, by exclusive group 1..26
-    std::vector<uint8_t> m_vecFlowBlockNext;
-    std::vector<uint8_t> m_vecFlowFired;
-    int32_t m_bFlowBlockDirty = 0;
-    // What the walks over every run, several a frame, need not load the runs
-    // for (NoteFlowRuns makes it from the runs): the trigger of each run's
-    // flow (0 without one: such a run is read and passed over), the runs
-    // among the first 64 that may be running or hold a flag of the frame (a
-    // run whose bit is clear is neither), and whether a run holds a
-    // scheduled animation. Until the runs are first noted every run is
-    // walked as ever.
-    std::vector<uint8_t> m_vecRunTrigger;
-    uint64_t m_nRunsAwake = ~uint64_t{0};
-    // The same triggers among the first 64 runs as bits: set for a run whose
-    // trigger is the step's (the event fired every sub-step reads no
-    // trigger byte of the runs it passes over). Read only while the
-    // triggers are noted for every run.
-    uint64_t m_nStepTriggerRuns = ~uint64_t{0};
-    int32_t m_bAnimSched = 1;
-    int32_t m_bRemovePending = 0;
-
     // Placement.
     int16_t m_nCopyIndex = 0;
     double m_dStartX = 0, m_dStartY = 0;
 
-    // Motion state.
-    int32_t m_bAnimReq = 0;
-    int32_t m_nAnimReq = 0;
-    double m_dKnockX = 0, m_dKnockY = 0;
-    int32_t m_bKnocked = 0;
-    double m_dLastKnockY = 0;
-    int32_t m_bNoGravity = 0;
-    int32_t m_nLastSide = -1;
-    int32_t m_bJumpTop = 0;
-    int32_t m_bJumpHold = 0;
-    int32_t m_nAirSteps = 0;
-    int32_t m_nGroundCell = -1;       // index of the map cell under the feet, -1 in the air
-    int32_t m_nLastGroundCell = -1;   // the last cell stood on
-    int32_t m_nLockFrames = 0;
-    int32_t m_nDeadFrames = 0;
-    int32_t m_bPushed = 0;
-    int32_t m_bRiding = 0;
-    int32_t m_nRideId = 0;
-    cObjRef m_Ride;
-    double m_dRideX = 0, m_dRideY = 0;
-    double m_dStopDecel = 0;   // the stop deceleration per step
-
     // Combat state.
-    int32_t m_nHp = 0, m_nSp = 0;
+    int32_t m_nSp = 0;
     GAUGE m_HpGauge, m_SpGauge;
     std::vector<int32_t> m_vecVar;   // 9; v1..v8 are 1..8
 
@@ -360,18 +378,7 @@ public:
     double m_dEffectValue = 0;
     int32_t m_nEffectPhase = 0;
     int32_t m_nEffectBlink = 0;
-    int32_t m_bVanish = 0;
     int32_t m_nSightDots = 0;
-    // Hidden this frame (cleared by the flow step).
-    int32_t m_bHideFrame = 0;
-    // How many walks over the character's runs are under way: its flow step,
-    // a run's step, a before-start flow's walk at its start. While one is,
-    // the run vector stays as it is (a pointer or an index into it is held
-    // further up): a change of the character's flows waits, whoever asks
-    // for it (the hero's flow changes queue, a removal is marked).
-    int32_t m_nRunWalks = 0;
-    bool IsWalkingRuns() const { return m_nRunWalks > 0; }
-
     // A command mirrors its angles and offsets when set.
     uint8_t m_byMirrorState = 0;
     // The screen place pinned by a warp to screen coordinates: while a flag

@@ -145,7 +145,7 @@ public:
     // What the walks over every object read and write each logic step comes
     // first, in the lines after the object's class: its kind and group,
     // whether it takes part and is on the screen, its box and cells, its
-    // speeds and size.
+    // speeds and size, its screen rectangle and frame, its animation.
     int32_t m_nKind = 0;
     int32_t m_nGroup = 0;
     int32_t m_bActive = 0;
@@ -159,22 +159,22 @@ public:
     int32_t m_bCmdDecayX = 0, m_bCmdDecayY = 0;
     int32_t m_bScrollSync = 0;
     int32_t m_nWidth = 0, m_nHeight = 0;
-    int32_t m_nBaseWidth = 0, m_nBaseHeight = 0;
     int32_t m_bFlight = 0;
     uint8_t m_nFlightBlock = 0;
     uint8_t m_bCondLatch = 0;
     int32_t m_nId = 0;
     int32_t m_nLife = 0;
     int32_t m_nDir = 0;
-    // What drawing and the commands use.
-    int16_t m_nSetupParam = 0;
-    int32_t m_nPicture = 0;
-    int32_t m_nUserA = 0;
-    cAnimPattern m_Anim;
-    int32_t m_anUserB[3] = {};
     OBJRECT m_rcScreen;
     int32_t m_nBoxX = 0, m_nBoxY = 0;
     int32_t m_nFrameW = 0, m_nFrameH = 0;
+    cAnimPattern m_Anim;
+    // What the set-up, the scaling, drawing and the commands use.
+    int32_t m_nBaseWidth = 0, m_nBaseHeight = 0;
+    int16_t m_nSetupParam = 0;
+    int32_t m_nPicture = 0;
+    int32_t m_nUserA = 0;
+    int32_t m_anUserB[3] = {};
     int32_t m_nBaseBoxX = 0, m_nBaseBoxY = 0, m_nBaseFrameW = 0, m_nBaseFrameH = 0;
     int32_t m_nUserC = 0;
     int32_t m_nSetupValue = 0;

@@ -31,6 +31,9 @@ constexpr int MOVE_LEFT_STAGE_Y = 8;
 
 // How many places ahead the walk over the shots asks for a shot's lines.
 constexpr size_t SHOT_PREFETCH_AHEAD = 4;
+// How many places ahead the step of the ordinary characters asks for a
+// character's lines (a step takes longer than a short walk's test).
+constexpr size_t STEP_WALK_AHEAD = 2;
 
 bool Acts(const cChara* c) { return !c->m_bDead && c->m_bActive && c->m_bActing; }
 
@@ -41,7 +44,7 @@ void PrefetchActs(const cChara* c) { PrefetchAt(&c->m_Data.m_bNoHitBox, &c->m_bD
 // notes, its run list, its hit boxes.
 void PrefetchStep(const cChara* c) {
     PrefetchActs(c);
-    PrefetchAt(&c->m_nRunsAwake, &c->m_vecFlowRun);
+    PrefetchAt(&c->m_nRunsAwake, &c->m_vecFlowRun, &c->m_dX, &c->m_dVx, &c->m_dCmdVx);
     PrefetchAt(&c->m_HitBox1.nBaseX, &c->m_HitBox1.dBottom, &c->m_HitBox2.nBaseX, &c->m_HitBox2.dBottom);
 }
 
@@ -145,8 +148,15 @@ void cPlayScene::ModePlay() {
         return;
     }
     pHero->ClearFrameFlags();
-    for (auto& c : ctx.lstChara)
+    const auto& ahead = m_CharaAhead.Of(ctx.lstChara);
+    size_t n = 0;
+    for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end(); ++it, n++) {
+        PrefetchPlace(ahead, n, CHARA_AHEAD, [](const cChara* a) {
+            PrefetchAt(&a->m_bDead, &a->m_nRunsAwake, &a->m_vecFlowRun, &a->m_vecFlowFired);
+        });
+        cChara* c = it->get();
         if (!c->m_bDead) c->ClearFrameFlags();
+    }
 
     const int b = ctx.lpStage->m_nSubStep > 0 ? ctx.lpStage->m_nSubStep : 1;
     for (int s = 1; s <= b; s++)
@@ -170,8 +180,10 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
 
     // 3. Lifetimes.
     if (!bHeroDead) {
-        for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end();) {
-            PrefetchAhead(it, ctx.lstChara.end(), [](const cChara* n) { PrefetchAt(&n->m_nLife, &n->m_bDead); });
+        const auto& ahead = m_CharaAhead.Of(ctx.lstChara);
+        size_t n = 0;
+        for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end(); n++) {
+            PrefetchPlace(ahead, n, CHARA_AHEAD, [](const cChara* a) { PrefetchAt(&a->m_nLife, &a->m_bDead); });
             cChara* c = it->get();
             if (!c->m_bDead && c->m_nLife != OBJ_LIFE_UNLIMITED && --c->m_nLife < 0) it = EraseChara(it);
             else ++it;
@@ -184,14 +196,18 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
     }
 
     // 4. Invincibility, hit flags, saved positions.
-    for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end(); ++it) {
-        PrefetchAhead(it, ctx.lstChara.end(), [](const cChara* n) {
-            PrefetchAt(&n->m_nInvTime, &n->m_bHitLeft, &n->m_SavedPos, &n->m_dX, &n->m_dBottom);
-        });
-        cChara* c = it->get();
-        c->StepInvincible();
-        c->ClearBlockHitFlags();
-        c->SavePos();
+    {
+        const auto& ahead = m_CharaAhead.Of(ctx.lstChara);
+        size_t n = 0;
+        for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end(); ++it, n++) {
+            PrefetchPlace(ahead, n, CHARA_AHEAD, [](const cChara* a) {
+                PrefetchAt(&a->m_nInvTime, &a->m_bHitLeft, &a->m_SavedPos, &a->m_dX, &a->m_dBottom);
+            });
+            cChara* c = it->get();
+            c->StepInvincible();
+            c->ClearBlockHitFlags();
+            c->SavePos();
+        }
     }
     pHero->StepInvincible();
     pHero->ClearBlockHitFlags();
@@ -205,8 +221,10 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
 
     // 6. The block characters.
     if (!bHeroDead) {
-        for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end();) {
-            PrefetchAhead(it, ctx.lstChara.end(), PrefetchActs);
+        const auto& ahead = m_CharaAhead.Of(ctx.lstChara);
+        size_t n = 0;
+        for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end(); n++) {
+            PrefetchPlace(ahead, n, CHARA_AHEAD, PrefetchActs);
             cChara* c = it->get();
             if (!c->IsSolid() || !Acts(c)) {
                 ++it;
@@ -257,8 +275,10 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
 
     // 8. The other characters.
     if (!bHeroDead) {
-        for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end();) {
-            PrefetchAhead(it, ctx.lstChara.end(), PrefetchStep);
+        const auto& ahead = m_CharaAhead.Of(ctx.lstChara);
+        size_t n = 0;
+        for (auto it = ctx.lstChara.begin(); it != ctx.lstChara.end(); n++) {
+            PrefetchPlace(ahead, n, STEP_WALK_AHEAD, PrefetchStep);
             cChara* c = it->get();
             if (c->IsSolid() || !Acts(c)) {
                 ++it;

@@ -19,6 +19,7 @@
 #include "play/EffectAnime.h"
 #include "play/Message.h"
 #include "play/PlayContext.h"
+#include "play/Prefetch.h"
 #include "play/Scroll.h"
 #include "play/ScrEffect.h"
 #include "play/SharedFlows.h"
@@ -273,6 +274,11 @@ public:
     int32_t m_nClashShots = 0;
     std::vector<int32_t> m_vecStageVar;
     std::vector<uint8_t> m_vecLinkActive;
+    // The characters in the list's order, for the walks over them that ask
+    // for the lines of one some places ahead: CHARA_AHEAD places for the
+    // short walks that test a few fields of each.
+    cAheadTable<cChara> m_CharaAhead;
+    static constexpr size_t CHARA_AHEAD = 8;
     int32_t m_nCharaCount = 0, m_nItemCount = 0, m_nShotCount = 0;
     int32_t m_bEraseChara = 0, m_bEraseBlockChara = 0, m_bEraseItem = 0;
     std::vector<int32_t> m_vecSummonCell;
