@@ -27,6 +27,8 @@ struct ARRANGEENTRY {
 // The arrange entries a flow run queues for its next command; their nodes
 // come from a pool (a crowd's characters each queue one in the same frame).
 using cArrangeList = std::list<ARRANGEENTRY, cPoolAllocator<ARRANGEENTRY>>;
+// The memory one queued entry takes (its node: the entry and two links).
+constexpr size_t ARRANGE_ENTRY_BYTES = sizeof(ARRANGEENTRY) + 2 * sizeof(void*);
 // Makes nEntries queued entries' nodes free in their pool (reserved before
 // play, for a crowd that queues them all in one frame).
 void ReserveArrangeEntries(size_t nEntries);
@@ -83,7 +85,8 @@ public:
     // Lists of up to 16 runs come from pools: the copies a crowd makes when
     // its characters first start a flow are cut from memory made present a
     // chunk at a time.
-    using List = std::vector<cCmdRun, cArrayPoolAllocator<cCmdRun, 16>>;
+    static constexpr size_t POOLED_RUNS = 16;
+    using List = std::vector<cCmdRun, cArrayPoolAllocator<cCmdRun, POOLED_RUNS>>;
 
     const List& Get() const { return m_pBody ? *m_pBody : EmptyList(); }
     size_t size() const { return Get().size(); }

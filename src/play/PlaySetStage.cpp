@@ -49,7 +49,7 @@ bool StartsAtOnce(int nActRule, const cFlow& flow) {
 // A crowd of such characters takes all those runs in one frame: the pools'
 // memory for them is made and written here, before play, instead.
 void ReserveFirstStepRuns(const cObjList<cChara>& lstChara) {
-    std::vector<size_t> vLists(17);   // longer lists come from the heap
+    std::vector<size_t> vLists(cCmdRunList::POOLED_RUNS + 1);   // longer lists come from the heap
     size_t nArranges = 0;   // and the arrange entries they queue
     for (const auto& c : lstChara)
         for (const cFlowRun& run : c->m_vecFlowRun) {
@@ -115,10 +115,15 @@ uint64_t PlayedPlacementBytes(const cStage& stage) {
         if (place.m_nOperator == 0) continue;
         const int64_t nCopies = PlacementCopies(1, place.m_nRepeat);
         n = SaturatingAdd(n, SaturatingMul(PlayedCharaBytes(place.m_vFlow.size()), static_cast<uint64_t>(nCopies)));
-        // Runs each copy makes its own at its first step.
+        // Runs each copy makes its own at its first step, and the arrange
+        // entries they queue (the set-up reserves both).
         for (const cFlow& f : place.m_vFlow)
-            if (StartsAtOnce(place.m_nActRule, f))
-                n = SaturatingAdd(n, SaturatingMul(SaturatingMul(f.m_vCmd.size(), sizeof(cCmdRun)), static_cast<uint64_t>(nCopies)));
+            if (StartsAtOnce(place.m_nActRule, f)) {
+                uint64_t nFlow = SaturatingMul(f.m_vCmd.size(), sizeof(cCmdRun));
+                for (const cEdCmd& cmd : f.m_vCmd)
+                    if (cmd.CmdKind() == CMD_ARRANGE) nFlow = SaturatingAdd(nFlow, ARRANGE_ENTRY_BYTES);
+                n = SaturatingAdd(n, SaturatingMul(nFlow, static_cast<uint64_t>(nCopies)));
+            }
         const void* pKey = place.m_vFlow.IsShareable() ? place.m_vFlow.Body() : &place.m_vFlow;
         int64_t& nMost = mapCopies[pKey];
         nMost = std::max(nMost, nCopies);

@@ -31,8 +31,9 @@ bool PlayedPlacementsFit(int64_t nCount);
 // The memory the placed objects take at set-up, in bytes, saturating: each
 // character and each of its repeat copies (the object, a run per flow and
 // what it allocates besides, and the command runs of its always-firing
-// flows when it acts out of range: it makes those its own at its first
-// step), once per body of flows the command runs of
+// flows and the arrange entries they queue when it acts out of range: it
+// makes those its own at its first step), once per body of flows the
+// command runs of
 // each copy index (characters set up alike share them) and, where loops or
 // initialisers change the flows, the list made ready for play (characters
 // share their placement's flows until one changes them), and each item

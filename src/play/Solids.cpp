@@ -20,10 +20,17 @@ bool CountsAsSolid(const cCharaBase* s, const cObj* pObj) {
     return s && s->IsSolid() && s->m_bActive && !s->m_bDead && s->m_nId != pObj->m_nId;
 }
 
+// Whether the walks go over every character (the slow walk the table of the
+// solid characters is checked against).
+bool WalksAllPairs() {
+    const cPlayScene* pScene = GetPlayScene();
+    return pScene && pScene->m_bAllPairs;
+}
+
 // The solid characters other than pObj in list order, until f says stop.
 template <class F>
 void ForEachSolid(const cObj* pObj, F f) {
-    if (const cPlayScene* pScene = GetPlayScene(); pScene && pScene->m_bAllPairs) {
+    if (WalksAllPairs()) {
         for (auto& u : lstChara())   // the slow walk the table is checked against
             if (CountsAsSolid(u.get(), pObj) && !f(u.get())) return;
         return;
@@ -37,10 +44,7 @@ void ForEachSolid(const cObj* pObj, F f) {
 
 // Whether ForEachSolid may meet a solid at all: not when the table of the
 // solid characters is empty (the slow walk is taken as may).
-bool AnySolids() {
-    if (const cPlayScene* pScene = GetPlayScene(); pScene && pScene->m_bAllPairs) return true;
-    return !PlayCtx().SolidCharas().empty();
-}
+bool AnySolids() { return WalksAllPairs() || !PlayCtx().SolidCharas().empty(); }
 
 // The overlap size of a (the object's) and b on one axis.
 double Overlap1(double a0, double a1, double b0, double b1) {

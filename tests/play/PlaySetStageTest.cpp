@@ -465,6 +465,13 @@ TEST(PlaySetStage, RunsACrowdOwnsAtItsFirstStepCountAndAreReserved) {
     const uint64_t nIn = Bytes(ACTRULE_WHILE_IN);
     EXPECT_EQ(Bytes(ACTRULE_ONCE), nIn);
     EXPECT_EQ(Bytes(ACTRULE_WHEN_OUT), nIn + 3 * 13 * sizeof(cCmdRun));
+    // Two arranges in the flow of 9 and one in the flow fired by a key: each
+    // copy queues the first two's entries at its first step, 3 x 2 more.
+    c.m_vFlow[0].m_vCmd[2].m_nKind = CMD_ARRANGE;
+    c.m_vFlow[0].m_vCmd[7].m_nKind = CMD_ARRANGE;
+    c.m_vFlow[1].m_vCmd[0].m_nKind = CMD_ARRANGE;
+    const uint64_t nInArranging = Bytes(ACTRULE_WHILE_IN);
+    EXPECT_EQ(Bytes(ACTRULE_WHEN_OUT), nInArranging + 3 * 13 * sizeof(cCmdRun) + 3 * 2 * ARRANGE_ENTRY_BYTES);
 
     c.m_nActRule = ACTRULE_WHEN_OUT;
     c.m_nRepeat = 199;
