@@ -635,6 +635,81 @@ TEST(CharaEffectValues, StoredValuesPastTheEditorsBoundsPlaySafely) {
     DDEnd();
 }
 
+// The character lens under Direct3D: a mirrored character (its cell on a
+// surface sharing another's texture) and every character while the virtual
+// back buffer is on are drawn through work surface 2, the lens about (R, R)
+// there, and that 2R x 2R square blitted keyed onto the screen; otherwise
+// the lens goes straight onto the screen. A 32-dot character at (48, 48)
+// with no offset: R = trunc(sqrt(2) x 16) = 22, centre (64, 64).
+TEST(CharaLens, UnderDirect3DMirroredOrVirtualGoesThroughWorkSurfaceTwo) {
+    struct CASE {
+        const char* pszName;
+        DDPROFILE prof;
+        int bMirrored, bVirtual;
+        int bThroughWork;
+    } const cases[] = {
+        {"mirrored, 16 bits full screen", {1, 16, 0, "D3D16"}, 1, 0, 1},
+        {"virtual back buffer, 32 bits window", {1, 32, 1, "D3D32"}, 0, 1, 1},
+        {"plain, 32 bits window", {1, 32, 1, "D3D32"}, 0, 0, 0},
+        {"plain, 16 bits full screen", {1, 16, 0, "D3D16"}, 0, 0, 0},
+    };
+    constexpr uint32_t MARK = 0x12345678u;
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.pszName);
+        ASSERT_TRUE(DDStartProfile(k.prof, 128, 128));
+        {
+            cPlayContext ctx;
+            cPlayContextScope scope(ctx);
+            const bool b16 = k.prof.nBpp == 16;
+            // The cell: green 31 of five bits (16 bits) or 255 (32 bits), opaque.
+            const uint32_t dwCell = b16 ? 0x83E0u : 0xFF00FF00u;
+            DDSURFACEDATA sheet, mirror;
+            ASSERT_TRUE(DDMakeTarget(&sheet, 32, 32, 1));
+            for (int y = 0; y < 32; y++)
+                for (int x = 0; x < 32; x++) DDPutRaw(*DDGetPixels(&sheet), x, y, dwCell);
+            mirror.nWidth = mirror.nHeight = 32;
+            mirror.nMirrorWidth = 32;
+            mirror.lpMirrorSD = &sheet;
+            ASSERT_TRUE(DDCreateSurface(&Off_Img[67], 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+            ASSERT_TRUE(DDCreateSurface(&Off_Img[69], 256, 256, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+            DDPIXELS* w2 = DDGetPixels(&Off_Img[69]);
+            for (int y = 0; y < 64; y++)
+                for (int x = 0; x < 64; x++) DDPutRaw(*w2, x, y, MARK & (b16 ? 0xFFFFu : 0xFFFFFFFFu));
+            DDSetVirBackBuffer(k.bVirtual);
+            DDClearRGB(&BackBuffer, 0);
+            cChara c;
+            cCharaEffectRun& r = c.m_CharaEffect;
+            r.m_nKind = 12;
+            r.m_nStart = r.m_nEnd = 5;
+            r.m_nTime = 10;
+            r.m_dValue = 5;
+            CHARAFXDRAW d;
+            d.lpDst = &BackBuffer;
+            d.lpCell = d.lpMirror = k.bMirrored ? &mirror : &sheet;
+            d.x = d.y = 48;
+            pfnCharaEffect[12](&c, d, 1, 1);
+            // Work surface 2: the lens centred on (22, 22), or left alone.
+            EXPECT_EQ(DDGetRaw(*w2, 22, 22), k.bThroughWork ? dwCell : (MARK & (b16 ? 0xFFFFu : 0xFFFFFFFFu)));
+            // The screen's centre shows the cell. Onto the 16-bit full-screen
+            // back buffer (R5G6B5) the straight lens doubles the green field
+            // (31 -> 62); the blit from the work surface widens it to 8 bits
+            // and narrows it to six, rounded (31 -> 255 -> 63).
+            DDSURFACEDATA* lpShown = k.bVirtual ? &VirBackBuffer : &BackBuffer;
+            const uint32_t v = DDGetRaw(*DDGetPixels(lpShown), 64, 64);
+            if (b16) {
+                EXPECT_EQ((v >> 5) & 63, k.bThroughWork ? 63u : 62u);
+            } else {
+                EXPECT_EQ(v & 0x00FFFFFFu, 0x0000FF00u);
+            }
+            DDSetVirBackBuffer(0);
+            DDReleaseSurface(&Off_Img[67]);
+            DDReleaseSurface(&Off_Img[69]);
+            DDReleaseSurface(&sheet);
+        }
+        DDEnd();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, AppliersAtEveryDepth, ::testing::ValuesIn(DDAllProfiles()), DDProfileName);
 
 }  // namespace
