@@ -296,6 +296,15 @@ void MakeCellSheet(DDSURFACEDATA* sd) {
     DDMakeIndexSheet(sd, 96, 96, [](int x, int y) { return x >= 32 && x < 64 && y >= 32 && y < 64 ? 61 : 62; });
 }
 
+// A lens effect held at depth 5.
+void HoldLens(cChara& c) {
+    cCharaEffectRun& r = c.m_CharaEffect;
+    r.m_nKind = 12;
+    r.m_nStart = r.m_nEnd = 5;
+    r.m_nTime = 10;
+    r.m_dValue = 5;
+}
+
 // How many dots of a 128 x 128 surface hold palette index n.
 int CountOf(DDSURFACEDATA* sd, int n) {
     const std::vector<int> v = DDGetIndices(sd, 128, 128);
@@ -319,11 +328,7 @@ TEST_P(AppliersAtEveryDepth, TheLensShowsTheCellAlone) {
         DDClear(&Off_Img[67], 63);
         DDClear(&dst, 16);
         cChara c;
-        cCharaEffectRun& r = c.m_CharaEffect;
-        r.m_nKind = 12;
-        r.m_nStart = r.m_nEnd = 5;
-        r.m_nTime = 10;
-        r.m_dValue = 5;
+        HoldLens(c);
         const CHARAFXDRAW d = FxAt(&dst, &sheet, 32, bGiant ? 32 : 48, bGiant);
         pfnCharaEffect[12](&c, d, 1, 1);
         SCOPED_TRACE(bGiant ? "giant" : "normal size");
@@ -678,11 +683,7 @@ TEST(CharaLens, UnderDirect3DMirroredOrVirtualGoesThroughWorkSurfaceTwo) {
             DDSetVirBackBuffer(k.bVirtual);
             DDClearRGB(&BackBuffer, 0);
             cChara c;
-            cCharaEffectRun& r = c.m_CharaEffect;
-            r.m_nKind = 12;
-            r.m_nStart = r.m_nEnd = 5;
-            r.m_nTime = 10;
-            r.m_dValue = 5;
+            HoldLens(c);
             CHARAFXDRAW d;
             d.lpDst = &BackBuffer;
             d.lpCell = d.lpMirror = k.bMirrored ? &mirror : &sheet;
