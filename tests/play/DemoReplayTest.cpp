@@ -141,6 +141,28 @@ TEST_F(DemoReplay, EveryDemoStagePlaysWithoutAnError) {
     }
 }
 
+// Every stage the demo writer writes stores its extents in dots beside its
+// size in cells, as the editor does, and play bounds the objects by them:
+// at the map's edge, the stage's dots and the margins of 320 on each side.
+TEST_F(DemoReplay, EveryDemoStageStoresTheExtentsOfItsSize) {
+    const char* const aszStage[] = {"data\\stg4\\m01.stg4",   "data\\stg4\\m02.stg4",   "data\\stg4\\m03.stg4",
+                                    "data\\stg4\\m04.stg4",   "data\\stg4\\c01-1.stg4", "data\\stg4\\c01-2.stg4",
+                                    "data\\stg4\\c01-3.stg4", "data\\stg4\\c02-1.stg4", "data\\stg4\\c03-1.stg4",
+                                    "data\\stg4\\k01.stg4"};
+    for (const char* pszStage : aszStage) {
+        SCOPED_TRACE(pszStage);
+        cStage st;
+        cPlayHarness h({"."});
+        SetUpDemoStage(pszStage, st, h);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_GT(st.m_nWidth, 0);
+        EXPECT_EQ(st.m_nExtentX, st.m_nWidth * 32);
+        EXPECT_EQ(st.m_nExtentY, st.m_nHeight * 32);
+        EXPECT_EQ(h.Scene().m_ScrollX.m_nMapSize, (st.m_nWidth + 20) * 32);
+        EXPECT_EQ(h.Scene().m_ScrollY.m_nMapSize, (st.m_nHeight + 20) * 32);
+    }
+}
+
 }  // namespace
 
 namespace {
