@@ -172,6 +172,16 @@ TEST_F(KeyConditions, EdgeTriggerNeedsARelease) {
 
 class Events : public cCharaFixture {
 protected:
+    // An animation of one cell shown for nTime tenths of a second.
+    static cAnime OneCellAnime(int nCell, int nTime) {
+        cAnime a;
+        a.m_vFrame.clear();
+        cAnimeFrame f;
+        f.m_nCell = nCell;
+        f.m_nTime = nTime;
+        a.m_vFrame.push_back(f);
+        return a;
+    }
     cFlow WaitFlow(int nTrigger, int nGroup = 0) {
         cFlow f;
         f.m_nTrigger = static_cast<uint8_t>(nTrigger);
@@ -471,12 +481,8 @@ TEST_F(Events, CharactersShareFlowsUntilOneChangesThem) {
 namespace {
 
 TEST_F(Events, QueuedAnimationGoesWithItsFlow) {
-    cAnime anime;
-    anime.m_vFrame.clear();
-    cAnimeFrame f;
-    f.m_nCell = 7;
-    f.m_nTime = 1;
-    anime.m_vFrame.push_back(f);
+    cAnime anime = OneCellAnime(7, 1);
+    cAnimeFrame f = anime.m_vFrame[0];
     f.m_nCell = 8;
     f.m_bLock = 1;
     anime.m_vFrame.push_back(f);
@@ -521,13 +527,7 @@ namespace {
 // then waits 0.1 s (6 steps) before a command that plays a 0.1 s animation:
 // the animation's entry starts at step 6 - 6 = 0, unskipped, for 6 frames.
 TEST_F(Events, AFlowStoppedForEverQueuesNoMoreAnimations) {
-    cAnime anime;
-    anime.m_vFrame.clear();
-    cAnimeFrame f;
-    f.m_nCell = 7;
-    f.m_nTime = 1;
-    anime.m_vFrame.push_back(f);
-    db.m_vAnime.assign(2, anime);
+    db.m_vAnime.assign(2, OneCellAnime(7, 1));
 
     cCharaData d;
     cFlow flow;
