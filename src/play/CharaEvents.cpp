@@ -669,7 +669,10 @@ void cCharaBase::SetFlowRuns(const cCharaBase& other) {
 void cCharaBase::StartScheduledAnims() {
     if (!m_bAnimSched) return;
     for (cFlowRun& run : m_vecFlowRun) {
-        if (!run.m_bRun || run.m_bPause) continue;
+        // A running run is one the flow processing steps: a run stopped for
+        // ever keeps its running flag and its step counter, and its entry
+        // at that step would be queued again on every step.
+        if (!run.m_bRun || run.m_bPause || run.m_bStop) continue;
         for (const ANIMSCHED& e : run.m_vecAnimSched) {
             if (e.nFrame != run.m_nFrame) continue;
             const cChkVector<ANIMSTEP>* pSteps = AnimePattern(e.nPattern);

@@ -243,6 +243,7 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     ctx.lstChara.clear();
     ctx.lstItem.clear();
     m_SharedFlows.Clear();
+    m_mapGetItemCmds.clear();
 
     // 2. The settings play changed are put back.
     if (bLoadStage) {
@@ -309,8 +310,8 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     // 9. The scroll axes.
     const int nWidth = stage.HasSaneSize() ? stage.m_nWidth : 1;
     const int nHeight = stage.HasSaneSize() ? stage.m_nHeight : 1;
-    m_ScrollX.SetUp(0, nWidth);
-    m_ScrollY.SetUp(1, nHeight);
+    m_ScrollX.SetUp(0, nWidth, stage.m_nExtentX);
+    m_ScrollY.SetUp(1, nHeight, stage.m_nExtentY);
     m_ScrollX.SetAutoSpeed(stage.m_nScrollModeX != 0, stage.m_nScrollSpeedX, stage.m_dStepFactor);
     m_ScrollY.SetAutoSpeed(stage.m_nScrollModeY != 0, stage.m_nScrollSpeedY, stage.m_dStepFactor);
     m_ScrollX.SetLimit(stage.m_nLimitLeft, stage.m_nLimitRight, stage.m_bLimitLeft, stage.m_bLimitRight);
@@ -322,6 +323,14 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     StopPoint();
 
     // 10. The map: fresh cells with clear latches, then the placed blocks.
+    // A mend: the appear-once latches are cleared at every set-up, a retry's
+    // as well, and not kept from the attempt before. A replay holds one
+    // attempt (its stage, its seed, its input and the progress at its
+    // start) and its playback sets that attempt up on a fresh map; the
+    // latches of the attempts before it are in no replay file. Kept, a cell
+    // that appeared once in the first attempt would stand from the start of
+    // the second while recording and be missing in its playback: the hero
+    // stands on it in one and falls in the other.
     const int64_t nCells = static_cast<int64_t>(m_ScrollY.m_nCells) * m_ScrollX.m_nPitch;
     try {
         // Refused before anything is allocated when the map would not fit

@@ -409,7 +409,9 @@ void HashScroll(cHasher& h, const cScroll& s) {
 // show; play never reads it. The hit pass's working stores (m_BodyPairs,
 // m_ShotPairs) are rebuilt at every pass; the counts of marked and clashing
 // shots (m_nShotMarks, m_nClashShots) only spare walks that would find
-// nothing.
+// nothing. The get-item command's lists of the attempt (m_mapGetItemCmds)
+// change only by arrange entries, which are hashed while queued on the
+// hero, as the characters' own flow copies.
 void HashScene(cHasher& h, const cPlayScene& s, const cPlayContext& ctx) {
     h.Int(ctx.nFrameDivider);
     h.Int(s.m_nState);

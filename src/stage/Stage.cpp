@@ -377,6 +377,13 @@ bool cStage::HasSaneSize() const {
            static_cast<int64_t>(m_nWidth) * m_nHeight <= MAX_STAGE_CELLS;
 }
 
+void cStage::SetSize(int32_t nWidth, int32_t nHeight) {
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    m_nExtentX = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nWidth} * 32, INT32_MIN, INT32_MAX));
+    m_nExtentY = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nHeight} * 32, INT32_MIN, INT32_MAX));
+}
+
 void cStage::Read(cDataFile* fp) {
     cOwnPaletteScope own(*this);
     uint32_t nVer = GetStageContext().FileVersion();

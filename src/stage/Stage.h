@@ -49,6 +49,9 @@ public:
     int HasHero() const { return FindHero() != -1 ? 1 : 0; }
     // The map has a usable size (at least one cell, at most the bounds).
     bool HasSaneSize() const;
+    // The size in cells, with the extents in dots the editor stores beside
+    // it (32 dots a cell): play bounds its objects by the extents.
+    void SetSize(int32_t nWidth, int32_t nHeight);
 
     std::string m_strText;
     cChkVector<cBlockData> m_vBlockPlace;
@@ -117,6 +120,7 @@ public:
     int m_bFindLatest = 0;
     int m_bLoaded = 0;
 
+    // The stage's extent in dots on each axis (stored; SetSize).
     int32_t m_nExtentX = 0;
     int32_t m_nExtentY = 0;
     // Derived from the collision level (stored, rewritten by Normalize).

@@ -172,6 +172,16 @@ TEST_F(KeyConditions, EdgeTriggerNeedsARelease) {
 
 class Events : public cCharaFixture {
 protected:
+    // An animation of one cell shown for nTime tenths of a second.
+    static cAnime OneCellAnime(int nCell, int nTime) {
+        cAnime a;
+        a.m_vFrame.clear();
+        cAnimeFrame f;
+        f.m_nCell = nCell;
+        f.m_nTime = nTime;
+        a.m_vFrame.push_back(f);
+        return a;
+    }
     cFlow WaitFlow(int nTrigger, int nGroup = 0) {
         cFlow f;
         f.m_nTrigger = static_cast<uint8_t>(nTrigger);
@@ -471,12 +481,8 @@ TEST_F(Events, CharactersShareFlowsUntilOneChangesThem) {
 namespace {
 
 TEST_F(Events, QueuedAnimationGoesWithItsFlow) {
-    cAnime anime;
-    anime.m_vFrame.clear();
-    cAnimeFrame f;
-    f.m_nCell = 7;
-    f.m_nTime = 1;
-    anime.m_vFrame.push_back(f);
+    cAnime anime = OneCellAnime(7, 1);
+    cAnimeFrame f = anime.m_vFrame[0];
     f.m_nCell = 8;
     f.m_bLock = 1;
     anime.m_vFrame.push_back(f);
@@ -508,6 +514,57 @@ TEST_F(Events, QueuedAnimationGoesWithItsFlow) {
     EXPECT_TRUE(c->m_lstAnimeQueue.empty());
     EXPECT_TRUE(c->m_vecFlowRun.empty());
     EXPECT_TRUE(c->m_Data.m_vFlow.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A flow stopped for ever keeps its running flag and its step counter but is
+// no longer running: its schedule entry at that step is not queued again on
+// every step. The flow stops itself for ever (the flow operation, op 5, on
+// its own flow, continuing: the step ends on it and the counter stays 0),
+// then waits 0.1 s (6 steps) before a command that plays a 0.1 s animation:
+// the animation's entry starts at step 6 - 6 = 0, unskipped, for 6 frames.
+TEST_F(Events, AFlowStoppedForEverQueuesNoMoreAnimations) {
+    db.m_vAnime.assign(2, OneCellAnime(7, 1));
+
+    cCharaData d;
+    cFlow flow;
+    flow.m_nTrigger = 7;
+    cEdCmd stop;
+    stop.m_nKind = CMD_FLOW_OP;
+    stop.m_vParam.assign(static_cast<size_t>(std::max(0, GetCmdParamCount(false, CMD_FLOW_OP))), 0);
+    stop.m_vParam[0] = 5;
+    stop.m_bContinue = 1;
+    flow.m_vCmd.push_back(stop);
+    cEdCmd wait = Cmd('W');
+    wait.m_nTime = 1;
+    flow.m_vCmd.push_back(wait);
+    wait.m_nTime = 10;
+    wait.m_nAnime = 1;
+    flow.m_vCmd.push_back(wait);
+    d.m_vFlow.push_back(flow);
+    cChara* c = AddChara(d);
+    ASSERT_EQ(c->m_vecFlowRun[0].m_vecAnimSched.size(), 1u);
+    ASSERT_EQ(c->m_vecFlowRun[0].m_vecAnimSched[0].nFrame, 0);
+    ASSERT_EQ(c->m_vecFlowRun[0].m_vecAnimSched[0].nSkip, 0);
+
+    c->FireEvent(7);
+    size_t nMost = 0;
+    for (int i = 0; i < 30; i++) {
+        c->RunFlows(0);
+        nMost = std::max(nMost, c->m_lstAnimeQueue.size());
+        c->UpdateAnimation(0);
+    }
+    const cFlowRun& run = c->m_vecFlowRun[0];
+    EXPECT_EQ(run.m_bStop, 1);
+    EXPECT_EQ(run.m_bRun, 1);     // left as it was
+    EXPECT_EQ(run.m_nFrame, 0);
+    // The first step queued the entry; the stop erased it with the flow's
+    // others; nothing came after.
+    EXPECT_EQ(nMost, 0u);
+    EXPECT_TRUE(c->m_lstAnimeQueue.empty());
 }
 
 }  // namespace

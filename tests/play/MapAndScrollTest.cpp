@@ -99,7 +99,7 @@ TEST(ShotSteps, FlaggedSubStepsOfAFrame) {
 
 TEST(Scroll, ClampLimitsAndANarrowStage) {
     cScroll s;
-    s.SetUp(0, 40);   // 40 cells: the stage spans dots 320 .. 1599
+    s.SetUp(0, 40, 40 * 32);   // 40 cells: the stage spans dots 320 .. 1599
     EXPECT_EQ(s.m_dMin, 320);
     EXPECT_EQ(s.m_dMax, 1600);
     s.m_dCam = 100;
@@ -151,7 +151,7 @@ TEST(Scroll, ClampLimitsAndANarrowStage) {
 
     // A stage narrower than the screen: the camera stays at the minimum, held.
     cScroll n;
-    n.SetUp(0, 12);
+    n.SetUp(0, 12, 12 * 32);
     n.m_dCam = 400;
     n.Clamp();
     EXPECT_EQ(n.m_dCam, 320);
@@ -257,4 +257,57 @@ TEST(ObjGeometry, FlyingObjectIsDrawnOneDotLowerDuringVerticalAutoScroll) {
     a.UpdateScreenRect();
     f.UpdateScreenRect();
     EXPECT_EQ(f.m_rcScreen.top, a.m_rcScreen.top + 1);
+}
+
+// The bound of the objects on each axis is the stage's stored extent in dots
+// and the two margins of 320: the size the editor stores with a 40 x 3 stage
+// (1280 x 96 dots) bounds them at the map's edge, 1920 x 736, as before; a
+// stage storing less keeps and erases its objects by what it stores, though
+// its cells go on to the map's edge.
+TEST(ObjGeometry, TheStoredExtentsBoundTheObjects) {
+    struct CASE {
+        int nExtentX, nExtentY;
+        double dMapW, dMapH;
+    } const acase[] = {
+        {40 * 32, 3 * 32, 1920, 736},   // as the editor stores them
+        {800, 200, 1440, 840},
+        {0, 0, 640, 640},
+    };
+    for (const CASE& t : acase) {
+        SCOPED_TRACE(testing::Message() << "extents " << t.nExtentX << " x " << t.nExtentY);
+        cPlayHarness h(Row(40));
+        h.BuildStage();
+        EXPECT_EQ(h.Stage().m_nExtentX, 40 * 32);   // the harness writes them as the editor does
+        EXPECT_EQ(h.Stage().m_nExtentY, 3 * 32);
+        h.Stage().m_nExtentX = t.nExtentX;
+        h.Stage().m_nExtentY = t.nExtentY;
+        h.Header() = h.Stage();
+        h.SetUpBuilt();
+        const cScroll& sx = h.Scene().m_ScrollX;
+        const cScroll& sy = h.Scene().m_ScrollY;
+        EXPECT_EQ(sx.m_nMapSize, t.dMapW);
+        EXPECT_EQ(sy.m_nMapSize, t.dMapH);
+        EXPECT_EQ(sx.m_nCells, 60);   // the cells stay those of the size
+        cChara o;
+        o.m_nWidth = o.m_nBaseWidth = 32;
+        o.m_nHeight = o.m_nBaseHeight = 32;
+        o.m_dX = 5000;
+        EXPECT_EQ(o.ClampPosX(2), 3);
+        EXPECT_EQ(o.m_dX, t.dMapW - 32);
+        o.m_dY = 5000;
+        EXPECT_EQ(o.ClampPosY(2), 6);
+        EXPECT_EQ(o.m_dY, t.dMapH - 32);
+        // Off the screen, just inside the bound on both axes, then just past
+        // it on one: kept, then erased.
+        o.m_bOnScreen = 0;
+        o.m_dX = t.dMapW - 40;
+        o.m_dRight = o.m_dX + 31;
+        o.m_dY = t.dMapH - 40;
+        o.m_dBottom = o.m_dY + 31;
+        cQuadSwitch none;
+        EXPECT_EQ(o.IsOutOfEraseRange(&none), 0);
+        o.m_dX += 8;
+        o.m_dRight += 8;
+        EXPECT_EQ(o.IsOutOfEraseRange(&none), 1);
+    }
 }

@@ -1,5 +1,6 @@
 // The stage set-up and its mended faults: every set-up starts from fresh
-// map cells, lists and flags; placements and sizes are checked against the
+// map cells (appear-once latches clear, as a replay of the attempt starts),
+// lists and flags; placements and sizes are checked against the
 // map; a stage without a hero placement; judgement level 0; a retry in the
 // palette image's colours.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "play/PlayScene.h"
 #include "play/PlaySetStage.h"
 #include "stage/CmdVocabulary.h"
+#include "stage/Cond.h"
 #include "support/DDTestSupport.h"
 #include "support/TempDir.h"
 
@@ -83,6 +85,38 @@ TEST(PlaySetStage, EverySetUpStartsFromFreshCellsListsAndFlags) {
     EXPECT_EQ(h.Stage().m_nScrollModeX, 0);   // restored from the copy as loaded
     // The floor is back.
     EXPECT_EQ(MapCellAt(MapCellIndex(12, 13))->m_nHit, 1);
+}
+
+// A cell that appears once its condition (stage variable 5 is 1) has held
+// stays while the attempt lasts; a retry starts it unlatched, as the
+// playback of a replay of that retry starts it (on a fresh map: the latches
+// of the attempt before are in no replay file). The retry after a latch is
+// the same, state for state, as the retry after none.
+TEST(PlaySetStage, AnAppearOnceCellStartsEveryAttemptUnlatchedAsItsReplayDoes) {
+    auto retry = [](bool bLatch) {
+        cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+        cBlockData once = h.SolidBlock();
+        cCond cond;
+        cond.m_nKind = COND_STAGE_VAR;
+        cond.m_nVarNum = 5;
+        cond.m_nValue = 1;
+        once.m_vCond.push_back(cond);
+        once.m_bCondOnce = 1;
+        h.DefineBlock('O', once);
+        h.SetUp();
+        const int nIdx = MapCellIndex(16, 12);
+        EXPECT_EQ(MapCellKind(nIdx, 0), 0);
+        if (bLatch) {
+            h.Scene().m_vecStageVar[5] = 1;
+            EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+            h.Scene().m_vecStageVar[5] = 0;
+            EXPECT_EQ(MapCellKind(nIdx, 0), 1);   // latched: it stays
+        }
+        h.Scene().SetStage(1, 0);
+        EXPECT_EQ(MapCellKind(nIdx, 0), 0) << (bLatch ? "after a latch" : "after none");
+        return h.Ctx().StateHash();
+    };
+    EXPECT_EQ(retry(true), retry(false));
 }
 
 TEST(PlaySetStage, PlacedBlocksOutsideTheStageAreIgnored) {
