@@ -55,12 +55,14 @@ TEST_F(HookKeysWindow, EscapeInTheNameFieldLosesNoLetterTypedAfterIt) {
         nLastFrame = nFrame;
         switch (nFrame) {
         case 3: PushText(nWin, "b"); break;   // replaces the selected "aaa"
-        case 5: PushKey(nWin, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); break;
-        case 7:
+        // Held over a few frames, as a player presses a key.
+        case 5: PushKeyEvent(nWin, SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false); break;
+        case 8: PushKeyEvent(nWin, SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false); break;
+        case 10:
             bUpAfterEscape = !dlg.IsEnded();
             PushText(nWin, "c");
             break;
-        case 9: PushKey(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN); break;
+        case 12: PushKey(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN); break;
         case 300: dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0); break;   // never hang
         default: break;
         }
@@ -102,8 +104,10 @@ TEST_F(HookKeysWindow, OnceADialogHasRunEscapeInABoxAnswersNothing) {
         int nLastFrame = 0;
         SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer*) {
             nLastFrame = nFrame;
-            if (nFrame == 2 || nFrame == 5) PushKey(nWin, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-            if (nFrame == 9) {
+            // Two presses, each held over a few frames.
+            if (nFrame == 2 || nFrame == 6) PushKeyEvent(nWin, SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+            if (nFrame == 4 || nFrame == 8) PushKeyEvent(nWin, SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+            if (nFrame == 10) {
                 bUpAfterEscape = !dlg.IsEnded();
                 if (c.bCloseBox) PushWindowClose(nWin);
                 else PushKey(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN);
@@ -112,7 +116,7 @@ TEST_F(HookKeysWindow, OnceADialogHasRunEscapeInABoxAnswersNothing) {
         });
         EXPECT_EQ(ShowWindowBox("終了しますか？\n", "終了確認", c.nType), c.nAnswer);
         EXPECT_TRUE(bUpAfterEscape);
-        EXPECT_GE(nLastFrame, 9) << "answered by Escape";
+        EXPECT_GE(nLastFrame, 10) << "answered by Escape";
         EXPECT_LT(nLastFrame, 300) << "not answered";
     }
 }
