@@ -94,6 +94,16 @@ protected:
         SetRequestServices(nullptr);
         ResetCloseRequests();
     }
+    // The dialog chooses strChosen; the replay (of seed 1) is saved by the
+    // game's own save.
+    void SaveWithTheGamesSave(const std::string& strChosen) {
+        SetRequestServices(nullptr);
+        svc.pReal = &GetRequestServices();
+        SetRequestServices(&svc);
+        svc.strChosen = strChosen;
+        recReplayA.Clear();
+        recReplayA.m_nSeed = 1;
+    }
     cScriptedServices svc;
 };
 
@@ -256,12 +266,7 @@ TEST_F(RequestTest, ReplayOutcomes) {
 TEST_F(RequestTest, AReplayTheFileSystemRefusesKeepsTheOldFile) {
     cTempDir dir;
     ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
-    SetRequestServices(nullptr);
-    svc.pReal = &GetRequestServices();
-    SetRequestServices(&svc);
-    svc.strChosen = "user_data\\rpl4\\kept.rpl4_854";
-    recReplayA.Clear();
-    recReplayA.m_nSeed = 1;
+    SaveWithTheGamesSave("user_data\\rpl4\\kept.rpl4_854");
     ASSERT_EQ(RequestSaveReplay(0), 1);
     const std::vector<uint8_t> before = ReadHostFile(dir.File("user_data/rpl4/kept.rpl4_854"));
     ASSERT_FALSE(before.empty());
@@ -288,12 +293,7 @@ TEST_F(RequestTest, AReplayTheFileSystemRefusesKeepsTheOldFile) {
 TEST_F(RequestTest, AReplayWhoseNameIsTakenByNoFileLeavesTheEntry) {
     cTempDir dir;
     ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
-    SetRequestServices(nullptr);
-    svc.pReal = &GetRequestServices();
-    SetRequestServices(&svc);
-    svc.strChosen = "user_data\\rpl4\\taken.rpl4_854";
-    recReplayA.Clear();
-    recReplayA.m_nSeed = 1;
+    SaveWithTheGamesSave("user_data\\rpl4\\taken.rpl4_854");
     for (eSpecialEntry e : {SPECIAL_PIPE, SPECIAL_PIPE_IDLE_WRITER, SPECIAL_SOCKET, SPECIAL_DEVICE}) {
         SCOPED_TRACE(SpecialEntryName(e));
         cSpecialEntry entry(e, dir.File("user_data/rpl4/taken.rpl4_854"));
@@ -321,13 +321,8 @@ TEST_F(RequestTest, AReplayOfTheLongestPathIsNamedWholeInItsBox) {
     cTempDir dir;
     const std::string strFolder1(129, 'd'), strFolder2(100, 'e');
     ASSERT_TRUE(dir.MakeDir("user_data/rpl4/" + strFolder1 + "/" + strFolder2));
-    SetRequestServices(nullptr);
-    svc.pReal = &GetRequestServices();
-    SetRequestServices(&svc);
-    svc.strChosen = "user_data\\rpl4\\" + strFolder1 + "\\" + strFolder2 + "\\kept.rpl4_854";
+    SaveWithTheGamesSave("user_data\\rpl4\\" + strFolder1 + "\\" + strFolder2 + "\\kept.rpl4_854");
     ASSERT_EQ(svc.strChosen.size(), 259u);
-    recReplayA.Clear();
-    recReplayA.m_nSeed = 1;
     for (const FSFAULTCASE& f : aFsFaults) {
         SCOPED_TRACE(f.pszWhat);
         cFakeMessageBox boxes;
