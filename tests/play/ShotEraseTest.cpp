@@ -55,15 +55,14 @@ protected:
         p->m_nKind = nShooterKind;
         return h.Scene().AddShot(std::move(p));
     }
-    int Alive() { return static_cast<int>(m_h.Scene().m_lstShot.size()); }
+    int Alive() { return static_cast<int>(h.Scene().m_lstShot.size()); }
     bool IsAlive(const cShot* p) {
-        for (const auto& q : m_h.Scene().m_lstShot)
+        for (const auto& q : h.Scene().m_lstShot)
             if (q.get() == p) return true;
         return false;
     }
 
-    cPlayHarness m_h{STAGE_40};
-    cPlayHarness& h = m_h;
+    cPlayHarness h{STAGE_40};
     int m_nId = 1000;
 };
 
