@@ -41,6 +41,8 @@ cHero::cHero(const cHero& src) : cCharaBase(src) {
     m_bJumpDone = src.m_bJumpDone;
     m_anFrameWork[0] = src.m_anFrameWork[0];
     m_anFrameWork[1] = src.m_anFrameWork[1];
+    m_bLockDir = src.m_bLockDir;
+    m_bLockButton = src.m_bLockButton;
     m_nClearDir = src.m_nClearDir;
     m_bPosSaved = src.m_bPosSaved;
     m_HeroSavedPos = src.m_HeroSavedPos;
@@ -94,6 +96,7 @@ void cHero::Setup(int nId, const cCharaData* pRecord, double x, double y, cChara
     SetScale(m_Data.m_nGiant, 1, 1);
     m_nDir = m_Data.m_nDir;
     m_nClearDir = m_nDir;
+    m_bLockDir = m_bLockButton = 0;
     m_bPosSaved = m_bPosRestore = 0;
     m_bJumpHold = 0;
     m_dBaseAccel = 4.0 / StageSubSteps();

@@ -81,6 +81,11 @@ public:
     int32_t m_bJumpDone = 0;
     int32_t m_anFrameWork[2] = {};
     int32_t m_nClearDir = 0;
+    // The hero's locks on the player's input: while one is on, the frame
+    // takes the direction (or the buttons) as not pressed, and the replay
+    // log records it so.
+    int32_t m_bLockDir = 0;
+    int32_t m_bLockButton = 0;
     int32_t m_bPosSaved = 0;
     SAVEDPOS m_HeroSavedPos;
     int32_t m_bPosRestore = 0;

@@ -236,6 +236,9 @@ public:
     std::list<std::unique_ptr<cPictureRun>> m_lstPicture;
     cScrEffectRun m_ScrEffect;
     cScrColorRun m_ScrColor;
+    // The screen colour's own 640 x 480 surface of its colour, laid over
+    // the frame while the virtual back buffer is on; made at its first use.
+    std::unique_ptr<DDSURFACEDATA> m_lpScrColorSurface;
     PLAYWAIT m_Wait;
     int32_t m_bClosing = 0;
     cCharaBase* m_lpCurChara = nullptr;

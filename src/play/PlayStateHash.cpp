@@ -304,6 +304,8 @@ void HashHero(cHasher& h, const cHero& c) {
     h.Int(c.m_bJumpDone);
     for (int32_t v : c.m_anFrameWork) h.Int(v);
     h.Int(c.m_nClearDir);
+    h.Int(c.m_bLockDir);
+    h.Int(c.m_bLockButton);
     h.Int(c.m_bPosSaved);
     h.Real(c.m_HeroSavedPos.dX);
     h.Real(c.m_HeroSavedPos.dY);
