@@ -24,7 +24,10 @@ struct SIGHTRECT {
     int32_t nDstX = 0, nDstY = 0;
 };
 
-constexpr int ITEMCMD_MAX_DEPTH = 8;   // nesting of item command lists (get-item inside an item)
+// Nesting of item command lists (a get-item inside an item's list runs the
+// other item's list inside it): bounded as the get-item commands are
+// (GETITEM_DEPTH_MAX), for the stack.
+constexpr int ITEMCMD_MAX_DEPTH = 256;
 
 class cHero : public cCharaBase {
 public:

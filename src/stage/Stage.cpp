@@ -373,8 +373,7 @@ void cStage::UpgradeFrom(uint32_t nVer) {
 }
 
 bool cStage::HasSaneSize() const {
-    return m_nWidth >= 1 && m_nHeight >= 1 && m_nWidth <= MAX_STAGE_SIDE && m_nHeight <= MAX_STAGE_SIDE &&
-           static_cast<int64_t>(m_nWidth) * m_nHeight <= MAX_STAGE_CELLS;
+    return m_nWidth >= 1 && m_nHeight >= 1 && m_nWidth <= MAX_STAGE_SIDE && m_nHeight <= MAX_STAGE_SIDE;
 }
 
 void cStage::SetSize(int32_t nWidth, int32_t nHeight) {

@@ -8,6 +8,7 @@
 #include "play/PlayHarness.h"
 #include "project/Database.h"
 #include "stage/CommonPalette.h"
+#include "stage/CmdVocabulary.h"
 #include "stage/StageContext.h"
 
 namespace {
@@ -87,6 +88,61 @@ TEST(GetItem, ArrangesAddUpWithinAnAttemptAndAgainFromTheLoadedListAfterARetry) 
     EXPECT_EQ(h.Hero().m_Data.m_nGraphicRow, 2);
     EXPECT_EQ(offsetAfterGet(), 4);
     recCommonPalette.m_vItemPalette = savedCommon;
+}
+
+// An item status operation on the hero: status nStatus (0 a character
+// variable, nVar; 1 HP) changed by op (1 +, 2 -) by nValue.
+cEdCmd ItemStatus(int nStatus, int nVar, int nOp, int nValue) {
+    return cFlowFixture::MakeItemCmd(CMD_STATUS - ITEMCMD_KIND_OFFSET,
+                                     {{2, nVar}, {4, nStatus}, {5, nOp}, {7, nValue}});
+}
+cEdCmd ItemGet(int32_t n) { return cFlowFixture::MakeItemCmd(CMD_GET_ITEM - ITEMCMD_KIND_OFFSET, {{0, 1}, {1, n}}); }
+
+// A get-item in an item's list runs the other item's list inside it. A chain
+// of 200 different items, each adding 1 to the hero's variable 1 and getting
+// the next, runs all 200 lists. An item that takes 1 HP and gets itself
+// again runs until the hero falls: 100 levels for 100 HP. A ring that nothing
+// stops ends at the depth bound: 256 lists (variable 2 counts them).
+TEST(GetItem, ChainsRunInFullAndARingEndsAtTheDepthBound) {
+    cPlayHarness h({"..........",
+                    "..H.......",
+                    "##########"});
+    h.SetUp();
+    cHero& hero = h.Hero();
+    auto& pal = h.Stage().m_vItemPalette;
+    const int32_t nChain = static_cast<int32_t>(pal.size());
+    for (int i = 0; i < 200; i++) {
+        cItemData item;
+        item.m_vCmd.push_back(ItemStatus(0, 1, 1, 1));
+        if (i < 199) item.m_vCmd.push_back(ItemGet(nChain + i + 1));
+        pal.push_back(item);
+    }
+    const int32_t nRing = static_cast<int32_t>(pal.size());
+    cItemData ring;
+    ring.m_vCmd.push_back(ItemStatus(0, 2, 1, 1));
+    ring.m_vCmd.push_back(ItemGet(nRing));
+    pal.push_back(ring);
+    const int32_t nFall = static_cast<int32_t>(pal.size());
+    cItemData fall;
+    fall.m_vCmd.push_back(ItemStatus(1, 0, 2, 1));
+    fall.m_vCmd.push_back(ItemGet(nFall));
+    pal.push_back(fall);
+
+    hero.m_vecVar.assign(8, 0);
+    cEdCmd get = cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, nChain}});
+    cFlowFixture::Exec(&hero, get);
+    EXPECT_EQ(hero.m_vecVar[1], 200);
+
+    cEdCmd getRing = cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, nRing}});
+    cFlowFixture::Exec(&hero, getRing);
+    EXPECT_EQ(hero.m_vecVar[2], 256);
+    EXPECT_EQ(hero.m_nItemCmdDepth, 0);
+
+    hero.m_Data.m_nMaxHp = 100;
+    hero.m_nHp = 100;
+    cEdCmd getFall = cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, nFall}});
+    cFlowFixture::Exec(&hero, getFall);
+    EXPECT_EQ(hero.m_nHp, 0);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ std::string Tags(const cChkVector<cEdCmd>& v) {
     return s;
 }
 
+constexpr uint64_t LOTS = 1000000;   // a limit none of the small cases nears
+
 TEST(LoopExpansion, Table) {
     struct CASE {
         std::vector<cEdCmd> vIn;
@@ -46,30 +48,90 @@ TEST(LoopExpansion, Table) {
         {{Cmd('A'), Loop(2, 3), Loop(2, 1), Cmd('P'), Cmd('Q')}, "APPQPPQ"}, // nested
         {{Loop(3, -1), Cmd('P')}, "P"},                                      // negative length
         {{Cmd('P'), Loop(4, 2)}, "P"},                                       // nothing after the loop
+        // An inner loop's length reaches past its copy into what follows in
+        // the list as it stands: L(2,2) A L(2,1) B gives A L A L B, then
+        // A A A L B (the first inner loop repeats the second copy's A),
+        // then A A A B B.
+        {{Loop(2, 2), Cmd('A'), Loop(2, 1), Cmd('B')}, "AAABB"},
+        {{Loop(2, 3), Cmd('A'), Loop(3, 1), Cmd('B'), Cmd('C')}, "ABBBABBBC"},
     };
     for (const CASE& c : aCase) {
         cChkVector<cEdCmd> v(c.vIn.begin(), c.vIn.end());
-        EXPECT_EQ(ExpandLoops(v), 0);
+        const LOOPEXPANSION m = MeasureLoopExpansion(v, LOTS);
+        EXPECT_TRUE(ExpandLoops(v, LOTS));
         EXPECT_EQ(Tags(v), c.pszOut);
+        EXPECT_TRUE(m.bFits);
+        EXPECT_EQ(m.nCmds, v.size()) << c.pszOut;
     }
 }
 
-TEST(LoopExpansion, HugeAndNestedCountsStopAtTheCap) {
+// "1000 times over 5 commands" makes all 5,000 in their order, and nested
+// loops keep every repetition: 20 x (20 x (20 x P) Q) R is 8,021 commands
+// (8,000 P, 20 Q, 1 R), past any bound of a few thousand.
+TEST(LoopExpansion, LongAndNestedLoopsExpandInFull) {
     cChkVector<cEdCmd> v;
-    v.push_back(Loop(2000000000, 1));
-    v.push_back(Cmd('P'));
-    EXPECT_EQ(ExpandLoops(v), 1);
-    EXPECT_LE(v.size(), static_cast<size_t>(MAX_EXPANDED_CMDS));
-    EXPECT_GT(v.size(), 1000u);
-    for (const cEdCmd& c : v) EXPECT_EQ(c.m_nTime, 'P');
+    v.push_back(Loop(1000, 5));
+    for (char ch : std::string("ABCDE")) v.push_back(Cmd(ch));
+    ASSERT_TRUE(ExpandLoops(v, LOTS));
+    ASSERT_EQ(v.size(), 5000u);
+    std::string s = Tags(v);
+    EXPECT_EQ(s.find_first_not_of("ABCDE"), std::string::npos);
+    for (size_t i = 0; i < s.size(); i++) ASSERT_EQ(s[i], "ABCDE"[i % 5]) << i;
 
-    // Ten nested loops of 100 would be 100^10 commands.
     cChkVector<cEdCmd> w;
-    for (int i = 0; i < 10; i++) w.push_back(Loop(100, 10 - i));
+    w.push_back(Loop(20, 4));   // over the inner loop, P's loop, P and Q
+    w.push_back(Loop(20, 2));   // over P's loop and P
+    w.push_back(Loop(20, 1));
     w.push_back(Cmd('P'));
-    ExpandLoops(w);
-    EXPECT_LE(w.size(), static_cast<size_t>(MAX_EXPANDED_CMDS));
-    for (const cEdCmd& c : w) EXPECT_NE(c.m_nKind, CMD_LOOP);
+    w.push_back(Cmd('Q'));
+    w.push_back(Cmd('R'));
+    const LOOPEXPANSION m = MeasureLoopExpansion(w, LOTS);
+    EXPECT_EQ(m.nCmds, 8021u);
+    ASSERT_TRUE(ExpandLoops(w, LOTS));
+    const std::string t = Tags(w);
+    EXPECT_EQ(std::count(t.begin(), t.end(), 'P'), 8000);
+    EXPECT_EQ(std::count(t.begin(), t.end(), 'Q'), 20);
+    EXPECT_EQ(std::count(t.begin(), t.end(), 'R'), 1);
+    EXPECT_EQ(t.substr(0, 401), std::string(400, 'P') + "Q");
+    EXPECT_EQ(t.back(), 'R');
+}
+
+// A list too big for its limit is refused whole and left as it was: the
+// caller refuses it as out of memory. The limit counts the most the list
+// holds at once: 1000 x 5 holds 5,000 (the loop command goes as the copies
+// come), so a limit of 5,000 takes it and 4,999 does not. A loop whose
+// copies bring back the list it started from ("2 over 1" twice: every pass
+// gives the same list again) never ends and is refused too.
+TEST(LoopExpansion, ListsPastTheLimitAreRefusedWhole) {
+    cChkVector<cEdCmd> v;
+    v.push_back(Loop(1000, 5));
+    for (char ch : std::string("ABCDE")) v.push_back(Cmd(ch));
+    const cChkVector<cEdCmd> vWritten = v;
+    EXPECT_EQ(MeasureLoopExpansion(v, 5000).nMost, 5000u);
+    EXPECT_FALSE(MeasureLoopExpansion(v, 4999).bFits);
+    EXPECT_FALSE(ExpandLoops(v, 4999));
+    EXPECT_EQ(Tags(v), Tags(vWritten));
+    EXPECT_TRUE(ExpandLoops(v, 5000));
+    EXPECT_EQ(v.size(), 5000u);
+
+    struct CASE {
+        const char* pszName;
+        std::vector<cEdCmd> vIn;
+    };
+    std::vector<cEdCmd> vTen;   // ten nested loops of 100: 100^10 commands
+    for (int i = 0; i < 10; i++) vTen.push_back(Loop(100, 10 - i));
+    vTen.push_back(Cmd('P'));
+    const CASE aCase[] = {
+        {"two billion", {Loop(2000000000, 1), Cmd('P')}},
+        {"ten nested", vTen},
+        {"one that brings itself back", {Loop(2, 1), Loop(2, 1), Cmd('P')}},
+    };
+    for (const CASE& c : aCase) {
+        cChkVector<cEdCmd> w(c.vIn.begin(), c.vIn.end());
+        EXPECT_FALSE(MeasureLoopExpansion(w, LOTS).bFits) << c.pszName;
+        EXPECT_FALSE(ExpandLoops(w, LOTS)) << c.pszName;
+        EXPECT_EQ(w.size(), c.vIn.size()) << c.pszName;
+    }
 }
 
 // ---- key conditions ----
