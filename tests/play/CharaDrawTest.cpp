@@ -395,6 +395,42 @@ TEST(CharaWave, TheBandGrowsWithTheGiantsFactor) {
     DDEnd();
 }
 
+// The lens of a giant drawn from a picture at its own scale (not stretched)
+// has the depth of its value, as a character of size 1 has: the picture
+// is already the giant's size, and only a stretched one is deepened with
+// it. A giant of 2 at depth 2 shows what a 64-dot character of size 1 at
+// depth 2 shows, and depth 4 shows otherwise (the cell's diagonal stripes
+// of colours 50..57 bend with the depth).
+TEST(CharaLens, AGiantDrawnAtItsOwnScaleHasTheDepthOfSizeOne) {
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
+    {
+        cPlayContext ctx;
+        cPlayContextScope scope(ctx);
+        DDSURFACEDATA cell, dst;
+        DDMakeIndexSheet(&cell, 64, 64, [](int x, int y) { return 50 + (x / 4 + y / 4) % 8; });
+        ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+        ASSERT_TRUE(DDCreateSurface(&Off_Img[67], 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+        auto Draw = [&](int nGiant, int nDepth) {
+            DDClear(&dst, 16);
+            cChara c;
+            c.m_CharaEffect.m_nKind = 12;
+            c.m_CharaEffect.m_dValue = nDepth;
+            CHARAFXDRAW d = FxAt(&dst, &cell, 0, 32, 0);
+            d.w = d.h = 64;
+            d.nGiant = nGiant;
+            pfnCharaEffect[12](&c, d, 1, 1);
+            return DDGetIndices(&dst, 128, 128);
+        };
+        const std::vector<int> vGiant = Draw(2, 2), vOne = Draw(1, 2), vOneDeeper = Draw(1, 4);
+        EXPECT_TRUE(vGiant == vOne);
+        EXPECT_FALSE(vOne == vOneDeeper);   // the depth shows in the picture
+        DDReleaseSurface(&Off_Img[67]);
+        DDReleaseSurface(&cell);
+        DDReleaseSurface(&dst);
+    }
+    DDEnd();
+}
+
 // Rotation A of a giant (2) under DirectDraw turns the picture as stored:
 // the 32-dot cell (top half 61, bottom half 62) is turned by 90 degrees
 // (clockwise: the top half goes right) into work surface 2, whose square of
