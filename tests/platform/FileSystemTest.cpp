@@ -231,7 +231,10 @@ TEST_F(FileSystemTest, WritingRefusesAnyEntryThatIsNotARegularFileWithoutWaiting
         // A new file, and a file that is there.
         for (int bThere : {0, 1}) {
             fs::remove(Host("Data/plain.dat"));
-            if (bThere) Touch("Data/plain.dat", "x");
+            // The file there is longer than what is written over it: a
+            // write that did not empty it first would leave its tail.
+            const std::string strOld = "an older, longer text";
+            if (bThere) Touch("Data/plain.dat", strOld);
             FILE* fp = FsOpen(Data("data\\plain.dat").c_str(), pszMode);
             ASSERT_NE(fp, nullptr) << bThere;
             EXPECT_EQ(std::fputs("yz", fp), 1);
@@ -240,7 +243,7 @@ TEST_F(FileSystemTest, WritingRefusesAnyEntryThatIsNotARegularFileWithoutWaiting
             std::ifstream in(Host("Data/plain.dat"), std::ios::binary);
             const std::string strGot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             // Writing empties the file first; appending keeps it.
-            EXPECT_EQ(strGot, bThere && pszMode[0] == 'a' ? "xyz" : "yz") << bThere;
+            EXPECT_EQ(strGot, bThere && pszMode[0] == 'a' ? strOld + "yz" : "yz") << bThere;
         }
         for (eSpecialEntry e : {SPECIAL_FOLDER, SPECIAL_PIPE, SPECIAL_PIPE_IDLE_WRITER, SPECIAL_SOCKET, SPECIAL_DEVICE}) {
             SCOPED_TRACE(SpecialEntryName(e));

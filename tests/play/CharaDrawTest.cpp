@@ -367,33 +367,59 @@ TEST_P(AppliersAtEveryDepth, ARotationTurnsTheCellAboutItsCentre) {
     DDReleaseSurface(&dst);
 }
 
-// The wave's band is its second parameter times the giant's factor, also
-// for a cell drawn at its own scale (not stretched): a giant of 2 with band
-// 2 waves as a character of factor 1 with band 4 does. The cell's rows
-// carry colours 50..57 in turn, so the bands' shifts show.
-TEST(CharaWave, TheBandGrowsWithTheGiantsFactor) {
+// A giant drawn from a picture at its own scale (not stretched): the wave's
+// band is its second parameter times the giant's factor (a giant of 2 with
+// band 2 waves as a character of size 1 with band 4 does), while the lens's
+// depth is its value as for a character of size 1 (the picture is already
+// the giant's size; only a stretched one is deepened with it: a giant of 2
+// at depth 2 shows what a 64-dot character of size 1 at depth 2 shows). The
+// cells' stripes of colours 50..57 show the parameter: another value of it
+// draws otherwise.
+TEST(CharaEffectsAtOwnScale, AGiantWavesWithItsFactorAndLensesAsSizeOne) {
+    const struct {
+        const char* pszWhat;
+        int nKind, nSide, nAt;
+        int (*pfnCell)(int x, int y);
+        void (*pfnSet)(cCharaEffectRun& r, int n);
+        int nGiant;   // the giant's parameter
+        int nSame;    // that of a character of size 1 drawn the same
+        int nOther;   // one that draws otherwise
+    } aCase[] = {
+        {"wave", 4, 32, 48, [](int, int y) { return 50 + y % 8; },
+         [](cCharaEffectRun& r, int n) {
+             r.m_anParam[3] = 10;   // frequency
+             r.m_anParam[4] = n;    // band
+             r.m_dValue = 6;        // amplitude
+         },
+         2, 4, 2},
+        {"lens", 12, 64, 32, [](int x, int y) { return 50 + (x / 4 + y / 4) % 8; },
+         [](cCharaEffectRun& r, int n) { r.m_dValue = n; },   // depth
+         2, 2, 4},
+    };
     ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
-    {
+    for (const auto& k : aCase) {
+        SCOPED_TRACE(k.pszWhat);
         cPlayContext ctx;
         cPlayContextScope scope(ctx);
         DDSURFACEDATA cell, dst;
-        DDMakeIndexSheet(&cell, 32, 32, [](int, int y) { return 50 + y % 8; });
+        DDMakeIndexSheet(&cell, k.nSide, k.nSide, k.pfnCell);
         ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
-        auto Draw = [&](int nGiant, int nBand) {
+        ASSERT_TRUE(DDCreateSurface(&Off_Img[67], 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+        auto Draw = [&](int nGiant, int n) {
             DDClear(&dst, 16);
             cChara c;
-            c.m_CharaEffect.m_nKind = 4;
-            c.m_CharaEffect.m_anParam[3] = 10;       // frequency
-            c.m_CharaEffect.m_anParam[4] = nBand;
-            c.m_CharaEffect.m_dValue = 6;            // amplitude
-            CHARAFXDRAW d = FxAt(&dst, &cell, 0, 48, 0);
+            c.m_CharaEffect.m_nKind = k.nKind;
+            k.pfnSet(c.m_CharaEffect, n);
+            CHARAFXDRAW d = FxAt(&dst, &cell, 0, k.nAt, 0);
+            d.w = d.h = k.nSide;
             d.nGiant = nGiant;
-            pfnCharaEffect[4](&c, d, 1, 1);
+            pfnCharaEffect[k.nKind](&c, d, 1, 1);
             return DDGetIndices(&dst, 128, 128);
         };
-        const std::vector<int> vGiant = Draw(2, 2), vOne = Draw(1, 4), vOneTwo = Draw(1, 2);
-        EXPECT_TRUE(vGiant == vOne);
-        EXPECT_FALSE(vOne == vOneTwo);   // the band shows in the picture
+        const std::vector<int> vGiant = Draw(2, k.nGiant), vSame = Draw(1, k.nSame), vOther = Draw(1, k.nOther);
+        EXPECT_TRUE(vGiant == vSame);
+        EXPECT_FALSE(vSame == vOther);   // the parameter shows in the picture
+        DDReleaseSurface(&Off_Img[67]);
         DDReleaseSurface(&cell);
         DDReleaseSurface(&dst);
     }

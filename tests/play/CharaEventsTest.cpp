@@ -465,6 +465,47 @@ TEST_F(Events, AFiringRefusedByItsConditionsIsForgottenAtTheFrameEnd) {
     EXPECT_TRUE(c->m_vecFlowRun[0].m_bRun);
 }
 
+// The same when the notes of the runs are made afresh between the refusal
+// and the frame's end (an item gives the character flows or takes one
+// away, a changed copy of a flow is folded back): the refused run is still
+// forgotten at the frame's end and starts on the next frame's firing, not a
+// frame late.
+TEST_F(Events, AFiringRefusedIsForgottenAlsoWhenTheRunsAreNotedAgainMidFrame) {
+    const struct {
+        const char* pszWhat;
+        void (*pfnRenote)(cChara* c, const cFlow& added);
+    } aCase[] = {
+        {"flows added", [](cChara* c, const cFlow& added) {
+             cChkVector<cFlow> v;
+             v.push_back(added);
+             c->InsertFlows(&v, 1, -1);
+         }},
+        {"a flow removed", [](cChara* c, const cFlow&) { c->RemoveFlow(0); }},
+        {"a changed copy folded back", [](cChara* c, const cFlow&) {
+             ASSERT_NE(c->OwnFlow(1), nullptr);
+             c->FoldOwnFlows();
+         }},
+    };
+    for (const auto& k : aCase) {
+        SCOPED_TRACE(k.pszWhat);
+        scene.m_vecStageVar[5] = 0;
+        cCharaData d;
+        d.m_vFlow.push_back(WaitFlow(7));
+        d.m_vFlow.push_back(WaitFlowOnVar5(4));
+        cChara* c = AddChara(d);
+        c->ClearFrameFlags();
+        c->FireEvent(4);
+        k.pfnRenote(c, WaitFlow(9));
+        c->ClearFrameFlags();
+        scene.m_vecStageVar[5] = 1;
+        c->FireEvent(4);
+        const auto it = std::find_if(c->m_vecFlowRun.begin(), c->m_vecFlowRun.end(),
+                                     [](const cFlowRun& r) { return r.m_lpFlow && r.m_lpFlow->m_nTrigger == 4; });
+        ASSERT_NE(it, c->m_vecFlowRun.end());
+        EXPECT_TRUE(it->m_bRun);
+    }
+}
+
 // A character that takes another's flows (the same count, other triggers)
 // answers the events its new flows wait for.
 TEST_F(Events, EventsFollowTheFlowsACharacterTakes) {

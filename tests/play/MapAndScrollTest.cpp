@@ -46,29 +46,43 @@ TEST(MapPitch, PowerOfTwoRowsAndTheIndexTable) {
 // Lookups of a large map skip whole runs of empty cells: a written cell must
 // be found wherever it lies (first and last cell of a run, of a word of runs,
 // of the map), its neighbours in other runs not, and a reset forgets them all.
+// The maps' cell counts are no multiple of a word's 4,096 cells: their last
+// cells lie in a word of runs of its own, only partly inside the map.
 TEST(MapCells, EveryWrittenCellIsFoundAcrossRunsAndNoOther) {
-    // Four full words of 64 runs of 64 cells and a part; the written cells
-    // take different runs in every word (a run's place taken from the wrong
-    // word or the wrong bits would miss one of them).
-    const size_t nCells = 4 * 4096 + 70;
-    const std::set<size_t> written = {0,    63,   64,    4095,  4096 + 2 * 64,      4096 + 62 * 64 + 63,
-                                      8192 + 3 * 64, 8192 + 61 * 64, 12288 + 4 * 64, 12288 + 60 * 64 + 5, nCells - 1};
-    cBlockMap map;
-    map.Reset(nCells);
-    for (size_t n : written) map[n].m_nHit = 1;
-    for (size_t n = 0; n < nCells; n++) {
-        const bool bFound = map.Find(n) != nullptr;
-        ASSERT_EQ(bFound, written.count(n) == 1) << "cell " << n;
-        if (bFound) {
-            EXPECT_EQ(map.Find(n)->m_nHit, 1) << "cell " << n;
+    const struct {
+        size_t nCells;
+        std::set<size_t> written;
+    } aCase[] = {
+        // Four full words of 64 runs of 64 cells and a part; the written
+        // cells take different runs in every word (a run's place taken from
+        // the wrong word or the wrong bits would miss one of them).
+        {4 * 4096 + 70,
+         {0, 63, 64, 4095, 4096 + 2 * 64, 4096 + 62 * 64 + 63, 8192 + 3 * 64, 8192 + 61 * 64, 12288 + 4 * 64,
+          12288 + 60 * 64 + 5, 4 * 4096 + 69}},
+        // Less than one word.
+        {100, {0, 63, 64, 99}},
+        // One word and one cell.
+        {4097, {4095, 4096}},
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.nCells);
+        cBlockMap map;
+        map.Reset(c.nCells);
+        for (size_t n : c.written) map[n].m_nHit = 1;
+        for (size_t n = 0; n < c.nCells; n++) {
+            const bool bFound = map.Find(n) != nullptr;
+            ASSERT_EQ(bFound, c.written.count(n) == 1) << "cell " << n;
+            if (bFound) {
+                EXPECT_EQ(map.Find(n)->m_nHit, 1) << "cell " << n;
+            }
         }
+        EXPECT_EQ(map.Find(c.nCells), nullptr);
+        EXPECT_EQ(map.Find(c.nCells + 4096), nullptr);
+        map.Reset(c.nCells);
+        for (size_t n : c.written) EXPECT_EQ(map.Find(n), nullptr) << "cell " << n << " after the reset";
+        map.Reset(0);
+        EXPECT_EQ(map.Find(0), nullptr);
     }
-    EXPECT_EQ(map.Find(nCells), nullptr);
-    EXPECT_EQ(map.Find(nCells + 4096), nullptr);
-    map.Reset(nCells);
-    for (size_t n : written) EXPECT_EQ(map.Find(n), nullptr) << "cell " << n << " after the reset";
-    map.Reset(0);
-    EXPECT_EQ(map.Find(0), nullptr);
 }
 
 TEST(MapDots, TruncationTowardZeroSaturatesAndTakesNonFiniteAsZero) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/MemoryInfo.h"
 
@@ -403,11 +404,24 @@ TEST(PlaySetStage, TheObjectBudgetIsAQuarterOfTheUsableMemory) {
         {UINT64_MAX, UINT64_MAX / 4},
     };
     for (const auto& c : cases) EXPECT_EQ(PlayedObjectBudgetFor(c.nUsable), c.nBudget) << c.nUsable;
-    // What the game installs: the budget of the room the process has now,
-    // which is never more than that of all the usable memory (the room
-    // moves with the process's own memory, so only the bound is fixed).
-    EXPECT_LE(PlayedObjectMemoryBudget(), PlayedObjectBudgetFor(GetUsableMemoryBytes()));
+    // What the game installs: the budget of the room the process has now.
+    // The process holds a block of 64 MiB of its own (every page written),
+    // which the room leaves out of the machine's memory and out of its
+    // group's: the budget is never more than that of the usable memory less
+    // the block (the room moves with the process's and the group's other
+    // memory, so only the bound is fixed). The machine's or the group's
+    // whole memory would give a quarter of the block more.
+    SetPlayedObjectMemoryBudget(0);
+    SetMemoryRoomReader(nullptr);
+    const size_t nHeld = 64 * MiB;
+    std::vector<char> vHeld(nHeld);
+    volatile char* pHeld = vHeld.data();
+    for (size_t i = 0; i < nHeld; i += 4096) pHeld[i] = static_cast<char>(i >> 12 | 1);
+    const uint64_t nUsable = GetUsableMemoryBytes();
+    ASSERT_GT(nUsable, nHeld);
+    EXPECT_LE(PlayedObjectMemoryBudget(), PlayedObjectBudgetFor(nUsable - nHeld));
     EXPECT_GT(PlayedObjectMemoryBudget(), 0u);
+    EXPECT_NE(pHeld[nHeld - 4096], 0);   // the block is held to the end
 }
 
 // A limited control group (v1, as the kernel lays out its files) in which
