@@ -169,6 +169,12 @@ void cHero::SetFlight(int nFlight, int bScale, int bSavePos, int bRestore) {
         m_nBoxY = by * n;
         m_nWidth = w * n;
         m_nHeight = h * n;
+        // A mend: the frame grows with the boxes, as a scale change makes it
+        // grow. Left at 32 x 32, a giant hero whose flight changes would be
+        // drawn at its plain size, off its own boxes, for the rest of the
+        // stage.
+        m_nFrameW = 32 * n;
+        m_nFrameH = 32 * n;
     }
     m_dRight = m_dX + m_nWidth - 1;
     m_dBottom = m_dY + m_nHeight - 1;
