@@ -14,6 +14,21 @@
 #include "play/PlayScene.h"
 #include "support/DDTestSupport.h"
 
+namespace {
+
+// A block of chip n, with overlay mark nMark over it when one is given.
+cBlockData Chip(int n, int nMark = -1) {
+    cBlockData b;
+    b.m_nGraphic = static_cast<int16_t>(n);
+    if (nMark >= 0) {
+        b.m_nMarkDisp = 1;
+        b.m_nMark = static_cast<int16_t>(nMark);
+    }
+    return b;
+}
+
+}  // namespace
+
 TEST(BlockMapDraw, ChipsAndMarksOfOneLayerAtTheCamera) {
     ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 640, 480));
     DDSURFACEDATA& sheet = Off_Img[IMAGE_SLOT_BLOCK];
@@ -31,12 +46,8 @@ TEST(BlockMapDraw, ChipsAndMarksOfOneLayerAtTheCamera) {
     {
         cPlayHarness h({"..........", "..........", "..........", ".........."});
         h.SetUp();
-        cBlockData a;
-        a.m_nGraphic = 1;
-        a.m_nMarkDisp = 1;
-        a.m_nMark = 2;
-        cBlockData b;
-        b.m_nGraphic = 15;
+        const cBlockData a = Chip(1, 2);
+        const cBlockData b = Chip(15);
         cBlockData front = b;
         front.m_nLayer = 1;
         cBlockData hidden = b;
@@ -81,12 +92,8 @@ TEST(BlockMapDraw, AllCellsOfALayerInOneBatchUnderDirect3D) {
     {
         cPlayHarness h({"..........", "..........", "..........", ".........."});
         h.SetUp();
-        cBlockData a;
-        a.m_nGraphic = 1;
-        a.m_nMarkDisp = 1;
-        a.m_nMark = 2;
-        cBlockData b;
-        b.m_nGraphic = 15;
+        const cBlockData a = Chip(1, 2);
+        const cBlockData b = Chip(15);
         MapCellAt(MapCellIndex(11, 11))->SetBlock(a);
         MapCellAt(MapCellIndex(12, 11))->SetBlock(b);
         // A batch of something else drawn before: the map's must replace it.
