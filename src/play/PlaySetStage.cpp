@@ -81,23 +81,6 @@ int64_t PlacementCopies(int64_t nPlacements, int64_t nRepeat) {
     return nPlacements * (nRepeat + 1);
 }
 
-int64_t PlayedPlacementCount(const cStage& stage) {
-    const int nItems = static_cast<int>(stage.m_vItemPlace.size());
-    std::vector<uint8_t> vOwned(static_cast<size_t>(nItems), 0);
-    int64_t nCount = 0;
-    auto add = [&nCount](int64_t n) { nCount = n > INT64_MAX - nCount ? INT64_MAX : nCount + n; };
-    for (const cCharaData& place : stage.m_vCharaPlace) {
-        if (place.m_nOperator == 0) continue;
-        add(PlacementCopies(1, place.m_nRepeat));
-        int nDrop = place.GetDropItem(nItems);
-        if (nDrop >= 0) vOwned[static_cast<size_t>(nDrop)] = 1;
-    }
-    for (uint8_t b : vOwned) add(b ? 0 : 1);
-    return nCount;
-}
-
-bool PlayedPlacementsFit(int64_t nCount) { return nCount >= 0 && nCount <= MAX_PLAYED_PLACEMENTS; }
-
 namespace {
 // A list of commands as play holds it: as written, or as its loops make it
 // (counted without making it, within the limit in force).
@@ -358,15 +341,15 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     try {
         // Refused before anything is allocated when the map would not fit
         // its budget (an allocation past it rarely fails on Linux: the
-        // machine runs out instead), and so is a stage whose placements would
-        // make more objects than play can run or whose objects would copy
-        // more than their budget of flows and commands.
+        // machine runs out instead), and so is a stage whose objects would
+        // take more than their budget (the objects themselves and the flows
+        // and commands they copy).
         // Loops expand within the same budget, here and in play.
         const uint64_t nObjectBudget = PlayedObjectMemoryBudget();
         SetLoopExpansionBudget(nObjectBudget);
         if (!stage.HasSaneSize() ||
             !MapFitsBudget(nCells, static_cast<int64_t>(stage.m_vBlockPlace.size()), g_nMapMemoryBudget) ||
-            !PlayedPlacementsFit(PlayedPlacementCount(stage)) || PlayedPlacementBytes(stage) > nObjectBudget)
+            PlayedPlacementBytes(stage) > nObjectBudget)
             throw std::bad_alloc();
         ctx.vecMapCell.Reset(static_cast<size_t>(nCells));
     } catch (const std::exception&) {
