@@ -128,9 +128,10 @@ TEST(PlaySetStage, AnAppearOnceCellKeepsItsLatchOnARetryUnlessReplaysAreRecorded
 }
 
 // A first set-up never takes latches from the map before it, also when the
-// stage is the same size.
+// stage is the same size and no replay is recorded.
 TEST(PlaySetStage, AFirstSetUpStartsEveryLatchClear) {
     cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+    h.System().m_bReplay = 0;
     cBlockData once = h.SolidBlock();
     cCond cond;
     cond.m_nKind = COND_STAGE_VAR;
