@@ -89,6 +89,22 @@ TEST(PlaySetStage, EverySetUpStartsFromFreshCellsListsAndFlags) {
     EXPECT_EQ(MapCellAt(MapCellIndex(12, 13))->m_nHit, 1);
 }
 
+namespace {
+
+// Block 'O': solid, there once stage variable 5 has been 1.
+void DefineAppearOnce(cPlayHarness& h) {
+    cBlockData once = h.SolidBlock();
+    cCond cond;
+    cond.m_nKind = COND_STAGE_VAR;
+    cond.m_nVarNum = 5;
+    cond.m_nValue = 1;
+    once.m_vCond.push_back(cond);
+    once.m_bCondOnce = 1;
+    h.DefineBlock('O', once);
+}
+
+}  // namespace
+
 // A cell that appears once its condition (stage variable 5 is 1) has held
 // stays while the attempt lasts. Without replays a retry keeps its latch
 // (it stands from the retry's start); with the replay function on, a retry
@@ -100,14 +116,7 @@ TEST(PlaySetStage, AnAppearOnceCellKeepsItsLatchOnARetryUnlessReplaysAreRecorded
     auto retry = [](bool bReplayOn, bool bLatch, int nKindAfter) {
         cPlayHarness h({"..........", ".H........", "......O...", "##########"});
         h.System().m_bReplay = bReplayOn ? 1 : 0;
-        cBlockData once = h.SolidBlock();
-        cCond cond;
-        cond.m_nKind = COND_STAGE_VAR;
-        cond.m_nVarNum = 5;
-        cond.m_nValue = 1;
-        once.m_vCond.push_back(cond);
-        once.m_bCondOnce = 1;
-        h.DefineBlock('O', once);
+        DefineAppearOnce(h);
         h.SetUp();
         const int nIdx = MapCellIndex(16, 12);
         EXPECT_EQ(MapCellKind(nIdx, 0), 0);
@@ -132,14 +141,7 @@ TEST(PlaySetStage, AnAppearOnceCellKeepsItsLatchOnARetryUnlessReplaysAreRecorded
 TEST(PlaySetStage, AFirstSetUpStartsEveryLatchClear) {
     cPlayHarness h({"..........", ".H........", "......O...", "##########"});
     h.System().m_bReplay = 0;
-    cBlockData once = h.SolidBlock();
-    cCond cond;
-    cond.m_nKind = COND_STAGE_VAR;
-    cond.m_nVarNum = 5;
-    cond.m_nValue = 1;
-    once.m_vCond.push_back(cond);
-    once.m_bCondOnce = 1;
-    h.DefineBlock('O', once);
+    DefineAppearOnce(h);
     h.SetUp();
     const int nIdx = MapCellIndex(16, 12);
     h.Scene().m_vecStageVar[5] = 1;
