@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/Log.h"
 #include "foundation/Saturate.h"
@@ -226,6 +227,20 @@ void RequestStageBgm(int nBgm, int nValue) {
     prog.m_nBgm = nBgm;
 }
 
+namespace {
+
+// The indexes of the map's cells whose appear-once latch is set, in order.
+std::vector<size_t> LatchedCells(const cBlockMap& map) {
+    std::vector<size_t> v;
+    for (size_t n = 0; n < map.size(); n++) {
+        const cMapCell* p = map.Find(n);
+        if (p && p->m_bCondLatch) v.push_back(n);
+    }
+    return v;
+}
+
+}  // namespace
+
 void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     WriteEC("In SetStage bLoadStage = %d", bLoadStage);
     cPlayContext& ctx = PlayCtx();
@@ -328,16 +343,21 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     // start and before the map, as at every placement below.
     StopPoint();
 
-    // 10. The map: fresh cells with clear latches, then the placed blocks.
-    // A mend: the appear-once latches are cleared at every set-up, a retry's
-    // as well, and not kept from the attempt before. A replay holds one
-    // attempt (its stage, its seed, its input and the progress at its
-    // start) and its playback sets that attempt up on a fresh map; the
-    // latches of the attempts before it are in no replay file. Kept, a cell
-    // that appeared once in the first attempt would stand from the start of
-    // the second while recording and be missing in its playback: the hero
-    // stands on it in one and falls in the other.
+    // 10. The map: fresh cells, then the placed blocks. The appear-once
+    // latches of a retry's map carry over from the attempt before: a cell of
+    // a placed block whose condition held once starts the retry latched. A
+    // mend: they carry over only where no replay is recorded or played (the
+    // replay function off); otherwise every set-up clears them. A replay
+    // holds one attempt (its stage, its seed, its input and the progress at
+    // its start) and its playback sets that attempt up on a fresh map; the
+    // latches of the attempts before it are in no replay file. Kept there, a
+    // cell that appeared once in the first attempt would stand from the
+    // start of the second while recording and be missing in its playback:
+    // the hero stands on it in one and falls in the other. The latches of
+    // another stage (a first set-up) or of a map of another size never carry
+    // over.
     const int64_t nCells = static_cast<int64_t>(m_ScrollY.m_nCells) * m_ScrollX.m_nPitch;
+    std::vector<size_t> vLatched;
     try {
         // Refused before anything is allocated when the map would not fit
         // its budget (an allocation past it rarely fails on Linux: the
@@ -351,6 +371,9 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
             !MapFitsBudget(nCells, static_cast<int64_t>(stage.m_vBlockPlace.size()), g_nMapMemoryBudget) ||
             PlayedPlacementBytes(stage) > nObjectBudget)
             throw std::bad_alloc();
+        const bool bKeepLatches = bLoadStage && !bReplay && !sys.m_bReplay &&
+                                  ctx.vecMapCell.size() == static_cast<size_t>(nCells);
+        vLatched = bKeepLatches ? LatchedCells(ctx.vecMapCell) : std::vector<size_t>{};
         ctx.vecMapCell.Reset(static_cast<size_t>(nCells));
     } catch (const std::exception&) {
         ctx.vecMapCell.clear();
@@ -367,6 +390,9 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
         if (blk.m_nX < 0 || blk.m_nX >= nWidth || blk.m_nY < 0 || blk.m_nY >= nHeight) continue;
         int nIdx = MapCellIndex(blk.m_nX + MAP_MARGIN_CELLS, blk.m_nY + MAP_MARGIN_CELLS);
         if (cMapCell* p = MapCellAt(nIdx)) p->SetBlock(blk);
+    }
+    for (size_t n : vLatched) {
+        if (cMapCell* p = ctx.vecMapCell.Find(n)) p->m_bCondLatch = 1;
     }
     m_vecSummonCell.clear();
     m_bCheckDead = 0;

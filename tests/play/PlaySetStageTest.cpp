@@ -1,5 +1,6 @@
 // The stage set-up and its mended faults: every set-up starts from fresh
-// map cells (appear-once latches clear, as a replay of the attempt starts),
+// map cells (appear-once latches clear, but kept on a retry that no replay
+// records),
 // lists and flags; placements and sizes are checked against the
 // map; a stage without a hero placement; judgement level 0; a retry in the
 // palette image's colours.
@@ -89,22 +90,34 @@ TEST(PlaySetStage, EverySetUpStartsFromFreshCellsListsAndFlags) {
     EXPECT_EQ(MapCellAt(MapCellIndex(12, 13))->m_nHit, 1);
 }
 
+namespace {
+
+// Block 'O': solid, there once stage variable 5 has been 1.
+void DefineAppearOnce(cPlayHarness& h) {
+    cBlockData once = h.SolidBlock();
+    cCond cond;
+    cond.m_nKind = COND_STAGE_VAR;
+    cond.m_nVarNum = 5;
+    cond.m_nValue = 1;
+    once.m_vCond.push_back(cond);
+    once.m_bCondOnce = 1;
+    h.DefineBlock('O', once);
+}
+
+}  // namespace
+
 // A cell that appears once its condition (stage variable 5 is 1) has held
-// stays while the attempt lasts; a retry starts it unlatched, as the
-// playback of a replay of that retry starts it (on a fresh map: the latches
-// of the attempt before are in no replay file). The retry after a latch is
-// the same, state for state, as the retry after none.
-TEST(PlaySetStage, AnAppearOnceCellStartsEveryAttemptUnlatchedAsItsReplayDoes) {
-    auto retry = [](bool bLatch) {
+// stays while the attempt lasts. Without replays a retry keeps its latch
+// (it stands from the retry's start); with the replay function on, a retry
+// starts it unlatched, as the playback of a replay of that retry starts it
+// (on a fresh map: the latches of the attempt before are in no replay file),
+// and the retry after a latch is the same, state for state, as the retry
+// after none.
+TEST(PlaySetStage, AnAppearOnceCellKeepsItsLatchOnARetryUnlessReplaysAreRecorded) {
+    auto retry = [](bool bReplayOn, bool bLatch, int nKindAfter) {
         cPlayHarness h({"..........", ".H........", "......O...", "##########"});
-        cBlockData once = h.SolidBlock();
-        cCond cond;
-        cond.m_nKind = COND_STAGE_VAR;
-        cond.m_nVarNum = 5;
-        cond.m_nValue = 1;
-        once.m_vCond.push_back(cond);
-        once.m_bCondOnce = 1;
-        h.DefineBlock('O', once);
+        h.System().m_bReplay = bReplayOn ? 1 : 0;
+        DefineAppearOnce(h);
         h.SetUp();
         const int nIdx = MapCellIndex(16, 12);
         EXPECT_EQ(MapCellKind(nIdx, 0), 0);
@@ -115,10 +128,28 @@ TEST(PlaySetStage, AnAppearOnceCellStartsEveryAttemptUnlatchedAsItsReplayDoes) {
             EXPECT_EQ(MapCellKind(nIdx, 0), 1);   // latched: it stays
         }
         h.Scene().SetStage(1, 0);
-        EXPECT_EQ(MapCellKind(nIdx, 0), 0) << (bLatch ? "after a latch" : "after none");
+        EXPECT_EQ(MapCellKind(nIdx, 0), nKindAfter)
+            << (bReplayOn ? "replays on, " : "replays off, ") << (bLatch ? "after a latch" : "after none");
         return h.Ctx().StateHash();
     };
-    EXPECT_EQ(retry(true), retry(false));
+    EXPECT_EQ(retry(true, true, 0), retry(true, false, 0));
+    retry(false, true, 1);
+    retry(false, false, 0);
+}
+
+// A first set-up never takes latches from the map before it, also when the
+// stage is the same size and no replay is recorded.
+TEST(PlaySetStage, AFirstSetUpStartsEveryLatchClear) {
+    cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+    h.System().m_bReplay = 0;
+    DefineAppearOnce(h);
+    h.SetUp();
+    const int nIdx = MapCellIndex(16, 12);
+    h.Scene().m_vecStageVar[5] = 1;
+    EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+    h.Scene().m_vecStageVar[5] = 0;
+    h.Scene().SetStage(0, 0);
+    EXPECT_EQ(MapCellKind(nIdx, 0), 0);
 }
 
 TEST(PlaySetStage, PlacedBlocksOutsideTheStageAreIgnored) {
