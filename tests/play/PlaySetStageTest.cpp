@@ -618,11 +618,6 @@ TEST(PlaySetStage, AnItemsCommandsCountInTheBudgetWhereLoopsChangeThem) {
     EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
 }
 
-// An item's commands that something may still change through (not
-// shareable) are copied for its object at set-up, so they count; sealed,
-// they are shared and do not. The hero never drops an item: an item the
-// hero's placement names counts once, as any placed item, not once for
-// each of the hero's copies.
 // A character's loops count in the budget as they expand: "1000 times over
 // 5 commands" gives its character 5,000 command runs, and the stage plays
 // with all of them. A loop of two thousand million repetitions is past any
@@ -695,6 +690,11 @@ TEST(PlaySetStage, ALoopPastTheLimitInPlayClosesWithTheOutOfMemoryBox) {
     SetLoopExpansionBudget(PLAYED_OBJECT_MEMORY_BUDGET);
 }
 
+// An item's commands that something may still change through (not
+// shareable) are copied for its object at set-up, so they count; sealed,
+// they are shared and do not. The hero never drops an item: an item the
+// hero's placement names counts once, as any placed item, not once for
+// each of the hero's copies.
 TEST(PlaySetStage, AnItemsCommandsNotShareableCountAndTheHerosDropItemCountsOnce) {
     cPlayHarness h(Room());
     h.BuildStage();
