@@ -726,6 +726,48 @@ TEST(ShotCommand, SwordPartsRunOutInTime) {
     EXPECT_EQ(n, 14);   // two parts of 6 steps: the 7th step of each moves on
 }
 
+// Where a sword part stands, by the sword types' placement table: the owner
+// is 32 x 32 at (400, 400) (left 400, right 431, top 400, bottom 431), the
+// part 24 x 8 at scale 1 with the offsets (5, 3). 0 in front: x = right + 1
+// facing right, left - 24 facing left, y = top + 16 - 4 = 412; 1 behind: the
+// other side and the opposite direction; 2 above: x = left + 16 - 12 = 404,
+// y = top - 8 = 392; 3 below: x 404, y = bottom + 1 = 432. The offsets are
+// added, or taken away where the part reverses them, only while the owner
+// faces right.
+TEST(ShotCommand, SwordPartsStandByTheirPlacementAndOffsets) {
+    struct CASE {
+        int nPlace, nDir, bRevX, bRevY;
+        double dX, dY;
+        int nSwordDir;
+    } const cases[] = {
+        {0, 1, 0, 0, 437, 415, 1}, {0, 1, 1, 1, 427, 409, 1}, {0, 0, 1, 1, 381, 415, 0},
+        {1, 1, 0, 0, 381, 415, 0}, {1, 0, 1, 0, 437, 415, 1}, {2, 1, 1, 0, 399, 395, 1},
+        {2, 0, 0, 0, 409, 395, 0}, {3, 1, 0, 1, 409, 429, 1}, {3, 0, 0, 1, 409, 435, 0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << "placement " << c.nPlace << ", facing " << c.nDir << ", reverse "
+                                        << c.bRevX << c.bRevY);
+        cCombatWorld w;
+        AddSwordType(w.m_Db, 1);
+        cSwordPart& part = w.m_Db.m_vSwordType[0].m_vPart[0];
+        part.m_nPlace = c.nPlace;
+        part.m_nOffsetX = 5;
+        part.m_nOffsetY = 3;
+        part.m_bReverseX = c.bRevX;
+        part.m_bReverseY = c.bRevY;
+        cChara* s = w.AddChara(7, 1, 400, 400);
+        s->m_nDir = c.nDir;
+        CMDFIXTURE f(CMD_SWORD, s);
+        pfnCmdExec[CMD_SWORD](f.call);
+        ASSERT_EQ(w.m_Scene.m_lstShot.size(), 1u);
+        cShot* p = w.m_Scene.m_lstShot.front().get();
+        EXPECT_EQ(p->Step(), 0);
+        EXPECT_EQ(p->m_dX, c.dX);
+        EXPECT_EQ(p->m_dY, c.dY);
+        EXPECT_EQ(p->m_nDir, c.nSwordDir);
+    }
+}
+
 // ---- hits ----
 
 // One shot of the record fired by pShooter and put at (x, y), on the screen.
