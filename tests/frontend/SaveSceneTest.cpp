@@ -260,6 +260,38 @@ TEST_F(SaveScene, SavingOverANewerOrDamagedSlotAsksFirst) {
     }
 }
 
+// "セーブ" opens the list of the 99 slots, ten rows at a time, with the
+// story's slot at the top and the cursor on it; a story without a slot
+// opens at slot 1. Near the end the list stops at its last ten rows (top
+// 99 - 10 = 89), the cursor still on the story's slot, drawn at x 152 and
+// y 160 + 16 x (row - top).
+TEST_F(SaveScene, TheSlotListOpensOnTheStorysSlot) {
+    struct CASE {
+        int nSlot;
+        int nTop, nRow, nDrawY;
+    } const cases[] = {
+        {4, 4, 4, 160}, {-1, 0, 0, 160}, {0, 0, 0, 160}, {94, 89, 94, 240}, {98, 89, 98, 304},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.nSlot);
+        recProgress.m_nSaveSlot = c.nSlot;
+        cSaveScene s;
+        RunUntil(s, SAVESTATE_MENU);
+        Press(s, 0, DECIDE);   // "セーブ"
+        ASSERT_EQ(s.m_nState, SAVESTATE_SAVE);
+        EXPECT_EQ(s.m_nSub, 1);
+        EXPECT_EQ(s.m_nRows, 10);
+        EXPECT_EQ(s.m_nTop, c.nTop);
+        EXPECT_EQ(Cursor_Menu.Cur().nY, c.nRow);
+        EXPECT_EQ(Cursor_Menu.Cur().nDrawX, 152);
+        EXPECT_EQ(Cursor_Menu.Cur().nDrawY, c.nDrawY);
+        // Back in the menu the cursor is on "セーブ" again.
+        Press(s, 0, CANCEL);
+        EXPECT_EQ(s.m_nState, SAVESTATE_MENU);
+        EXPECT_EQ(Cursor_Menu.Cur().nY, 0);
+    }
+}
+
 TEST_F(SaveScene, DecliningTheTitleReturnsToTheMenu) {
     cSaveScene s;
     RunUntil(s, SAVESTATE_MENU);
