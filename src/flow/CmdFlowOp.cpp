@@ -68,18 +68,21 @@ bool OperateFlow(cCharaBase* pOwner, size_t nIndex, int nOp, bool bOwn) {
         break;
     case FLOWOP_DELETE:
         // Another character's flow goes at once, so its own event firing
-        // cannot start it once more. A flow of the character itself cannot
-        // go now without moving a run under the walk: it stops now, as an
-        // end does, and goes when its owner's flow step is over. A mend: so
-        // does another character's flow while its runs are being walked (a
-        // flow of it started from its own step deletes through a target),
-        // where removing it at once would free the run being stepped.
+        // cannot start it once more. A flow of the character itself is only
+        // marked: it goes when its owner's flow step is over, and a marked
+        // flow later in that walk still takes its step there. A mend:
+        // another character's flow while its runs are being walked (a flow
+        // of it started from its own step deletes through a target) is
+        // marked too, where removing it at once would free the run being
+        // stepped; it stops now, as its removal at once would.
         if (!bOwn && !pOwner->IsWalkingRuns()) {
             pOwner->RemoveFlow(static_cast<int>(nIndex));
             return true;
         }
-        run.Stop(pOwner);
-        pOwner->EraseFlowAnims(run.m_nSerial);
+        if (!bOwn) {
+            run.Stop(pOwner);
+            pOwner->EraseFlowAnims(run.m_nSerial);
+        }
         run.m_bRemove = 1;
         pOwner->m_bRemovePending = 1;
         run.m_bAbort = 1;

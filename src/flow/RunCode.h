@@ -14,9 +14,11 @@
 //
 // A text is parsed once into a tree (the cache is keyed by the text); each
 // run evaluates the tree. Errors show a box with their message, stop the
-// line and leave what was already assigned; a text shows its box once (a
-// command runs its text at every step of its duration, so a failing text
-// would otherwise raise a box every frame).
+// line and leave what was already assigned. A mend: a text shows its box
+// once (a command runs its text at every step of its duration, so a failing
+// text would otherwise raise a modal box on every step, and the player
+// could not get back to the game); later failures of that text still stop
+// its line and store nothing.
 #include <cstdint>
 #include <memory>
 #include <string>

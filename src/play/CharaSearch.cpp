@@ -82,8 +82,11 @@ int SolveMove(double* pVx, double* pVy, int* pDir, const cObj* pMover, double x0
             double disc = Y * Y - 4 * W * (R / D - U * U);
             if (W == 0 || disc < 0 || !std::isfinite(disc)) return 0;
             // The root whose step runs toward the target: the larger one
-            // going forward on the axis, the smaller one going backward
-            // (the larger one there would move faster than asked).
+            // going forward on the axis, the smaller one going backward. A
+            // mend: the larger root given the sign of a backward distance is
+            // no root at all and moves the mover faster than asked (10 dots
+            // right and 10 up under a 1-dot downward scroll at speed 2: 3.4
+            // dots a step instead of 2).
             double va = std::fabs((Y + (da < 0 ? -1 : 1) * std::sqrt(disc)) / (2 * W));
             if (da < 0) va = -va;
             if (Qa - va == 0) return 0;

@@ -165,3 +165,35 @@ TEST(FlowOwnership, ADeletionDuringTheOwnersWalkWaitsForItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character's flow deletes its other flows: they are marked and go at the
+// end of the character's flow step; a marked flow later in the walk still
+// takes its step in that frame, and never again.
+TEST(FlowOwnership, AnOwnFlowDeletedInTheWalkStillStepsThatFrame) {
+    cPlayHarness h({"..........",
+                    "..H..C....",
+                    "##########"});
+    cFlow del;
+    del.m_nTrigger = TRIGGER_ALWAYS;
+    del.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_FLOW_OP, {{0, 4}, {1, 1}}, 0, 1));
+    cFlow count;
+    count.m_nTrigger = TRIGGER_ALWAYS;
+    cEdCmd code = cFlowFixture::MakeCmd(CMD_CODE);
+    code.m_strText = "C1 = C1 + 1";
+    count.m_vCmd.push_back(code);
+    h.CharaTemplate().m_vFlow.push_back(del);
+    h.CharaTemplate().m_vFlow.push_back(count);
+    h.SetUp();
+    ASSERT_EQ(h.Ctx().lstChara.size(), 1u);
+    cChara& other = *h.Ctx().lstChara.front();
+    const int32_t c0 = h.Progress().m_vCommonVar[1];
+    h.Frame();
+    EXPECT_EQ(h.Progress().m_vCommonVar[1], c0 + 1);
+    EXPECT_EQ(other.m_vecFlowRun.size(), 1u);
+    h.Frames(3);
+    EXPECT_EQ(h.Progress().m_vCommonVar[1], c0 + 1);
+}
+
+}  // namespace

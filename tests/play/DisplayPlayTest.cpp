@@ -549,12 +549,14 @@ TEST_F(DisplayPlay, FlowOperationRestartsAndDeletesWithoutFreeing) {
     EXPECT_EQ(c.m_vecFlowRun[0].m_nCur, 0);
     EXPECT_EQ(c.m_vecFlowRun[0].m_bAbort, 1);
     EXPECT_EQ(c.m_vecFlowRun[1].m_nCur, 3);   // only this flow
-    // Delete every other flow: it stops now and is freed later.
+    // Delete every other flow of the character itself: it is only marked,
+    // keeps running (a later flow of the walk still takes its step) and is
+    // freed when the character's flow step ends.
     cEdCmd del = Cmd(CMD_FLOW_OP, {4, 1, 0, 0});
     CmdExec_FlowOperation(Call(&c, del, &c.m_vecFlowRun[0]));
     ASSERT_EQ(c.m_vecFlowRun.size(), 2u);
     EXPECT_EQ(c.m_vecFlowRun[1].m_bRemove, 1);
-    EXPECT_EQ(c.m_vecFlowRun[1].m_bRun, 0);
+    EXPECT_EQ(c.m_vecFlowRun[1].m_bRun, 1);
     EXPECT_EQ(c.m_bRemovePending, 1);
     EXPECT_EQ(c.m_vecFlowRun[0].m_bRemove, 0);
 }

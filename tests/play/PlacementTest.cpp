@@ -189,3 +189,38 @@ TEST(Placement, ItemBeyondTheScrollLimitsStaysOnItsCell) {
     EXPECT_EQ(it.m_dY, 384.0 + it.m_nBoxY);
     EXPECT_EQ(nCount, 1);
 }
+
+// The toggling block summon: every execution of the command starts with an
+// empty list of toggled cells, so each execution toggles a cell once however
+// many of its blocks land there, and the next execution toggles it back.
+TEST(SummonBlock, EachExecutionOfAToggleTogglesItsCellOnce) {
+    cPlayHarness h(Room());
+    h.SetUp();
+    cBlockData blk = h.SolidBlock();
+    blk.m_nGraphic = 3;
+    h.Ctx().lpStage->m_vBlockPalette.assign(2, blk);
+    cHero& hero = h.Hero();
+    cEdShot rec;
+    rec.m_nFormation = 4;   // explosion: every block on the shooter's centre
+    rec.m_nCount = 2;       // two blocks into the one cell
+    rec.m_nDir = 2;
+    rec.m_nPalette = 1;
+    rec.m_nNum = 1;
+    rec.m_nBlockMode = 2;
+    // The cell of the blocks: the centred 32-dot block's (x + 16.5) >> 5.
+    hero.UpdateScreenRect();
+    const int nCx = static_cast<int>(h.Scene().m_ScrollX.m_dCam) + hero.m_rcScreen.left + hero.m_nFrameW / 2;
+    const int nCy = static_cast<int>(h.Scene().m_ScrollY.m_dCam) + hero.m_rcScreen.top + hero.m_nFrameH / 2;
+    cMapCell* pCell = MapCellAt(MapCellIndex((nCx - 16 + 16) >> 5, (nCy - 16 + 16) >> 5));
+    ASSERT_NE(pCell, nullptr);
+    ASSERT_EQ(pCell->m_nGraphic, 0);
+    // The first execution fills the blank cell once (the second block of the
+    // same execution finds it listed), the second empties it, the third
+    // fills it again.
+    const int anGraphic[] = {3, 0, 3};
+    for (int i = 0; i < 3; i++) {
+        EmitBlockSummon(&hero, nullptr, rec);
+        EXPECT_EQ(pCell->m_nGraphic, anGraphic[i]) << "execution " << i + 1;
+        EXPECT_EQ(h.Scene().m_vecSummonCell.size(), 1u) << "execution " << i + 1;
+    }
+}
