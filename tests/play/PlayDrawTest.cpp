@@ -1,6 +1,7 @@
 // The frame of a harness stage: the timer's warning beep, the pause menu
 // hiding the stage, the footer's texts, the status bar's label mode and its
-// low gauge, the background tiled over the whole screen, map blocks under
+// low gauge, the background tiled over the whole screen and the colour key of
+// each background, map blocks under
 // their conditions, transparent characters animating in a frozen frame and
 // dead characters leaving the list, and defeated ones drawn only through
 // their defeat effect.
@@ -282,6 +283,62 @@ TEST_F(PlayDrawPicture, TheBackgroundCoversTheScreen) {
     } const acase[] = {{24, 18, 70}, {88, 18, 70}, {24, 66, 70}, {600, 450, 70}, {601, 450, 60},
                        {639, 479, 60}, {0, 0, 60}, {600, 18, 70}, {24, 450, 70}};
     for (const CASE& c : acase) EXPECT_EQ(DDIndexAt(&BackBuffer, c.x, c.y), c.nColour) << c.x << "," << c.y;
+}
+
+// The colour key of the backgrounds, on every profile: in the back layer the
+// first background drawn goes down without the key (its transparent dots
+// cover what lay there), every later one with it; the front layer always
+// keys. A plain-colour background drawn first counts as that first one.
+// Backgrounds of 64 x 48 tiles with factor 1 and the camera at the stage's
+// corner start at (0, 0): tile dot (x, y) shows at screen (x, y).
+//   A (back): colour 30, its dot (5, 5) transparent;
+//   B (back): transparent but for its dot (10, 10), colour 40;
+//   C (front): transparent but for its dot (20, 20), colour 50.
+// Over a screen cleared to 7: after the back layer (0, 0) is 30 (B lets A
+// through), (10, 10) is 40, and (5, 5) is not 7 (A's own transparent dot was
+// drawn); after the front layer (20, 20) is 50 and (0, 0) still 30. With a
+// plain colour 33 in A's place, B is keyed over it: (0, 0) is 33.
+TEST(PlayDraw, OnlyTheFirstBackBackgroundIsDrawnWithoutTheKey) {
+    for (const DDPROFILE& p : {DDPROFILE{0, 8, 0, "DD8"}, DDPROFILE{0, 16, 0, "DD16"}, DDPROFILE{0, 32, 0, "DD32"},
+                               DDPROFILE{1, 16, 0, "D3D16"}, DDPROFILE{1, 32, 1, "D3D32"}})
+        for (const bool bPlainFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << p.pszName << (bPlainFirst ? ", plain colour first" : ", picture first"));
+            ASSERT_TRUE(DDStartProfile(p, 640, 480));
+            {
+                cPlayHarness h(kRoom);
+                h.SetUp();
+                DDMakeIndexSheet(&Off_Img[IMGSLOT_BACKGROUND + 0], 64, 48,
+                                 [](int x, int y) { return x == 5 && y == 5 ? 0 : 30; });
+                DDMakeIndexSheet(&Off_Img[IMGSLOT_BACKGROUND + 1], 64, 48,
+                                 [](int x, int y) { return x == 10 && y == 10 ? 40 : 0; });
+                DDMakeIndexSheet(&Off_Img[IMGSLOT_BACKGROUND + 2], 64, 48,
+                                 [](int x, int y) { return x == 20 && y == 20 ? 50 : 0; });
+                cStage& st = h.Stage();
+                st.m_vBackground.assign(3, cBackground());
+                for (int i = 0; i < 3; i++) {
+                    st.m_vBackground[i].m_bShow = 1;
+                    st.m_vBackground[i].m_dRateX = st.m_vBackground[i].m_dRateY = 1;
+                }
+                st.m_vBackground[0].m_bFill = bPlainFirst ? 1 : 0;
+                st.m_vBackground[0].m_nFillColour = 33;
+                st.m_vBackground[2].m_nLayer = 1;
+                ASSERT_EQ(h.Scene().m_ScrollX.m_dCam, 320);
+                ASSERT_EQ(h.Scene().m_ScrollY.m_dCam, 320);
+                DDClear(&BackBuffer, 7);
+                DrawBackgrounds(h.Scene(), &BackBuffer, 0);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, 0, 0), bPlainFirst ? 33 : 30);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, 10, 10), 40);
+                if (!bPlainFirst) {
+                    EXPECT_NE(DDIndexAt(&BackBuffer, 5, 5), 7);
+                }
+                DrawBackgrounds(h.Scene(), &BackBuffer, 1);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, 20, 20), 50);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, 0, 0), bPlainFirst ? 33 : 30);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, 10, 10), 40);
+                for (int i = 0; i < 3; i++) DDReleaseSurface(&Off_Img[IMGSLOT_BACKGROUND + i]);
+            }
+            DDEnd();
+        }
 }
 
 // A map block with an appearance condition is drawn only while it holds:
