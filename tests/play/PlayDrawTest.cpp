@@ -1,10 +1,9 @@
 // The frame of a harness stage: the timer's warning beep, the pause menu
 // hiding the stage, the footer's texts, the status bar's label mode and its
 // low gauge, the background tiled over the whole screen and the colour key of
-// each background, map blocks under
-// their conditions, transparent characters animating in a frozen frame and
-// dead characters leaving the list, and defeated ones drawn only through
-// their defeat effect.
+// each background, map blocks under their conditions, transparent characters
+// animating in a frozen frame and dead characters leaving the list, and
+// defeated ones drawn only through their defeat effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
