@@ -1,9 +1,10 @@
 // The frame of a harness stage: the timer's warning beep, the pause menu
 // hiding the stage, the footer's texts, the status bar's label mode and its
-// low gauge, the background tiled over the whole screen and the colour key of
-// each background, map blocks under their conditions, transparent characters
-// animating in a frozen frame and dead characters leaving the list, and
-// defeated ones drawn only through their defeat effect.
+// low gauge, the background tiled over the whole screen, the colour key of
+// each background and auto-scrolling backgrounds, map blocks under their
+// conditions, transparent characters animating in a frozen frame and dead
+// characters leaving the list, and defeated ones drawn only through their
+// defeat effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -338,6 +339,57 @@ TEST(PlayDraw, OnlyTheFirstBackBackgroundIsDrawnWithoutTheKey) {
             }
             DDEnd();
         }
+}
+
+// An auto-scrolling background moves by its speed each frame drawn outside
+// the pause menu, its offset wrapped into the picture, and its origin is the
+// camera plus the offset less 320 on both axes. A 64 x 48 picture marked at
+// its dot (60, 45), speeds 10 across and 5 down, camera at (320, 320), worked
+// by hand: one scroll makes the offsets (0 - 10) mod 64 = 54 and
+// (0 - 5) mod 48 = 43, the origin (54, 43), the mark at (60 - 54, 45 - 43) =
+// (6, 2); a frame in the pause menu leaves it there; the next scroll makes
+// 44 and 38, the mark at (16, 7).
+TEST(PlayDraw, AutoScrollingBackgroundsMoveByTheirSpeed) {
+    for (const DDPROFILE& p : {DDPROFILE{0, 8, 0, "DD8"}, DDPROFILE{0, 16, 0, "DD16"}, DDPROFILE{0, 32, 0, "DD32"},
+                               DDPROFILE{1, 16, 0, "D3D16"}, DDPROFILE{1, 32, 1, "D3D32"}}) {
+        SCOPED_TRACE(p.pszName);
+        ASSERT_TRUE(DDStartProfile(p, 640, 480));
+        {
+            cPlayHarness h(kRoom);
+            h.SetUp();
+            DDMakeIndexSheet(&Off_Img[IMGSLOT_BACKGROUND], 64, 48,
+                             [](int x, int y) { return x == 60 && y == 45 ? 70 : 60; });
+            cStage& st = h.Stage();
+            st.m_vBackground.assign(1, cBackground());
+            cBackground& bg = st.m_vBackground[0];
+            bg.m_bShow = 1;
+            bg.m_bAutoX = bg.m_bAutoY = 1;
+            bg.m_dRateX = 10;
+            bg.m_dRateY = 5;
+            ASSERT_EQ(h.Scene().m_ScrollX.m_dCam, 320);
+            ASSERT_EQ(h.Scene().m_ScrollY.m_dCam, 320);
+            auto markAt = [&](int x, int y) {
+                DDClear(&BackBuffer, 7);
+                DrawBackgrounds(h.Scene(), &BackBuffer, 0);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 70) << x << "," << y;
+                EXPECT_EQ(DDIndexAt(&BackBuffer, x + 64, y + 48), 70);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, x + 1, y), 60);
+            };
+            h.Scene().m_nState = PLAYSTATE_PLAY;
+            ScrollBackgrounds(h.Scene());
+            EXPECT_DOUBLE_EQ(bg.m_dOffsetX, 54);
+            EXPECT_DOUBLE_EQ(bg.m_dOffsetY, 43);
+            markAt(6, 2);
+            h.Scene().m_nState = PLAYSTATE_PAUSE;
+            ScrollBackgrounds(h.Scene());
+            markAt(6, 2);
+            h.Scene().m_nState = PLAYSTATE_PLAY;
+            ScrollBackgrounds(h.Scene());
+            markAt(16, 7);
+            DDReleaseSurface(&Off_Img[IMGSLOT_BACKGROUND]);
+        }
+        DDEnd();
+    }
 }
 
 // A map block with an appearance condition is drawn only while it holds:
