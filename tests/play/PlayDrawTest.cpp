@@ -1,10 +1,10 @@
 // The frame of a harness stage: the timer's warning beep, the pause menu
 // hiding the stage, the footer's texts, the status bar's label mode and its
-// low gauge, the background tiled over the whole screen, the colour key of
-// each background and auto-scrolling backgrounds, map blocks under their
-// conditions, transparent characters animating in a frozen frame and dead
-// characters leaving the list, and defeated ones drawn only through their
-// defeat effect.
+// low gauge, the background tiled over the whole screen and following the
+// camera by its factors, the colour key of each background and
+// auto-scrolling backgrounds, map blocks under their conditions, transparent
+// characters animating in a frozen frame and dead characters leaving the
+// list, and defeated ones drawn only through their defeat effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -390,6 +390,30 @@ TEST(PlayDraw, AutoScrollingBackgroundsMoveByTheirSpeed) {
         }
         DDEnd();
     }
+}
+
+// A background that does not scroll by itself follows the camera by its
+// factors: across from the camera rounded to the nearest dot, down from the
+// camera truncated. Camera (421.5, 401.6), factors 0.5, the 64 x 48 picture
+// marked at (60, 45), worked by hand: x0 = (422 - 320) x 0.5 = 51,
+// y0 = (401 - 320) x 0.5 = 40.5, whose floor 40 starts the tiles: the mark
+// shows at (60 - 51, 45 - 40) = (9, 5).
+TEST_F(PlayDrawPicture, ABackgroundFollowsTheCameraByItsFactors) {
+    cPlayHarness h(kRoom);
+    h.SetUp();
+    MakeSheet(IMGSLOT_BACKGROUND, 64, 48, [](int x, int y) { return x == 60 && y == 45 ? 70 : 60; });
+    cStage& st = h.Stage();
+    st.m_vBackground.assign(1, cBackground());
+    st.m_vBackground[0].m_bShow = 1;
+    st.m_vBackground[0].m_dRateX = st.m_vBackground[0].m_dRateY = 0.5;
+    h.Scene().m_ScrollX.m_dCam = 421.5;
+    h.Scene().m_ScrollY.m_dCam = 401.6;
+    DDClear(&BackBuffer, 16);
+    DrawBackgrounds(h.Scene(), &BackBuffer, 0);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, 9, 5), 70);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, 9 + 64, 5 + 48), 70);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, 8, 5), 60);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, 9, 4), 60);
 }
 
 // A map block with an appearance condition is drawn only while it holds:
