@@ -29,6 +29,10 @@ void DDBurstBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
 // The part of a source inside a disc, as horizontal strips.
 void DDCircleBlt(DDSURFACEDATA* dst, int cx, int cy, int wx, int hy, int r, int bh, DDSURFACEDATA* src, int scx,
                  int scy, int nFlags);
+// Half width of the disc's row at offset d from its centre, as the circle
+// blit draws it: floor(sqrt(r^2 - d^2)), one less than r where it would
+// reach r (so a row spans 2 x that from the centre less it).
+long long DDCircleHalfWidth(long long r, long long d);
 
 // Box average of 2rx x 2ry pixels. 0 when a surface cannot be locked.
 bool DDBlurBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, int rx, int ry, DDSURFACEDATA* src, int sx, int sy,

@@ -193,11 +193,7 @@ void DDBurstBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
           SaturateInt32(static_cast<long long>(sx) + hw), SaturateInt32(static_cast<long long>(sy) + hh), nFlags);
 }
 
-namespace {
-
-// Half width of the disc's row at offset d: floor(sqrt(r^2 - d^2)), one less
-// than r where it would reach r.
-long long CircleHalfWidth(long long r, long long d)
+long long DDCircleHalfWidth(long long r, long long d)
 {
     long long t = r * r - d * d;
     if (t <= 0) return 0;
@@ -206,6 +202,8 @@ long long CircleHalfWidth(long long r, long long d)
     while ((s + 1) * (s + 1) <= t) s++;
     return s >= r ? r - 1 : s;
 }
+
+namespace {
 
 struct CIRCLEPARAMS {
     DDSURFACEDATA* dst;
@@ -217,7 +215,7 @@ struct CIRCLEPARAMS {
 // One strip of rows [d, d + nRows) at the half width of offset dMid.
 void CircleStrip(const CIRCLEPARAMS& p, long long d, long long nRows, long long dMid, long long r)
 {
-    long long s = CircleHalfWidth(r, dMid);
+    long long s = DDCircleHalfWidth(r, dMid);
     long long s0 = p.scx - s, s1 = p.scx + s;
     long long dx = p.cx - s;
     if (s0 < p.nLeft) {

@@ -344,11 +344,15 @@ void CreateSightSurface(int nDots, int nShape) {
     } else if (nShape != 1 && nShape != 2) {
         DDFillTransparent(&sdSightMask, cx - r, cy - r, 2 * r, 2 * r);
     } else {
-        for (int dy = -r; dy < r; dy++) {
+        // The disc the circle blit cuts into the mask's centre from a
+        // transparent 2r x 2r square: its rows at offsets r - 1 down to -r,
+        // each as wide as the circle blit makes it (the top row, at -r, is
+        // empty). The rows are filled here directly, which gives the same
+        // pixels without the square.
+        for (int d = r - 1; d >= -r; d--) {
             StopPoint();
-            const double t = dy + 0.5;
-            const int hw = static_cast<int>(std::sqrt(static_cast<double>(r) * r - t * t));
-            DDFillTransparent(&sdSightMask, cx - hw, cy + dy, 2 * hw, 1);
+            const int hw = static_cast<int>(DDCircleHalfWidth(r, d));
+            if (hw > 0) DDFillTransparent(&sdSightMask, cx - hw, cy + d, 2 * hw, 1);
         }
     }
     nSightBuiltDots = nDots;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/DDBlt.h"
@@ -158,6 +159,36 @@ TEST(SightMask, HoleOfTheHerosSight) {
     EXPECT_EQ(DDIndexAt(GetSightSurface(), GetSightSurface()->nWidth / 2, GetSightSurface()->nHeight / 2), 16);
     ReleaseSightSurface();
     DDEnd();
+}
+
+// The round hole is the disc the circle blit draws into the mask's centre:
+// rows at offsets r - 1 down to -r from the centre, each of half width
+// floor(sqrt(r^2 - d^2)), one less than r where it would reach r. For r 3
+// (worked by hand): offsets 2 to -2 give half widths 2, 2, 3 -> 2, 2, 2, so
+// rows cy - 2 .. cy + 2 are open over columns cx - 2 .. cx + 1; offset -3
+// gives 0, so row cy - 3 stays covered, and so does row cy + 3.
+TEST(SightMask, RoundHoleIsTheCircleBlitsDisc) {
+    for (const DDPROFILE& p : {DDPROFILE{0, 32, 0, "DD32"}, DDPROFILE{0, 16, 0, "DD16"}, DDPROFILE{0, 8, 0, "DD8"},
+                               DDPROFILE{1, 32, 1, "D3D32"}, DDPROFILE{1, 16, 1, "D3D16"}})
+        for (int nShape : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << p.pszName << ", shape " << nShape);
+            ASSERT_TRUE(DDStartProfile(p, 64, 64));
+            CreateSightSurface(3, nShape);
+            DDSURFACEDATA* sd = GetSightSurface();
+            const int cx = sd->nWidth / 2, cy = sd->nHeight / 2;
+            // Covered: the mask's colour 16, as its corner holds it.
+            DDPIXELS* pPix = DDGetPixels(sd);
+            ASSERT_NE(pPix, nullptr);
+            const uint32_t dwCovered = DDGetRaw(*pPix, 0, 0);
+            for (int y = cy - 4; y <= cy + 4; y++) {
+                std::string strRow;
+                for (int x = cx - 4; x <= cx + 4; x++) strRow += DDGetRaw(*pPix, x, y) == dwCovered ? '#' : '.';
+                const bool bOpen = y >= cy - 2 && y <= cy + 2;
+                EXPECT_EQ(strRow, bOpen ? "##....###" : "#########") << "row " << y - cy;
+            }
+            ReleaseSightSurface();
+            DDEnd();
+        }
 }
 
 // A closing game thread gives the mask up between two rows: one stop point

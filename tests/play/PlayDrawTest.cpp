@@ -1,9 +1,10 @@
 // The frame of a harness stage: the timer's warning beep, the pause menu
 // hiding the stage, the footer's texts, the status bar's label mode and its
-// low gauge, the background tiled over the whole screen, map blocks under
-// their conditions, transparent characters animating in a frozen frame and
-// dead characters leaving the list, and defeated ones drawn only through
-// their defeat effect.
+// low gauge, the background tiled over the whole screen and following the
+// camera by its factors, the colour key of each background and
+// auto-scrolling backgrounds, map blocks under their conditions, transparent
+// characters animating in a frozen frame and dead characters leaving the
+// list, and defeated ones drawn only through their defeat effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -282,6 +283,137 @@ TEST_F(PlayDrawPicture, TheBackgroundCoversTheScreen) {
     } const acase[] = {{24, 18, 70}, {88, 18, 70}, {24, 66, 70}, {600, 450, 70}, {601, 450, 60},
                        {639, 479, 60}, {0, 0, 60}, {600, 18, 70}, {24, 450, 70}};
     for (const CASE& c : acase) EXPECT_EQ(DDIndexAt(&BackBuffer, c.x, c.y), c.nColour) << c.x << "," << c.y;
+}
+
+// The colour key of the backgrounds, on every profile: in the back layer the
+// first background drawn goes down without the key (its transparent dots
+// cover what lay there), every later one with it; the front layer always
+// keys. A plain-colour background drawn first counts as that first one.
+// Backgrounds of 64 x 48 tiles with factor 1 and the camera at the stage's
+// corner start at (0, 0): tile dot (x, y) shows at screen (x, y).
+//   A (back): colour 30, its dot (5, 5) transparent;
+//   B (back): transparent but for its dot (10, 10), colour 40;
+//   C (front): transparent but for its dot (20, 20), colour 50.
+// Over a screen cleared to 7: after the back layer (0, 0) is 30 (B lets A
+// through), (10, 10) is 40, and (5, 5) is not 7 (A's own transparent dot was
+// drawn); after the front layer (20, 20) is 50 and (0, 0) still 30. With a
+// plain colour 33 in A's place, B is keyed over it: (0, 0) is 33.
+TEST(PlayDraw, OnlyTheFirstBackBackgroundIsDrawnWithoutTheKey) {
+    for (const DDPROFILE& p : {DDPROFILE{0, 8, 0, "DD8"}, DDPROFILE{0, 16, 0, "DD16"}, DDPROFILE{0, 32, 0, "DD32"},
+                               DDPROFILE{1, 16, 0, "D3D16"}, DDPROFILE{1, 32, 1, "D3D32"}})
+        for (const bool bPlainFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << p.pszName << (bPlainFirst ? ", plain colour first" : ", picture first"));
+            ASSERT_TRUE(DDStartProfile(p, 640, 480));
+            {
+                cPlayHarness h(kRoom);
+                h.SetUp();
+                DDMakeIndexSheet(&Off_Img[IMGSLOT_BACKGROUND + 0], 64, 48,
+                                 [](int x, int y) { return x == 5 && y == 5 ? 0 : 30; });
+                DDMakeIndexSheet(&Off_Img[IMGSLOT_BACKGROUND + 1], 64, 48,
+                                 [](int x, int y) { return x == 10 && y == 10 ? 40 : 0; });
+                DDMakeIndexSheet(&Off_Img[IMGSLOT_BACKGROUND + 2], 64, 48,
+                                 [](int x, int y) { return x == 20 && y == 20 ? 50 : 0; });
+                cStage& st = h.Stage();
+                st.m_vBackground.assign(3, cBackground());
+                for (int i = 0; i < 3; i++) {
+                    st.m_vBackground[i].m_bShow = 1;
+                    st.m_vBackground[i].m_dRateX = st.m_vBackground[i].m_dRateY = 1;
+                }
+                st.m_vBackground[0].m_bFill = bPlainFirst ? 1 : 0;
+                st.m_vBackground[0].m_nFillColour = 33;
+                st.m_vBackground[2].m_nLayer = 1;
+                ASSERT_EQ(h.Scene().m_ScrollX.m_dCam, 320);
+                ASSERT_EQ(h.Scene().m_ScrollY.m_dCam, 320);
+                DDClear(&BackBuffer, 7);
+                DrawBackgrounds(h.Scene(), &BackBuffer, 0);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, 0, 0), bPlainFirst ? 33 : 30);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, 10, 10), 40);
+                if (!bPlainFirst) {
+                    EXPECT_NE(DDIndexAt(&BackBuffer, 5, 5), 7);
+                }
+                DrawBackgrounds(h.Scene(), &BackBuffer, 1);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, 20, 20), 50);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, 0, 0), bPlainFirst ? 33 : 30);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, 10, 10), 40);
+                for (int i = 0; i < 3; i++) DDReleaseSurface(&Off_Img[IMGSLOT_BACKGROUND + i]);
+            }
+            DDEnd();
+        }
+}
+
+// An auto-scrolling background moves by its speed each frame drawn outside
+// the pause menu, its offset wrapped into the picture, and its origin is the
+// camera plus the offset less 320 on both axes. A 64 x 48 picture marked at
+// its dot (60, 45), speeds 10 across and 5 down, camera at (320, 320), worked
+// by hand: one scroll makes the offsets (0 - 10) mod 64 = 54 and
+// (0 - 5) mod 48 = 43, the origin (54, 43), the mark at (60 - 54, 45 - 43) =
+// (6, 2); a frame in the pause menu leaves it there; the next scroll makes
+// 44 and 38, the mark at (16, 7).
+TEST(PlayDraw, AutoScrollingBackgroundsMoveByTheirSpeed) {
+    for (const DDPROFILE& p : {DDPROFILE{0, 8, 0, "DD8"}, DDPROFILE{0, 16, 0, "DD16"}, DDPROFILE{0, 32, 0, "DD32"},
+                               DDPROFILE{1, 16, 0, "D3D16"}, DDPROFILE{1, 32, 1, "D3D32"}}) {
+        SCOPED_TRACE(p.pszName);
+        ASSERT_TRUE(DDStartProfile(p, 640, 480));
+        {
+            cPlayHarness h(kRoom);
+            h.SetUp();
+            DDMakeIndexSheet(&Off_Img[IMGSLOT_BACKGROUND], 64, 48,
+                             [](int x, int y) { return x == 60 && y == 45 ? 70 : 60; });
+            cStage& st = h.Stage();
+            st.m_vBackground.assign(1, cBackground());
+            cBackground& bg = st.m_vBackground[0];
+            bg.m_bShow = 1;
+            bg.m_bAutoX = bg.m_bAutoY = 1;
+            bg.m_dRateX = 10;
+            bg.m_dRateY = 5;
+            ASSERT_EQ(h.Scene().m_ScrollX.m_dCam, 320);
+            ASSERT_EQ(h.Scene().m_ScrollY.m_dCam, 320);
+            auto markAt = [&](int x, int y) {
+                DDClear(&BackBuffer, 7);
+                DrawBackgrounds(h.Scene(), &BackBuffer, 0);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 70) << x << "," << y;
+                EXPECT_EQ(DDIndexAt(&BackBuffer, x + 64, y + 48), 70);
+                EXPECT_EQ(DDIndexAt(&BackBuffer, x + 1, y), 60);
+            };
+            h.Scene().m_nState = PLAYSTATE_PLAY;
+            ScrollBackgrounds(h.Scene());
+            EXPECT_DOUBLE_EQ(bg.m_dOffsetX, 54);
+            EXPECT_DOUBLE_EQ(bg.m_dOffsetY, 43);
+            markAt(6, 2);
+            h.Scene().m_nState = PLAYSTATE_PAUSE;
+            ScrollBackgrounds(h.Scene());
+            markAt(6, 2);
+            h.Scene().m_nState = PLAYSTATE_PLAY;
+            ScrollBackgrounds(h.Scene());
+            markAt(16, 7);
+            DDReleaseSurface(&Off_Img[IMGSLOT_BACKGROUND]);
+        }
+        DDEnd();
+    }
+}
+
+// A background that does not scroll by itself follows the camera by its
+// factors: across from the camera rounded to the nearest dot, down from the
+// camera truncated. Camera (421.5, 401.6), factors 0.5, the 64 x 48 picture
+// marked at (60, 45), worked by hand: x0 = (422 - 320) x 0.5 = 51,
+// y0 = (401 - 320) x 0.5 = 40.5, whose floor 40 starts the tiles: the mark
+// shows at (60 - 51, 45 - 40) = (9, 5).
+TEST_F(PlayDrawPicture, ABackgroundFollowsTheCameraByItsFactors) {
+    cPlayHarness h(kRoom);
+    h.SetUp();
+    MakeSheet(IMGSLOT_BACKGROUND, 64, 48, [](int x, int y) { return x == 60 && y == 45 ? 70 : 60; });
+    cStage& st = h.Stage();
+    st.m_vBackground.assign(1, cBackground());
+    st.m_vBackground[0].m_bShow = 1;
+    st.m_vBackground[0].m_dRateX = st.m_vBackground[0].m_dRateY = 0.5;
+    h.Scene().m_ScrollX.m_dCam = 421.5;
+    h.Scene().m_ScrollY.m_dCam = 401.6;
+    DDClear(&BackBuffer, 16);
+    DrawBackgrounds(h.Scene(), &BackBuffer, 0);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, 9, 5), 70);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, 9 + 64, 5 + 48), 70);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, 8, 5), 60);
+    EXPECT_EQ(DDIndexAt(&BackBuffer, 9, 4), 60);
 }
 
 // A map block with an appearance condition is drawn only while it holds:
