@@ -288,6 +288,43 @@ TEST(Defeat, UnlinkAllLeavesNoBackReference) {
     for (const cObjRef& r : a->m_vecTarget) EXPECT_FALSE(r.IsSet());
 }
 
+// A defeated character's carried item goes to the first hero at once. When
+// the item's commands report a stage clear (item command 2, which reports
+// without setting the scene's clear itself) the character stays: its score
+// is counted, but it is neither unlinked nor dead. An item whose commands report nothing (a sound, item command 20)
+// leaves the defeat as without an item.
+TEST(Defeat, AnItemThatReportsAClearKeepsTheCharacter) {
+    struct CASE {
+        int nItemCmd;
+        int nResult;
+        bool bDead;
+    } const aCase[] = {{2, 1, false}, {20, 0, true}};
+    for (const CASE& k : aCase) {
+        cCombatWorld w;
+        w.AddHero(0, 600, 600);
+        cChara* c = w.AddChara(1, 1, 0, 0);
+        cChara* t = w.AddChara(2, 1, 100, 0);
+        c->m_vecTarget[0] = cObjRef(t);
+        t->m_vecLink.push_back({cObjRef(c), 0});
+        c->m_Data.m_nScore = 50;
+        cItemData d;
+        d.m_nGraphic = 1;
+        cEdCmd cmd;
+        cmd.m_bItemCmd = 1;
+        cmd.m_nKind = static_cast<uint8_t>(k.nItemCmd);
+        cmd.m_vParam.assign(9, 0);
+        d.m_vCmd.push_back(cmd);
+        c->m_pItem = std::make_unique<cItem>();
+        c->m_pItem->Setup(1, d, 1);
+        EXPECT_EQ(c->Defeat(), k.nResult) << k.nItemCmd;
+        EXPECT_EQ(w.m_Progress.m_nScore, 50) << k.nItemCmd;
+        EXPECT_EQ(w.m_Scene.m_nClear, 0) << k.nItemCmd;
+        EXPECT_EQ(c->m_bDead != 0, k.bDead) << k.nItemCmd;
+        EXPECT_EQ(c->m_vecTarget[0].IsSet(), !k.bDead) << k.nItemCmd;
+        EXPECT_EQ(t->m_vecLink.empty(), k.bDead) << k.nItemCmd;
+    }
+}
+
 // ---- timer ----
 
 TEST(Timer, PlayTimeFromFramesAndItsCap) {
