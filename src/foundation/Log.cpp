@@ -298,6 +298,18 @@ int GetDDIVersion()
     return IsWinVerOrLater(6, 0) ? 9 : 99999;
 }
 
+double ParseMeminfoBytes(const char* pszValue)
+{
+    if (!pszValue) return -1;
+    char* pEnd = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(pszValue, &pEnd, 10);
+    if (pEnd == pszValue || errno != 0 || *pszValue == '-') return -1;
+    while (*pEnd == ' ' || *pEnd == '\t') ++pEnd;
+    if (std::strncmp(pEnd, "kB", 2) != 0) return -1;
+    return static_cast<double>(n) * 1024.0;
+}
+
 SYSTEMREPORTFACTS GetSystemReportFacts()
 {
     SYSTEMREPORTFACTS f;
@@ -314,6 +326,15 @@ SYSTEMREPORTFACTS GetSystemReportFacts()
     if (sysinfo(&si) == 0) {
         f.dMemTotal = static_cast<double>(si.totalram) * si.mem_unit;
         f.dMemFree = static_cast<double>(si.freeram) * si.mem_unit;
+    }
+    // The free line reports the memory available to a program, as the
+    // system's "available" figure does: the unused pages and what the
+    // system gives up from its caches when asked (the unused pages alone
+    // are a small part of it on a machine that has run a while).
+    const std::string strAvailable = ReadFirstLineValue("/proc/meminfo", "MemAvailable:");
+    if (!strAvailable.empty()) {
+        const double dAvailable = ParseMeminfoBytes(strAvailable.c_str());
+        if (dAvailable >= 0) f.dMemFree = dAvailable;
     }
     // The address space of the process: its limit, else the user half of a
     // 48-bit address space; free is what the process has not mapped.

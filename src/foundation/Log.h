@@ -72,6 +72,9 @@ struct SYSTEMREPORTFACTS {
     int nDiskFree = 0;              // bytes, as GetFreeDiskBytes gives them
 };
 SYSTEMREPORTFACTS GetSystemReportFacts();
+// The bytes of a value of the system's memory table ("1234 kB"); -1 when it
+// is not such a value.
+double ParseMeminfoBytes(const char* pszValue);
 std::string FormatSystemReport(const SYSTEMREPORTFACTS& facts);
 // The cap of GetFreeDiskBytes.
 int CapFreeDiskBytes(unsigned long long nBytes);

@@ -657,11 +657,13 @@ void DDDrawBoxFrame(DDSURFACEDATA* dst, int x, int y, int w, int h, int t, uint3
 
 void ReleaseFonts(cFont* lpFonts, int nCount)
 {
+    // The entries of the full-width glyph caches of fonts 0 and 1, each only
+    // when that font has such a cache.
     auto entries = [&](int i) {
         return (i < nCount && lpFonts[i].m_lpFastFont_FullAdd) ? static_cast<int>(lpFonts[i].m_lpFastFont_FullAdd->m_lstGlyph.size())
-                                                               : 0;
+                                                               : -1;
     };
-    WriteReport("Font10 : %d", entries(0));
-    WriteReport("Font16 : %d", entries(1));
+    if (entries(0) >= 0) WriteReport("Font10 : %d", entries(0));
+    if (entries(1) >= 0) WriteReport("Font16 : %d", entries(1));
     for (int i = 0; i < nCount; i++) lpFonts[i].Release();
 }

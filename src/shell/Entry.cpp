@@ -114,11 +114,7 @@ struct cStartHelpersEnd {
 
 // What the start set up, released when it ends before the game runs.
 void ReleaseStart(bool bWindow) {
-    if (bWindow) {
-        Shutdown();
-        Wnd_Main.Destroy();
-        CloseJoysticks();
-    }
+    if (bWindow) EndFailedStart();
     SetWindowBoxHandler(nullptr);
     SDL_Quit();
 }
@@ -149,6 +145,13 @@ int EndStartOnSignal(bool bWindow) {
 }
 
 }  // namespace
+
+void EndFailedStart() {
+    Shutdown();
+    if (bTestPlay) NotifyEditor(0);
+    Wnd_Main.Destroy(false);
+    CloseJoysticks();
+}
 
 int GameEntry(int argc, char** argv) {
     const cStartHelpersEnd helpersEnd;
@@ -271,16 +274,10 @@ int GameEntry(int argc, char** argv) {
     const int nStart = LoadStartUp(cmd.szStage, 0);
     // A signal that came while the start-up ran ends it as a close, also
     // where a box it closed made a step fail.
-    if (nStart == START_STOPPED || (nStart != 1 && StartStopped("start-up"))) {
-        if (bTestPlay) NotifyEditor(0);
-        return EndStartOnSignal(true);
-    }
+    if (nStart == START_STOPPED || (nStart != 1 && StartStopped("start-up"))) return EndStartOnSignal(true);
     if (nStart != 1) {
         EndIfAThreadWasLeft(GAME_EXIT_FAILED, COULD_NOT_START);
-        Shutdown();
-        if (bTestPlay) NotifyEditor(0);
-        Wnd_Main.Destroy();
-        CloseJoysticks();
+        EndFailedStart();
         SDL_Quit();
         std::fputs(COULD_NOT_START, stderr);
         return GAME_EXIT_FAILED;

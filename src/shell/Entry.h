@@ -33,3 +33,9 @@ struct COMMANDLINE {
     std::string strError;     // the first command-line error, empty when none
 };
 COMMANDLINE ParseCommandLine(int argc, char** argv);
+
+// Ends a start-up that failed after the game window was made: the shutdown,
+// a test play's editor told that the start failed (kind 0 value 0, after the
+// kind 1 value 1 of the window's making), then the window and the joysticks
+// go without a further word to the editor.
+void EndFailedStart();

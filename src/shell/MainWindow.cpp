@@ -126,7 +126,7 @@ bool cMainWindow::Create() {
     return true;
 }
 
-void cMainWindow::Destroy() {
+void cMainWindow::Destroy(bool bTellEditor) {
     if (!m_hWnd) return;
     SDL_Window* w = m_hWnd;
     // What the window's destruction tells the program.
@@ -134,7 +134,7 @@ void cMainWindow::Destroy() {
     m_hWnd = nullptr;
     hWndMain = nullptr;
     SetMessageBoxParent(nullptr);
-    if (bTestPlay) NotifyEditor(1);
+    if (bTestPlay && bTellEditor) NotifyEditor(1);
     // The renderer that shows the frames goes with the window.
     if (PresenterGetWindow() == w) PresenterAttachWindow(nullptr);
     SDL_DestroyWindow(w);

@@ -15,7 +15,10 @@ public:
     // Creates the window (hidden) at (100, 100) with a 640x480 client area,
     // then centres it. false when it cannot be created.
     bool Create();
-    void Destroy();
+    // Destroys the window. A test play's editor hears of it (kind 0 value 1)
+    // unless bTellEditor is false: a start that failed has told the editor
+    // so (kind 0 value 0), and the window's going is part of that end.
+    void Destroy(bool bTellEditor = true);
     // One SDL event of this window.
     void HandleEvent(const SDL_Event& ev);
     // A close request: the quit question when it is due, the window

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -158,6 +161,31 @@ TEST(SystemReportTest, VersionAnswersAsSixPointOne)
     SYSTEMREPORTFACTS f = GetSystemReportFacts();
     EXPECT_GT(f.dMemTotal, 0);
     EXPECT_GE(f.nDiskFree, 0);
+}
+
+// The free memory line reports the memory the system calls available (its
+// table's "MemAvailable", in kB), not only the pages no one uses: on a
+// machine that has run a while most of what a program can have sits in the
+// system's caches.
+TEST(SystemReportTest, FreeMemoryIsWhatTheSystemCallsAvailable)
+{
+    const struct {
+        const char* pszValue;
+        double dBytes;
+    } aCases[] = {{"22243444 kB", 22243444.0 * 1024}, {"0 kB", 0}, {"7\tkB", 7168},
+                  {"12", -1}, {"", -1}, {"-5 kB", -1}, {"kB", -1}};
+    for (const auto& c : aCases) EXPECT_EQ(ParseMeminfoBytes(c.pszValue), c.dBytes) << c.pszValue;
+
+    FILE* fp = std::fopen("/proc/meminfo", "r");
+    if (!fp) GTEST_SKIP() << "no /proc/meminfo";
+    double dAvailable = -1;
+    char szLine[256];
+    while (std::fgets(szLine, sizeof szLine, fp))
+        if (std::strncmp(szLine, "MemAvailable:", 13) == 0) dAvailable = std::strtod(szLine + 13, nullptr) * 1024;
+    std::fclose(fp);
+    if (dAvailable < 0) GTEST_SKIP() << "the system names no available memory";
+    const SYSTEMREPORTFACTS f = GetSystemReportFacts();
+    EXPECT_NEAR(f.dMemFree, dAvailable, dAvailable * 0.1 + 64.0 * 1048576);
 }
 
 TEST(SystemReportTest, VideoReportFromTheProvider)

@@ -9,7 +9,10 @@
 #include "foundation/Text.h"
 #include "graphics/Font.h"
 #include "graphics/ImageSlots.h"
+#include "foundation/Log.h"
+#include "support/ByteBuilder.h"
 #include "support/DDTestSupport.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -227,6 +230,23 @@ TEST_P(FontTest, FullWidthCacheGrowsOncePerCharacter)
     EXPECT_EQ(ff.m_lstGlyph.size(), 259u);
     // A character that stands twice in the set finds its first cell.
     EXPECT_EQ(ff.Find("ト")->nCell, 187);  // (it stands again at 228)
+}
+
+// At the end the report names the entries of the full-width caches of
+// fonts 0 ("Font10") and 1 ("Font16"), each only when that font has one:
+// here font 1, with its 258 pre-rendered characters and one drawn since.
+TEST_P(FontTest, TheEndReportsOnlyTheCachesThatExist)
+{
+    cTempDir dir;
+    ASSERT_EQ(InitReport(dir.File("Report_Game.txt").c_str()), 1);
+    cFont a[2];
+    CreateFont(a[0], 0);
+    CreateFont(a[1], 1);
+    ASSERT_FALSE(a[0].m_lpFastFont_FullAdd);
+    a[1].DrawText(&m_dst, 0, 0, "漢");
+    ReleaseFonts(a, 2);
+    auto v = ReadHostFile(dir.File("Report_Game.txt"));
+    EXPECT_EQ(std::string(v.begin(), v.end()), "Font16 : 259\n");
 }
 
 TEST_P(FontTest, FullCacheDrawsNewCharactersDirectly)

@@ -8,7 +8,9 @@
 
 #include "CharaFixture.h"
 #include "play/CharaEvents.h"
+#include "play/Combat.h"
 #include "play/Conditions.h"
+#include "play/Shot.h"
 #include "stage/CmdVocabulary.h"
 
 namespace {
@@ -668,6 +670,86 @@ TEST_F(Events, AFlowStoppedForEverQueuesNoMoreAnimations) {
     // others; nothing came after.
     EXPECT_EQ(nMost, 0u);
     EXPECT_TRUE(c->m_lstAnimeQueue.empty());
+}
+
+// The hit events of a character touched or shot: damaged (1) and knocked
+// back (2) on the one hit, naming the attacker, or, for an attacker that
+// notifies its parent, the parent, which then hears dealt damage (18) and
+// dealt knock-back (19) in its flows of the notify id only; a shot names its
+// owner, which hears 18 and 19 in the flows of the shot's id when the shot
+// credits it. Each event's flow takes the other object as a target of its
+// own slot, so the slot shows whom the event named. Power and impact each
+// decide their own pair.
+TEST_F(Events, HitEventsNameTheAttackerOrWhomItNotifies) {
+    cCharaData d;
+    auto Flow = [&](int nTrigger, int nId, int nSlot) {
+        cFlow f = WaitFlow(nTrigger);
+        f.m_nId = static_cast<uint8_t>(nId);
+        f.m_bSetTarget = 1;
+        f.m_nTargetSlot = static_cast<uint8_t>(nSlot);
+        d.m_vFlow.push_back(f);
+    };
+    Flow(1, 0, 0);   // run 0: damaged
+    Flow(2, 0, 1);   // run 1: knocked back
+    Flow(18, 7, 2);  // run 2: dealt damage, id 7
+    Flow(18, 8, 2);  // run 3: dealt damage, id 8
+    Flow(19, 7, 3);  // run 4: dealt knock-back, id 7
+    enum { BODY, SHOT };
+    struct CASE {
+        const char* pszName;
+        int nBy;
+        int nPower, nImpact;
+        bool bParent, bNotify;
+        const char* pszVictim;   // per run 0, 1: the object named (A attacker, P parent, O owner) or '-'
+        const char* pszNotified; // per run 0..4 of the parent or owner: '1' started, '-' not
+    } const aCase[] = {
+        {"body, no parent", BODY, 5, 0, false, false, "A-", "-----"},
+        {"body, knock-back only", BODY, 0, 3, false, false, "-A", "-----"},
+        {"body, parent notified", BODY, 5, 3, true, true, "PP", "--1-1"},
+        {"body, parent not notified", BODY, 5, 3, true, false, "AA", "-----"},
+        {"shot, crediting", SHOT, 5, 0, false, true, "O-", "--1--"},
+        {"shot, knock-back crediting", SHOT, 0, 2, false, true, "-O", "----1"},
+        {"shot, not crediting", SHOT, 5, 2, false, false, "OO", "-----"},
+    };
+    for (const CASE& k : aCase) {
+        cChara* v = AddChara(d);
+        cChara* a = AddChara(d);
+        cChara* p = AddChara(d);
+        if (k.nBy == BODY) {
+            a->m_Data.m_nPower = k.nPower;
+            a->m_Data.m_nImpact = k.nImpact;
+            if (k.bParent) a->m_lpParent = cObjRef(p);
+            a->m_bNotifyParent = k.bNotify ? 1 : 0;
+            a->m_nNotifyFlowId = 7;
+            v->FireBodyHitEvents(a);
+        } else {
+            cShot s;
+            s.m_Shot.m_nPower = k.nPower;
+            s.m_Shot.m_nImpact = k.nImpact;
+            s.m_lpAttacker = cObjRef(p);   // the owner
+            s.m_bCreditAttacker = k.bNotify ? 1 : 0;
+            s.m_nCreditParam = 7;
+            v->FireShotHitEvents(&s);
+        }
+        auto Named = [&](char ch) -> const cObj* { return ch == 'A' ? a : ch == '-' ? nullptr : p; };
+        for (int r = 0; r < 2; r++) {
+            const char ch = k.pszVictim[r];
+            EXPECT_EQ(v->m_vecFlowRun[r].m_bRun != 0, ch != '-') << k.pszName << " run " << r;
+            EXPECT_EQ(v->m_vecTarget[r].Get(), Named(ch)) << k.pszName << " run " << r;
+        }
+        for (int r = 2; r < 5; r++) EXPECT_FALSE(v->m_vecFlowRun[r].m_bRun) << k.pszName << " run " << r;
+        for (int r = 0; r < 5; r++) {
+            EXPECT_EQ(p->m_vecFlowRun[r].m_bRun != 0, k.pszNotified[r] == '1') << k.pszName << " run " << r;
+            EXPECT_FALSE(a->m_vecFlowRun[r].m_bRun) << k.pszName << " run " << r;
+        }
+        // The notified one names the character that was hit.
+        if (k.pszNotified[2] == '1') {
+            EXPECT_EQ(p->m_vecTarget[2].Get(), v) << k.pszName;
+        }
+        if (k.pszNotified[4] == '1') {
+            EXPECT_EQ(p->m_vecTarget[3].Get(), v) << k.pszName;
+        }
+    }
 }
 
 }  // namespace

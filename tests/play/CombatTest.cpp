@@ -11,6 +11,7 @@
 #include "flow/CmdDispatch.h"
 #include "play/Chara.h"
 #include "play/Combat.h"
+#include "play/EffectAnime.h"
 #include "play/Hero.h"
 #include "play/Item.h"
 #include "play/PlayContext.h"
@@ -286,6 +287,83 @@ TEST(Defeat, UnlinkAllLeavesNoBackReference) {
     EXPECT_FALSE(a->m_lpParent.IsSet());
     EXPECT_TRUE(a->m_vecLink.empty());
     for (const cObjRef& r : a->m_vecTarget) EXPECT_FALSE(r.IsSet());
+}
+
+// The hit effect of a touch sits where the two characters' character boxes
+// meet, that of a shot where the hit character's shot box meets the shot's
+// box (each placed with its middle at the overlap's middle: its corner half
+// the effect's width, here 32, before that, jittered by at most 4 dots per
+// size step). The character here has its character box at 0..31 and its
+// shot box at 500..531; the attacker's character box is at 16..47 (overlap
+// 16..31, middle 24) and the shot's box at 520..540 (overlap 520..531,
+// middle 526). An attacker without a hit effect makes none.
+TEST(Damage, HitEffectsSitWhereTheirBoxesMeet) {
+    cCombatWorld w;
+    cChara* c = w.AddChara(1, 1, 0, 0, 100);
+    c->m_HitBox2.dLeft = c->m_HitBox2.dTop = 500;
+    c->m_HitBox2.dRight = c->m_HitBox2.dBottom = 531;
+    cChara* a = w.AddChara(2, 2, 16, 16);
+    a->m_Data.m_nPower = 1;
+    c->TakeBodyDamage(a);
+    EXPECT_TRUE(w.m_Scene.m_lstEffect.empty());
+    a->m_Data.m_nHitEffect = 2;
+    a->m_Data.m_nGiant = 1;
+    c->TakeBodyDamage(a);
+    ASSERT_EQ(w.m_Scene.m_lstEffect.size(), 1u);
+    const cEffectAnime& e = *w.m_Scene.m_lstEffect.back();
+    EXPECT_EQ(e.m_nEffect, 2);
+    EXPECT_NEAR(e.m_dX, 24 - 16, 4);
+    EXPECT_NEAR(e.m_dY, 24 - 16, 4);
+
+    cShot s;
+    s.m_Shot.m_nPower = 1;
+    s.m_Shot.m_nEffect = 3;
+    s.m_Shot.m_nSize = 1;
+    s.m_rcHit[0] = s.m_rcHit[1] = 520;
+    s.m_rcHit[2] = s.m_rcHit[3] = 540;
+    c->TakeShotDamage(&s);
+    ASSERT_EQ(w.m_Scene.m_lstEffect.size(), 2u);
+    const cEffectAnime& f = *w.m_Scene.m_lstEffect.back();
+    EXPECT_EQ(f.m_nEffect, 3);
+    EXPECT_NEAR(f.m_dX, 526 - 16, 4);
+    EXPECT_NEAR(f.m_dY, 526 - 16, 4);
+}
+
+// A defeated character's carried item goes to the first hero at once. When
+// the item's commands report a stage clear (item command 2, which reports
+// without setting the scene's clear itself) the character stays: its score
+// is counted, but it is neither unlinked nor dead. An item whose commands report nothing (a sound, item command 20)
+// leaves the defeat as without an item.
+TEST(Defeat, AnItemThatReportsAClearKeepsTheCharacter) {
+    struct CASE {
+        int nItemCmd;
+        int nResult;
+        bool bDead;
+    } const aCase[] = {{2, 1, false}, {20, 0, true}};
+    for (const CASE& k : aCase) {
+        cCombatWorld w;
+        w.AddHero(0, 600, 600);
+        cChara* c = w.AddChara(1, 1, 0, 0);
+        cChara* t = w.AddChara(2, 1, 100, 0);
+        c->m_vecTarget[0] = cObjRef(t);
+        t->m_vecLink.push_back({cObjRef(c), 0});
+        c->m_Data.m_nScore = 50;
+        cItemData d;
+        d.m_nGraphic = 1;
+        cEdCmd cmd;
+        cmd.m_bItemCmd = 1;
+        cmd.m_nKind = static_cast<uint8_t>(k.nItemCmd);
+        cmd.m_vParam.assign(9, 0);
+        d.m_vCmd.push_back(cmd);
+        c->m_pItem = std::make_unique<cItem>();
+        c->m_pItem->Setup(1, d, 1);
+        EXPECT_EQ(c->Defeat(), k.nResult) << k.nItemCmd;
+        EXPECT_EQ(w.m_Progress.m_nScore, 50) << k.nItemCmd;
+        EXPECT_EQ(w.m_Scene.m_nClear, 0) << k.nItemCmd;
+        EXPECT_EQ(c->m_bDead != 0, k.bDead) << k.nItemCmd;
+        EXPECT_EQ(c->m_vecTarget[0].IsSet(), !k.bDead) << k.nItemCmd;
+        EXPECT_EQ(t->m_vecLink.empty(), k.bDead) << k.nItemCmd;
+    }
 }
 
 // ---- timer ----

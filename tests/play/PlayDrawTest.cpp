@@ -17,6 +17,7 @@
 #include "graphics/ImageSurfaces.h"
 #include "play/Chara.h"
 #include "play/CharaDraw.h"
+#include "play/Combat.h"
 #include "play/EffectRuns.h"
 #include "play/Hero.h"
 #include "play/Item.h"
@@ -259,6 +260,83 @@ TEST_F(PlayDrawPicture, TheLowGaugeColour) {
         EXPECT_EQ(DDIndexAt(&BackBuffer, x, 8), c.nColour) << c.nHp;
         EXPECT_EQ(DDIndexAt(&BackBuffer, x + c.nFill - 1, 8), c.nColour) << c.nHp;
         EXPECT_EQ(DDIndexAt(&BackBuffer, x + c.nFill, 8), 100) << c.nHp;
+    }
+}
+
+// A character's HP and SP gauges, 50 dots wide and 2 high, centred over it
+// (x = its left + half its width - 25; HP 3 dots above its top, SP 7), from
+// the accessory sheet's column 0 (HP) or 64 (SP): rows from 208 two apart
+// on a sheet taller than 208, else (208 too) from 128 sixteen apart, for background,
+// fill, low fill, loss and gain. A loss of 4 of 10 HP fills 30 and shows the
+// 20 lost right after the fill; a gain of 2 SP to 6 fills 30 and shows the
+// 10 gained at the fill's right end. The change shrinks by a sixtieth each
+// frame (the 32nd frame shows 20 - 31 x 20/60 = 9.67, 9 dots), is gone once
+// fewer than 60 frames are left, and after 120 frames nothing is drawn.
+TEST_F(PlayDrawPicture, TheCharacterGauges) {
+    for (int nSheetH : {256, 208}) {
+        const int f = nSheetH > 208 ? 208 : 128, r = nSheetH > 208 ? 2 : 16;
+        // Background 60, fill 61, low fill 62, loss 63, gain 64; SP's +10.
+        MakeSheet(IMGSLOT_ACCESSORY, 256, nSheetH, [&](int x, int y) {
+            const int nSp = x >= 64 ? 10 : 0;
+            for (int k = 0; k < 5; k++)
+                if (y >= f + k * r && y < f + k * r + 2) return 60 + k + nSp;
+            return 1;
+        });
+        cPlayHarness h(kRoom);
+        h.SetUp();
+        for (int n : {2, 3}) {
+            h.System().m_vStatusDisp[n].m_nLow = 0;
+            h.System().m_vStatusDisp[n].m_bLowPercent = 0;
+        }
+        ASSERT_FALSE(h.Ctx().lstChara.empty());
+        cChara& c = *h.Ctx().lstChara.front();
+        c.m_rcScreen = {200, 200, 231, 231};
+        c.m_nFrameW = 32;
+        c.m_Data.m_nMaxHp = c.m_Data.m_nMaxSp = 10;
+        c.m_nHp = 10;
+        c.m_nSp = 4;
+        c.m_Data.m_nInvincible = 0;
+        ASSERT_EQ(c.AddHp(-4, 0, 1), 0);
+        ASSERT_EQ(c.AddSp(2, 1), 0);
+        const int x = 200 + 16 - 25, yHp = 197, ySp = 193;
+        // The colour of each dot of a gauge's row, as a run-length text.
+        auto Row = [&](int y) {
+            std::string s;
+            for (int i = 0; i < 50; i++) {
+                const int n = DDIndexAt(&BackBuffer, x + i, y);
+                s += std::to_string(n) + (i < 49 ? "," : "");
+            }
+            return s;
+        };
+        auto Expect = [&](std::vector<std::pair<int, int>> v) {
+            std::string s;
+            for (auto& [n, k] : v)
+                for (int i = 0; i < k; i++) s += std::to_string(n) + ",";
+            s.pop_back();
+            return s;
+        };
+        auto Draw = [&] {
+            DDClear(&BackBuffer, 16);
+            DrawCharaGauges(&c, &BackBuffer);
+        };
+        Draw();
+        for (int y : {yHp, yHp + 1}) EXPECT_EQ(Row(y), Expect({{61, 30}, {63, 20}})) << nSheetH;
+        for (int y : {ySp, ySp + 1}) EXPECT_EQ(Row(y), Expect({{71, 20}, {74, 10}, {70, 20}})) << nSheetH;
+        EXPECT_EQ(Row(yHp + 2), Expect({{16, 50}})) << nSheetH;
+        EXPECT_EQ(Row(ySp - 1), Expect({{16, 50}})) << nSheetH;
+        for (int i = 2; i <= 32; i++) Draw();
+        EXPECT_EQ(Row(yHp), Expect({{61, 30}, {63, 9}, {60, 11}})) << nSheetH;
+        for (int i = 33; i <= 62; i++) Draw();
+        EXPECT_EQ(Row(yHp), Expect({{61, 30}, {60, 20}})) << nSheetH;
+        EXPECT_EQ(Row(ySp), Expect({{71, 30}, {70, 20}})) << nSheetH;
+        // Low HP (at or under 6) fills from the low row.
+        h.System().m_vStatusDisp[2].m_nLow = 6;
+        Draw();
+        EXPECT_EQ(Row(yHp), Expect({{62, 30}, {60, 20}})) << nSheetH;
+        for (int i = 64; i <= 120; i++) Draw();
+        Draw();
+        EXPECT_EQ(Row(yHp), Expect({{16, 50}})) << nSheetH;
+        EXPECT_EQ(Row(ySp), Expect({{16, 50}})) << nSheetH;
     }
 }
 

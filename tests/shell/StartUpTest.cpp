@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <time.h>
 
 #include <algorithm>
@@ -11,7 +13,10 @@
 #include "frontend/FrontEndFakes.h"
 #include "frontend/Option.h"
 #include "platform/TextCodec.h"
+#include "shell/EditorLink.h"
+#include "shell/Entry.h"
 #include "shell/GameMain.h"
+#include "shell/MainWindow.h"
 #include "shell/ShellState.h"
 #include "shell/StartUp.h"
 #include "project/GameState.h"
@@ -410,6 +415,35 @@ TEST_F(StartUpTest, ACommandLineStageIsSetUpByTheGamesOwnStart) {
     nRankingSwitch = 0;
     bFreeStageStart = 0;
     recProgress.Reset();
+}
+
+// The editor of a test play whose start-up failed hears that the window was
+// made (kind 1 value 1, at its making) and that the start failed (kind 0
+// value 0), nothing more: the window goes with the failed start, not as the
+// end of a play (kind 0 value 1). The end of a play's window still says so.
+TEST_F(StartUpTest, AFailedStartTellsTheEditorOnlyThatItFailed) {
+    struct cRecordingLink : IEditorLink {
+        std::vector<std::pair<int, int>> v;
+        void Notify(int nKind, int nValue) override { v.push_back({nKind, nValue}); }
+    } link;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SetEditorLink(&link);
+    bTestPlay = 1;
+    ASSERT_TRUE(Wnd_Main.Create());
+    NotifyEditorStarted();
+    EndFailedStart();
+    EXPECT_EQ(Wnd_Main.m_hWnd, nullptr);
+    EXPECT_EQ(link.v, (std::vector<std::pair<int, int>>{{1, 1}, {0, 0}}));
+    EXPECT_FALSE(fake.released.empty());   // the shutdown ran
+
+    link.v.clear();
+    ASSERT_TRUE(Wnd_Main.Create());
+    Wnd_Main.Destroy();
+    EXPECT_EQ(link.v, (std::vector<std::pair<int, int>>{{0, 1}}));
+    bTestPlay = 0;
+    SetEditorLink(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
