@@ -578,8 +578,8 @@ TEST_F(PlayDrawPicture, ADefeatedHerosBoxesAreNotShown) {
 // cell's bottom (offset (32 - 16) / 2 = 8, 32 - 24 = 8), flying 24 x 12
 // centred (offset (32 - 24) / 2 = 4, (32 - 12) / 2 = 10). The body's display
 // box then lies at the flying offset with the flying size: columns 4..27,
-// rows 10..21 of the hero's frame, and nothing at the walking box's corner
-// (8, 8) or bottom row (31).
+// rows 10..21 of the hero's frame, and nothing just outside them; landing
+// again puts it back at columns 8..23, rows 8..31.
 TEST_F(PlayDrawPicture, TheHerosBoxesFollowAFlightChange) {
     cPlayHarness h(kRoom);
     h.BuildStage();
@@ -599,23 +599,22 @@ TEST_F(PlayDrawPicture, TheHerosBoxesFollowAFlightChange) {
     auto drawn = [&](int dx, int dy) {
         return DDIndexAt(&BackBuffer, hero.m_rcScreen.left + dx, hero.m_rcScreen.top + dy) == 216;
     };
-    DDClear(&BackBuffer, 16);
-    DrawPlayFrame(h.Scene(), 1, 0, 0, 0);
-    EXPECT_TRUE(drawn(8, 8));
-    EXPECT_TRUE(drawn(23, 31));
-    EXPECT_FALSE(drawn(7, 8));
-    EXPECT_FALSE(drawn(8, 7));
-
-    hero.SetFlight(1, 1, 0, 0);   // as the flight status operation calls it
-    DDClear(&BackBuffer, 16);
-    DrawPlayFrame(h.Scene(), 1, 0, 0, 0);
-    EXPECT_TRUE(drawn(4, 10));
-    EXPECT_TRUE(drawn(27, 21));
-    EXPECT_FALSE(drawn(3, 10));
-    EXPECT_FALSE(drawn(4, 9));
-    EXPECT_FALSE(drawn(28, 21));
-    EXPECT_FALSE(drawn(27, 22));
-    EXPECT_FALSE(drawn(8, 31));
+    // The body box's columns l..r and rows t..b in the hero's frame.
+    struct CASE {
+        int nFlight, l, t, r, b;
+    } const cases[] = {{0, 8, 8, 23, 31}, {1, 4, 10, 27, 21}, {0, 8, 8, 23, 31}};
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(testing::Message() << "flight " << k.nFlight);
+        hero.SetFlight(k.nFlight, 1, 0, 0);   // as the flight status operation calls it
+        DDClear(&BackBuffer, 16);
+        DrawPlayFrame(h.Scene(), 1, 0, 0, 0);
+        EXPECT_TRUE(drawn(k.l, k.t));
+        EXPECT_TRUE(drawn(k.r, k.b));
+        EXPECT_FALSE(drawn(k.l - 1, k.t));
+        EXPECT_FALSE(drawn(k.l, k.t - 1));
+        EXPECT_FALSE(drawn(k.r + 1, k.b));
+        EXPECT_FALSE(drawn(k.r, k.b + 1));
+    }
 }
 
 }  // namespace
