@@ -37,6 +37,14 @@ void STATUSSLOT::Apply(int32_t v, int nOp) const {
     }
 }
 
+int32_t STATUSSLOT::PercentOf(int32_t v) const {
+    switch (nWidth) {
+    case 1: return Percent_Char(v, Get());
+    case 2: return Percent_Short(v, Get());
+    default: return Percent_Int(v, Get());
+    }
+}
+
 namespace {
 
 STATUSSLOT Slot(void* p, int nWidth, int32_t lo, int32_t hi) {

@@ -47,6 +47,9 @@ struct STATUSSLOT {
     void Set(int64_t v) const;
     // The operator with the operand in the field's width, then the range.
     void Apply(int32_t v, int nOp) const;
+    // v percent of the current value, in the field's width (both reduced to
+    // it first: 300 percent of a byte status acts as 44 percent).
+    int32_t PercentOf(int32_t v) const;
 };
 
 // Character status nStatus of a character (nVar: the character variable for

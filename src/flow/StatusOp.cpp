@@ -141,7 +141,7 @@ int CmdExec_StatusOperation(const CMDCALL& call) {
     }
     STATUSSLOT s;
     if (!GetCharaStatusSlot(pDest, nStatus, P(2), &s)) return 0;
-    if (bPercent) v = Percent_Int(v, s.Get());
+    if (bPercent) v = s.PercentOf(v);
     s.Apply(v, nOp);
     if (nStatus == CSTAT_STOP) RefreshStopDecel(pDest);
     if (nStatus == CSTAT_SIGHT) OnSightChanged(pDest);

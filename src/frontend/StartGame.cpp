@@ -93,8 +93,12 @@ cPlayStart cPlayStart::Replay(const std::string& strFile) {
 int cPlayStart::Load() {
     m_strLoaded.clear();
     if (m_nKind == PLAYSTART_REPLAY) {
-        // A replay carries the progress of its play; a file too old to carry
-        // one plays from a fresh progress.
+        // A replay carries the progress of its play. A file too old to carry
+        // one leaves the progress it is loaded into as it was; a mend: that
+        // is a fresh progress here, not the live one. The live one holds
+        // whatever the last game left (score, lives, carried values, common
+        // variables), so the same file would play differently after each
+        // game played before it, and a replay's purpose is to play the same.
         cProgress prog;
         prog.Reset();
         prog.m_nWorld = prog.m_nStage = 1;

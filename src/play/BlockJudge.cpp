@@ -198,6 +198,9 @@ struct cEdgeTests {
             if (!c) return 0;
             c->m_nAirSteps++;
             c->m_nGroundCell = -1;
+            // The count has reached the threshold on this step or an
+            // earlier one: a hero that rode a solid character on the step
+            // the count met it still falls airborne once it rides no more.
             if (c->m_nAirSteps >= PlayStage().m_nSubStepEight) {
                 if (pHero) {
                     if (!pHero->m_bRiding) {

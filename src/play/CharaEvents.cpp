@@ -319,6 +319,13 @@ bool cCharaBase::MatchKeySequence(cFlowRun& run, const cChkVector<cFlowKey>& rec
                 t -= 1;
             }
         }
+        // A mend: the cursors move back past the rest of the matched span,
+        // from where they stand to the span's first frame (the span's
+        // length when they stand at its newest frame, as they do unless a
+        // gap or a key of another length moved them into it). Moving back
+        // by the span's whole length from inside it would land inside an
+        // older span and skip frames no record was tested on: a sequence
+        // typed exactly would fail, or a wrong one match.
         t += std::max(nSpan, 1);
     }
     return true;

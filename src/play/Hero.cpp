@@ -180,6 +180,12 @@ void cHero::SetFlight(int nFlight, int bScale, int bSavePos, int bRestore) {
     m_dBottom = m_dY + m_nHeight - 1;
     UpdateHitBoxX();
     UpdateHitBoxY();
+    // The display boxes are drawn at the boxes' offsets as they are now. A
+    // mend: their sizes and their order are taken afresh too, as after a
+    // change of the giant factor; a box drawn at its set-up size would show
+    // a body and boxes the hero no longer has once its flight state gives
+    // it others.
+    BuildHitBoxes();
 }
 
 void cHero::BuildHitBoxes() {

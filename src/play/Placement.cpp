@@ -97,6 +97,9 @@ void cPlayScene::SummonChara(cObjList<cChara>& list, int x, int y, int nValue, i
         work = data;
         work.m_nDir = static_cast<uint8_t>(nDir ? 1 : 0);
         work.m_nGroup = SummonGroup(params, data, pParent);
+        // params.m_bSummonSwitch is kept with the command; with it on, one
+        // more setting of the copy is cleared, but nothing we know of says
+        // which, so the copy is summoned as it is either way.
         auto p = std::make_unique<cChara>();
         p->Setup(*pCount, &work, nullptr, x + 16.0, y + 16.0, i, pParent);
         ShiftChara(p.get(), work.GetGroupShiftX(i, work.m_nDir), work.GetGroupShiftY(i, work.m_nDir));

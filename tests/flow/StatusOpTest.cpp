@@ -153,6 +153,37 @@ TEST_F(StatusOp, PercentFlagOnSystemValues) {
     }
 }
 
+// The percent-of-current flag on a byte or 16-bit status takes the percent
+// in the status's width: the operand is first cut to that width, the
+// result rounded half away from zero, then the operator and the range.
+TEST_F(StatusOp, PercentFlagOnNarrowStatusesInTheirWidth) {
+    cChara* me = AddChara();
+    struct CASE {
+        const char* pszWhat;
+        int nStatus, nOp, nOperand, nBefore, nAfter;
+    } const cases[] = {
+        // 300 on a byte is 44: 44 % of 5 = 2.2 -> 2 (300 % of 5 would be 15, clamped to 7).
+        {"Z set 300 %", CSTAT_Z, VALOP_SET, 300, 5, 2},
+        // 50 % of 5 = 2.5 -> 3, of -5 = -2.5 -> -3.
+        {"impact set 50 % of 5", CSTAT_IMP, VALOP_SET, 50, 5, 3},
+        {"impact set 50 % of -5", CSTAT_IMP, VALOP_SET, 50, -5, -3},
+        // 65636 on 16 bits is 100: 50 - 100 % of 50 = 0 (65636 % of 50 would
+        // be 32818, cut to -32718: 50 + 32718, clamped to 119).
+        {"mark subtract 65636 %", CSTAT_MARK, VALOP_SUB, 65636, 50, 0},
+        // 150 + 50 % of 150 = 225, clamped to 200.
+        {"stop add 50 %", CSTAT_STOP, VALOP_ADD, 50, 150, 200},
+    };
+    for (const CASE& k : cases) {
+        STATUSSLOT slot;
+        ASSERT_TRUE(GetCharaStatusSlot(me, k.nStatus, 0, &slot)) << k.pszWhat;
+        slot.Set(k.nBefore);
+        cEdCmd c = StatusCmd(0, 0, k.nStatus, k.nOp, k.nOperand);
+        c.m_vParam[14] = 1;
+        Exec(me, c);
+        EXPECT_EQ(slot.Get(), k.nAfter) << k.pszWhat;
+    }
+}
+
 TEST_F(StatusOp, HpAndSpGauges) {
     cChara* me = AddChara(100, 30);
     // HP to 50 % of the maximum: 50, the gauge shows +20.

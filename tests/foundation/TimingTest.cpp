@@ -279,6 +279,28 @@ TEST_P(TimingTest, CountFpsLatchesTheFramesOfEachSecond)
     EXPECT_EQ(CountFps(1), 30);
 }
 
+// At a steady 60 frames a second (frame k at k x 1000 / 60 ms) the first
+// second of a run counts its first frame too: the window starts at that
+// call, 0 ms before it. The frame that closes a second latches the count and
+// is not counted itself, so every later second counts the 59 frames after
+// it: 60, then 59.
+TEST_P(TimingTest, CountFpsFirstSecondCountsItsFirstFrame)
+{
+    const uint32_t t0 = GetParam();
+    std::vector<int> vLatched;
+    int nLast = 0;
+    for (uint32_t k = 0; k <= 120; ++k) {
+        m_clock.Set(t0 + k * 1000 / 60);
+        int n = CountFps(1);
+        if (n != nLast) vLatched.push_back(n);
+        nLast = n;
+        if (k < 60) {
+            EXPECT_EQ(n, 0) << "frame " << k;
+        }
+    }
+    EXPECT_EQ(vLatched, (std::vector<int>{60, 59}));
+}
+
 TEST_P(TimingTest, CountDivider)
 {
     std::vector<int> v;

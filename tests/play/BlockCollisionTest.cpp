@@ -301,3 +301,91 @@ TEST(BlockItem, GivenOnceThenNotFor60FramesUnlessTheCellChanges) {
     s.GiveBlockItem(&hero);
     EXPECT_EQ(hero.m_nBlockItemWait, 0);
 }
+
+// The air threshold is 8 x the sub-steps: 16 steps without ground at
+// judgement level 2. A falling character is not airborne after 15 of them
+// and is after the 16th. The count is read as having reached the threshold
+// from then on: a hero that rides a solid character on the step its count
+// reaches 16 is left alone, and falls airborne (and ready to jump again)
+// on the next step once it rides no more.
+TEST(BlockAir, AirborneWhenTheCountReachesTheThreshold) {
+    cPlayHarness h(OpenStage());
+    h.BuildStage();   // the stage's defaults, then its judgement level
+    h.Stage().m_nJudgeLevel = 2;
+    h.SetUp();
+    cPlayScene& s = h.Scene();
+    ASSERT_EQ(PlayStage().m_nSubStepEight, 16);
+    cChara c;
+    Shape(c, 400, 330, 1, 1);   // map cells (12, 10..11): open air
+    c.m_nAirSteps = 0;
+    c.m_bAirborne = 0;
+    for (int i = 1; i <= 15; i++) s.JudgeBlockDown(&c);
+    EXPECT_EQ(c.m_nAirSteps, 15);
+    EXPECT_EQ(c.m_bAirborne, 0);
+    s.JudgeBlockDown(&c);
+    EXPECT_EQ(c.m_bAirborne, 1);
+
+    cHero& hero = h.Hero();
+    Shape(hero, 400, 330, 0, 0);
+    hero.m_nAirSteps = 15;
+    hero.m_bAirborne = 0;
+    hero.m_bJumpReady = 0;
+    hero.m_bRiding = 1;
+    s.JudgeBlockDown(&hero);
+    EXPECT_EQ(hero.m_nAirSteps, 16);
+    EXPECT_EQ(hero.m_bAirborne, 0);
+    EXPECT_EQ(hero.m_bJumpReady, 0);
+    hero.m_bRiding = 0;
+    s.JudgeBlockDown(&hero);
+    EXPECT_EQ(hero.m_bAirborne, 1);
+    EXPECT_EQ(hero.m_bJumpReady, 1);
+}
+
+// A side push by a solid character that leaves the object in a block cell
+// is undone 0.1 dot at a time toward the pusher, at most 15 times. The hero
+// (16 x 24, top 388) is pushed by a solid on its left (top 401: only its
+// lower part, overlap 5.25 or 6.15 wide and 11 high, so a side push) to the
+// solid's right edge + 1.5; the wall cell is column 15 (dots 480..511).
+// Pushed to x 465.75 (right edge 480.75): 8 steps back to 464.95 (right
+// edge 479.95, out of the wall). Pushed to 466.65 (right edge 481.65): 15
+// steps take it to 465.15 and no further, 1.5 dots in all, still in the
+// wall.
+TEST(BlockUnstick, ASidePushIntoAWallIsUndoneByTenthsOfADot) {
+    cCharaData solid;
+    solid.m_nOperator = 1;
+    solid.m_nGroup = 1;
+    solid.m_nMaxHp = 10;
+    solid.m_nDropItem = -1;
+    solid.m_bNoHitBox = 1;
+    struct CASE {
+        double dSolidRight, dAfter;
+    } const cases[] = {{464.25, 464.95}, {465.15, 465.15}};
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(testing::Message() << "solid's right edge " << k.dSolidRight);
+        std::vector<std::string> vecMap = OpenStage();
+        vecMap[0][0] = 'S';
+        cPlayHarness h(vecMap);
+        h.DefineChara('S', solid);
+        h.SetUp();
+        PutBlock(15, 12, Block(1));
+        cChara* s = nullptr;
+        for (auto& u : h.Ctx().lstChara) s = u.get();
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->IsSolid());
+        cHero& hero = h.Hero();
+        Shape(hero, 460, 388, 0, 0);
+        hero.ClampX();
+        hero.ClampY();
+        s->m_bActive = 1;
+        s->m_nWidth = s->m_nHeight = 32;
+        s->m_dX = k.dSolidRight - 31;
+        s->m_dRight = k.dSolidRight;
+        s->m_dY = 401;
+        s->m_dBottom = 432;
+        s->m_dVx = s->m_dVy = 0;
+        ASSERT_EQ(h.Scene().PushFromSolids(&hero), 0);
+        EXPECT_EQ(hero.m_bHitLeft, 1);
+        EXPECT_NEAR(hero.m_dX, k.dAfter, 1e-9);
+        EXPECT_NEAR(hero.m_dRight, k.dAfter + 15, 1e-9);
+    }
+}

@@ -208,6 +208,32 @@ TEST_F(KeyConditions, SequenceWithAndWithoutGap) {
     EXPECT_FALSE(c->MatchKeySequence(run, seq, 3));
 }
 
+// "Down up, down, down with button 1": down pressed 2 frames, released 2,
+// then held 6 of which the last 2 with button 1. The last record matches
+// now; its span is the shorter of its keys' (button 1: 2 frames), so the
+// cursor goes 2 frames back, into the down key's 6-frame span. "Down" matches
+// there and the cursor moves past the 4 frames of that span still behind
+// it, to 6 frames back: the release. Moving by the whole 6 frames would land
+// 8 frames back, on the earlier press, and the sequence typed exactly would
+// fail.
+TEST_F(KeyConditions, ACursorInsideASpanMovesPastItsRest) {
+    cCharaData d;
+    cChara* c = AddChara(d);
+    c->m_nDir = 1;
+    cFlowRun run;
+    cChkVector<cFlowKey> seq;
+    seq.push_back(KeyRec(KEY_DOWN, 2));
+    seq.push_back(KeyRec(KEY_DOWN, 1));
+    cFlowKey both = KeyRec(KEY_DOWN, 1);
+    both.m_vKey.At(KEY_BUTTON1) = 1;
+    seq.push_back(both);
+    for (int i = 0; i < 2; i++) Press(KEYDIR_DOWN);
+    for (int i = 0; i < 2; i++) Press(0);
+    for (int i = 0; i < 4; i++) Press(KEYDIR_DOWN);
+    for (int i = 0; i < 2; i++) Press(KEYDIR_DOWN, 1);
+    EXPECT_TRUE(c->MatchKeySequence(run, seq, 0));
+}
+
 TEST_F(KeyConditions, EdgeTriggerNeedsARelease) {
     cCharaData d;
     cFlow f;

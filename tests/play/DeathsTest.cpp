@@ -169,3 +169,30 @@ TEST(HeroSqueeze, GrowingBetweenWallsIsSparedWhileHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first second of a stage is 60 play frames: the set-up starts the
+// frame divider afresh, whatever an earlier attempt left in it, and the
+// time drops on the 60th frame after it and every 60th after that.
+TEST(TimeLimit, TheFirstSecondOfAStageIsSixtyFrames) {
+    cPlayHarness h({"..........", ".H........", "..........", "##########"});
+    h.BuildStage();
+    h.Stage().m_bShowStartBanner = h.Stage().m_bShowStartBanner2 = 0;
+    h.Stage().m_bTimeLimit = 1;
+    h.Stage().m_nTimeLimit = 5;
+    h.Header() = h.Stage();
+    h.Ctx().nFrameDivider = 37;   // as a second left half counted
+    h.SetUpBuilt();
+    cPlayScene& s = h.Scene();
+    ASSERT_EQ(s.m_nTime, 5);
+    std::vector<int> vDrops;
+    for (int i = 1; i <= 130; i++) {
+        const int nBefore = s.m_nTime;
+        h.Frame();
+        if (s.m_nTime != nBefore) vDrops.push_back(i);
+    }
+    EXPECT_EQ(vDrops, (std::vector<int>{60, 120}));
+}
+
+}  // namespace

@@ -784,4 +784,47 @@ TEST_F(PlayDrawPicture, ADefeatedHerosBoxesAreNotShown) {
     EXPECT_EQ(DDIndexAt(&BackBuffer, x, y), 16);
 }
 
+// A flight change gives the hero another body: walking 16 x 24 set on the
+// cell's bottom (offset (32 - 16) / 2 = 8, 32 - 24 = 8), flying 24 x 12
+// centred (offset (32 - 24) / 2 = 4, (32 - 12) / 2 = 10). The body's display
+// box then lies at the flying offset with the flying size: columns 4..27,
+// rows 10..21 of the hero's frame, and nothing just outside them; landing
+// again puts it back at columns 8..23, rows 8..31.
+TEST_F(PlayDrawPicture, TheHerosBoxesFollowAFlightChange) {
+    cPlayHarness h(kRoom);
+    h.BuildStage();
+    h.Stage().m_nHeroBoxW = 16;
+    h.Stage().m_nHeroBoxH = 24;
+    h.Stage().m_nHeroBoxAlign = 1;
+    h.Stage().m_nHeroFlyBoxW = 24;
+    h.Stage().m_nHeroFlyBoxH = 12;
+    h.Stage().m_nHeroFlyBoxAlign = 0;
+    for (int k = 0; k < 4; k++) h.Stage().m_anBoxDisp[k] = 0;
+    h.Stage().m_anBoxDisp[0] = 1;   // the body box, filled
+    h.Stage().m_anBoxColor[0] = 2;  // entry 216
+    h.Header() = h.Stage();
+    h.Host().bTestPlay = true;
+    h.SetUpBuilt();
+    cHero& hero = h.Hero();
+    auto drawn = [&](int dx, int dy) {
+        return DDIndexAt(&BackBuffer, hero.m_rcScreen.left + dx, hero.m_rcScreen.top + dy) == 216;
+    };
+    // The body box's columns l..r and rows t..b in the hero's frame.
+    struct CASE {
+        int nFlight, l, t, r, b;
+    } const cases[] = {{0, 8, 8, 23, 31}, {1, 4, 10, 27, 21}, {0, 8, 8, 23, 31}};
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(testing::Message() << "flight " << k.nFlight);
+        hero.SetFlight(k.nFlight, 1, 0, 0);   // as the flight status operation calls it
+        DDClear(&BackBuffer, 16);
+        DrawPlayFrame(h.Scene(), 1, 0, 0, 0);
+        EXPECT_TRUE(drawn(k.l, k.t));
+        EXPECT_TRUE(drawn(k.r, k.b));
+        EXPECT_FALSE(drawn(k.l - 1, k.t));
+        EXPECT_FALSE(drawn(k.l, k.t - 1));
+        EXPECT_FALSE(drawn(k.r + 1, k.b));
+        EXPECT_FALSE(drawn(k.r, k.b + 1));
+    }
+}
+
 }  // namespace
