@@ -325,8 +325,13 @@ TEST_F(BgmManagerTest, MidiVolumeIsAPercentOfFull)
         m_bgm.Stop();
         Render(kSecond);
     }
+    // The songs are heard at different times of the synthesiser's life, and
+    // its chorus and reverb modulate on with that time (where they stand
+    // depends on what the tests before this one played): a held note's peak
+    // at full moves by some 2% from one to the next. A volume not held at
+    // full past 100 is heard half as loud again.
     ASSERT_GT(aPeak[0], 0.01f);
-    EXPECT_NEAR(aPeak[1], aPeak[0], aPeak[0] / 50);
+    EXPECT_NEAR(aPeak[1], aPeak[0], aPeak[0] / 20);
     EXPECT_NEAR(aPeak[2], aPeak[0] / 2, aPeak[0] / 50);
 }
 

@@ -49,9 +49,9 @@ protected:
         ASSERT_TRUE(m_dir.WriteFile("held.mid", HeldNoteSong(false)));
         ASSERT_TRUE(m_dir.WriteFile("rest.mid", RestSong(960)));
         ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
-        // Whatever an earlier test left in the synthesiser goes.
-        std::lock_guard<std::mutex> lock(GetAudioMixer().GetLock());
-        cMidiSynth::Get().AllSoundOff();
+        // Whatever an earlier test left sounding goes: notes in the
+        // synthesiser, and fades of stopped sounds in the mixer.
+        SilenceSharedSound();
     }
     void TearDown() override
     {

@@ -12,6 +12,7 @@
 #include <vorbis/codec.h>
 
 #include "OggFixture.h"
+#include "SharedSound.h"
 #include "SoundFixtures.h"
 #include "foundation/Log.h"
 #include "platform/Clock.h"
@@ -21,10 +22,23 @@
 
 using namespace soundtest;
 
+namespace {
+
+// Most of these tests play through a mixer of their own; a player of the
+// game's (cVoxPlayer) plays through the process's one, and a song it stops
+// leaves its fade there, which no device plays in these tests: it goes with
+// the test, not into the next one's output.
+class OggPlayer : public testing::Test {
+protected:
+    void TearDown() override { SilenceSharedSound(); }
+};
+
+}  // namespace
+
 // A file far above the output rate moves many of its frames on for each
 // frame of output, past the frames decoded so far. It plays to its end,
 // loops and ends, with every sample a number within the range.
-TEST(OggPlayer, FilesFarAboveTheOutputRatePlayThroughAndLoop)
+TEST_F(OggPlayer, FilesFarAboveTheOutputRatePlayThroughAndLoop)
 {
     cTempDir dir;
     // Lengths just past the 4096 frames the voice keeps before it drops what
@@ -67,7 +81,7 @@ TEST(OggPlayer, FilesFarAboveTheOutputRatePlayThroughAndLoop)
 // A stereo file keeps its two channels apart: a sine on the left and
 // silence on the right come out so (the right has under a hundredth of the
 // left's energy), and swapped they come out swapped.
-TEST(OggPlayer, StereoFilesKeepTheirRightChannel)
+TEST_F(OggPlayer, StereoFilesKeepTheirRightChannel)
 {
     cTempDir dir;
     for (int nLoud : {0, 1}) {
@@ -146,7 +160,7 @@ bool HeadersParseButCannotBeBuilt(const std::vector<uint8_t>& v)
 // A file whose headers parse but whose code books cannot be built is
 // refused at its opening: every one-byte change of the set-up header that
 // makes such a file (found by the codec library itself) is tried.
-TEST(OggPlayer, AFileWhoseCodeBooksCannotBeBuiltIsRefused)
+TEST_F(OggPlayer, AFileWhoseCodeBooksCannotBeBuiltIsRefused)
 {
     cTempDir dir;
     const std::vector<uint8_t> vOgg = EncodeOgg(Sine(2000), 1, 22050);
@@ -176,7 +190,7 @@ TEST(OggPlayer, AFileWhoseCodeBooksCannotBeBuiltIsRefused)
 // damage once: a page whose checksum is wrong, or that is missing from the
 // sequence, comes twice or goes back in it (where its bytes begin), or the
 // file cut short.
-TEST(OggPlayer, DamagedFilesAreNamedInTheReport)
+TEST_F(OggPlayer, DamagedFilesAreNamedInTheReport)
 {
     cTempDir dir;
     // Noise, which takes many pages (four seconds of it).
@@ -258,7 +272,7 @@ TEST(OggPlayer, DamagedFilesAreNamedInTheReport)
 }
 
 // A voice played again after its end starts again from the start.
-TEST(OggPlayer, PlayedAgainAfterItsEndAVoiceStartsAgain)
+TEST_F(OggPlayer, PlayedAgainAfterItsEndAVoiceStartsAgain)
 {
     cTempDir dir;
     ASSERT_TRUE(WriteBytes(dir.File("x.ogg"), EncodeOgg(Sine(4410), 1, 44100)));
@@ -278,7 +292,7 @@ TEST(OggPlayer, PlayedAgainAfterItsEndAVoiceStartsAgain)
 // An Ogg file with no sound at all, set to loop, plays nothing and ends: a
 // pass that gives no frame is not begun again and again. (A watchdog turns
 // a render that never returns into a failure.)
-TEST(OggPlayer, AFileWithNoSoundEndsEvenWhenItLoops)
+TEST_F(OggPlayer, AFileWithNoSoundEndsEvenWhenItLoops)
 {
     cTempDir dir;
     ASSERT_TRUE(WriteBytes(dir.File("none.ogg"), EncodeOgg({}, 1, 44100)));
@@ -308,7 +322,7 @@ TEST(OggPlayer, AFileWithNoSoundEndsEvenWhenItLoops)
 }
 
 // A file that fails to open leaves no channel playing.
-TEST(OggPlayer, AFailedOpenLeavesNoChannelPlaying)
+TEST_F(OggPlayer, AFailedOpenLeavesNoChannelPlaying)
 {
     cTempDir dir;
     ASSERT_TRUE(WriteBytes(dir.File("x.ogg"), EncodeOgg(Sine(4410), 1, 44100)));
