@@ -2,6 +2,8 @@
 // the palettes, and the readers' handling of broken data.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "RecordBodies.h"
 #include "StageTestSupport.h"
 #include "stage/Cmd.h"
@@ -165,6 +167,94 @@ TEST_F(Repair, ConditionChains) {
     cCond idx;
     ASSERT_TRUE(ReadAt(idx, 167, i));
     EXPECT_EQ(idx.m_nStatus, 12);
+}
+
+// Each step of a condition's upgrade, read once from the last version that
+// takes it and once from the version that no longer does. Fields by their
+// number in the current layout: 1 kind, 5 subject, 6 status, 9 left type,
+// 12 source, 13 source subject, 14 source status, 17 comparison. Every
+// step after the one a case is about also runs on the older file; the
+// expected values are worked out through all of them.
+TEST_F(Repair, EachConditionStepAtItsVersionEdge) {
+    enum { KIND = 1, SUBJECT = 5, STATUS = 6, LEFTTYPE = 9, SOURCE = 12, SRCSUBJECT = 13, SRCSTATUS = 14, COMPARE = 17 };
+    struct CASE {
+        const char* szWhat;
+        uint32_t nVer;
+        std::map<int, int64_t> aIn;
+        std::map<int, int64_t> aOut;
+    };
+    const CASE aCase[] = {
+        // Below 160 a kind of 5 or more gets 2 added.
+        {"kind 5 at 159", 159, {{KIND, 5}}, {{KIND, 7}}},
+        {"kind 4 at 159", 159, {{KIND, 4}}, {{KIND, 4}}},
+        {"kind 5 at 160", 160, {{KIND, 5}}, {{KIND, 5}}},
+        // Below 161 the state "on a block" of kind 6 turns its comparison round.
+        {"on a block at 160", 160, {{KIND, 6}, {STATUS, 2}, {COMPARE, 0}}, {{COMPARE, 1}}},
+        {"on screen at 160", 160, {{KIND, 6}, {STATUS, 3}, {COMPARE, 0}}, {{COMPARE, 0}}},
+        {"on a block at 161", 161, {{KIND, 6}, {STATUS, 2}, {COMPARE, 0}}, {{COMPARE, 0}}},
+        // Below 168 a status from 10 moves up by one, below 203 from 5.
+        {"status 9 at 167", 167, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 9}, {SOURCE, 0}}, {{STATUS, 10}}},
+        {"status 10 at 167", 167, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 10}, {SOURCE, 0}}, {{STATUS, 12}}},
+        {"status 10 at 168", 168, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 10}, {SOURCE, 0}}, {{STATUS, 11}}},
+        {"status 4 at 202", 202, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 4}, {SOURCE, 0}}, {{STATUS, 4}}},
+        {"status 5 at 202", 202, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 5}, {SOURCE, 0}}, {{STATUS, 6}}},
+        {"status 5 at 203", 203, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 5}, {SOURCE, 0}}, {{STATUS, 5}}},
+        // A variable on the left, or the system (subject 2 of that time, 5
+        // after the step below 767), keeps its number.
+        {"variable at 202", 202, {{KIND, 4}, {LEFTTYPE, 1}, {SUBJECT, 0}, {STATUS, 5}, {SOURCE, 0}}, {{STATUS, 5}}},
+        {"system at 202", 202, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 2}, {STATUS, 5}, {SOURCE, 0}},
+         {{STATUS, 5}, {SUBJECT, 5}}},
+        // The right-hand status likewise, only when the source is a status.
+        {"source status at 202", 202, {{KIND, 4}, {SUBJECT, 1}, {STATUS, 0}, {SOURCE, 2}, {SRCSUBJECT, 0}, {SRCSTATUS, 5}},
+         {{SRCSTATUS, 6}, {SUBJECT, 1}}},
+        {"source variable at 202", 202, {{KIND, 4}, {SOURCE, 3}, {SRCSUBJECT, 0}, {SRCSTATUS, 5}}, {{SRCSTATUS, 5}}},
+        {"source system at 202", 202, {{KIND, 4}, {SOURCE, 2}, {SRCSUBJECT, 2}, {SRCSTATUS, 5}},
+         {{SRCSTATUS, 5}, {SRCSUBJECT, 5}}},
+        // Below 210 a value of kind 5 from 6 moves up by one, not the system's.
+        {"value 6 at 209", 209, {{KIND, 5}, {SUBJECT, 0}, {STATUS, 6}}, {{STATUS, 7}}},
+        {"value 5 at 209", 209, {{KIND, 5}, {SUBJECT, 0}, {STATUS, 5}}, {{STATUS, 5}}},
+        {"system value at 209", 209, {{KIND, 5}, {SUBJECT, 2}, {STATUS, 6}}, {{STATUS, 6}, {SUBJECT, 5}}},
+        {"value 6 at 210", 210, {{KIND, 5}, {SUBJECT, 0}, {STATUS, 6}}, {{STATUS, 6}}},
+        // A distance: below 657 from the hero, below 745 left type 0, below
+        // 746 source 1 and source subject 1.
+        {"distance at 656", 656, {{KIND, 7}, {SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}},
+         {{SUBJECT, 0}, {LEFTTYPE, 0}, {SOURCE, 1}, {SRCSUBJECT, 1}}},
+        {"distance at 657", 657, {{KIND, 7}, {SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}},
+         {{SUBJECT, 3}, {LEFTTYPE, 0}, {SOURCE, 1}, {SRCSUBJECT, 1}}},
+        {"distance at 744", 744, {{KIND, 7}, {SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}},
+         {{SUBJECT, 3}, {LEFTTYPE, 0}, {SOURCE, 1}, {SRCSUBJECT, 1}}},
+        {"distance at 745", 745, {{KIND, 7}, {SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}},
+         {{SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 1}, {SRCSUBJECT, 1}}},
+        {"distance at 746", 746, {{KIND, 7}, {SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}},
+         {{SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}}},
+        // Below 767 the subjects from 2 move up by 3, for kinds 4 and 5 only.
+        {"status subjects at 766", 766, {{KIND, 4}, {SUBJECT, 2}, {SRCSUBJECT, 1}}, {{SUBJECT, 5}, {SRCSUBJECT, 1}}},
+        {"source subject at 766", 766, {{KIND, 4}, {SUBJECT, 1}, {SRCSUBJECT, 2}}, {{SUBJECT, 1}, {SRCSUBJECT, 5}}},
+        {"value subject at 766", 766, {{KIND, 5}, {SUBJECT, 2}}, {{SUBJECT, 5}}},
+        {"distance subject at 766", 766, {{KIND, 7}, {SUBJECT, 2}}, {{SUBJECT, 2}}},
+        {"status subject at 767", 767, {{KIND, 4}, {SUBJECT, 2}, {SRCSUBJECT, 2}}, {{SUBJECT, 2}, {SRCSUBJECT, 2}}},
+    };
+    auto field = [](const cCond& c, int n) -> int64_t {
+        switch (n) {
+        case KIND: return c.m_nKind;
+        case SUBJECT: return c.m_nSubject;
+        case STATUS: return c.m_nStatus;
+        case LEFTTYPE: return c.m_nLeftType;
+        case SOURCE: return c.m_nSource;
+        case SRCSUBJECT: return c.m_nSrcSubject;
+        case SRCSTATUS: return c.m_nSrcStatus;
+        case COMPARE: return c.m_nCompare;
+        default: return -1000;
+        }
+    };
+    for (const CASE& k : aCase) {
+        SCOPED_TRACE(k.szWhat);
+        cByteBuilder b;
+        AddCond(b, k.nVer, k.aIn);
+        cCond c;
+        ASSERT_TRUE(ReadAt(c, k.nVer, b));
+        for (const auto& [n, v] : k.aOut) EXPECT_EQ(field(c, n), v) << "field " << n;
+    }
 }
 
 TEST_F(Repair, ShotHomingDerivedFromTrajectory) {
