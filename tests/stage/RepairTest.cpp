@@ -143,6 +143,150 @@ TEST_F(Repair, SubRecordRepairsInCommands) {
     EXPECT_EQ(warp.m_pMove->m_nMode, 5);
 }
 
+// Each parameter repair of a command, read once from the last version that
+// takes it and once from the first that does not; kinds as the file stored
+// them (before 734 the kinds from 24 are today's minus one). Every later
+// step also runs on the older file and the parameters end fitted to
+// today's count; the expected vectors are worked out through all of it.
+TEST_F(Repair, EachCommandStepAtItsVersionEdge) {
+    struct CASE {
+        const char* szWhat;
+        uint32_t nVer;
+        int nItem, nKind;
+        std::vector<int32_t> vIn;
+        int nExpKind;
+        std::vector<int32_t> vOut;
+    };
+    // 100, 101, ... : parameters that no step touches.
+    auto seq = [](int n, int nFrom = 100) {
+        std::vector<int32_t> v;
+        for (int i = 0; i < n; i++) v.push_back(nFrom + i);
+        return v;
+    };
+    auto with = [](std::vector<int32_t> v, std::initializer_list<std::pair<int, int32_t>> set) {
+        for (auto [i, x] : set) v[static_cast<size_t>(i)] = x;
+        return v;
+    };
+    const CASE aCase[] = {
+        // Below 166 kind 35 of that time (today's music, 36) gets 2
+        // parameters, the second 1.
+        {"music at 165", 165, 0, 35, {7}, 36, {7, 1}},
+        {"music at 166", 166, 0, 35, {7}, 36, {7, 0}},
+        {"item music at 165", 165, 1, 20, {7}, 21, {7, 1}},
+        // Status operation: below 168 and 203 the status from 10 and 5 moves
+        // up, not for a variable (p0 1) or the system (p3 2); below 767 the
+        // subjects from 2 move up by 3.
+        {"status 5 at 202", 202, 0, 22, with(seq(18), {{0, 0}, {3, 0}, {4, 5}, {6, 2}, {12, 0}, {13, 5}}), 22,
+         with(seq(18), {{0, 0}, {3, 0}, {4, 6}, {6, 2}, {12, 0}, {13, 6}})},
+        {"status 4 at 202", 202, 0, 22, with(seq(18), {{0, 0}, {3, 0}, {4, 4}, {6, 2}, {12, 0}, {13, 4}}), 22,
+         with(seq(18), {{0, 0}, {3, 0}, {4, 4}, {6, 2}, {12, 0}, {13, 4}})},
+        {"variable at 202", 202, 0, 22, with(seq(18), {{0, 1}, {3, 0}, {4, 5}, {6, 3}, {12, 0}, {13, 5}}), 22,
+         with(seq(18), {{0, 1}, {3, 0}, {4, 5}, {6, 3}, {12, 0}, {13, 5}})},
+        {"system at 202", 202, 0, 22, with(seq(18), {{0, 0}, {3, 2}, {4, 5}, {6, 2}, {12, 2}, {13, 5}}), 22,
+         with(seq(18), {{0, 0}, {3, 5}, {4, 5}, {6, 2}, {12, 5}, {13, 5}})},
+        {"status 5 at 203", 203, 0, 22, with(seq(18), {{0, 0}, {3, 0}, {4, 5}, {6, 2}, {12, 0}, {13, 5}}), 22,
+         with(seq(18), {{0, 0}, {3, 0}, {4, 5}, {6, 2}, {12, 0}, {13, 5}})},
+        {"subjects at 766", 766, 0, 22, with(seq(18), {{0, 0}, {3, 2}, {6, 2}, {12, 2}}), 22,
+         with(seq(18), {{0, 0}, {3, 5}, {6, 2}, {12, 5}})},
+        {"subject 1 at 766", 766, 0, 22, with(seq(18), {{0, 0}, {3, 1}, {6, 2}, {12, 1}}), 22,
+         with(seq(18), {{0, 0}, {3, 1}, {6, 2}, {12, 1}})},
+        {"subjects at 767", 767, 0, 22, with(seq(18), {{0, 0}, {3, 2}, {6, 2}, {12, 2}}), 22,
+         with(seq(18), {{0, 0}, {3, 2}, {6, 2}, {12, 2}})},
+        // Set target: below 189 a 0 inserted at 2; below 747 p10 0, p11 1,
+        // p14 0; below 767 a 0 inserted at 0.
+        {"set target at 188", 188, 0, 21, seq(14), 21,
+         {0, 100, 101, 0, 102, 103, 104, 105, 106, 107, 108, 0, 1, 111, 112, 0}},
+        {"set target at 746", 746, 0, 21, seq(16), 21,
+         {0, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 0, 1, 112, 113, 0}},
+        {"set target at 766", 766, 0, 21, seq(16), 21,
+         {0, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114}},
+        {"set target at 767", 767, 0, 21, seq(16), 21, seq(16)},
+        // Picture (31 of that time): below 194 a 1 inserted at 6, below 545
+        // p11 0, below 547 p12 and p13 0, below 723 p14 0.
+        {"picture at 193", 193, 0, 31, seq(14, 50), 32, {50, 51, 52, 53, 54, 55, 1, 56, 57, 58, 59, 0, 0, 0, 0}},
+        {"picture at 544", 544, 0, 31, seq(15, 50), 32, with(seq(15, 50), {{11, 0}, {12, 0}, {13, 0}, {14, 0}})},
+        {"picture at 546", 546, 0, 31, seq(15, 50), 32, with(seq(15, 50), {{12, 0}, {13, 0}, {14, 0}})},
+        {"picture at 722", 722, 0, 31, seq(15, 50), 32, with(seq(15, 50), {{14, 0}})},
+        {"picture at 723", 723, 0, 31, seq(15, 50), 32, seq(15, 50)},
+        // Character and screen effects (29, 30 of that time): below 195 a 0
+        // inserted at 1.
+        {"chara effect at 194", 194, 0, 29, {5, 7}, 30, {5, 0, 7}},
+        {"screen effect at 194", 194, 0, 30, {5, 7}, 31, {5, 0, 7}},
+        {"screen effect at 195", 195, 0, 30, {5, 7}, 31, {5, 7, 0}},
+        // Status operation 2: below 210 a flag from 6 moves up, not the
+        // system's; below 767 the subjects from 2 by 3.
+        {"flag 6 at 209", 209, 0, 23, {0, 6, 1, 0, 0}, 23, {0, 7, 1, 0, 0}},
+        {"flag 5 at 209", 209, 0, 23, {0, 5, 1, 0, 0}, 23, {0, 5, 1, 0, 0}},
+        {"system flag at 209", 209, 0, 23, {2, 6, 1, 0, 0}, 23, {5, 6, 1, 0, 0}},
+        {"flag 6 at 210", 210, 0, 23, {0, 6, 1, 0, 0}, 23, {0, 6, 1, 0, 0}},
+        {"subject 2 at 766", 766, 0, 23, {2, 6, 1, 0, 0}, 23, {5, 6, 1, 0, 0}},
+        {"subject 1 at 766", 766, 0, 23, {1, 6, 1, 0, 0}, 23, {1, 6, 1, 0, 0}},
+        // Change graphic (25 of that time): below 219 a shot-sheet picture
+        // moves up, at most 119.
+        {"shot picture at 218", 218, 0, 25, {3, 5, 9}, 26, {3, 6, 9}},
+        {"last shot picture at 218", 218, 0, 25, {3, 119, 9}, 26, {3, 119, 9}},
+        {"item picture at 218", 218, 0, 25, {2, 5, 9}, 26, {2, 5, 9}},
+        {"shot picture at 219", 219, 0, 25, {3, 5, 9}, 26, {3, 5, 9}},
+        // Message: below 556 p16 1, below 723 p17 0.
+        {"message at 555", 555, 0, 19, seq(18, 200), 19, with(seq(18, 200), {{16, 1}, {17, 0}})},
+        {"message at 556", 556, 0, 19, seq(18, 200), 19, with(seq(18, 200), {{17, 0}})},
+        {"message at 722", 722, 0, 19, seq(18, 200), 19, with(seq(18, 200), {{17, 0}})},
+        {"message at 723", 723, 0, 19, seq(18, 200), 19, seq(18, 200)},
+        // Stage clear: below 722 a mode from 2 moves up (the path mode was
+        // inserted).
+        {"clear by path at 721", 721, 0, 17, with(seq(9), {{0, 2}}), 17, with(seq(9), {{0, 3}})},
+        {"clear by number at 721", 721, 0, 17, with(seq(9), {{0, 1}}), 17, with(seq(9), {{0, 1}})},
+        {"clear by path at 722", 722, 0, 17, with(seq(9), {{0, 2}}), 17, with(seq(9), {{0, 2}})},
+        // Arrange (37 of that time): below 734 a kind from 24 moves up.
+        {"arrange of 24 at 733", 733, 0, 37, {24, 1, 2, 3, 4}, 38, {25, 1, 2, 3, 4}},
+        {"arrange of 23 at 733", 733, 0, 37, {23, 1, 2, 3, 4}, 38, {23, 1, 2, 3, 4}},
+        {"arrange of 24 at 734", 734, 0, 38, {24, 1, 2, 3, 4}, 38, {24, 1, 2, 3, 4}},
+        // Change of direction: below 767 a turn from 4 (towards the one
+        // target of that time) moves up by 6.
+        {"turn 4 at 766", 766, 0, 9, {4}, 9, {10}},
+        {"turn 3 at 766", 766, 0, 9, {3}, 9, {3}},
+        {"turn 4 at 767", 767, 0, 9, {4}, 9, {4}},
+    };
+    for (const CASE& k : aCase) {
+        SCOPED_TRACE(k.szWhat);
+        cEdCmd c = ReadCmd(k.nVer, k.nItem, k.nKind, k.vIn);
+        EXPECT_EQ(c.m_nKind, k.nExpKind);
+        EXPECT_EQ(c.m_vParam, cChkVector<int32_t>(k.vOut.begin(), k.vOut.end()));
+    }
+
+    // The flow operation gets a condition list, not in use, below 764.
+    cEdCmd op763 = ReadCmd(763, 0, CMD_FLOW_OP, {1, 2, 3, 4});
+    ASSERT_TRUE(op763.m_pCondList);
+    EXPECT_EQ(op763.m_pCondList->m_bUse, 0);
+    EXPECT_FALSE(ReadCmd(764, 0, CMD_FLOW_OP, {1, 2, 3, 4}).m_pCondList);
+
+    // A shot's picture moves up below 220; a charge move below 514 starts
+    // straight (angle 0, no increase) and mirrors its angle.
+    for (auto [nVer, nExpect] : {std::pair{219u, 6}, {220u, 5}}) {
+        cByteBuilder b;
+        AddFields(b, tblCmdFields, nVer, {{1, 0}, {2, CMD_SHOT}, {6, 0}, {8, 0}});
+        b.I32(1).Str("").I32(0).I32(1);
+        AddFields(b, tblShotFields, nVer, {{20, 5}});
+        b.I32(0).I32(0).I32(0);
+        cEdCmd shot;
+        ASSERT_TRUE(ReadAt(shot, nVer, b));
+        EXPECT_EQ(shot.m_pShot->m_nGraphic, nExpect) << nVer;
+    }
+    for (uint32_t nVer : {513u, 514u}) {
+        cByteBuilder b;
+        AddFields(b, tblCmdFields, nVer, {{1, 0}, {2, CMD_MOVE_CHARGE}, {6, 0}, {8, 0}});
+        b.I32(1).Str("").I32(1);
+        AddFields(b, tblMoveFields, nVer, {{3, 30}, {4, 2}, {5, 0}});
+        b.I32(0).I32(0).I32(0).I32(0);
+        cEdCmd move;
+        ASSERT_TRUE(ReadAt(move, nVer, b));
+        const bool bRepaired = nVer < 514;
+        EXPECT_EQ(move.m_pMove->m_nAngle, bRepaired ? 0 : 30) << nVer;
+        EXPECT_EQ(move.m_pMove->m_nAngleInc, bRepaired ? 0 : 2) << nVer;
+        EXPECT_EQ(move.m_pMove->m_bMirrorAngle, bRepaired ? 1 : 0) << nVer;
+    }
+}
+
 TEST_F(Repair, ConditionChains) {
     cByteBuilder b;
     AddCond(b, 150, {{1, 5}, {5, 3}});
