@@ -488,6 +488,79 @@ TEST_F(Repair, FlowTriggersAndTestFlows) {
     EXPECT_EQ(e.m_vFlow.size(), 1u);
 }
 
+// A flow's triggers and groups at each step's version edge, and the layout
+// of 762 (the set-target switch stored, no target slot yet). Fields: 2 the
+// flow group, 6 the trigger, 7 set target, 8 target slot, 9 key delay.
+TEST_F(Repair, EachFlowStepAtItsVersionEdge) {
+    struct CASE {
+        uint32_t nVer;
+        int nTrigger, nGroup;
+        int nExpTrigger, nExpGroup;
+    };
+    const CASE aCase[] = {
+        // Below 163 only an always-running flow (trigger 0) keeps its group.
+        {162, 1, 5, 1, 0},
+        {162, 0, 5, 0, 5},
+        {163, 1, 5, 1, 5},
+        // Below 164 a trigger from 5 moves up by 2.
+        {163, 5, 0, 7, 0},
+        {163, 4, 0, 4, 0},
+        {164, 5, 0, 5, 0},
+        // Below 762 a trigger from 18 moves up by 3.
+        {761, 18, 0, 21, 0},
+        {761, 17, 0, 17, 0},
+        {762, 18, 0, 18, 0},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(testing::Message() << c.nVer << " trigger " << c.nTrigger);
+        cByteBuilder b;
+        AddFlowHead(b, c.nVer, {{2, c.nGroup}, {6, c.nTrigger}});
+        b.I32(0).I32(0).I32(0);
+        cFlow f;
+        ASSERT_TRUE(ReadAt(f, c.nVer, b));
+        EXPECT_EQ(f.m_nTrigger, c.nExpTrigger);
+        EXPECT_EQ(f.m_nFlowGroup, c.nExpGroup);
+    }
+    cByteBuilder b;
+    AddFlowHead(b, 762, {{7, 1}, {9, 4}, {10, 1}});
+    b.I32(0).I32(0).I32(0);
+    cFlow f;
+    ASSERT_TRUE(ReadAt(f, 762, b));
+    EXPECT_EQ(f.m_bSetTarget, 1);
+    EXPECT_EQ(f.m_nTargetSlot, 0);
+    EXPECT_EQ(f.m_nKeyDelay, 4);
+    EXPECT_EQ(f.m_bKeyRepeat, 1);
+}
+
+// Every parameter that names a database entry, against a list of its own
+// length: the last entry stays, one past it gets the kind's reset value.
+TEST_F(Repair, EachDatabaseReferenceAgainstItsOwnList) {
+    const int anCount[] = {4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const int anList[] = {DBLIST_ANIMESET, DBLIST_ANIME, DBLIST_EFFECT, DBLIST_CHARAEFFECT, DBLIST_SCREFFECT,
+                          DBLIST_PICTURE, DBLIST_SOUND, DBLIST_BGM, DBLIST_BMP_CHARAEXC};
+    for (size_t i = 0; i < std::size(anList); i++) ctx.anDbCount[anList[i]] = anCount[i];
+    struct CASE {
+        int nKind, nCount, nReset;
+    };
+    const CASE aCase[] = {
+        {CMD_ANIMESET, 4, 0}, {CMD_ANIME, 5, 1},   {CMD_EFFECT, 6, 1}, {CMD_CHARA_EFFECT, 7, 1},
+        {CMD_SCR_EFFECT, 8, 1}, {CMD_PICTURE, 9, 1}, {CMD_SOUND, 10, 1}, {CMD_BGM, 11, 1},
+    };
+    for (const CASE& c : aCase) {
+        for (int nItem : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.nKind << (nItem ? " as an item command" : ""));
+            const int nKind = nItem ? c.nKind - 15 : c.nKind;
+            EXPECT_EQ(ReadCmd(854, nItem, nKind, {c.nCount - 1}).Param(0), c.nCount - 1);
+            EXPECT_EQ(ReadCmd(854, nItem, nKind, {c.nCount}).Param(0), c.nReset);
+        }
+    }
+    // The graphic change checks its number against the dedicated bitmaps
+    // only for that sheet.
+    EXPECT_EQ(ReadCmd(854, 0, CMD_GRAPHIC, {4, 11, 0}).Param(1), 11);
+    EXPECT_EQ(ReadCmd(854, 0, CMD_GRAPHIC, {4, 12, 0}).Param(1), 1);
+    EXPECT_EQ(ReadCmd(854, 0, CMD_GRAPHIC, {1, 12, 0}).Param(1), 12);
+}
+
 TEST_F(Repair, CharacterUpgradesAndNormalisation) {
     struct CASE { uint32_t nVer; int nIn, nOut; };
     for (CASE c : {CASE{201, 2, 3}, {205, 3, 4}, {206, 2, 2}, {200, 2, 0}}) {
