@@ -416,6 +416,55 @@ TEST_F(Repair, ShotHomingDerivedFromTrajectory) {
     }
 }
 
+// The shot record's steps where the field they set is stored on both sides
+// of the edge: below 197 the characters' overlap switch (57) copies the
+// hero's (56); below 212 the homing flag (31) follows the trajectory (28).
+// And the defaults a new record starts from, and the Y shift's own mirror.
+TEST_F(Repair, SubRecordStepsAtTheirVersionEdgeAndNewRecords) {
+    struct CASE {
+        uint32_t nVer;
+        std::map<int, int64_t> aIn;
+        int nExpOverlap, nExpHoming;
+    };
+    const CASE aCase[] = {
+        {196, {{56, 1}, {28, 0}, {31, 0}}, 1, 0},
+        {197, {{56, 1}, {57, 0}, {28, 0}, {31, 0}}, 0, 0},
+        {211, {{56, 0}, {57, 0}, {28, 5}, {31, 0}}, 0, 1},
+        {212, {{56, 0}, {57, 0}, {28, 5}, {31, 0}}, 0, 0},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.nVer);
+        cByteBuilder b;
+        AddFields(b, tblShotFields, c.nVer, c.aIn);
+        b.I32(0);
+        cEdShot shot;
+        ASSERT_TRUE(ReadAt(shot, c.nVer, b));
+        EXPECT_EQ(shot.m_bCharaOverlap, c.nExpOverlap);
+        EXPECT_EQ(shot.m_bScrollSync, c.nExpHoming);
+    }
+
+    const cEdMove m;
+    EXPECT_EQ(m.m_nSpeed, 10);
+    for (uint8_t v : {m.m_bUseX, m.m_bUseY, m.m_bArrival, m.m_bMirrorAngle, m.m_bMirrorX, m.m_bFollowTurn})
+        EXPECT_EQ(v, 1);
+    for (uint8_t v : {m.m_nMode, m.m_bMirrorY, m.m_bLockX, m.m_bStopAtTarget, m.m_nAnimeKind}) EXPECT_EQ(v, 0);
+    EXPECT_EQ(m.m_dMoveFactor, 1.0);
+    const cEdShot sh;
+    for (uint8_t v : {sh.m_bOwnerGroup, sh.m_bMirrorAngle, sh.m_bMirrorShiftX, sh.m_nSize}) EXPECT_EQ(v, 1);
+    for (uint8_t v : {sh.m_bMirrorShiftY, sh.m_nCount, sh.m_nType, sh.m_bHidden}) EXPECT_EQ(v, 0);
+
+    cEdShot y;
+    y.m_nShiftY = 5;
+    y.m_nShiftYInc = 3;
+    y.m_bMirrorShiftX = 1;
+    y.m_bMirrorShiftY = 0;
+    EXPECT_DOUBLE_EQ(y.GetShiftY(2, 1), 11.0);
+    y.m_bMirrorShiftX = 0;
+    y.m_bMirrorShiftY = 1;
+    EXPECT_DOUBLE_EQ(y.GetShiftY(2, 1), -11.0);
+    EXPECT_DOUBLE_EQ(y.GetShiftY(2, 0), 11.0);
+}
+
 TEST_F(Repair, ConditionListAt765And766) {
     cByteBuilder b765;
     b765.I32(2).U8(1).U8(1).I32(0);
