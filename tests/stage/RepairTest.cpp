@@ -674,6 +674,54 @@ TEST_F(Repair, CharacterUpgradesAndNormalisation) {
     EXPECT_EQ(g.m_vInheritFlag.size(), 37u);
 }
 
+// A character of 284 takes the invincibility colour 1 (the field is stored
+// from 285 on); the defeat effect is checked against the character-effect
+// list; the Y offsets of a placement's copies mirror by their own switch;
+// and a new record holds the Part's defaults.
+TEST_F(Repair, CharacterTintDefeatEffectShiftYAndDefaults) {
+    for (auto [nVer, nExpect] : {std::pair{284u, 1}, {285u, 0}}) {
+        cByteBuilder b;
+        AddFields(b, tblCharaFields, nVer, {{1, 0}, {14, 1}, {16, 0}, {19, 0}, {22, 0}, {33, 0}, {45, 0}});
+        b.I32(1).Str("").I16(0).I16(0).I32(-1).I32(37).Fill(0, 37).I32(0).I32(0);
+        cCharaData d;
+        ASSERT_TRUE(ReadAt(d, nVer, b));
+        EXPECT_EQ(d.m_nInvincibleTint, nExpect) << nVer;
+    }
+    ctx.anDbCount[DBLIST_CHARAEFFECT] = 7;
+    cCharaData e;
+    e.m_nDefeatEffect = 6;
+    e.Normalize();
+    EXPECT_EQ(e.m_nDefeatEffect, 6);
+    e.m_nDefeatEffect = 7;
+    e.Normalize();
+    EXPECT_EQ(e.m_nDefeatEffect, 0);
+
+    cCharaData g;
+    g.m_nShiftY = 10;
+    g.m_nShiftStepY = 32;
+    g.m_bMirrorShiftX = 1;
+    EXPECT_DOUBLE_EQ(g.GetGroupShiftY(2, 1), 74.0);
+    g.m_bMirrorShiftX = 0;
+    g.m_bMirrorShiftY = 1;
+    EXPECT_DOUBLE_EQ(g.GetGroupShiftY(2, 1), -74.0);
+    EXPECT_DOUBLE_EQ(g.GetGroupShiftY(2, 0), 74.0);
+
+    const cCharaData n;
+    EXPECT_EQ(n.m_nDropItem, 0);
+    EXPECT_EQ(n.m_nGraphicSheet, 1);
+    EXPECT_EQ(n.m_nZ, 3);
+    EXPECT_EQ(n.m_nStartEffectValue, 1);
+    EXPECT_EQ(n.m_nOperator, 1);
+    EXPECT_EQ(n.m_nGroup, 1);
+    EXPECT_EQ(n.m_bFixDir, 1);
+    EXPECT_EQ(n.m_nGiant, 1);
+    EXPECT_EQ(n.m_nMaxHp, 10);
+    EXPECT_EQ(n.m_nStop, 10);
+    EXPECT_EQ(n.m_nOption, 1);
+    EXPECT_EQ(n.m_nInvincibleTint, 0);
+    EXPECT_EQ(n.m_vInheritFlag.size(), 37u);
+}
+
 TEST_F(Repair, BlockAndItemPictures) {
     struct CASE { uint32_t nVer; int nSheet, nIn, nOut; };
     for (CASE c : {CASE{218, 3, 5, 6}, {218, 3, 119, 119}, {219, 3, 5, 5}, {218, 2, 5, 5}}) {
