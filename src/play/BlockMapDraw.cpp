@@ -5,6 +5,7 @@
 #include "graphics/ImageSlots.h"
 #include "graphics/ImageSurfaces.h"
 #include "play/CharaBase.h"
+#include "play/CharaDraw.h"
 #include "play/Conditions.h"
 #include "play/PlayMap.h"
 #include "play/PlayScene.h"
@@ -23,11 +24,14 @@ void cMapCell::Draw(DDSURFACEDATA* lpDst, int x, int y) const {
         if (n > 0)
             DDBlt(lpDst, x, y, 32, 32, &Off_Img[IMAGE_SLOT_BLOCK], (n / CHIPS_PER_COLUMN) * 32,
                   (n % CHIPS_PER_COLUMN) * 32, DDBLT_KEY);
-    } else if (m_nGraphicSheet <= 3) {
+    } else {
+        // The other sheets, the dedicated character bitmaps among them: a
+        // block has no facing and no animation, so it takes the plain
+        // surface and its sub-number's cell, 32 x 32.
         DRAWSOURCE src;
         cCharaBase::SetDrawSource(&src, 0, m_nGraphicSheet, m_nGraphic, m_nGraphicRow, nullptr, 0);
-        if (src.bValid && !src.bDedicated && src.nChosen >= 0 && src.nChosen < IMAGE_SLOT_COUNT)
-            DDBlt(lpDst, x, y, 32, 32, &Off_Img[src.nChosen], src.nSrcX, src.nSrcY, DDBLT_KEY);
+        if (DDSURFACEDATA* pSrc = GetDrawSurface(src, 0))
+            DDBlt(lpDst, x, y, 32, 32, pSrc, src.nSrcX, src.nSrcY, DDBLT_KEY);
     }
     if (m_nMarkDisp == 1 && m_nMark >= 0) {
         const int n = m_nMark;

@@ -9,9 +9,12 @@
 #include "graphics/DDInit.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/ImageSurfaces.h"
+#include "play/CharaBase.h"
 #include "play/PlayHarness.h"
 #include "play/PlayMap.h"
 #include "play/PlayScene.h"
+#include "play/StageImages.h"
+#include "project/Database.h"
 #include "support/DDTestSupport.h"
 
 namespace {
@@ -114,5 +117,60 @@ TEST(BlockMapDraw, AllCellsOfALayerInOneBatchUnderDirect3D) {
         EXPECT_EQ(DDGetLastBltRuns().size(), 3u);
     }
     for (DDSURFACEDATA* s : {&sheet, &marks, &other, &dst}) DDReleaseSurface(s);
+    DDEnd();
+}
+
+// A block may take its picture from a dedicated character bitmap (the
+// editor's "専用bmp" sheet): number n is list entry n, and the block's
+// sub-number picks the cell, 16 to a row of 32-dot cells. A block has no
+// facing, so it draws from the bitmap's plain surface, never its mirrored
+// copy. A number outside the list draws nothing (the block still collides).
+TEST(BlockMapDraw, ABlockOnADedicatedBitmapDrawsItsCell) {
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 640, 480));
+    DDSURFACEDATA dst;
+    ASSERT_TRUE(DDMakeTarget(&dst, 640, 480));
+    cDatabase db;
+    db.m_vBmpCharaExc.assign(2, cBmpCharaExc());
+    {
+        cPlayHarness h({"..........", "..........", "..........", ".........."});
+        h.SetUp();
+        h.Ctx().lpDatabase = &db;
+        // Bitmap 1 (the scene's set-up has loaded the stage's own; these
+        // replace them): its plain surface and variant hold 200 in cell 0,
+        // 201 in cell 1 (x 32) and 202 in cell 17 (x 32, y 32); its
+        // mirrored pair 210.
+        for (DDSURFACEDATA& sd : vecSdCharaExc) DDReleaseSurface(&sd);
+        vecSdCharaExc.assign(4, DDSURFACEDATA());
+        for (size_t i = 0; i < vecSdCharaExc.size(); i++) {
+            DDMakeIndexSheet(&vecSdCharaExc[i], 512, 64, [i](int x, int y) {
+                if (i >= 2) return 210;
+                return x >= 32 && x < 64 ? 201 + y / 32 : 200;
+            });
+        }
+        struct CASE {
+            int nGraphic, nRow, nExpect;
+        } const cases[] = {
+            {1, 0, 200},
+            {1, 1, 201},
+            {1, 17, 202},
+            {2, 1, 16},   // no bitmap 2: nothing drawn
+        };
+        for (const CASE& c : cases) {
+            cBlockData b;
+            b.m_nGraphicSheet = 4;
+            b.m_nGraphic = static_cast<int16_t>(c.nGraphic);
+            b.m_nGraphicRow = static_cast<int16_t>(c.nRow);
+            MapCellAt(MapCellIndex(11, 11))->SetBlock(b);
+            DDClear(&dst, 16);
+            h.Scene().DrawMap(&dst, 0);
+            // Map cell (11, 11) lies at (32, 32) on the screen.
+            EXPECT_EQ(DDIndexAt(&dst, 32, 32), c.nExpect) << "picture " << c.nGraphic << " cell " << c.nRow;
+            EXPECT_EQ(DDIndexAt(&dst, 63, 63), c.nExpect) << "picture " << c.nGraphic << " cell " << c.nRow;
+            EXPECT_EQ(DDIndexAt(&dst, 64, 32), 16);
+        }
+    }
+    for (DDSURFACEDATA& sd : vecSdCharaExc) DDReleaseSurface(&sd);
+    vecSdCharaExc.clear();
+    DDReleaseSurface(&dst);
     DDEnd();
 }

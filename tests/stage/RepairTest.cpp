@@ -2,6 +2,8 @@
 // the palettes, and the readers' handling of broken data.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "RecordBodies.h"
 #include "StageTestSupport.h"
 #include "stage/Cmd.h"
@@ -141,6 +143,150 @@ TEST_F(Repair, SubRecordRepairsInCommands) {
     EXPECT_EQ(warp.m_pMove->m_nMode, 5);
 }
 
+// Each parameter repair of a command, read once from the last version that
+// takes it and once from the first that does not; kinds as the file stored
+// them (before 734 the kinds from 24 are today's minus one). Every later
+// step also runs on the older file and the parameters end fitted to
+// today's count; the expected vectors are worked out through all of it.
+TEST_F(Repair, EachCommandStepAtItsVersionEdge) {
+    struct CASE {
+        const char* szWhat;
+        uint32_t nVer;
+        int nItem, nKind;
+        std::vector<int32_t> vIn;
+        int nExpKind;
+        std::vector<int32_t> vOut;
+    };
+    // 100, 101, ... : parameters that no step touches.
+    auto seq = [](int n, int nFrom = 100) {
+        std::vector<int32_t> v;
+        for (int i = 0; i < n; i++) v.push_back(nFrom + i);
+        return v;
+    };
+    auto with = [](std::vector<int32_t> v, std::initializer_list<std::pair<int, int32_t>> set) {
+        for (auto [i, x] : set) v[static_cast<size_t>(i)] = x;
+        return v;
+    };
+    const CASE aCase[] = {
+        // Below 166 kind 35 of that time (today's music, 36) gets 2
+        // parameters, the second 1.
+        {"music at 165", 165, 0, 35, {7}, 36, {7, 1}},
+        {"music at 166", 166, 0, 35, {7}, 36, {7, 0}},
+        {"item music at 165", 165, 1, 20, {7}, 21, {7, 1}},
+        // Status operation: below 168 and 203 the status from 10 and 5 moves
+        // up, not for a variable (p0 1) or the system (p3 2); below 767 the
+        // subjects from 2 move up by 3.
+        {"status 5 at 202", 202, 0, 22, with(seq(18), {{0, 0}, {3, 0}, {4, 5}, {6, 2}, {12, 0}, {13, 5}}), 22,
+         with(seq(18), {{0, 0}, {3, 0}, {4, 6}, {6, 2}, {12, 0}, {13, 6}})},
+        {"status 4 at 202", 202, 0, 22, with(seq(18), {{0, 0}, {3, 0}, {4, 4}, {6, 2}, {12, 0}, {13, 4}}), 22,
+         with(seq(18), {{0, 0}, {3, 0}, {4, 4}, {6, 2}, {12, 0}, {13, 4}})},
+        {"variable at 202", 202, 0, 22, with(seq(18), {{0, 1}, {3, 0}, {4, 5}, {6, 3}, {12, 0}, {13, 5}}), 22,
+         with(seq(18), {{0, 1}, {3, 0}, {4, 5}, {6, 3}, {12, 0}, {13, 5}})},
+        {"system at 202", 202, 0, 22, with(seq(18), {{0, 0}, {3, 2}, {4, 5}, {6, 2}, {12, 2}, {13, 5}}), 22,
+         with(seq(18), {{0, 0}, {3, 5}, {4, 5}, {6, 2}, {12, 5}, {13, 5}})},
+        {"status 5 at 203", 203, 0, 22, with(seq(18), {{0, 0}, {3, 0}, {4, 5}, {6, 2}, {12, 0}, {13, 5}}), 22,
+         with(seq(18), {{0, 0}, {3, 0}, {4, 5}, {6, 2}, {12, 0}, {13, 5}})},
+        {"subjects at 766", 766, 0, 22, with(seq(18), {{0, 0}, {3, 2}, {6, 2}, {12, 2}}), 22,
+         with(seq(18), {{0, 0}, {3, 5}, {6, 2}, {12, 5}})},
+        {"subject 1 at 766", 766, 0, 22, with(seq(18), {{0, 0}, {3, 1}, {6, 2}, {12, 1}}), 22,
+         with(seq(18), {{0, 0}, {3, 1}, {6, 2}, {12, 1}})},
+        {"subjects at 767", 767, 0, 22, with(seq(18), {{0, 0}, {3, 2}, {6, 2}, {12, 2}}), 22,
+         with(seq(18), {{0, 0}, {3, 2}, {6, 2}, {12, 2}})},
+        // Set target: below 189 a 0 inserted at 2; below 747 p10 0, p11 1,
+        // p14 0; below 767 a 0 inserted at 0.
+        {"set target at 188", 188, 0, 21, seq(14), 21,
+         {0, 100, 101, 0, 102, 103, 104, 105, 106, 107, 108, 0, 1, 111, 112, 0}},
+        {"set target at 746", 746, 0, 21, seq(16), 21,
+         {0, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 0, 1, 112, 113, 0}},
+        {"set target at 766", 766, 0, 21, seq(16), 21,
+         {0, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114}},
+        {"set target at 767", 767, 0, 21, seq(16), 21, seq(16)},
+        // Picture (31 of that time): below 194 a 1 inserted at 6, below 545
+        // p11 0, below 547 p12 and p13 0, below 723 p14 0.
+        {"picture at 193", 193, 0, 31, seq(14, 50), 32, {50, 51, 52, 53, 54, 55, 1, 56, 57, 58, 59, 0, 0, 0, 0}},
+        {"picture at 544", 544, 0, 31, seq(15, 50), 32, with(seq(15, 50), {{11, 0}, {12, 0}, {13, 0}, {14, 0}})},
+        {"picture at 546", 546, 0, 31, seq(15, 50), 32, with(seq(15, 50), {{12, 0}, {13, 0}, {14, 0}})},
+        {"picture at 722", 722, 0, 31, seq(15, 50), 32, with(seq(15, 50), {{14, 0}})},
+        {"picture at 723", 723, 0, 31, seq(15, 50), 32, seq(15, 50)},
+        // Character and screen effects (29, 30 of that time): below 195 a 0
+        // inserted at 1.
+        {"chara effect at 194", 194, 0, 29, {5, 7}, 30, {5, 0, 7}},
+        {"screen effect at 194", 194, 0, 30, {5, 7}, 31, {5, 0, 7}},
+        {"screen effect at 195", 195, 0, 30, {5, 7}, 31, {5, 7, 0}},
+        // Status operation 2: below 210 a flag from 6 moves up, not the
+        // system's; below 767 the subjects from 2 by 3.
+        {"flag 6 at 209", 209, 0, 23, {0, 6, 1, 0, 0}, 23, {0, 7, 1, 0, 0}},
+        {"flag 5 at 209", 209, 0, 23, {0, 5, 1, 0, 0}, 23, {0, 5, 1, 0, 0}},
+        {"system flag at 209", 209, 0, 23, {2, 6, 1, 0, 0}, 23, {5, 6, 1, 0, 0}},
+        {"flag 6 at 210", 210, 0, 23, {0, 6, 1, 0, 0}, 23, {0, 6, 1, 0, 0}},
+        {"subject 2 at 766", 766, 0, 23, {2, 6, 1, 0, 0}, 23, {5, 6, 1, 0, 0}},
+        {"subject 1 at 766", 766, 0, 23, {1, 6, 1, 0, 0}, 23, {1, 6, 1, 0, 0}},
+        // Change graphic (25 of that time): below 219 a shot-sheet picture
+        // moves up, at most 119.
+        {"shot picture at 218", 218, 0, 25, {3, 5, 9}, 26, {3, 6, 9}},
+        {"last shot picture at 218", 218, 0, 25, {3, 119, 9}, 26, {3, 119, 9}},
+        {"item picture at 218", 218, 0, 25, {2, 5, 9}, 26, {2, 5, 9}},
+        {"shot picture at 219", 219, 0, 25, {3, 5, 9}, 26, {3, 5, 9}},
+        // Message: below 556 p16 1, below 723 p17 0.
+        {"message at 555", 555, 0, 19, seq(18, 200), 19, with(seq(18, 200), {{16, 1}, {17, 0}})},
+        {"message at 556", 556, 0, 19, seq(18, 200), 19, with(seq(18, 200), {{17, 0}})},
+        {"message at 722", 722, 0, 19, seq(18, 200), 19, with(seq(18, 200), {{17, 0}})},
+        {"message at 723", 723, 0, 19, seq(18, 200), 19, seq(18, 200)},
+        // Stage clear: below 722 a mode from 2 moves up (the path mode was
+        // inserted).
+        {"clear by path at 721", 721, 0, 17, with(seq(9), {{0, 2}}), 17, with(seq(9), {{0, 3}})},
+        {"clear by number at 721", 721, 0, 17, with(seq(9), {{0, 1}}), 17, with(seq(9), {{0, 1}})},
+        {"clear by path at 722", 722, 0, 17, with(seq(9), {{0, 2}}), 17, with(seq(9), {{0, 2}})},
+        // Arrange (37 of that time): below 734 a kind from 24 moves up.
+        {"arrange of 24 at 733", 733, 0, 37, {24, 1, 2, 3, 4}, 38, {25, 1, 2, 3, 4}},
+        {"arrange of 23 at 733", 733, 0, 37, {23, 1, 2, 3, 4}, 38, {23, 1, 2, 3, 4}},
+        {"arrange of 24 at 734", 734, 0, 38, {24, 1, 2, 3, 4}, 38, {24, 1, 2, 3, 4}},
+        // Change of direction: below 767 a turn from 4 (towards the one
+        // target of that time) moves up by 6.
+        {"turn 4 at 766", 766, 0, 9, {4}, 9, {10}},
+        {"turn 3 at 766", 766, 0, 9, {3}, 9, {3}},
+        {"turn 4 at 767", 767, 0, 9, {4}, 9, {4}},
+    };
+    for (const CASE& k : aCase) {
+        SCOPED_TRACE(k.szWhat);
+        cEdCmd c = ReadCmd(k.nVer, k.nItem, k.nKind, k.vIn);
+        EXPECT_EQ(c.m_nKind, k.nExpKind);
+        EXPECT_EQ(c.m_vParam, cChkVector<int32_t>(k.vOut.begin(), k.vOut.end()));
+    }
+
+    // The flow operation gets a condition list, not in use, below 764.
+    cEdCmd op763 = ReadCmd(763, 0, CMD_FLOW_OP, {1, 2, 3, 4});
+    ASSERT_TRUE(op763.m_pCondList);
+    EXPECT_EQ(op763.m_pCondList->m_bUse, 0);
+    EXPECT_FALSE(ReadCmd(764, 0, CMD_FLOW_OP, {1, 2, 3, 4}).m_pCondList);
+
+    // A shot's picture moves up below 220; a charge move below 514 starts
+    // straight (angle 0, no increase) and mirrors its angle.
+    for (auto [nVer, nExpect] : {std::pair{219u, 6}, {220u, 5}}) {
+        cByteBuilder b;
+        AddFields(b, tblCmdFields, nVer, {{1, 0}, {2, CMD_SHOT}, {6, 0}, {8, 0}});
+        b.I32(1).Str("").I32(0).I32(1);
+        AddFields(b, tblShotFields, nVer, {{20, 5}});
+        b.I32(0).I32(0).I32(0);
+        cEdCmd shot;
+        ASSERT_TRUE(ReadAt(shot, nVer, b));
+        EXPECT_EQ(shot.m_pShot->m_nGraphic, nExpect) << nVer;
+    }
+    for (uint32_t nVer : {513u, 514u}) {
+        cByteBuilder b;
+        AddFields(b, tblCmdFields, nVer, {{1, 0}, {2, CMD_MOVE_CHARGE}, {6, 0}, {8, 0}});
+        b.I32(1).Str("").I32(1);
+        AddFields(b, tblMoveFields, nVer, {{3, 30}, {4, 2}, {5, 0}});
+        b.I32(0).I32(0).I32(0).I32(0);
+        cEdCmd move;
+        ASSERT_TRUE(ReadAt(move, nVer, b));
+        const bool bRepaired = nVer < 514;
+        EXPECT_EQ(move.m_pMove->m_nAngle, bRepaired ? 0 : 30) << nVer;
+        EXPECT_EQ(move.m_pMove->m_nAngleInc, bRepaired ? 0 : 2) << nVer;
+        EXPECT_EQ(move.m_pMove->m_bMirrorAngle, bRepaired ? 1 : 0) << nVer;
+    }
+}
+
 TEST_F(Repair, ConditionChains) {
     cByteBuilder b;
     AddCond(b, 150, {{1, 5}, {5, 3}});
@@ -167,6 +313,94 @@ TEST_F(Repair, ConditionChains) {
     EXPECT_EQ(idx.m_nStatus, 12);
 }
 
+// Each step of a condition's upgrade, read once from the last version that
+// takes it and once from the version that no longer does. Fields by their
+// number in the current layout: 1 kind, 5 subject, 6 status, 9 left type,
+// 12 source, 13 source subject, 14 source status, 17 comparison. Every
+// step after the one a case is about also runs on the older file; the
+// expected values are worked out through all of them.
+TEST_F(Repair, EachConditionStepAtItsVersionEdge) {
+    enum { KIND = 1, SUBJECT = 5, STATUS = 6, LEFTTYPE = 9, SOURCE = 12, SRCSUBJECT = 13, SRCSTATUS = 14, COMPARE = 17 };
+    struct CASE {
+        const char* szWhat;
+        uint32_t nVer;
+        std::map<int, int64_t> aIn;
+        std::map<int, int64_t> aOut;
+    };
+    const CASE aCase[] = {
+        // Below 160 a kind of 5 or more gets 2 added.
+        {"kind 5 at 159", 159, {{KIND, 5}}, {{KIND, 7}}},
+        {"kind 4 at 159", 159, {{KIND, 4}}, {{KIND, 4}}},
+        {"kind 5 at 160", 160, {{KIND, 5}}, {{KIND, 5}}},
+        // Below 161 the state "on a block" of kind 6 turns its comparison round.
+        {"on a block at 160", 160, {{KIND, 6}, {STATUS, 2}, {COMPARE, 0}}, {{COMPARE, 1}}},
+        {"on screen at 160", 160, {{KIND, 6}, {STATUS, 3}, {COMPARE, 0}}, {{COMPARE, 0}}},
+        {"on a block at 161", 161, {{KIND, 6}, {STATUS, 2}, {COMPARE, 0}}, {{COMPARE, 0}}},
+        // Below 168 a status from 10 moves up by one, below 203 from 5.
+        {"status 9 at 167", 167, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 9}, {SOURCE, 0}}, {{STATUS, 10}}},
+        {"status 10 at 167", 167, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 10}, {SOURCE, 0}}, {{STATUS, 12}}},
+        {"status 10 at 168", 168, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 10}, {SOURCE, 0}}, {{STATUS, 11}}},
+        {"status 4 at 202", 202, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 4}, {SOURCE, 0}}, {{STATUS, 4}}},
+        {"status 5 at 202", 202, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 5}, {SOURCE, 0}}, {{STATUS, 6}}},
+        {"status 5 at 203", 203, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 0}, {STATUS, 5}, {SOURCE, 0}}, {{STATUS, 5}}},
+        // A variable on the left, or the system (subject 2 of that time, 5
+        // after the step below 767), keeps its number.
+        {"variable at 202", 202, {{KIND, 4}, {LEFTTYPE, 1}, {SUBJECT, 0}, {STATUS, 5}, {SOURCE, 0}}, {{STATUS, 5}}},
+        {"system at 202", 202, {{KIND, 4}, {LEFTTYPE, 0}, {SUBJECT, 2}, {STATUS, 5}, {SOURCE, 0}},
+         {{STATUS, 5}, {SUBJECT, 5}}},
+        // The right-hand status likewise, only when the source is a status.
+        {"source status at 202", 202, {{KIND, 4}, {SUBJECT, 1}, {STATUS, 0}, {SOURCE, 2}, {SRCSUBJECT, 0}, {SRCSTATUS, 5}},
+         {{SRCSTATUS, 6}, {SUBJECT, 1}}},
+        {"source variable at 202", 202, {{KIND, 4}, {SOURCE, 3}, {SRCSUBJECT, 0}, {SRCSTATUS, 5}}, {{SRCSTATUS, 5}}},
+        {"source system at 202", 202, {{KIND, 4}, {SOURCE, 2}, {SRCSUBJECT, 2}, {SRCSTATUS, 5}},
+         {{SRCSTATUS, 5}, {SRCSUBJECT, 5}}},
+        // Below 210 a value of kind 5 from 6 moves up by one, not the system's.
+        {"value 6 at 209", 209, {{KIND, 5}, {SUBJECT, 0}, {STATUS, 6}}, {{STATUS, 7}}},
+        {"value 5 at 209", 209, {{KIND, 5}, {SUBJECT, 0}, {STATUS, 5}}, {{STATUS, 5}}},
+        {"system value at 209", 209, {{KIND, 5}, {SUBJECT, 2}, {STATUS, 6}}, {{STATUS, 6}, {SUBJECT, 5}}},
+        {"value 6 at 210", 210, {{KIND, 5}, {SUBJECT, 0}, {STATUS, 6}}, {{STATUS, 6}}},
+        // A distance: below 657 from the hero, below 745 left type 0, below
+        // 746 source 1 and source subject 1.
+        {"distance at 656", 656, {{KIND, 7}, {SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}},
+         {{SUBJECT, 0}, {LEFTTYPE, 0}, {SOURCE, 1}, {SRCSUBJECT, 1}}},
+        {"distance at 657", 657, {{KIND, 7}, {SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}},
+         {{SUBJECT, 3}, {LEFTTYPE, 0}, {SOURCE, 1}, {SRCSUBJECT, 1}}},
+        {"distance at 744", 744, {{KIND, 7}, {SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}},
+         {{SUBJECT, 3}, {LEFTTYPE, 0}, {SOURCE, 1}, {SRCSUBJECT, 1}}},
+        {"distance at 745", 745, {{KIND, 7}, {SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}},
+         {{SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 1}, {SRCSUBJECT, 1}}},
+        {"distance at 746", 746, {{KIND, 7}, {SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}},
+         {{SUBJECT, 3}, {LEFTTYPE, 2}, {SOURCE, 0}, {SRCSUBJECT, 0}}},
+        // Below 767 the subjects from 2 move up by 3, for kinds 4 and 5 only.
+        {"status subjects at 766", 766, {{KIND, 4}, {SUBJECT, 2}, {SRCSUBJECT, 1}}, {{SUBJECT, 5}, {SRCSUBJECT, 1}}},
+        {"source subject at 766", 766, {{KIND, 4}, {SUBJECT, 1}, {SRCSUBJECT, 2}}, {{SUBJECT, 1}, {SRCSUBJECT, 5}}},
+        {"value subject at 766", 766, {{KIND, 5}, {SUBJECT, 2}}, {{SUBJECT, 5}}},
+        {"distance subject at 766", 766, {{KIND, 7}, {SUBJECT, 2}}, {{SUBJECT, 2}}},
+        {"status subject at 767", 767, {{KIND, 4}, {SUBJECT, 2}, {SRCSUBJECT, 2}}, {{SUBJECT, 2}, {SRCSUBJECT, 2}}},
+    };
+    auto field = [](const cCond& c, int n) -> int64_t {
+        switch (n) {
+        case KIND: return c.m_nKind;
+        case SUBJECT: return c.m_nSubject;
+        case STATUS: return c.m_nStatus;
+        case LEFTTYPE: return c.m_nLeftType;
+        case SOURCE: return c.m_nSource;
+        case SRCSUBJECT: return c.m_nSrcSubject;
+        case SRCSTATUS: return c.m_nSrcStatus;
+        case COMPARE: return c.m_nCompare;
+        default: return -1000;
+        }
+    };
+    for (const CASE& k : aCase) {
+        SCOPED_TRACE(k.szWhat);
+        cByteBuilder b;
+        AddCond(b, k.nVer, k.aIn);
+        cCond c;
+        ASSERT_TRUE(ReadAt(c, k.nVer, b));
+        for (const auto& [n, v] : k.aOut) EXPECT_EQ(field(c, n), v) << "field " << n;
+    }
+}
+
 TEST_F(Repair, ShotHomingDerivedFromTrajectory) {
     for (auto [nType, nHoming] : {std::pair{5, 1}, {3, 0}, {4, 1}, {7, 1}, {8, 0}}) {
         cByteBuilder b;
@@ -180,6 +414,55 @@ TEST_F(Repair, ShotHomingDerivedFromTrajectory) {
         EXPECT_EQ(s.m_nAccel, 0);
         EXPECT_EQ(s.m_bMirrorAngle, 10);
     }
+}
+
+// The shot record's steps where the field they set is stored on both sides
+// of the edge: below 197 the characters' overlap switch (57) copies the
+// hero's (56); below 212 the homing flag (31) follows the trajectory (28).
+// And the defaults a new record starts from, and the Y shift's own mirror.
+TEST_F(Repair, SubRecordStepsAtTheirVersionEdgeAndNewRecords) {
+    struct CASE {
+        uint32_t nVer;
+        std::map<int, int64_t> aIn;
+        int nExpOverlap, nExpHoming;
+    };
+    const CASE aCase[] = {
+        {196, {{56, 1}, {28, 0}, {31, 0}}, 1, 0},
+        {197, {{56, 1}, {57, 0}, {28, 0}, {31, 0}}, 0, 0},
+        {211, {{56, 0}, {57, 0}, {28, 5}, {31, 0}}, 0, 1},
+        {212, {{56, 0}, {57, 0}, {28, 5}, {31, 0}}, 0, 0},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.nVer);
+        cByteBuilder b;
+        AddFields(b, tblShotFields, c.nVer, c.aIn);
+        b.I32(0);
+        cEdShot shot;
+        ASSERT_TRUE(ReadAt(shot, c.nVer, b));
+        EXPECT_EQ(shot.m_bCharaOverlap, c.nExpOverlap);
+        EXPECT_EQ(shot.m_bScrollSync, c.nExpHoming);
+    }
+
+    const cEdMove m;
+    EXPECT_EQ(m.m_nSpeed, 10);
+    for (uint8_t v : {m.m_bUseX, m.m_bUseY, m.m_bArrival, m.m_bMirrorAngle, m.m_bMirrorX, m.m_bFollowTurn})
+        EXPECT_EQ(v, 1);
+    for (uint8_t v : {m.m_nMode, m.m_bMirrorY, m.m_bLockX, m.m_bStopAtTarget, m.m_nAnimeKind}) EXPECT_EQ(v, 0);
+    EXPECT_EQ(m.m_dMoveFactor, 1.0);
+    const cEdShot sh;
+    for (uint8_t v : {sh.m_bOwnerGroup, sh.m_bMirrorAngle, sh.m_bMirrorShiftX, sh.m_nSize}) EXPECT_EQ(v, 1);
+    for (uint8_t v : {sh.m_bMirrorShiftY, sh.m_nCount, sh.m_nType, sh.m_bHidden}) EXPECT_EQ(v, 0);
+
+    cEdShot y;
+    y.m_nShiftY = 5;
+    y.m_nShiftYInc = 3;
+    y.m_bMirrorShiftX = 1;
+    y.m_bMirrorShiftY = 0;
+    EXPECT_DOUBLE_EQ(y.GetShiftY(2, 1), 11.0);
+    y.m_bMirrorShiftX = 0;
+    y.m_bMirrorShiftY = 1;
+    EXPECT_DOUBLE_EQ(y.GetShiftY(2, 1), -11.0);
+    EXPECT_DOUBLE_EQ(y.GetShiftY(2, 0), 11.0);
 }
 
 TEST_F(Repair, ConditionListAt765And766) {
@@ -254,6 +537,79 @@ TEST_F(Repair, FlowTriggersAndTestFlows) {
     EXPECT_EQ(e.m_vFlow.size(), 1u);
 }
 
+// A flow's triggers and groups at each step's version edge, and the layout
+// of 762 (the set-target switch stored, no target slot yet). Fields: 2 the
+// flow group, 6 the trigger, 7 set target, 8 target slot, 9 key delay.
+TEST_F(Repair, EachFlowStepAtItsVersionEdge) {
+    struct CASE {
+        uint32_t nVer;
+        int nTrigger, nGroup;
+        int nExpTrigger, nExpGroup;
+    };
+    const CASE aCase[] = {
+        // Below 163 only an always-running flow (trigger 0) keeps its group.
+        {162, 1, 5, 1, 0},
+        {162, 0, 5, 0, 5},
+        {163, 1, 5, 1, 5},
+        // Below 164 a trigger from 5 moves up by 2.
+        {163, 5, 0, 7, 0},
+        {163, 4, 0, 4, 0},
+        {164, 5, 0, 5, 0},
+        // Below 762 a trigger from 18 moves up by 3.
+        {761, 18, 0, 21, 0},
+        {761, 17, 0, 17, 0},
+        {762, 18, 0, 18, 0},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(testing::Message() << c.nVer << " trigger " << c.nTrigger);
+        cByteBuilder b;
+        AddFlowHead(b, c.nVer, {{2, c.nGroup}, {6, c.nTrigger}});
+        b.I32(0).I32(0).I32(0);
+        cFlow f;
+        ASSERT_TRUE(ReadAt(f, c.nVer, b));
+        EXPECT_EQ(f.m_nTrigger, c.nExpTrigger);
+        EXPECT_EQ(f.m_nFlowGroup, c.nExpGroup);
+    }
+    cByteBuilder b;
+    AddFlowHead(b, 762, {{7, 1}, {9, 4}, {10, 1}});
+    b.I32(0).I32(0).I32(0);
+    cFlow f;
+    ASSERT_TRUE(ReadAt(f, 762, b));
+    EXPECT_EQ(f.m_bSetTarget, 1);
+    EXPECT_EQ(f.m_nTargetSlot, 0);
+    EXPECT_EQ(f.m_nKeyDelay, 4);
+    EXPECT_EQ(f.m_bKeyRepeat, 1);
+}
+
+// Every parameter that names a database entry, against a list of its own
+// length: the last entry stays, one past it gets the kind's reset value.
+TEST_F(Repair, EachDatabaseReferenceAgainstItsOwnList) {
+    const int anCount[] = {4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const int anList[] = {DBLIST_ANIMESET, DBLIST_ANIME, DBLIST_EFFECT, DBLIST_CHARAEFFECT, DBLIST_SCREFFECT,
+                          DBLIST_PICTURE, DBLIST_SOUND, DBLIST_BGM, DBLIST_BMP_CHARAEXC};
+    for (size_t i = 0; i < std::size(anList); i++) ctx.anDbCount[anList[i]] = anCount[i];
+    struct CASE {
+        int nKind, nCount, nReset;
+    };
+    const CASE aCase[] = {
+        {CMD_ANIMESET, 4, 0}, {CMD_ANIME, 5, 1},   {CMD_EFFECT, 6, 1}, {CMD_CHARA_EFFECT, 7, 1},
+        {CMD_SCR_EFFECT, 8, 1}, {CMD_PICTURE, 9, 1}, {CMD_SOUND, 10, 1}, {CMD_BGM, 11, 1},
+    };
+    for (const CASE& c : aCase) {
+        for (int nItem : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.nKind << (nItem ? " as an item command" : ""));
+            const int nKind = nItem ? c.nKind - 15 : c.nKind;
+            EXPECT_EQ(ReadCmd(854, nItem, nKind, {c.nCount - 1}).Param(0), c.nCount - 1);
+            EXPECT_EQ(ReadCmd(854, nItem, nKind, {c.nCount}).Param(0), c.nReset);
+        }
+    }
+    // The graphic change checks its number against the dedicated bitmaps
+    // only for that sheet.
+    EXPECT_EQ(ReadCmd(854, 0, CMD_GRAPHIC, {4, 11, 0}).Param(1), 11);
+    EXPECT_EQ(ReadCmd(854, 0, CMD_GRAPHIC, {4, 12, 0}).Param(1), 1);
+    EXPECT_EQ(ReadCmd(854, 0, CMD_GRAPHIC, {1, 12, 0}).Param(1), 12);
+}
+
 TEST_F(Repair, CharacterUpgradesAndNormalisation) {
     struct CASE { uint32_t nVer; int nIn, nOut; };
     for (CASE c : {CASE{201, 2, 3}, {205, 3, 4}, {206, 2, 2}, {200, 2, 0}}) {
@@ -316,6 +672,54 @@ TEST_F(Repair, CharacterUpgradesAndNormalisation) {
     EXPECT_EQ(g.m_nZ, 3);
     EXPECT_EQ(g.m_nMaxHp, 10);
     EXPECT_EQ(g.m_vInheritFlag.size(), 37u);
+}
+
+// A character of 284 takes the invincibility colour 1 (the field is stored
+// from 285 on); the defeat effect is checked against the character-effect
+// list; the Y offsets of a placement's copies mirror by their own switch;
+// and a new record holds the Part's defaults.
+TEST_F(Repair, CharacterTintDefeatEffectShiftYAndDefaults) {
+    for (auto [nVer, nExpect] : {std::pair{284u, 1}, {285u, 0}}) {
+        cByteBuilder b;
+        AddFields(b, tblCharaFields, nVer, {{1, 0}, {14, 1}, {16, 0}, {19, 0}, {22, 0}, {33, 0}, {45, 0}});
+        b.I32(1).Str("").I16(0).I16(0).I32(-1).I32(37).Fill(0, 37).I32(0).I32(0);
+        cCharaData d;
+        ASSERT_TRUE(ReadAt(d, nVer, b));
+        EXPECT_EQ(d.m_nInvincibleTint, nExpect) << nVer;
+    }
+    ctx.anDbCount[DBLIST_CHARAEFFECT] = 7;
+    cCharaData e;
+    e.m_nDefeatEffect = 6;
+    e.Normalize();
+    EXPECT_EQ(e.m_nDefeatEffect, 6);
+    e.m_nDefeatEffect = 7;
+    e.Normalize();
+    EXPECT_EQ(e.m_nDefeatEffect, 0);
+
+    cCharaData g;
+    g.m_nShiftY = 10;
+    g.m_nShiftStepY = 32;
+    g.m_bMirrorShiftX = 1;
+    EXPECT_DOUBLE_EQ(g.GetGroupShiftY(2, 1), 74.0);
+    g.m_bMirrorShiftX = 0;
+    g.m_bMirrorShiftY = 1;
+    EXPECT_DOUBLE_EQ(g.GetGroupShiftY(2, 1), -74.0);
+    EXPECT_DOUBLE_EQ(g.GetGroupShiftY(2, 0), 74.0);
+
+    const cCharaData n;
+    EXPECT_EQ(n.m_nDropItem, 0);
+    EXPECT_EQ(n.m_nGraphicSheet, 1);
+    EXPECT_EQ(n.m_nZ, 3);
+    EXPECT_EQ(n.m_nStartEffectValue, 1);
+    EXPECT_EQ(n.m_nOperator, 1);
+    EXPECT_EQ(n.m_nGroup, 1);
+    EXPECT_EQ(n.m_bFixDir, 1);
+    EXPECT_EQ(n.m_nGiant, 1);
+    EXPECT_EQ(n.m_nMaxHp, 10);
+    EXPECT_EQ(n.m_nStop, 10);
+    EXPECT_EQ(n.m_nOption, 1);
+    EXPECT_EQ(n.m_nInvincibleTint, 0);
+    EXPECT_EQ(n.m_vInheritFlag.size(), 37u);
 }
 
 TEST_F(Repair, BlockAndItemPictures) {

@@ -73,7 +73,7 @@ TEST(MoveVocabulary, InputDirToDir) {
         {0, 0, 1, 0, DIR_RIGHT}, {0, 1, 0, 0, DIR_LEFT},  {9, 1, 0, 0, DIR_FRONT}, {9, 0, 0, 0, DIR_LEFT},
         {5, 0, 0, 0, DIR_UP_LEFT}, {5, 1, 1, 0, DIR_UP_LEFT}, {8, 0, 1, 0, DIR_DOWN_RIGHT},
         // Replays: 777 and older always the flag-set rule, 778/779 the flag-clear rule.
-        {9, 1, 1, 778, DIR_RIGHT}, {9, 1, 1, 700, DIR_FRONT}, {9, 0, 1, 777, DIR_FRONT},
+        {9, 1, 1, 778, DIR_RIGHT}, {9, 1, 1, 779, DIR_RIGHT}, {9, 1, 1, 700, DIR_FRONT}, {9, 0, 1, 777, DIR_FRONT},
         {9, 0, 0, 780, DIR_LEFT}, {9, 1, 0, 780, DIR_FRONT},
         // A code outside 0..9 counts as 0.
         {10, 0, 1, 0, DIR_RIGHT}, {-3, 1, 0, 0, DIR_LEFT},
