@@ -111,6 +111,7 @@ void cAudioMixer::AddFadedTail(std::vector<float> vFrames)
         vFrames[2 * i] *= fGain;
         vFrames[2 * i + 1] *= fGain;
     }
+    if (m_vTail.size() >= MIX_MAX_TAILS) m_vTail.erase(m_vTail.begin(), m_vTail.end() - (MIX_MAX_TAILS - 1));
     m_vTail.push_back(MIXTAIL{std::move(vFrames), 0});
 }
 

@@ -8,6 +8,7 @@
 // other member function expects the caller to hold it (GetLock), so that a
 // whole operation such as restarting a buffer and advancing a round robin
 // is one step for the audio thread.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,12 @@ constexpr int MIX_VOLUME_MAX = 0;
 // not cut off: what it would have played next fades out over this time,
 // then nothing of it is left.
 constexpr int MIX_STOP_FADE_MS = 20;
+
+// Tails waiting to be heard. Where nothing renders the mixer (no sound device
+// could be opened) every stop would otherwise keep its tail for the whole
+// run; past this many the oldest is dropped. With a device each tail is gone
+// one fade time after it came, so only this many stops within 20 ms reach it.
+constexpr size_t MIX_MAX_TAILS = 256;
 
 class cAudioMixer {
 public:

@@ -177,6 +177,32 @@ TEST(AudioMixer, AVoiceTakenAwayWhileItSoundsFadesOut)
     EXPECT_FALSE(mixer.HasTails());
 }
 
+// Without a sound device nothing plays the tails out: they must not pile up
+// for the whole run. The 256 newest are kept, so a loud first tail is still
+// heard (0.5 * 881/882 at the first frame) under 255 silent ones, and is the
+// one dropped when a 257th comes.
+TEST(AudioMixer, TailsNobodyHearsKeepOnlyTheNewest)
+{
+    struct { int nSilentAfter; float fFirstFrame; } const cases[] = {
+        {255, 0.5f * 881.0f / 882.0f},
+        {256, 0.0f},
+        {10000, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nSilentAfter);
+        cAudioMixer mixer(44100);
+        {
+            std::lock_guard<std::mutex> lock(mixer.GetLock());
+            mixer.AddFadedTail(std::vector<float>(2 * 882, 0.5f));
+            for (int i = 0; i < c.nSilentAfter; ++i) mixer.AddFadedTail(std::vector<float>(2 * 882, 0.0f));
+        }
+        EXPECT_NEAR(Left(mixer, 1)[0], c.fFirstFrame, 1.0e-6f);
+        Left(mixer, 882);
+        std::lock_guard<std::mutex> lock(mixer.GetLock());
+        EXPECT_FALSE(mixer.HasTails());
+    }
+}
+
 // A voice whose sound ends within the fade fades only as far as it goes:
 // its last frame, then silence.
 TEST(AudioMixer, AVoiceEndingWithinItsFadeEndsThere)
