@@ -136,6 +136,23 @@ TEST(LoopExpansion, ListsPastTheLimitAreRefusedWhole) {
     }
 }
 
+// The limit also bounds the list as written, and a list holding exactly
+// its limit fits: a loop of count 1 with two commands after it holds 3
+// commands, so a limit of 3 takes it (leaving the two), 2 does not.
+TEST(LoopExpansion, AListHoldingExactlyItsLimitAsWrittenFits) {
+    cChkVector<cEdCmd> v;
+    v.push_back(Loop(1, 1));
+    v.push_back(Cmd('A'));
+    v.push_back(Cmd('B'));
+    const LOOPEXPANSION m = MeasureLoopExpansion(v, 3);
+    EXPECT_TRUE(m.bFits);
+    EXPECT_EQ(m.nMost, 3u);
+    EXPECT_EQ(m.nCmds, 2u);
+    EXPECT_FALSE(MeasureLoopExpansion(v, 2).bFits);
+    ASSERT_TRUE(ExpandLoops(v, 3));
+    EXPECT_EQ(Tags(v), "AB");
+}
+
 // ---- key conditions ----
 
 cFlowKey KeyRec(int nEntry, int nState, int bMirror = 0, int bAny = 1, int nMin = 0, int nMax = 0) {

@@ -152,6 +152,46 @@ TEST(PlaySetStage, AFirstSetUpStartsEveryLatchClear) {
     EXPECT_EQ(MapCellKind(nIdx, 0), 0);
 }
 
+// A replay's playback sets its attempt up on a fresh map also where the
+// replay function is off in the game's settings (the title's replay entry
+// plays a file whatever that switch says): the playback starts its attempt
+// again after the hero's defeat, and a cell latched in one run of it would
+// stand from the start of the next, where the recording had it missing.
+TEST(PlaySetStage, AReplaysPlaybackStartsEveryLatchClearWithTheReplayFunctionOff) {
+    cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+    h.System().m_bReplay = 0;
+    DefineAppearOnce(h);
+    h.SetUp();
+    h.Game().m_nPlayType = PLAYTYPE_REPLAY;
+    const int nIdx = MapCellIndex(16, 12);
+    h.Scene().m_vecStageVar[5] = 1;
+    EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+    h.Scene().m_vecStageVar[5] = 0;
+    h.Scene().SetStage(1, 0);
+    EXPECT_EQ(MapCellKind(nIdx, 0), 0);
+}
+
+// The latches of a map of another size never carry over, also on a set-up
+// that loads the stage again: a stage one row taller (the next stage of a
+// chain, its rows of the same pitch) starts with the cell at the same place
+// unlatched.
+TEST(PlaySetStage, AMapOfAnotherSizeStartsEveryLatchClear) {
+    cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+    h.System().m_bReplay = 0;
+    DefineAppearOnce(h);
+    h.SetUp();
+    const int nIdx = MapCellIndex(16, 12);
+    h.Scene().m_vecStageVar[5] = 1;
+    EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+    h.Scene().m_vecStageVar[5] = 0;
+    const size_t nCellsBefore = vecMapCell().size();
+    h.Stage().SetSize(10, 5);
+    h.Header() = h.Stage();
+    h.Scene().SetStage(1, 0);
+    ASSERT_NE(vecMapCell().size(), nCellsBefore);
+    EXPECT_EQ(MapCellKind(nIdx, 0), 0);
+}
+
 TEST(PlaySetStage, PlacedBlocksOutsideTheStageAreIgnored) {
     cPlayHarness h(Room());
     h.BuildStage();
@@ -401,6 +441,35 @@ TEST(PlaySetStage, ThePlacedObjectsCopiesMustFitTheirBudget) {
     for (cFlow& f : c.m_vFlow) f.m_vCmd.resize(50);
     h.Stage().m_vCharaPlace.assign(1, c);
     EXPECT_GT(PlayedPlacementBytes(h.Stage()), PLAYED_OBJECT_MEMORY_BUDGET);
+}
+
+// A character's flow whose loops expand is made ready for play as a list of
+// its own: each command the loops make costs its record as well as its run.
+// "1000 x 5" makes 5,000 commands, so it costs at least 5,000 records and
+// 5,000 runs more than the same flow written as its six commands without
+// the loop, less the six it has either way.
+TEST(PlaySetStage, ACharactersExpandedLoopsCountTheirCommandsRecords) {
+    cPlayHarness h(Room());
+    h.BuildStage();
+    cCharaData c = h.CharaTemplate();
+    c.m_nX = 500;   // outside the stage: dropped at set-up after the count
+    c.m_nY = 1;
+    c.m_nDropItem = -1;
+    c.m_vFlow.resize(1);
+    cEdCmd loop;
+    loop.m_nKind = CMD_LOOP;
+    loop.m_vParam.assign({1000, 5});
+    for (cFlow& f : c.m_vFlow) {
+        f.m_vCmd.push_back(loop);
+        for (int i = 0; i < 5; i++) f.m_vCmd.push_back(cEdCmd());
+    }
+    h.Stage().m_vCharaPlace.push_back(c);
+    const uint64_t nLoops = PlayedPlacementBytes(h.Stage());
+    for (cFlow& f : c.m_vFlow) f.m_vCmd[0] = cEdCmd();   // the loop command a plain one
+    h.Stage().m_vCharaPlace.back() = c;
+    const uint64_t nPlain = PlayedPlacementBytes(h.Stage());
+    ASSERT_GT(nLoops, nPlain);
+    EXPECT_GE(nLoops - nPlain, (5000u - 6u) * (sizeof(cEdCmd) + sizeof(cCmdRun)));
 }
 
 // The budget grows with the memory the process may use: a quarter of it,
@@ -686,6 +755,36 @@ TEST(PlaySetStage, ALoopPastTheLimitInPlayClosesWithTheOutOfMemoryBox) {
     SetLoopExpansionBudget(5000 * LOOP_CMD_BYTES);
     EXPECT_TRUE(ExpandLoopsOrClose(v));
     EXPECT_EQ(v.size(), 5000u);
+    EXPECT_EQ(h.Host().vecError.size(), 1u);
+    SetLoopExpansionBudget(PLAYED_OBJECT_MEMORY_BUDGET);
+}
+
+// Loops met in play expand within the budget of the set-up that started the
+// attempt, not within one left from before: a set-up under the memory of
+// 4,999 commands refuses 1000 x 5 in play (5,000 commands at once), the
+// next set-up under the memory of 5,000 takes it.
+TEST(PlaySetStage, EachSetUpsBudgetBoundsTheLoopsOfItsAttempt) {
+    cChkVector<cEdCmd> v;
+    cEdCmd loop;
+    loop.m_nKind = CMD_LOOP;
+    loop.m_vParam.assign({1000, 5});
+    v.push_back(loop);
+    for (int i = 0; i < 5; i++) v.push_back(cEdCmd());
+    cChkVector<cEdCmd> w = v;
+
+    cPlayHarness h(Room());
+    SetPlayedObjectMemoryBudget(4999 * LOOP_CMD_BYTES);
+    h.SetUp();
+    ASSERT_TRUE(h.Host().vecError.empty());
+    EXPECT_FALSE(ExpandLoopsOrClose(v));
+    EXPECT_EQ(v.size(), 6u);
+    EXPECT_EQ(h.Host().nCloseRequests, 1);
+
+    SetPlayedObjectMemoryBudget(5000 * LOOP_CMD_BYTES);
+    h.Scene().SetStage(1, 0);
+    SetPlayedObjectMemoryBudget(0);
+    EXPECT_TRUE(ExpandLoopsOrClose(w));
+    EXPECT_EQ(w.size(), 5000u);
     EXPECT_EQ(h.Host().vecError.size(), 1u);
     SetLoopExpansionBudget(PLAYED_OBJECT_MEMORY_BUDGET);
 }
