@@ -288,6 +288,9 @@ public:
     int32_t m_nCharaCount = 0, m_nItemCount = 0, m_nShotCount = 0;
     int32_t m_bEraseChara = 0, m_bEraseBlockChara = 0, m_bEraseItem = 0;
     std::vector<int32_t> m_vecSummonCell;
+    // The file of the stage whose map the cells hold: its appear-once
+    // latches carry over only into another set-up of that same stage.
+    std::string m_strLatchStage;
     // The command lists the get-item command has run in this attempt, by
     // palette and item number: each starts as the palette entry's list and
     // keeps what its arranges change for the next get-item of the same

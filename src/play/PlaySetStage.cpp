@@ -354,8 +354,8 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     // cell that appeared once in the first attempt would stand from the
     // start of the second while recording and be missing in its playback:
     // the hero stands on it in one and falls in the other. The latches of
-    // another stage (a first set-up) or of a map of another size never carry
-    // over.
+    // another stage (a first set-up, or the next stage of a chain, whatever
+    // its size) or of a map of another size never carry over.
     const int64_t nCells = static_cast<int64_t>(m_ScrollY.m_nCells) * m_ScrollX.m_nPitch;
     std::vector<size_t> vLatched;
     try {
@@ -371,7 +371,7 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
             !MapFitsBudget(nCells, static_cast<int64_t>(stage.m_vBlockPlace.size()), g_nMapMemoryBudget) ||
             PlayedPlacementBytes(stage) > nObjectBudget)
             throw std::bad_alloc();
-        const bool bKeepLatches = bLoadStage && !bReplay && !sys.m_bReplay &&
+        const bool bKeepLatches = bLoadStage && !bReplay && !sys.m_bReplay && header.m_strPath == m_strLatchStage &&
                                   ctx.vecMapCell.size() == static_cast<size_t>(nCells);
         vLatched = bKeepLatches ? LatchedCells(ctx.vecMapCell) : std::vector<size_t>{};
         ctx.vecMapCell.Reset(static_cast<size_t>(nCells));
@@ -394,6 +394,7 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     for (size_t n : vLatched) {
         if (cMapCell* p = ctx.vecMapCell.Find(n)) p->m_bCondLatch = 1;
     }
+    m_strLatchStage = header.m_strPath;
     m_vecSummonCell.clear();
     m_bCheckDead = 0;
 

@@ -192,6 +192,32 @@ TEST(PlaySetStage, AMapOfAnotherSizeStartsEveryLatchClear) {
     EXPECT_EQ(MapCellKind(nIdx, 0), 0);
 }
 
+// The next stage of a chain is loaded from its own file and set up on the
+// map the stage before it left: of the same size, its cell at the same place
+// still starts unlatched. Another set-up from the same file (a retry) keeps
+// the latch.
+TEST(PlaySetStage, TheNextStageOfTheSameSizeStartsEveryLatchClear) {
+    for (const auto& [strNext, nKindAfter] : {std::pair<const char*, int>{"data\\stg4\\one.stg4", 1},
+                                              {"data\\stg4\\two.stg4", 0}}) {
+        SCOPED_TRACE(strNext);
+        cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+        h.System().m_bReplay = 0;
+        DefineAppearOnce(h);
+        h.BuildStage();
+        h.Header().m_strPath = "data\\stg4\\one.stg4";
+        h.SetUpBuilt();
+        const int nIdx = MapCellIndex(16, 12);
+        h.Scene().m_vecStageVar[5] = 1;
+        EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+        h.Scene().m_vecStageVar[5] = 0;
+        const size_t nCellsBefore = vecMapCell().size();
+        h.Header().m_strPath = strNext;
+        h.Scene().SetStage(1, 0);
+        ASSERT_EQ(vecMapCell().size(), nCellsBefore);
+        EXPECT_EQ(MapCellKind(nIdx, 0), nKindAfter);
+    }
+}
+
 TEST(PlaySetStage, PlacedBlocksOutsideTheStageAreIgnored) {
     cPlayHarness h(Room());
     h.BuildStage();
