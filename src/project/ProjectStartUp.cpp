@@ -36,7 +36,9 @@ int StartUpDatabase() {
 }
 
 int StartUpSystemData() {
-    if (!recSystem.Load(aPath[PATH_SYSTEM])) {
+    // The player never writes System.dat or WorldMap.dat: one cut short is
+    // played with what it holds (see LoadKeptAtEnd).
+    if (!LoadKeptAtEnd(recSystem, aPath[PATH_SYSTEM])) {
         WriteReportErr("%s の読み込みに失敗…", aPath[PATH_SYSTEM]);
         return 0;
     }
@@ -44,7 +46,7 @@ int StartUpSystemData() {
 }
 
 int StartUpWorldMap() {
-    if (!recWorldMap.Load(aPath[PATH_WORLDMAP])) {
+    if (!LoadKeptAtEnd(recWorldMap, aPath[PATH_WORLDMAP])) {
         WriteReportErr("%s のロードに失敗！", aPath[PATH_WORLDMAP]);
         return 0;
     }

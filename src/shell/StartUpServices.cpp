@@ -140,7 +140,9 @@ public:
         DS_LoadSounds(vecWave, vecSoundFile, nVolume);
     }
     int LoadWorldMap(const char* pszPath) override { return recWorldMap.Load(pszPath); }
-    int LoadCommonPalette(const char* pszPath) override { return recCommonPalette.Load(pszPath); }
+    // The player never writes the common palette: one cut short is played
+    // with what it holds.
+    int LoadCommonPalette(const char* pszPath) override { return LoadKeptAtEnd(recCommonPalette, pszPath); }
     int FindLatestStage(std::string& strPath) override {
         return FindLatestNumberedFile(strPath, strPath.c_str(), "stg4");
     }

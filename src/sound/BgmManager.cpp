@@ -164,7 +164,12 @@ bool cBgmManager::Play(int nChannel, int nSlot, int bLoop, int bPauseOther, int 
         if (nType == BGMSLOT_UNDECIDED || nType == BGMSLOT_OGG) {
             if (PlayOggSlot(nChannel, nSlot, bLoop)) {
                 nKind = BGMCHANNEL_OGG;
+                // The Ogg song begins at once and the MIDI song stops with
+                // it: what the MIDI song still sounds is not let die away
+                // under the new song but faded out at once, as an Ogg song
+                // that a MIDI song takes over is.
                 StopMidi(nType == BGMSLOT_UNDECIDED ? bPauseOther : 0);
+                m_Streams.CutTails();
                 return true;
             }
         }
