@@ -193,12 +193,14 @@ TEST_F(DatabaseTest, ACutListFileIsReadAsFarAsItGoes) {
         size_t nEntries;         // entries after the load
         const char* pszName1;    // entry 1's name
         int nValue3;             // entry 1's third field (33 in the file)
+        int nCell1;              // entry 1's first frame's cell (2 in the file, 0 in the default)
         const char* pszKept;     // what the report says was kept
     } cases[] = {
-        {"in the count", 6, 2, "アクションA", 0, "the list and all its entries keep"},
-        {"in a field of entry 1", 51 + 4 + 2 + 1 + 1, 3, "アクションA", 0, "the rest of entry 1 and entry 2 of 3 keep"},
-        {"in the name of entry 1", 51 + 9 + 4 + 4 + 1, 3, "アクションA", 33, "the rest of entry 1 and entry 2 of 3 keep"},
-        {"in the last frame", 137 - 3, 3, "q", 33, "the rest of entry 2, the last of 3, keep"},
+        {"in the count", 6, 2, "アクションA", 0, 0, "the list and all its entries keep"},
+        {"in a field of entry 1", 51 + 4 + 2 + 1 + 1, 3, "アクションA", 0, 0, "the rest of entry 1 and entry 2 of 3 keep"},
+        {"in the name of entry 1", 51 + 9 + 4 + 4 + 1, 3, "アクションA", 33, 0, "the rest of entry 1 and entry 2 of 3 keep"},
+        {"in the frame count of entry 1", 51 + 9 + 10 + 2, 3, "q", 33, 0, "the rest of entry 1 and entry 2 of 3 keep"},
+        {"in the last frame", 137 - 3, 3, "q", 33, 2, "the rest of entry 2, the last of 3, keep"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -211,6 +213,10 @@ TEST_F(DatabaseTest, ACutListFileIsReadAsFarAsItGoes) {
         ASSERT_EQ(db.m_vAnime.size(), c.nEntries);
         EXPECT_EQ(db.m_vAnime[1].m_strName, c.pszName1);
         EXPECT_EQ(db.m_vAnime[1].m_nEditValue3, c.nValue3);
+        // The frame list keeps what it had when its count is cut: the
+        // default animation's one frame.
+        ASSERT_EQ(db.m_vAnime[1].m_vFrame.size(), 1u);
+        EXPECT_EQ(db.m_vAnime[1].m_vFrame[0].m_nCell, c.nCell1);
         if (c.nEntries == 3) {
             EXPECT_EQ(db.m_vAnime[0].m_strName, "p");
             EXPECT_EQ(db.m_vAnime[0].m_vFrame.at(0).m_nCell, 1);
