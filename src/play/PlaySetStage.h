@@ -35,7 +35,9 @@ bool PlayedPlacementsFit(int64_t nCount);
 // makes those its own at its first step), once per body of flows the
 // command runs of
 // each copy index (characters set up alike share them) and, where loops or
-// initialisers change the flows, the list made ready for play (characters
+// initialisers change the flows, the list made ready for play (every count
+// as the loops expand it; a list whose loops do not fit the loop limit in
+// force, LoopExpansionLimit, counts as past any budget) (characters
 // share their placement's flows until one changes them), and each item
 // (with its command list where loops change it: items share their
 // placement's commands the same way). A stage past the budget is refused like one past the

@@ -373,8 +373,14 @@ void cStage::UpgradeFrom(uint32_t nVer) {
 }
 
 bool cStage::HasSaneSize() const {
-    return m_nWidth >= 1 && m_nHeight >= 1 && m_nWidth <= MAX_STAGE_SIDE && m_nHeight <= MAX_STAGE_SIDE &&
-           static_cast<int64_t>(m_nWidth) * m_nHeight <= MAX_STAGE_CELLS;
+    return m_nWidth >= 1 && m_nHeight >= 1 && m_nWidth <= MAX_STAGE_SIDE && m_nHeight <= MAX_STAGE_SIDE;
+}
+
+void cStage::SetSize(int32_t nWidth, int32_t nHeight) {
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    m_nExtentX = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nWidth} * 32, INT32_MIN, INT32_MAX));
+    m_nExtentY = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nHeight} * 32, INT32_MIN, INT32_MAX));
 }
 
 void cStage::Read(cDataFile* fp) {

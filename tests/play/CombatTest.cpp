@@ -234,6 +234,21 @@ TEST(Damage, InvincibilityTimersInSteps) {
     EXPECT_FALSE(c->IsInvincibleAgainst(a));
 }
 
+// A stage without invincibility (both times 0): a hit leaves the character
+// open to the same attacker after one step, not untouchable by it for good.
+TEST(Damage, NoInvincibilityTimeLeavesNoLastingImmunity) {
+    cCombatWorld w(2);
+    w.m_Stage.m_nCharaInvincibleAll = w.m_Stage.m_nCharaInvincibleSame = 0;
+    cChara* c = w.AddChara(1, 1, 0, 0);
+    cChara* a = w.AddChara(2, 2, 0, 0);
+    c->StartInvincibleAgainst(a);
+    c->StepInvincible();
+    EXPECT_FALSE(c->IsInvincibleAgainst(a));
+    EXPECT_TRUE(c->m_lstInvAgainst.empty());
+    for (int i = 0; i < 3; i++) c->StepInvincible();
+    EXPECT_FALSE(c->IsInvincibleAgainst(a));
+}
+
 TEST(Defeat, ScoreStaysInRange) {
     cCombatWorld w;
     w.m_Progress.m_nScore = 5;

@@ -1,10 +1,12 @@
 // The stage set-up and its mended faults: every set-up starts from fresh
-// map cells, lists and flags; placements and sizes are checked against the
+// map cells (appear-once latches clear, as a replay of the attempt starts),
+// lists and flags; placements and sizes are checked against the
 // map; a stage without a hero placement; judgement level 0; a retry in the
 // palette image's colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/MemoryInfo.h"
 
@@ -12,6 +14,7 @@
 #include "graphics/DDInit.h"
 #include "graphics/DDSurface.h"
 #include "play/Chara.h"
+#include "play/CharaEvents.h"
 #include "play/Hero.h"
 #include "play/Item.h"
 #include "play/PlayHarness.h"
@@ -19,6 +22,7 @@
 #include "play/PlayScene.h"
 #include "play/PlaySetStage.h"
 #include "stage/CmdVocabulary.h"
+#include "stage/Cond.h"
 #include "support/DDTestSupport.h"
 #include "support/TempDir.h"
 
@@ -83,6 +87,38 @@ TEST(PlaySetStage, EverySetUpStartsFromFreshCellsListsAndFlags) {
     EXPECT_EQ(h.Stage().m_nScrollModeX, 0);   // restored from the copy as loaded
     // The floor is back.
     EXPECT_EQ(MapCellAt(MapCellIndex(12, 13))->m_nHit, 1);
+}
+
+// A cell that appears once its condition (stage variable 5 is 1) has held
+// stays while the attempt lasts; a retry starts it unlatched, as the
+// playback of a replay of that retry starts it (on a fresh map: the latches
+// of the attempt before are in no replay file). The retry after a latch is
+// the same, state for state, as the retry after none.
+TEST(PlaySetStage, AnAppearOnceCellStartsEveryAttemptUnlatchedAsItsReplayDoes) {
+    auto retry = [](bool bLatch) {
+        cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+        cBlockData once = h.SolidBlock();
+        cCond cond;
+        cond.m_nKind = COND_STAGE_VAR;
+        cond.m_nVarNum = 5;
+        cond.m_nValue = 1;
+        once.m_vCond.push_back(cond);
+        once.m_bCondOnce = 1;
+        h.DefineBlock('O', once);
+        h.SetUp();
+        const int nIdx = MapCellIndex(16, 12);
+        EXPECT_EQ(MapCellKind(nIdx, 0), 0);
+        if (bLatch) {
+            h.Scene().m_vecStageVar[5] = 1;
+            EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+            h.Scene().m_vecStageVar[5] = 0;
+            EXPECT_EQ(MapCellKind(nIdx, 0), 1);   // latched: it stays
+        }
+        h.Scene().SetStage(1, 0);
+        EXPECT_EQ(MapCellKind(nIdx, 0), 0) << (bLatch ? "after a latch" : "after none");
+        return h.Ctx().StateHash();
+    };
+    EXPECT_EQ(retry(true), retry(false));
 }
 
 TEST(PlaySetStage, PlacedBlocksOutsideTheStageAreIgnored) {
@@ -192,6 +228,33 @@ TEST(PlaySetStage, TheMapMustFitItsMemoryBudget) {
     EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
     EXPECT_EQ(h.Host().nCloseRequests, 1);
     EXPECT_TRUE(vecMapCell().empty());
+}
+
+// How many cells a stage has in all is the map budget's to bound, not a
+// count of its own: 65,535 x 300 cells (19.7 M) sets up, its map 131,072
+// cells a row (the side and the 20 margin cells, to a power of two) by 320
+// rows; 65,535 x 600 would take 131,072 x 620 x 4 bytes = 325 MB, past the
+// 256 MiB budget, and gets the out-of-memory box before anything is made.
+TEST(PlaySetStage, AMapPastSixteenMillionCellsIsTheBudgetsToRefuse) {
+    cPlayHarness h(Room());
+    h.BuildStage();
+    h.Stage().m_nWidth = 65535;
+    h.Stage().m_nHeight = 300;
+    EXPECT_TRUE(h.Stage().HasSaneSize());
+    h.Header() = h.Stage();
+    h.SetUpBuilt();
+    EXPECT_TRUE(h.Host().vecError.empty());
+    EXPECT_EQ(vecMapCell().size(), size_t{131072} * 320);
+
+    h.Stage().m_nHeight = 600;
+    h.Header() = h.Stage();
+    h.Scene().SetStage(1, 0);
+    ASSERT_EQ(h.Host().vecError.size(), 1u);
+    EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
+    EXPECT_TRUE(vecMapCell().empty());
+
+    h.Stage().m_nHeight = 65536;
+    EXPECT_FALSE(h.Stage().HasSaneSize());
 }
 
 TEST(PlaySetStage, OnlyCellsWithABlockOrWrittenHoldACopy) {
@@ -341,11 +404,24 @@ TEST(PlaySetStage, TheObjectBudgetIsAQuarterOfTheUsableMemory) {
         {UINT64_MAX, UINT64_MAX / 4},
     };
     for (const auto& c : cases) EXPECT_EQ(PlayedObjectBudgetFor(c.nUsable), c.nBudget) << c.nUsable;
-    // What the game installs: the budget of the room the process has now,
-    // which is never more than that of all the usable memory (the room
-    // moves with the process's own memory, so only the bound is fixed).
-    EXPECT_LE(PlayedObjectMemoryBudget(), PlayedObjectBudgetFor(GetUsableMemoryBytes()));
+    // What the game installs: the budget of the room the process has now.
+    // The process holds a block of 64 MiB of its own (every page written),
+    // which the room leaves out of the machine's memory and out of its
+    // group's: the budget is never more than that of the usable memory less
+    // the block (the room moves with the process's and the group's other
+    // memory, so only the bound is fixed). The machine's or the group's
+    // whole memory would give a quarter of the block more.
+    SetPlayedObjectMemoryBudget(0);
+    SetMemoryRoomReader(nullptr);
+    const size_t nHeld = 64 * MiB;
+    std::vector<char> vHeld(nHeld);
+    volatile char* pHeld = vHeld.data();
+    for (size_t i = 0; i < nHeld; i += 4096) pHeld[i] = static_cast<char>(i >> 12 | 1);
+    const uint64_t nUsable = GetUsableMemoryBytes();
+    ASSERT_GT(nUsable, nHeld);
+    EXPECT_LE(PlayedObjectMemoryBudget(), PlayedObjectBudgetFor(nUsable - nHeld));
     EXPECT_GT(PlayedObjectMemoryBudget(), 0u);
+    EXPECT_NE(pHeld[nHeld - 4096], 0);   // the block is held to the end
 }
 
 // A limited control group (v1, as the kernel lays out its files) in which
@@ -529,6 +605,78 @@ TEST(PlaySetStage, AnItemsCommandsCountInTheBudgetWhereLoopsChangeThem) {
 // they are shared and do not. The hero never drops an item: an item the
 // hero's placement names counts once, as any placed item, not once for
 // each of the hero's copies.
+// A character's loops count in the budget as they expand: "1000 times over
+// 5 commands" gives its character 5,000 command runs, and the stage plays
+// with all of them. A loop of two thousand million repetitions is past any
+// budget: the set-up refuses the stage with the out-of-memory box before
+// any object is made, as it refuses an oversized map.
+TEST(PlaySetStage, LoopsCountAsTheyExpandAndARunawayLoopIsRefused) {
+    cPlayHarness h(Room());
+    h.BuildStage();
+    const uint64_t nNone = PlayedPlacementBytes(h.Stage());
+    cCharaData c = h.CharaTemplate();
+    c.m_nX = 3;
+    c.m_nY = 1;
+    c.m_nDropItem = -1;
+    cFlow f;
+    cEdCmd loop;
+    loop.m_nKind = CMD_LOOP;
+    loop.m_vParam.assign({1000, 5});
+    f.m_vCmd.push_back(loop);
+    cEdCmd wait;
+    wait.m_nKind = CMD_WAIT;
+    wait.m_nTime = 1;
+    for (int i = 0; i < 5; i++) f.m_vCmd.push_back(wait);
+    c.m_vFlow.assign(1, f);
+    h.Stage().m_vCharaPlace.push_back(c);
+    EXPECT_GE(PlayedPlacementBytes(h.Stage()) - nNone, 5000u * (sizeof(cCmdRun) + sizeof(cEdCmd)));
+    h.Header() = h.Stage();
+    h.SetUpBuilt();
+    ASSERT_TRUE(h.Host().vecError.empty());
+    ASSERT_EQ(h.Ctx().lstChara.size(), 1u);
+    const cChara& placed = *h.Ctx().lstChara.front();
+    ASSERT_EQ(placed.m_Data.m_vFlow.size(), 1u);
+    EXPECT_EQ(placed.m_Data.m_vFlow[0].m_vCmd.size(), 5000u);
+    EXPECT_EQ(placed.m_vecFlowRun[0].m_vecCmdRun.size(), 5000u);
+
+    h.Stage().m_vCharaPlace.back().m_vFlow.Edit()[0].m_vCmd[0].m_vParam[0] = 2000000000;
+    h.Stage().m_vCharaPlace.back().m_vFlow.Seal();
+    EXPECT_EQ(PlayedPlacementBytes(h.Stage()), UINT64_MAX);
+    h.Header() = h.Stage();
+    h.Scene().SetStage(1, 0);
+    ASSERT_EQ(h.Host().vecError.size(), 1u);
+    EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
+    EXPECT_EQ(h.Host().nCloseRequests, 1);
+    EXPECT_TRUE(h.Ctx().lstChara.empty());
+}
+
+// Loops met in play (a summoned character's flows, flows an item adds, a
+// summoned item's list) expand within the same limit; past it play shows
+// the out-of-memory box and closes instead of cutting the list.
+TEST(PlaySetStage, ALoopPastTheLimitInPlayClosesWithTheOutOfMemoryBox) {
+    cPlayHarness h(Room());
+    h.SetUp();
+    ASSERT_TRUE(h.Host().vecError.empty());
+    cChkVector<cEdCmd> v;
+    cEdCmd loop;
+    loop.m_nKind = CMD_LOOP;
+    loop.m_vParam.assign({1000, 5});
+    v.push_back(loop);
+    for (int i = 0; i < 5; i++) v.push_back(cEdCmd());
+    const cChkVector<cEdCmd> vWritten = v;
+    SetLoopExpansionBudget(4999 * LOOP_CMD_BYTES);
+    EXPECT_FALSE(ExpandLoopsOrClose(v));
+    EXPECT_EQ(v.size(), vWritten.size());
+    ASSERT_EQ(h.Host().vecError.size(), 1u);
+    EXPECT_EQ(h.Host().vecError[0], "メモリが不足しています！");
+    EXPECT_EQ(h.Host().nCloseRequests, 1);
+    SetLoopExpansionBudget(5000 * LOOP_CMD_BYTES);
+    EXPECT_TRUE(ExpandLoopsOrClose(v));
+    EXPECT_EQ(v.size(), 5000u);
+    EXPECT_EQ(h.Host().vecError.size(), 1u);
+    SetLoopExpansionBudget(PLAYED_OBJECT_MEMORY_BUDGET);
+}
+
 TEST(PlaySetStage, AnItemsCommandsNotShareableCountAndTheHerosDropItemCountsOnce) {
     cPlayHarness h(Room());
     h.BuildStage();

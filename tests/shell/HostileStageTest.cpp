@@ -26,8 +26,7 @@ namespace {
 // and 2.
 cStage CrowdStage(int nCrowd) {
     cStage st;
-    st.m_nWidth = 30;
-    st.m_nHeight = 20;
+    st.SetSize(30, 20);
     st.m_bShowStartBanner = st.m_bShowStartBanner2 = 0;
     cBlockData floor;
     floor.m_nHit = 1;
