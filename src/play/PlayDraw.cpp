@@ -419,7 +419,11 @@ void DrawLayer(cPlayScene& s, const cStage& stage, DDSURFACEDATA* lpDst, int z, 
             continue;
         }
         // A frozen frame erases nothing: the character goes with the next
-        // frame drawn from play.
+        // frame drawn from play. Mend: frozen frames are drawn by the waits,
+        // which run inside a command of a character's flow (its defeat flow
+        // too) while the step walks the character list; erasing there would
+        // free the character whose command waits, or the one the walk
+        // stands on.
         if (DrawChara(c, lpDst, bFrozen) && !bFrozen) it = s.EraseChara(it);
         else ++it;
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/Log.h"
 #include "foundation/Saturate.h"
@@ -80,23 +81,6 @@ int64_t PlacementCopies(int64_t nPlacements, int64_t nRepeat) {
     if (nRepeat == INT64_MAX || nPlacements > INT64_MAX / (nRepeat + 1)) return INT64_MAX;
     return nPlacements * (nRepeat + 1);
 }
-
-int64_t PlayedPlacementCount(const cStage& stage) {
-    const int nItems = static_cast<int>(stage.m_vItemPlace.size());
-    std::vector<uint8_t> vOwned(static_cast<size_t>(nItems), 0);
-    int64_t nCount = 0;
-    auto add = [&nCount](int64_t n) { nCount = n > INT64_MAX - nCount ? INT64_MAX : nCount + n; };
-    for (const cCharaData& place : stage.m_vCharaPlace) {
-        if (place.m_nOperator == 0) continue;
-        add(PlacementCopies(1, place.m_nRepeat));
-        int nDrop = place.GetDropItem(nItems);
-        if (nDrop >= 0) vOwned[static_cast<size_t>(nDrop)] = 1;
-    }
-    for (uint8_t b : vOwned) add(b ? 0 : 1);
-    return nCount;
-}
-
-bool PlayedPlacementsFit(int64_t nCount) { return nCount >= 0 && nCount <= MAX_PLAYED_PLACEMENTS; }
 
 namespace {
 // A list of commands as play holds it: as written, or as its loops make it
@@ -243,6 +227,20 @@ void RequestStageBgm(int nBgm, int nValue) {
     prog.m_nBgm = nBgm;
 }
 
+namespace {
+
+// The indexes of the map's cells whose appear-once latch is set, in order.
+std::vector<size_t> LatchedCells(const cBlockMap& map) {
+    std::vector<size_t> v;
+    for (size_t n = 0; n < map.size(); n++) {
+        const cMapCell* p = map.Find(n);
+        if (p && p->m_bCondLatch) v.push_back(n);
+    }
+    return v;
+}
+
+}  // namespace
+
 void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     WriteEC("In SetStage bLoadStage = %d", bLoadStage);
     cPlayContext& ctx = PlayCtx();
@@ -345,29 +343,37 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     // start and before the map, as at every placement below.
     StopPoint();
 
-    // 10. The map: fresh cells with clear latches, then the placed blocks.
-    // A mend: the appear-once latches are cleared at every set-up, a retry's
-    // as well, and not kept from the attempt before. A replay holds one
-    // attempt (its stage, its seed, its input and the progress at its
-    // start) and its playback sets that attempt up on a fresh map; the
-    // latches of the attempts before it are in no replay file. Kept, a cell
-    // that appeared once in the first attempt would stand from the start of
-    // the second while recording and be missing in its playback: the hero
-    // stands on it in one and falls in the other.
+    // 10. The map: fresh cells, then the placed blocks. The appear-once
+    // latches of a retry's map carry over from the attempt before: a cell of
+    // a placed block whose condition held once starts the retry latched. A
+    // mend: they carry over only where no replay is recorded or played (the
+    // replay function off); otherwise every set-up clears them. A replay
+    // holds one attempt (its stage, its seed, its input and the progress at
+    // its start) and its playback sets that attempt up on a fresh map; the
+    // latches of the attempts before it are in no replay file. Kept there, a
+    // cell that appeared once in the first attempt would stand from the
+    // start of the second while recording and be missing in its playback:
+    // the hero stands on it in one and falls in the other. The latches of
+    // another stage (a first set-up) or of a map of another size never carry
+    // over.
     const int64_t nCells = static_cast<int64_t>(m_ScrollY.m_nCells) * m_ScrollX.m_nPitch;
+    std::vector<size_t> vLatched;
     try {
         // Refused before anything is allocated when the map would not fit
         // its budget (an allocation past it rarely fails on Linux: the
-        // machine runs out instead), and so is a stage whose placements would
-        // make more objects than play can run or whose objects would copy
-        // more than their budget of flows and commands.
+        // machine runs out instead), and so is a stage whose objects would
+        // take more than their budget (the objects themselves and the flows
+        // and commands they copy).
         // Loops expand within the same budget, here and in play.
         const uint64_t nObjectBudget = PlayedObjectMemoryBudget();
         SetLoopExpansionBudget(nObjectBudget);
         if (!stage.HasSaneSize() ||
             !MapFitsBudget(nCells, static_cast<int64_t>(stage.m_vBlockPlace.size()), g_nMapMemoryBudget) ||
-            !PlayedPlacementsFit(PlayedPlacementCount(stage)) || PlayedPlacementBytes(stage) > nObjectBudget)
+            PlayedPlacementBytes(stage) > nObjectBudget)
             throw std::bad_alloc();
+        const bool bKeepLatches = bLoadStage && !bReplay && !sys.m_bReplay &&
+                                  ctx.vecMapCell.size() == static_cast<size_t>(nCells);
+        vLatched = bKeepLatches ? LatchedCells(ctx.vecMapCell) : std::vector<size_t>{};
         ctx.vecMapCell.Reset(static_cast<size_t>(nCells));
     } catch (const std::exception&) {
         ctx.vecMapCell.clear();
@@ -384,6 +390,9 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
         if (blk.m_nX < 0 || blk.m_nX >= nWidth || blk.m_nY < 0 || blk.m_nY >= nHeight) continue;
         int nIdx = MapCellIndex(blk.m_nX + MAP_MARGIN_CELLS, blk.m_nY + MAP_MARGIN_CELLS);
         if (cMapCell* p = MapCellAt(nIdx)) p->SetBlock(blk);
+    }
+    for (size_t n : vLatched) {
+        if (cMapCell* p = ctx.vecMapCell.Find(n)) p->m_bCondLatch = 1;
     }
     m_vecSummonCell.clear();
     m_bCheckDead = 0;

@@ -21,6 +21,8 @@ const MIDIFILEDATA aMidiBgmFiles[BGM_SLOT_COUNT] = {
 
 namespace {
 
+// Caps no project reaches: start-up and the options screen set up one
+// channel and the five slots of the screens and the stage.
 constexpr int BGM_MAX_CHANNELS = 16;
 constexpr int BGM_MAX_SLOTS = 256;
 

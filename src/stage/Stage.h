@@ -23,15 +23,9 @@ constexpr int STAGE_VAR_COUNT = 1000;
 // inside 32 bits. How many cells a map may have in all is the set-up's map
 // memory budget's to say (MapFitsBudget), not a count of its own.
 constexpr int32_t MAX_STAGE_SIDE = 65535;
-// Most characters, and most items, a stage may place. Play sets up at most
-// 50,000 objects from a stage's placements (computer characters with their
-// repeat copies, and the items no character holds), so a list at this bound
-// holds every stage play can set up: 50,000 computer characters beside the
-// players, 50,000 free items beside one held by each character. A longer
-// list fails the read before any of it is made, as a read past the file's
-// memory budget does. Both bounds stay for now and are named in the README's
-// list of what the player does not do: a stage of the kit may hold more.
-constexpr int MAX_STAGE_PLACEMENTS = 100000;
+// How many blocks, characters and items a stage may place is the memory
+// budget's to say: the file's while it is read (READ_MEMORY_BUDGET), then the
+// set-up's for the map and the objects the placements make.
 
 class cStage : public cRecord {
 public:

@@ -1144,6 +1144,58 @@ TEST(SolidsPass, HeadBumpRefusedWhenThePlaceUnderIsTaken) {
     }
 }
 
+// Two solids closing in on a walking object from both sides, reaching into
+// its upper half but not below it, with no stand and no head bump: both side
+// pushes are dropped and both side flags cleared, so the pass does not crush
+// it; the first solid in list order that reaches into the upper half (the
+// left one, box 384..415 high) pushes it down under itself: top 416.
+TEST(SolidsPass, ClosingSidesPushDownInsteadOfCrushing) {
+    cCombatWorld w;
+    cChara* o = w.AddChara(1, 1, 416, 400);
+    o->m_SavedPos = {416, 400, 447, 431};
+    cChara* l = AddSolid(w, 2, 386, 384);   // reaches 2 dots over the left edge
+    cChara* r = AddSolid(w, 3, 446, 384);   // 2 dots over the right edge
+    l->m_dVy = 1.5;                         // the pushed-down object takes its speed
+    r->m_dVy = -1;
+    EXPECT_EQ(w.m_Scene.PushFromSolids(o), 0);
+    EXPECT_EQ(o->m_bHitLeft, 0);
+    EXPECT_EQ(o->m_bHitRight, 0);
+    EXPECT_EQ(o->m_dX, 416);
+    EXPECT_EQ(o->m_dY, 416);
+    EXPECT_EQ(o->m_dVy, 1.5);
+    EXPECT_EQ(o->m_bJumping, 1);
+}
+
+// Standing on a solid from above. A solid that stays in the object's lower
+// half (box 416..447 x 420..451 under an object at 400..431: overlap 32 wide,
+// 12 high) carries it at any speed: top 420 - 32 = 388. One that reaches into
+// the upper half (top 410) lets it stand only when it falls faster than 2
+// dots a step and its saved top (395) was above the solid's (412): top 378;
+// falling at 1.5 it is pushed aside instead, x = 416 - 32 - 0.5.
+TEST(SolidsPass, StandingOnASolidFromAbove) {
+    struct CASE {
+        double dSolidY, dVy, dX, dY;
+        int bRiding;
+    } aCase[] = {
+        {420, 0, 416, 388, 1},
+        {410, 2.5, 416, 378, 1},
+        {410, 1.5, 383.5, 400, 0},
+    };
+    for (const CASE& k : aCase) {
+        SCOPED_TRACE(testing::Message() << "solid at " << k.dSolidY << ", falling " << k.dVy);
+        cCombatWorld w;
+        cChara* o = w.AddChara(1, 1, 416, 400);
+        o->m_SavedPos = {416, 395, 447, 426};
+        o->m_dVy = k.dVy;
+        cChara* s = AddSolid(w, 2, 416, k.dSolidY);
+        s->m_SavedPos = {416, k.dSolidY + 2, 447, k.dSolidY + 33};
+        EXPECT_EQ(w.m_Scene.PushFromSolids(o), 0);
+        EXPECT_EQ(o->m_dX, k.dX);
+        EXPECT_EQ(o->m_dY, k.dY);
+        EXPECT_EQ(o->m_bRiding, k.bRiding);
+    }
+}
+
 }   // namespace
 
 namespace {

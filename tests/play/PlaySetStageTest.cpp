@@ -1,5 +1,6 @@
 // The stage set-up and its mended faults: every set-up starts from fresh
-// map cells (appear-once latches clear, as a replay of the attempt starts),
+// map cells (appear-once latches clear, but kept on a retry that no replay
+// records),
 // lists and flags; placements and sizes are checked against the
 // map; a stage without a hero placement; judgement level 0; a retry in the
 // palette image's colours.
@@ -89,22 +90,34 @@ TEST(PlaySetStage, EverySetUpStartsFromFreshCellsListsAndFlags) {
     EXPECT_EQ(MapCellAt(MapCellIndex(12, 13))->m_nHit, 1);
 }
 
+namespace {
+
+// Block 'O': solid, there once stage variable 5 has been 1.
+void DefineAppearOnce(cPlayHarness& h) {
+    cBlockData once = h.SolidBlock();
+    cCond cond;
+    cond.m_nKind = COND_STAGE_VAR;
+    cond.m_nVarNum = 5;
+    cond.m_nValue = 1;
+    once.m_vCond.push_back(cond);
+    once.m_bCondOnce = 1;
+    h.DefineBlock('O', once);
+}
+
+}  // namespace
+
 // A cell that appears once its condition (stage variable 5 is 1) has held
-// stays while the attempt lasts; a retry starts it unlatched, as the
-// playback of a replay of that retry starts it (on a fresh map: the latches
-// of the attempt before are in no replay file). The retry after a latch is
-// the same, state for state, as the retry after none.
-TEST(PlaySetStage, AnAppearOnceCellStartsEveryAttemptUnlatchedAsItsReplayDoes) {
-    auto retry = [](bool bLatch) {
+// stays while the attempt lasts. Without replays a retry keeps its latch
+// (it stands from the retry's start); with the replay function on, a retry
+// starts it unlatched, as the playback of a replay of that retry starts it
+// (on a fresh map: the latches of the attempt before are in no replay file),
+// and the retry after a latch is the same, state for state, as the retry
+// after none.
+TEST(PlaySetStage, AnAppearOnceCellKeepsItsLatchOnARetryUnlessReplaysAreRecorded) {
+    auto retry = [](bool bReplayOn, bool bLatch, int nKindAfter) {
         cPlayHarness h({"..........", ".H........", "......O...", "##########"});
-        cBlockData once = h.SolidBlock();
-        cCond cond;
-        cond.m_nKind = COND_STAGE_VAR;
-        cond.m_nVarNum = 5;
-        cond.m_nValue = 1;
-        once.m_vCond.push_back(cond);
-        once.m_bCondOnce = 1;
-        h.DefineBlock('O', once);
+        h.System().m_bReplay = bReplayOn ? 1 : 0;
+        DefineAppearOnce(h);
         h.SetUp();
         const int nIdx = MapCellIndex(16, 12);
         EXPECT_EQ(MapCellKind(nIdx, 0), 0);
@@ -115,10 +128,28 @@ TEST(PlaySetStage, AnAppearOnceCellStartsEveryAttemptUnlatchedAsItsReplayDoes) {
             EXPECT_EQ(MapCellKind(nIdx, 0), 1);   // latched: it stays
         }
         h.Scene().SetStage(1, 0);
-        EXPECT_EQ(MapCellKind(nIdx, 0), 0) << (bLatch ? "after a latch" : "after none");
+        EXPECT_EQ(MapCellKind(nIdx, 0), nKindAfter)
+            << (bReplayOn ? "replays on, " : "replays off, ") << (bLatch ? "after a latch" : "after none");
         return h.Ctx().StateHash();
     };
-    EXPECT_EQ(retry(true), retry(false));
+    EXPECT_EQ(retry(true, true, 0), retry(true, false, 0));
+    retry(false, true, 1);
+    retry(false, false, 0);
+}
+
+// A first set-up never takes latches from the map before it, also when the
+// stage is the same size and no replay is recorded.
+TEST(PlaySetStage, AFirstSetUpStartsEveryLatchClear) {
+    cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+    h.System().m_bReplay = 0;
+    DefineAppearOnce(h);
+    h.SetUp();
+    const int nIdx = MapCellIndex(16, 12);
+    h.Scene().m_vecStageVar[5] = 1;
+    EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+    h.Scene().m_vecStageVar[5] = 0;
+    h.Scene().SetStage(0, 0);
+    EXPECT_EQ(MapCellKind(nIdx, 0), 0);
 }
 
 TEST(PlaySetStage, PlacedBlocksOutsideTheStageAreIgnored) {
@@ -273,7 +304,12 @@ TEST(PlaySetStage, OnlyCellsWithABlockOrWrittenHoldACopy) {
     EXPECT_EQ(MapCellKind(MapCellIndex(12, 12), 0), 1);
 }
 
-TEST(PlaySetStage, ThePlacementsMayMakeAtMostTheBoundOfObjects) {
+// How many objects the placements make is the budget's to say, not a count
+// of its own: 60,000 free items (more than play once set up) take 60,000
+// items' memory beside the rest of the stage and are all set up under the
+// budget the game installs; under a budget of one byte less they are
+// refused with the out-of-memory message before any object is made.
+TEST(PlaySetStage, HowManyObjectsAStageMakesIsTheBudgetsToSay) {
     struct CASE {
         int64_t nPlacements, nRepeat, nCopies;
     } cases[] = {
@@ -287,45 +323,27 @@ TEST(PlaySetStage, ThePlacementsMayMakeAtMostTheBoundOfObjects) {
     };
     for (const CASE& c : cases)
         EXPECT_EQ(PlacementCopies(c.nPlacements, c.nRepeat), c.nCopies) << c.nPlacements << " x " << c.nRepeat;
-    EXPECT_TRUE(PlayedPlacementsFit(50000));
-    EXPECT_FALSE(PlayedPlacementsFit(50001));
-    EXPECT_FALSE(PlayedPlacementsFit(PlacementCopies(16777216, 255)));   // would read as 0 in 32 bits
-    EXPECT_FALSE(PlayedPlacementsFit(-1));
 
-    // 195 computer characters with 255 copies each make 195 * 256 = 49920
-    // objects; 80 free items bring it to 50000. They stand outside the stage
-    // (column 500 of 10) so that set-up drops them cheaply: the bound counts
-    // what the placements would make, before any is dropped.
+    constexpr size_t nItems = 60000;
     cPlayHarness h(Room());
     h.BuildStage();
-    cCharaData c = h.CharaTemplate();
-    c.m_nX = 500;
-    c.m_nY = 1;
-    c.m_nRepeat = 255;
-    c.m_nDropItem = -1;
-    for (int i = 0; i < 195; i++) h.Stage().m_vCharaPlace.push_back(c);
+    const uint64_t nNone = PlayedPlacementBytes(h.Stage());
     cItemData it = h.ItemTemplate();
-    it.m_nX = 500;
-    it.m_nY = 1;
-    for (int i = 0; i < 80; i++) h.Stage().m_vItemPlace.push_back(it);
-    EXPECT_EQ(PlayedPlacementCount(h.Stage()), 50000);   // the hero's placement is not counted
+    it.m_nX = 8;   // away from the hero
+    it.m_nY = 2;
+    h.Stage().m_vItemPlace.assign(nItems, it);
+    const uint64_t nAll = nNone + nItems * sizeof(cItem);
+    ASSERT_EQ(PlayedPlacementBytes(h.Stage()), nAll);
+    ASSERT_LT(nAll, PLAYED_OBJECT_MEMORY_BUDGET);
     h.Header() = h.Stage();
     h.SetUpBuilt();
     EXPECT_TRUE(h.Host().vecError.empty());
     EXPECT_EQ(h.Host().nCloseRequests, 0);
-    EXPECT_FALSE(vecMapCell().empty());
-    EXPECT_EQ(h.Ctx().vecPlayer.size(), 1u);
+    EXPECT_EQ(h.Ctx().lstItem.size(), nItems);
 
-    // An item a character holds is not placed on its own: 49999.
-    h.Stage().m_vCharaPlace.back().m_nDropItem = 0;
-    EXPECT_EQ(PlayedPlacementCount(h.Stage()), 49999);
-    h.Stage().m_vCharaPlace.back().m_nDropItem = -1;
-
-    // One free item more: 50001, refused before any object is made.
-    h.Stage().m_vItemPlace.push_back(it);
-    EXPECT_EQ(PlayedPlacementCount(h.Stage()), 50001);
-    h.Header() = h.Stage();
+    SetPlayedObjectMemoryBudget(nAll - 1);
     h.Scene().SetStage(1, 0);
+    SetPlayedObjectMemoryBudget(0);
     ASSERT_EQ(h.Host().vecError.size(), 1u);
     EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
     EXPECT_EQ(h.Host().nCloseRequests, 1);
@@ -600,11 +618,6 @@ TEST(PlaySetStage, AnItemsCommandsCountInTheBudgetWhereLoopsChangeThem) {
     EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
 }
 
-// An item's commands that something may still change through (not
-// shareable) are copied for its object at set-up, so they count; sealed,
-// they are shared and do not. The hero never drops an item: an item the
-// hero's placement names counts once, as any placed item, not once for
-// each of the hero's copies.
 // A character's loops count in the budget as they expand: "1000 times over
 // 5 commands" gives its character 5,000 command runs, and the stage plays
 // with all of them. A loop of two thousand million repetitions is past any
@@ -677,6 +690,11 @@ TEST(PlaySetStage, ALoopPastTheLimitInPlayClosesWithTheOutOfMemoryBox) {
     SetLoopExpansionBudget(PLAYED_OBJECT_MEMORY_BUDGET);
 }
 
+// An item's commands that something may still change through (not
+// shareable) are copied for its object at set-up, so they count; sealed,
+// they are shared and do not. The hero never drops an item: an item the
+// hero's placement names counts once, as any placed item, not once for
+// each of the hero's copies.
 TEST(PlaySetStage, AnItemsCommandsNotShareableCountAndTheHerosDropItemCountsOnce) {
     cPlayHarness h(Room());
     h.BuildStage();
