@@ -63,7 +63,10 @@ public:
         BuildEffectPatterns(vecEffectPattern);
         return 1;
     }
-    int LoadSystemDat(const char* pszPath) override { return recSystem.Load(pszPath); }
+    // The player never writes System.dat, WorldMap.dat or the common palette:
+    // one cut short is played with what it holds, and named once in the
+    // report (LoadKeptAtEnd).
+    int LoadSystemDat(const char* pszPath) override { return LoadKeptAtEnd(recSystem, pszPath); }
     STARTUPSYSTEM GetSystemSettings() override { return GetProjectStartUpSystem(); }
     std::vector<INIITEM> GetIniItems() override {
         std::vector<INIITEM> v = GetProjectIniItems();
@@ -139,9 +142,7 @@ public:
         }
         DS_LoadSounds(vecWave, vecSoundFile, nVolume);
     }
-    int LoadWorldMap(const char* pszPath) override { return recWorldMap.Load(pszPath); }
-    // The player never writes the common palette: one cut short is played
-    // with what it holds.
+    int LoadWorldMap(const char* pszPath) override { return LoadKeptAtEnd(recWorldMap, pszPath); }
     int LoadCommonPalette(const char* pszPath) override { return LoadKeptAtEnd(recCommonPalette, pszPath); }
     int FindLatestStage(std::string& strPath) override {
         return FindLatestNumberedFile(strPath, strPath.c_str(), "stg4");
