@@ -192,12 +192,13 @@ TEST_F(DatabaseTest, ACutListFileIsReadAsFarAsItGoes) {
         size_t nKeep;            // bytes of ThreeAnimes left
         size_t nEntries;         // entries after the load
         const char* pszName1;    // entry 1's name
-        int nValue3;             // entry 1's third field (33 in the file)
+        int nValue3;             // entry 1's third field (33 in the file, 77 before the load)
         int nCell1;              // entry 1's first frame's cell (2 in the file, 0 in the default)
         const char* pszKept;     // what the report says was kept
     } cases[] = {
-        {"in the count", 6, 2, "アクションA", 0, 0, "the list and all its entries keep"},
-        {"in a field of entry 1", 51 + 4 + 2 + 1 + 1, 3, "アクションA", 0, 0, "the rest of entry 1 and entry 2 of 3 keep"},
+        {"in the count", 6, 2, "アクションA", 77, 0, "the list and all its entries keep"},
+        // The file ends after the first of the third field's two bytes.
+        {"in a field of entry 1", 51 + 4 + 2 + 1 + 1, 3, "アクションA", 77, 0, "the rest of entry 1 and entry 2 of 3 keep"},
         {"in the name of entry 1", 51 + 9 + 4 + 4 + 1, 3, "アクションA", 33, 0, "the rest of entry 1 and entry 2 of 3 keep"},
         {"in the frame count of entry 1", 51 + 9 + 10 + 2, 3, "q", 33, 0, "the rest of entry 1 and entry 2 of 3 keep"},
         {"in the last frame", 137 - 3, 3, "q", 33, 2, "the rest of entry 2, the last of 3, keep"},
@@ -209,6 +210,7 @@ TEST_F(DatabaseTest, ACutListFileIsReadAsFarAsItGoes) {
         b.Cut(137 - c.nKeep);
         ASSERT_TRUE(Write("data\\database\\Anime.dat", b));
         cDatabase db;
+        db.m_vAnime[1].m_nEditValue3 = 77;
         ASSERT_EQ(db.LoadList(DBLIST_ANIME, "data\\database\\Anime.dat"), 1);
         ASSERT_EQ(db.m_vAnime.size(), c.nEntries);
         EXPECT_EQ(db.m_vAnime[1].m_strName, c.pszName1);
