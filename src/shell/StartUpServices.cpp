@@ -10,6 +10,7 @@
 #include "foundation/StepHold.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "platform/WindowShow.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInit.h"
 #include "graphics/DDPalette.h"
@@ -162,10 +163,12 @@ public:
     }
     void ShowMainWindow(int bMaximize) override {
         if (!hWndMain) return;
-        // SDL waits here, without end, for the window system to map the
-        // window (a window manager that has just started may never do so).
         HoldAtStep("window-show");
-        SDL_ShowWindow(hWndMain);
+        // Not SDL's own show, which waits without end for a map that a
+        // window manager that has just started may never make.
+        if (ShowWindowBounded(hWndMain) == WINDOWSHOW_NOT_MAPPED)
+            WriteReport("Window : not mapped after %d map requests; the game goes on and shows it when it is mapped",
+                        LastWindowShowRequests());
         if (bMaximize) SDL_MaximizeWindow(hWndMain);
     }
     void SetMainWindowTitle(const std::string& strTitle) override {
