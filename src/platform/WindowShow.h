@@ -5,7 +5,7 @@
 // SDL's own show, on X11, asks for the map and then waits for the map
 // notification with no time limit. A window manager that is only starting
 // takes the map request over and may drop it (openbox, started at the same
-// moment as the game, did so in about one start in seven): nothing then
+// moment as the game, did so in 6 starts of 40): nothing then
 // ever maps the window and the game hangs before its first frame, where
 // only a kill ends it. Here the map is asked for, asked again while no map
 // has come, and waited for a bounded time; the game goes on after it either

@@ -1,6 +1,6 @@
 // The real program under a window manager that has only just started and
 // loses the first map request of the game window (as openbox started at
-// the same moment as the game did in about one start in seven): the window
+// the same moment as the game did in 6 starts of 40): the window
 // is asked for again, mapped, and the game shows its frames and ends as
 // asked, where SDL's own show would wait for the map for ever.
 #include <gtest/gtest.h>
