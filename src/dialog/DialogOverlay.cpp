@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Presenter.h"
 #include "platform/TextCodec.h"
+#include "platform/WindowShow.h"
 #include "dialog/DialogFont.h"
 #include "dialog/GameDialog.h"
 #include "dialog/Hook.h"
@@ -198,7 +199,7 @@ void DrawDialogsUnder(const std::vector<ImGuiContext*>& vUnder) {
 int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     SDL_Window* win = t.lpWindow;
     SDL_Renderer* ren = t.lpRenderer;
-    if (SDL_GetWindowFlags(win) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(win);
+    if (SDL_GetWindowFlags(win) & SDL_WINDOW_HIDDEN) ShowWindowBounded(win);
     if (t.bOwnWindow) SDL_RaiseWindow(win);
     // The pointer is shown while the dialog is up, also in full screen.
     const int nPrevCursor = SDL_ShowCursor(SDL_QUERY);

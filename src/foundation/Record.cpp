@@ -11,6 +11,7 @@
 #include <optional>
 #include <typeinfo>
 
+#include "foundation/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/WriteBehind.h"
 
@@ -56,13 +57,24 @@ cDataFile::~cDataFile() {
 
 // A read past the end fails the whole file, so a file even one byte short
 // is refused where it is loaded (the start-up's box names it). Reading on
-// with the missing bytes as zeros would play a damaged project as if it were
-// whole and, at the next save, write the guesses back over it.
+// with the missing bytes as zeros would play a damaged file as if it were
+// whole and, at the next save, write the guesses back over it. A project
+// file that the player never writes is kept at its end instead: the read
+// stops there and the field keeps what it had.
+void cDataFile::FailAtEnd(size_t n) {
+    if (!m_bFailed && m_bReading && m_bKeepAtEnd) {
+        m_bEnded = true;
+        m_nCutPos = Position();
+        m_nCutWant = n;
+    }
+    m_bFailed = true;
+}
+
 bool cDataFile::ReadBytes(void* p, size_t n) {
     if (n == 0) return !m_bFailed;
     if (m_bFailed || !m_bReading || n > BytesLeft()) {
-        m_bFailed = true;
-        std::memset(p, 0, n);
+        FailAtEnd(n);
+        if (!m_bEnded) std::memset(p, 0, n);
         return false;
     }
     std::memcpy(p, m_pRead + m_nPos, n);
@@ -71,25 +83,25 @@ bool cDataFile::ReadBytes(void* p, size_t n) {
 }
 
 uint32_t cDataFile::ReadU32() {
-    uint32_t v;
+    uint32_t v = 0;
     ReadBytes(&v, 4);
     return v;
 }
 
 int16_t cDataFile::ReadI16() {
-    int16_t v;
+    int16_t v = 0;
     ReadBytes(&v, 2);
     return v;
 }
 
 uint8_t cDataFile::ReadU8() {
-    uint8_t v;
+    uint8_t v = 0;
     ReadBytes(&v, 1);
     return v;
 }
 
 double cDataFile::ReadF64() {
-    double v;
+    double v = 0;
     ReadBytes(&v, 8);
     return v;
 }
@@ -98,8 +110,13 @@ int cDataFile::ReadCount(size_t nMinBytes) {
     int32_t n = ReadI32();
     if (m_bFailed) return 0;
     if (nMinBytes == 0) nMinBytes = 1;
-    if (n < 0 || static_cast<size_t>(n) > BytesLeft() / nMinBytes) {
+    if (n < 0) {
         m_bFailed = true;
+        return 0;
+    }
+    // More elements than the bytes left can hold: the file ends before them.
+    if (static_cast<size_t>(n) > BytesLeft() / nMinBytes) {
+        FailAtEnd(static_cast<size_t>(n) * nMinBytes);
         return 0;
     }
     return n;
@@ -201,8 +218,12 @@ bool cDataFile::ReadString(std::string& s) {
         s.clear();
         return true;
     }
-    if (nLen < 1 || static_cast<size_t>(nLen) > BytesLeft()) {
+    if (nLen < 1) {
         m_bFailed = true;
+        return false;
+    }
+    if (static_cast<size_t>(nLen) > BytesLeft()) {
+        FailAtEnd(static_cast<size_t>(nLen));
         return false;
     }
     const char* p = reinterpret_cast<const char*>(m_pRead + m_nPos);
@@ -390,7 +411,7 @@ int CloseDataFile(cDataFile* fp) {
     if (!fp) return 0;
     int nResult;
     if (fp->m_bReading) {
-        nResult = fp->m_bFailed ? 0 : 1;
+        nResult = !fp->m_bFailed || fp->m_bEnded ? 1 : 0;
     } else {
         bool bOk = fp->Flush();
         if (std::fflush(fp->m_fp) != 0 || std::ferror(fp->m_fp)) bOk = false;
@@ -860,6 +881,20 @@ int cRecord::Load(const char* path) {
     if (!fp) return 0;
     Read(fp);
     return CloseDataFile(fp);
+}
+
+int LoadKeptAtEnd(cRecord& rec, const char* path) {
+    cDataFile* fp = OpenDataFile(path);
+    if (!fp) return 0;
+    fp->KeepFieldsAtEnd();
+    rec.Read(fp);
+    if (fp->IsEnded()) ReportCutShort(path, fp, "the fields from there on");
+    return CloseDataFile(fp);
+}
+
+void ReportCutShort(const char* path, const cDataFile* fp, const char* szKept) {
+    WriteReport("Data file %s is cut short: it holds %zu bytes, and the read at byte %zu wants %zu; %s keep what they had",
+                path, fp->ReadSize(), fp->CutPosition(), fp->CutWanted(), szKept);
 }
 
 int cRecord::Save(const char* path) {

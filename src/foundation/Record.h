@@ -12,6 +12,9 @@
 // bytes left, and any inconsistency marks the stream failed. A failed stream
 // reads zeros from then on, so callers may finish their reads and check
 // IsFailed() once. Load then returns 0. A reader never posts a close. A
+// project file the player only reads may be opened to keep its fields at its
+// end (KeepFieldsAtEnd): reading past its end then stops the stream without
+// refusing it, and what was not read keeps what it had (see cDataFile). A
 // field or string count above the entries the file's version registers also
 // puts the descriptor table's access error line ("err V[...]") in the logs.
 //
@@ -99,12 +102,41 @@ public:
 
     bool IsReading() const { return m_bReading; }
     bool IsFailed() const { return m_bFailed; }
+    // The file is inconsistent: the stream stops and the file is refused
+    // (unless it had already stopped at its end).
     void Fail() { m_bFailed = true; }
 
-    // Reading. A short read fails the stream and fills with zeros.
+    // A project file that the player only reads and never writes back (the
+    // database lists, System.dat, WorldMap.dat, the common palette) is played
+    // even when it is cut short, as the kit's player plays it. Such a file
+    // is opened as usual and then told to keep its fields at its end: a read
+    // past the end, or a string longer than the bytes left, stops the stream
+    // as a failure does (every reader stops there) but leaves what it would
+    // have read as it was, in whole, and the file still counts as read
+    // (CloseDataFile returns 1). List readers keep a list whose count was
+    // not there, and create the elements a list counts past the end as they
+    // would before reading them. A count larger than the bytes left can hold
+    // is the file ending before its elements: no element is made for it, and
+    // the list keeps what it had. Any other inconsistency (a negative count or
+    // length, more fields than the version has) is refused as in every file.
+    void KeepFieldsAtEnd() { m_bKeepAtEnd = true; }
+    // The stream stopped at the file's end (only in a file kept at its end).
+    bool IsEnded() const { return m_bEnded; }
+    // The position of the read that did not fit, and the bytes it wanted.
+    size_t CutPosition() const { return m_nCutPos; }
+    size_t CutWanted() const { return m_nCutWant; }
+    // The file's size in bytes (reading).
+    size_t ReadSize() const { return m_nReadSize; }
+    // A read of n bytes that the bytes left cannot hold: the end of a file
+    // kept at its end, a failure in any other.
+    void FailAtEnd(size_t n);
+
+    // Reading. A short read fails the stream and fills with zeros (in a file
+    // kept at its end, leaves the destination as it was; the value-returning
+    // forms then return 0).
     bool ReadBytes(void* p, size_t n);
     int32_t ReadI32() {
-        int32_t v;
+        int32_t v = 0;
         if (!m_bFailed && m_nReadSize - m_nPos >= 4) {
             std::memcpy(&v, m_pRead + m_nPos, 4);
             m_nPos += 4;
@@ -121,7 +153,7 @@ public:
             m_nPos += n;
             return p;
         }
-        m_bFailed = true;
+        FailAtEnd(n);
         return nullptr;
     }
     uint32_t ReadU32();
@@ -134,7 +166,8 @@ public:
 
     // Reads a 32-bit count of elements whose smallest body takes nMinBytes
     // bytes each (at least 1). A negative count, or one the bytes left cannot
-    // hold, fails the stream and returns 0.
+    // hold, fails the stream and returns 0 (the latter, in a file kept at its
+    // end, stops it there).
     int ReadCount(size_t nMinBytes = 4);
     // The same, and the memory the elements will take (nMemBytes each,
     // counted in 64 bits) charged to the read before any is made.
@@ -215,6 +248,10 @@ private:
 
     bool m_bReading = true;
     bool m_bFailed = false;
+    bool m_bKeepAtEnd = false;     // reading: KeepFieldsAtEnd
+    bool m_bEnded = false;         // reading: stopped at the end of a file kept at its end
+    size_t m_nCutPos = 0;
+    size_t m_nCutWant = 0;
     uint32_t m_nVersion = 0;
     // Reading: the whole file (m_nReadSize stays 0 when writing, so that the
     // read checks fail a writing stream).
@@ -254,7 +291,8 @@ std::string RecordTempPath(const std::string& strTarget);
 bool IsRecordTempName(const std::string& strName);
 // Closes. For a written file: flushes, checks, renames over the target and
 // returns 1; on any failure removes the temporary file and returns 0. For a
-// read file returns 1 unless the stream failed. Null is allowed (returns 0).
+// read file returns 1 unless the stream failed (a file kept at its end also
+// when it stopped there). Null is allowed (returns 0).
 int CloseDataFile(cDataFile* fp);
 
 // The tables a RegisterFields call fills.
@@ -317,6 +355,15 @@ private:
     RECORDTABLES* m_pTables = nullptr;
 };
 
+// Reads a record file that the player never writes, keeping its fields at
+// its end (cDataFile::KeepFieldsAtEnd): 1 when it was read, cut short or
+// not; a cut is named once in the report log. 0 as Load.
+int LoadKeptAtEnd(cRecord& rec, const char* path);
+// The report line for a file found cut short: its path, where it ends and
+// what it wanted there, then what keeps what it had (szKept, e.g. "the
+// fields from there on").
+void ReportCutShort(const char* path, const cDataFile* fp, const char* szKept);
+
 // Removes every byte 13 from s.
 void StripCRFromString(std::string& s);
 
@@ -336,22 +383,29 @@ void ReserveRecordList(std::vector<T>& list, int n) {
 // constructor) and read. The count is bounded by the bytes left (each body
 // takes at least 8 bytes: its two counts) and the elements are charged to
 // the file's memory budget.
+// In a file kept at its end, a list whose count is missing stays as it was,
+// and the elements a cut list counts beyond the end are made and left unread.
 template <class T, class Make>
 void ReadRecordList(cDataFile* fp, std::vector<T>& list, Make make) {
     int n = fp->ReadCount(8, sizeof(T));
+    if (fp->IsEnded()) return;
     list.clear();
     ReserveRecordList(list, n);
     for (int i = 0; i < n && !fp->IsFailed(); i++) {
         list.push_back(make());
         list.back().Read(fp);
     }
+    if (fp->IsEnded())
+        while (list.size() < static_cast<size_t>(n)) list.push_back(make());
 }
 template <class T>
 void ReadRecordList(cDataFile* fp, std::vector<T>& list) {
     int n = fp->ReadCount(8, sizeof(T));
+    if (fp->IsEnded()) return;
     list.clear();
     ReserveRecordList(list, n);
     for (int i = 0; i < n && !fp->IsFailed(); i++) list.emplace_back().Read(fp);
+    if (fp->IsEnded()) list.resize(static_cast<size_t>(n));
 }
 template <class T>
 void WriteRecordList(cDataFile* fp, std::vector<T>& list) {

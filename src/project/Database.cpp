@@ -1,6 +1,8 @@
 // The project database: defaults, loading and saving of the ten list files.
 #include "project/Database.h"
 
+#include <string>
+
 #include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "project/Paths.h"
@@ -24,21 +26,43 @@ void NormalizeCreated(T&) {}
 void NormalizeCreated(cCharaEffect& e) { e.Normalize(); }
 void NormalizeCreated(cScrEffect& e) { e.Normalize(); }
 
+// The report line of a list file cut short: nBegun entries were begun (the
+// last of them cut, when the file ended in it) of the n the list holds.
+void ReportCutList(const char* pszPath, const cDataFile* fp, int nBegun, int n) {
+    std::string strKept;
+    if (nBegun == 0)
+        strKept = "the list and all its entries";
+    else if (nBegun == n)
+        strKept = FormatBounded(256, "the rest of entry %d, the last of %d,", nBegun - 1, n);
+    else if (nBegun == n - 1)
+        strKept = FormatBounded(256, "the rest of entry %d and entry %d of %d", nBegun - 1, nBegun, n);
+    else
+        strKept = FormatBounded(256, "the rest of entry %d and entries %d to %d of %d", nBegun - 1, nBegun, n - 1, n);
+    ReportCutShort(pszPath, fp, strKept.c_str());
+}
+
 // Reads one list file into a copy of the list; the list takes the copy only
-// when the whole file was read. Entries already present are read over, new
-// ones start as the element's default (its template).
+// when the file was read. Entries already present are read over, new ones
+// start as the element's default (its template). The player never writes
+// these files, so one cut short is played as the kit's player plays it:
+// what lies past its end keeps what it had (the rest of the entry being
+// read, the entries after it), and the report names the file once. A file
+// that is inconsistent in any other way is refused.
 template <class T>
 int ReadListFile(const char* pszPath, cChkVector<T>& list, uint32_t* pnVer) {
     cDataFile* fp = OpenDataFile(pszPath);
     if (!fp) return 0;
+    fp->KeepFieldsAtEnd();
     *pnVer = nFileVer;
     cChkVector<T> vRead = list;
     int n = fp->ReadCount(8);   // every body holds at least its two counts
-    vRead.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n && !fp->IsFailed(); i++) {
+    if (!fp->IsEnded()) vRead.resize(static_cast<size_t>(n));
+    int i = 0;
+    for (; i < n && !fp->IsFailed(); i++) {
         vRead[i].Read(fp);
         if (bDelCR) vRead[i].StripCR();
     }
+    if (fp->IsEnded()) ReportCutList(pszPath, fp, i, n);
     if (!CloseDataFile(fp)) return 0;
     list = std::move(vRead);
     // Entry 0 is the none entry that every index falls back on.

@@ -1,9 +1,7 @@
 #pragma once
-// The start-up steps that read the project, each reporting its own failure
-// (report log and error box) and returning 0 when start-up must end:
-// the data folder and the folders beside it, the database with its working
-// copies, System.dat and the world map. The caller runs them in start-up
-// order, the world map before the common palette.
+// The project as the start-up sees it: the context records ask while they
+// are read, and what the shell's start-up takes of the loaded settings and
+// database (the shell's start-up services load the files themselves).
 
 class cStageContext;
 
@@ -11,11 +9,6 @@ class cStageContext;
 // (before the database is loaded), for the whole process. Returns the
 // context installed before.
 cStageContext* InstallProjectContext(bool bTestPlay);
-
-int StartUpDataFolders(void* hWnd);
-int StartUpDatabase();
-int StartUpSystemData();
-int StartUpWorldMap();
 
 // What the shell's start-up takes of the loaded settings and database.
 #include <string>

@@ -7,12 +7,14 @@
 
 void ReadByteList(cDataFile* fp, cChkVector<uint8_t>& v) {
     int n = fp->ReadCount(1);
+    if (fp->IsEnded()) return;
     v.assign(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; i++) v[i] = fp->ReadU8();
 }
 
 void ReadIntList(cDataFile* fp, cChkVector<int32_t>& v) {
     int n = fp->ReadCount(4);
+    if (fp->IsEnded()) return;
     v.assign(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; i++) v[i] = fp->ReadI32();
 }
@@ -20,8 +22,12 @@ void ReadIntList(cDataFile* fp, cChkVector<int32_t>& v) {
 std::string ReadLooseString(cDataFile* fp) {
     int32_t nLen = fp->ReadI32();
     if (fp->IsFailed()) return std::string();
-    if (nLen < 1 || static_cast<size_t>(nLen) > fp->BytesLeft()) {
+    if (nLen < 1) {
         fp->Fail();
+        return std::string();
+    }
+    if (static_cast<size_t>(nLen) > fp->BytesLeft()) {
+        fp->FailAtEnd(static_cast<size_t>(nLen));
         return std::string();
     }
     if (nLen == 1) return std::string();
@@ -34,6 +40,7 @@ std::string ReadLooseString(cDataFile* fp) {
 
 void ReadStringList(cDataFile* fp, cChkVector<std::string>& v) {
     int n = fp->ReadCount(4);
+    if (fp->IsEnded()) return;
     v.clear();
     v.resize(static_cast<size_t>(n));
     for (int i = 0; i < n && !fp->IsFailed(); i++) v[i] = ReadLooseString(fp);

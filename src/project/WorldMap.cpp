@@ -100,8 +100,10 @@ void cWorldMap::Read(cDataFile* fp) {
     cRecord::Read(fp);
     ReadRecordList(fp, m_vChip, [] { return cWorldChip(); });
     int nCells = fp->ReadCount(4);
-    m_vCell.assign(static_cast<size_t>(nCells), 0);
-    for (int i = 0; i < nCells && !fp->IsFailed(); i++) m_vCell[i] = fp->ReadI32();
+    if (!fp->IsEnded()) {
+        m_vCell.assign(static_cast<size_t>(nCells), 0);
+        for (int i = 0; i < nCells && !fp->IsFailed(); i++) m_vCell[i] = fp->ReadI32();
+    }
     ReadRecordList(fp, m_vPlace, [] { return cWorldPlace(); });
     ReadRecordList(fp, m_vDefaultPlace, [] { return cWorldPlace(); });
 

@@ -10,6 +10,7 @@
 #include "foundation/StepHold.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "platform/WindowShow.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInit.h"
 #include "graphics/DDPalette.h"
@@ -63,7 +64,10 @@ public:
         BuildEffectPatterns(vecEffectPattern);
         return 1;
     }
-    int LoadSystemDat(const char* pszPath) override { return recSystem.Load(pszPath); }
+    // The player never writes System.dat, WorldMap.dat or the common palette:
+    // one cut short is played with what it holds, and named once in the
+    // report (LoadKeptAtEnd).
+    int LoadSystemDat(const char* pszPath) override { return LoadKeptAtEnd(recSystem, pszPath); }
     STARTUPSYSTEM GetSystemSettings() override { return GetProjectStartUpSystem(); }
     std::vector<INIITEM> GetIniItems() override {
         std::vector<INIITEM> v = GetProjectIniItems();
@@ -139,8 +143,8 @@ public:
         }
         DS_LoadSounds(vecWave, vecSoundFile, nVolume);
     }
-    int LoadWorldMap(const char* pszPath) override { return recWorldMap.Load(pszPath); }
-    int LoadCommonPalette(const char* pszPath) override { return recCommonPalette.Load(pszPath); }
+    int LoadWorldMap(const char* pszPath) override { return LoadKeptAtEnd(recWorldMap, pszPath); }
+    int LoadCommonPalette(const char* pszPath) override { return LoadKeptAtEnd(recCommonPalette, pszPath); }
     int FindLatestStage(std::string& strPath) override {
         return FindLatestNumberedFile(strPath, strPath.c_str(), "stg4");
     }
@@ -159,10 +163,12 @@ public:
     }
     void ShowMainWindow(int bMaximize) override {
         if (!hWndMain) return;
-        // SDL waits here, without end, for the window system to map the
-        // window (a window manager that has just started may never do so).
         HoldAtStep("window-show");
-        SDL_ShowWindow(hWndMain);
+        // Not SDL's own show, which waits without end for a map that a
+        // window manager that has just started may never make.
+        if (ShowWindowBounded(hWndMain) == WINDOWSHOW_NOT_MAPPED)
+            WriteReport("Window : not mapped after %d map requests; the game goes on and shows it when it is mapped",
+                        LastWindowShowRequests());
         if (bMaximize) SDL_MaximizeWindow(hWndMain);
     }
     void SetMainWindowTitle(const std::string& strTitle) override {

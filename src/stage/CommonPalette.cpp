@@ -24,6 +24,7 @@ struct cCommonScope {
 template <class T>
 void ReadPalette(cDataFile* fp, cChkVector<T>& list) {
     int n = fp->ReadCount(MIN_RECORD_BODY, sizeof(T));
+    if (fp->IsEnded()) return;
     list.assign(static_cast<size_t>(n), DefaultOf<T>());
     for (int i = 0; i < n && !fp->IsFailed(); i++) {
         list[i].Read(fp);

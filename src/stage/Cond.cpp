@@ -79,6 +79,7 @@ void cCond::Read(cDataFile* fp) {
 
 void ReadCondList(cChkVector<cCond>& list, cDataFile* fp) {
     int n = fp->ReadCount(MIN_RECORD_BODY, sizeof(cCond));
+    if (fp->IsEnded()) return;
     list.clear();
     if (n > 0) list.assign(static_cast<size_t>(n), DefaultOf<cCond>());
     for (int i = 0; i < n && !fp->IsFailed(); i++) {

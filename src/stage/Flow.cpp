@@ -22,6 +22,7 @@ struct cDepthGuard {
 template <class T>
 void ReadSubRecord(cOwnedPtr<T>& p, cDataFile* fp) {
     int32_t bPresent = fp->ReadI32();
+    if (fp->IsEnded()) return;
     if (bPresent != 0 && !fp->IsFailed() && fp->Charge(sizeof(T))) {
         T& r = p.MakeNew();
         r.Read(fp);
@@ -54,8 +55,10 @@ void cFlowKey::RegisterFields(int nVer) {
 void cFlowKey::Read(cDataFile* fp) {
     cRecord::Read(fp);
     int n = fp->ReadCount(1);
-    m_vKey.assign(static_cast<size_t>(n), 0);
-    if (n > 0) fp->ReadBytes(m_vKey.data(), static_cast<size_t>(n));
+    if (!fp->IsEnded()) {
+        m_vKey.assign(static_cast<size_t>(n), 0);
+        if (n > 0) fp->ReadBytes(m_vKey.data(), static_cast<size_t>(n));
+    }
     // Every reader tests the 19 inputs: a short list (only a hand-made file
     // has one; the editor always stores 19) is padded with unused inputs,
     // so no reader looks past its end. Such a file is written back with 19.
@@ -116,9 +119,11 @@ void cFlow::Read(cDataFile* fp) {
     ReadCondList(m_vCond, fp);
     // Each key list is padded to its 19 inputs once read.
     int n = fp->ReadCount(MIN_RECORD_BODY, sizeof(cFlowKey) + FLOWKEY_COUNT);
-    m_vKey.assign(static_cast<size_t>(n), DefaultOf<cFlowKey>());
-    for (int i = 0; i < n && !fp->IsFailed(); i++) {
-        m_vKey[i].Read(fp);
+    if (!fp->IsEnded()) {
+        m_vKey.assign(static_cast<size_t>(n), DefaultOf<cFlowKey>());
+        for (int i = 0; i < n && !fp->IsFailed(); i++) {
+            m_vKey[i].Read(fp);
+        }
     }
     ReadCmdList(m_vCmd, fp);
     UpgradeFrom(GetStageContext().FileVersion());
@@ -163,6 +168,7 @@ void DropTestFlowsUnlessKept(cChkVector<cFlow>& vFlow) {
 
 void ReadFlowList(cChkVector<cFlow>& list, cDataFile* fp) {
     int n = fp->ReadCount(MIN_RECORD_BODY, sizeof(cFlow));
+    if (fp->IsEnded()) return;
     list.clear();
     if (n > 0) list.assign(static_cast<size_t>(n), DefaultOf<cFlow>());
     for (int i = 0; i < n && !fp->IsFailed(); i++) {
@@ -179,6 +185,7 @@ void WriteFlowList(cChkVector<cFlow>& list, cDataFile* fp) {
 
 void ReadCmdList(cChkVector<cEdCmd>& list, cDataFile* fp) {
     int n = fp->ReadCount(MIN_RECORD_BODY, sizeof(cEdCmd));
+    if (fp->IsEnded()) return;
     list.clear();
     if (n > 0) list.assign(static_cast<size_t>(n), DefaultOf<cEdCmd>());
     for (int i = 0; i < n && !fp->IsFailed(); i++) {
@@ -296,8 +303,10 @@ void cEdCmd::Read(cDataFile* fp) {
     else m_pCondList.reset();
     ReadFlowList(m_vFlow, fp);
     int n = fp->ReadCount(4);
-    m_vParam.assign(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; i++) m_vParam[i] = fp->ReadI32();
+    if (!fp->IsEnded()) {
+        m_vParam.assign(static_cast<size_t>(n), 0);
+        for (int i = 0; i < n; i++) m_vParam[i] = fp->ReadI32();
+    }
     UpgradeFrom(nVer);
     DropTestFlowsUnlessKept(m_vFlow);
     // The flows' commands normalised themselves as they were read, and the

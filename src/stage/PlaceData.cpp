@@ -9,10 +9,17 @@ void cPlaceData::RegisterHead() {
 }
 
 void cPlaceData::ReadTail(cDataFile* fp, int32_t* pDropItem) {
-    m_nX = fp->ReadI16();
-    m_nY = fp->ReadI16();
-    if (pDropItem) *pDropItem = fp->ReadI32();
+    // In a file kept at its end, what lies past it keeps what it had.
+    const int16_t nX = fp->ReadI16();
+    if (!fp->IsEnded()) m_nX = nX;
+    const int16_t nY = fp->ReadI16();
+    if (!fp->IsEnded()) m_nY = nY;
+    if (pDropItem) {
+        const int32_t nDrop = fp->ReadI32();
+        if (!fp->IsEnded()) *pDropItem = nDrop;
+    }
     int n = fp->ReadCount(1);
+    if (fp->IsEnded()) return;
     m_vInheritFlag.assign(static_cast<size_t>(n), 0);
     if (n > 0) fp->ReadBytes(m_vInheritFlag.data(), static_cast<size_t>(n));
     ReadCondList(m_vCond, fp);

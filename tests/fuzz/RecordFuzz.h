@@ -33,6 +33,16 @@ bool LoadRecordBytes(T& rec, const uint8_t* pData, size_t nSize) {
     return true;
 }
 
+// Loads a project file image as the start-up does: one cut short is read as
+// far as it goes (LoadKeptAtEnd).
+template <class T>
+bool LoadProjectRecordBytes(T& rec, const uint8_t* pData, size_t nSize) {
+    FuzzWriteFile(FUZZ_RECORD_FILE, pData, nSize);
+    if (LoadKeptAtEnd(rec, FUZZ_RECORD_FILE) != 1) return false;
+    FuzzFeature(FUZZFEATURE_RECORD_VERSION, nFileVer);
+    return true;
+}
+
 // The file our writer makes of rec (version word included).
 template <class T>
 FUZZBYTES SaveRecordBytes(T& rec) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ProjectTestUtil.h"
+#include "foundation/Log.h"
 #include "project/Database.h"
 #include "project/ProjectContext.h"
 #include "project/Paths.h"
@@ -115,6 +116,8 @@ TEST_F(DatabaseTest, MissingSoundFileStopsTheLoadInOrder) {
     EXPECT_EQ(db.m_vBgm.size(), 2u);       // after it: untouched
 }
 
+// A file that is inconsistent (not merely cut short) is refused, and the
+// list keeps what it had.
 TEST_F(DatabaseTest, DamagedFilesFailCleanlyAndKeepTheList) {
     struct CASE {
         const char* pszName;
@@ -122,19 +125,19 @@ TEST_F(DatabaseTest, DamagedFilesFailCleanlyAndKeepTheList) {
     };
     std::vector<CASE> cases;
     {
-        cByteBuilder b = ListFile(854, 2, [](cByteBuilder& e) { Anime(e, 854, "a", {{1, 2, 0}}); });
-        b.Cut(3);
-        cases.push_back({"truncated entry", b});
+        cByteBuilder b;
+        b.U32(854).Count(-1);
+        cases.push_back({"negative count", b});
     }
     {
         cByteBuilder b;
-        b.U32(854).Count(1000000);
-        cases.push_back({"absurd count", b});
+        b.U32(854).Count(1).I32(3).I16(0).U8(0).I16(0).I32(1).I32(0);
+        cases.push_back({"string length below 1", b});
     }
     {
         cByteBuilder b;
-        b.U32(854).Count(1).I32(3).I16(0).U8(0).I16(0).I32(1).I32(0x7FFFFFFF);
-        cases.push_back({"absurd string length", b});
+        b.U32(854).Count(1).I32(4).I16(0).U8(0).I16(0).I16(0).I32(0).Count(0);
+        cases.push_back({"more fields than the version has", b});
     }
     for (CASE& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -144,6 +147,157 @@ TEST_F(DatabaseTest, DamagedFilesFailCleanlyAndKeepTheList) {
         ASSERT_EQ(db.m_vAnime.size(), 2u);
         EXPECT_EQ(db.m_vAnime[1].m_strName, "アクションA");
     }
+}
+
+namespace {
+
+// Three animations "p", "q", "r" of one frame each (cells 1, 2, 3), every
+// entry 43 bytes: 4 + 2 + 1 + 2 fields, 4 + 4 + 2 strings, 4 + 20 frames.
+cByteBuilder ThreeAnimes() {
+    cByteBuilder b;
+    b.U32(854).Count(3);
+    int nCell = 1;
+    for (const char* psz : {"p", "q", "r"}) {
+        b.I32(3).I16(11).U8(22).I16(33).I32(1).Str(psz).Count(1);
+        AnimeFrame(b, nCell++, 5, 0);
+    }
+    return b;
+}
+
+std::vector<std::string> ReportLines() {
+    std::vector<std::string> v;
+    std::string strLine;
+    for (uint8_t c : ReadHostFile("Report_Game.txt")) {
+        if (c == '\n') {
+            v.push_back(strLine);
+            strLine.clear();
+        } else {
+            strLine += static_cast<char>(c);
+        }
+    }
+    return v;
+}
+
+}  // namespace
+
+// The player never writes the database, so a list file cut short is played
+// as far as it goes: what lies past its end keeps what it had (a list entry
+// already there its values, a new one the list's template, a field cut in
+// two its whole old value), and the report names the file once, with where
+// it ends and what was kept. No box, and the load goes on.
+TEST_F(DatabaseTest, ACutListFileIsReadAsFarAsItGoes) {
+    // Byte offsets: entry 0 at 8, entry 1 at 51, entry 2 at 94, the end at 137.
+    struct CASE {
+        const char* pszName;
+        size_t nKeep;            // bytes of ThreeAnimes left
+        size_t nEntries;         // entries after the load
+        const char* pszName1;    // entry 1's name
+        int nValue3;             // entry 1's third field (33 in the file, 77 before the load)
+        int nCell1;              // entry 1's first frame's cell (2 in the file, 0 in the default)
+        const char* pszKept;     // what the report says was kept
+    } cases[] = {
+        {"in the count", 6, 2, "アクションA", 77, 0, "the list and all its entries keep"},
+        // The file ends after the first of the third field's two bytes.
+        {"in a field of entry 1", 51 + 4 + 2 + 1 + 1, 3, "アクションA", 77, 0, "the rest of entry 1 and entry 2 of 3 keep"},
+        {"in the name of entry 1", 51 + 9 + 4 + 4 + 1, 3, "アクションA", 33, 0, "the rest of entry 1 and entry 2 of 3 keep"},
+        {"in the frame count of entry 1", 51 + 9 + 10 + 2, 3, "q", 33, 0, "the rest of entry 1 and entry 2 of 3 keep"},
+        {"in the last frame", 137 - 3, 3, "q", 33, 2, "the rest of entry 2, the last of 3, keep"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        cByteBuilder b = ThreeAnimes();
+        b.Cut(137 - c.nKeep);
+        ASSERT_TRUE(Write("data\\database\\Anime.dat", b));
+        cDatabase db;
+        db.m_vAnime[1].m_nEditValue3 = 77;
+        ASSERT_EQ(db.LoadList(DBLIST_ANIME, "data\\database\\Anime.dat"), 1);
+        ASSERT_EQ(db.m_vAnime.size(), c.nEntries);
+        EXPECT_EQ(db.m_vAnime[1].m_strName, c.pszName1);
+        EXPECT_EQ(db.m_vAnime[1].m_nEditValue3, c.nValue3);
+        // The frame list keeps what it had when its count is cut: the
+        // default animation's one frame.
+        ASSERT_EQ(db.m_vAnime[1].m_vFrame.size(), 1u);
+        EXPECT_EQ(db.m_vAnime[1].m_vFrame[0].m_nCell, c.nCell1);
+        if (c.nEntries == 3) {
+            EXPECT_EQ(db.m_vAnime[0].m_strName, "p");
+            EXPECT_EQ(db.m_vAnime[0].m_vFrame.at(0).m_nCell, 1);
+            EXPECT_EQ(db.m_vAnime[1].m_nEditValue1, 11);
+        }
+        EXPECT_TRUE(vReports.empty());   // no box
+        std::vector<std::string> vLines = ReportLines();
+        ASSERT_EQ(vLines.size(), 1u);
+        EXPECT_NE(vLines[0].find("data\\database\\Anime.dat is cut short: it holds " + std::to_string(c.nKeep) + " bytes"),
+                  std::string::npos)
+            << vLines[0];
+        EXPECT_NE(vLines[0].find(c.pszKept), std::string::npos) << vLines[0];
+    }
+    // Cut in its last frame, the last entry keeps the list template's frame
+    // count but reads its fields and name; the entry after a cut entry is
+    // the template's (its second field 1, no name).
+    {
+        cByteBuilder b = ThreeAnimes();
+        b.Cut(3);
+        ASSERT_TRUE(Write("a.dat", b));
+        cDatabase db;
+        ASSERT_EQ(db.LoadList(DBLIST_ANIME, "a.dat"), 1);
+        EXPECT_EQ(db.m_vAnime[2].m_strName, "r");
+        ASSERT_EQ(db.m_vAnime[2].m_vFrame.size(), 1u);
+        EXPECT_EQ(db.m_vAnime[2].m_vFrame[0].m_nCell, 3);
+        EXPECT_EQ(db.m_vAnime[2].m_vFrame[0].m_nTime, 5);
+    }
+    {
+        cByteBuilder b = ThreeAnimes();
+        b.Cut(137 - 60);
+        ASSERT_TRUE(Write("b.dat", b));
+        cDatabase db;
+        ASSERT_EQ(db.LoadList(DBLIST_ANIME, "b.dat"), 1);
+        EXPECT_EQ(db.m_vAnime[2].m_strName, "");
+        EXPECT_EQ(db.m_vAnime[2].m_byEditValue2, cAnime().m_byEditValue2);
+    }
+}
+
+// A count the bytes left cannot hold is the file ending before its entries:
+// nothing is made for it (a cut file never asks for more memory than it
+// holds), and the list keeps what it had.
+TEST_F(DatabaseTest, ACountPastTheFilesEndMakesNoEntries) {
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    cByteBuilder b;
+    b.U32(854).Count(1000000).I32(3).I16(11).U8(22).I16(33).I32(1).Str("p").Count(0);
+    ASSERT_TRUE(Write("x.dat", b));
+    cDatabase db;
+    ASSERT_EQ(db.LoadList(DBLIST_ANIME, "x.dat"), 1);
+    ASSERT_EQ(db.m_vAnime.size(), 2u);
+    EXPECT_EQ(db.m_vAnime[1].m_strName, "アクションA");
+    EXPECT_EQ(ReportLines().size(), 1u);
+}
+
+// The whole start: a Sound.dat cut by 3 bytes loads every list, with no box
+// and one report line naming it.
+TEST_F(DatabaseTest, ACutSoundFileLetsTheStartGoOn) {
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    cDatabase src;
+    src.m_vSound.resize(4);
+    src.m_vSound[3].m_strName = "last";
+    src.m_vSound[3].m_strFile = "se\\last.wav";
+    src.m_vBgm.resize(6);
+    ASSERT_EQ(src.SaveFiles(), 1);
+    std::vector<uint8_t> v = ReadHostFile(Host("data\\database\\Sound.dat"));
+    v.resize(v.size() - 3);
+    ASSERT_TRUE(m_dir.WriteFile("data/database/Sound.dat", v));
+
+    cDatabase db;
+    EXPECT_EQ(db.LoadFiles(), 1);
+    EXPECT_TRUE(vReports.empty());
+    ASSERT_EQ(db.m_vSound.size(), 4u);
+    // The last 3 bytes are the end of the file name: the name is read, the
+    // file name keeps the new entry's (none).
+    EXPECT_EQ(db.m_vSound[3].m_strName, "last");
+    EXPECT_EQ(db.m_vSound[3].m_strFile, "");
+    EXPECT_EQ(db.m_vBgm.size(), 6u);   // read after it
+    std::vector<std::string> vLines = ReportLines();
+    ASSERT_EQ(vLines.size(), 1u);
+    EXPECT_NE(vLines[0].find("data\\database\\Sound.dat"), std::string::npos);
 }
 
 TEST_F(DatabaseTest, EveryListKeepsItsEntryZero) {

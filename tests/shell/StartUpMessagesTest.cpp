@@ -1,9 +1,11 @@
 // What the real program tells the player while it starts: a machine without
 // a sound device is named once, in the program's own words, and the game
 // runs silent; of two missing project files the box names the one read
-// first.
+// first; a project file cut short is played with what it holds and named
+// once in the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +93,42 @@ TEST_F(StartUpMessages, TheFirstMissingProjectFileIsNamed) {
     EXPECT_EQ(run.Wait(60), 1);
     EXPECT_NE(run.Err().find(SjisToUtf8("data\\WorldMap.dat のロードに失敗！")), std::string::npos) << run.Err();
     EXPECT_EQ(run.Err().find("CommonPalette"), std::string::npos) << run.Err();
+}
+
+// The player never writes the project's own files: a database list,
+// System.dat, WorldMap.dat or the common palette cut 3 bytes short starts
+// without a box, plays a stage, ends with status 0, and the report names
+// the file once.
+TEST_F(StartUpMessages, ACutProjectFileIsPlayedAndNamedOnce) {
+    const struct {
+        const char* pszFile;   // in the game folder
+        const char* pszName;   // as the report names it
+    } cases[] = {
+        {"data/database/Sound.dat", "data\\database\\Sound.dat"},
+        {"data/System.dat", "data\\System.dat"},
+        {"data/WorldMap.dat", "data\\WorldMap.dat"},
+        {"data/CommonPalette.cplt4", "data\\CommonPalette.cplt4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszFile);
+        const std::vector<uint8_t> vWhole = ReadHostFile(dir.File(c.pszFile));
+        ASSERT_GT(vWhole.size(), 3u);
+        ASSERT_TRUE(dir.WriteFile(c.pszFile, std::vector<uint8_t>(vWhole.begin(), vWhole.end() - 3)));
+        cGameProcess run(strExe, {"--close-after-frames", "120", "data\\stg4\\m01.stg4"}, {"SDL_VIDEODRIVER=dummy"},
+                         "cut");
+        EXPECT_EQ(run.Wait(60), 0) << run.Err();
+        EXPECT_EQ(run.Err().find(SjisToUtf8("の読み込みに失敗")), std::string::npos) << run.Err();
+        EXPECT_EQ(run.Err().find(SjisToUtf8("のロードに失敗")), std::string::npos) << run.Err();
+        const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+        size_t nNamed = 0;
+        for (const std::string& strLine : Lines(strReport)) {
+            if (strLine.find(std::string("Data file ") + c.pszName + " is cut short") != std::string::npos) nNamed++;
+        }
+        EXPECT_EQ(nNamed, 1u) << strReport;
+        const std::vector<int> vScenes = ReportSceneSwitches(strReport);
+        EXPECT_NE(std::find(vScenes.begin(), vScenes.end(), 4), vScenes.end()) << strReport;   // a stage played
+        ASSERT_TRUE(dir.WriteFile(c.pszFile, vWhole));
+    }
 }
 
 }  // namespace

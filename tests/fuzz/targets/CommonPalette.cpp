@@ -17,7 +17,7 @@ std::vector<FUZZBYTES> FuzzSeeds() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static cFuzzMessageBox box;
     auto p = std::make_unique<cCommonPalette>();
-    if (!LoadRecordBytes(*p, pData, nSize)) return 0;
+    if (!LoadProjectRecordBytes(*p, pData, nSize)) return 0;
     FuzzCheck(p->m_vBlockPalette.size() >= 2 && p->m_vCharaPalette.size() >= 2 && p->m_vItemPalette.size() >= 2);
     CheckRecordFixedPoint(*p);
     return 0;

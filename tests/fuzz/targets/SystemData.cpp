@@ -15,7 +15,7 @@ std::vector<FUZZBYTES> FuzzSeeds() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static cFuzzMessageBox box;
     auto p = std::make_unique<cSystemData>();
-    if (!LoadRecordBytes(*p, pData, nSize)) return 0;
+    if (!LoadProjectRecordBytes(*p, pData, nSize)) return 0;
     CheckRecordFixedPoint(*p);
     return 0;
 }

@@ -1,0 +1,108 @@
+// Showing a window made hidden without waiting on the window system for
+// ever: on an X display of the test's own, under a window manager of the
+// test's that loses the first map requests (as one that has only just
+// started may), the window is asked for again until it is mapped; under one
+// that maps nothing the show gives up after its wait and the game goes on,
+// and a map that comes later is taken by SDL's event handling.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "platform/WindowShow.h"
+#include "support/DroppingWindowManager.h"
+#include "support/EnvSetting.h"
+#include "support/XServer.h"
+
+namespace {
+
+class WindowShowOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_x.Missing().empty()) GTEST_SKIP() << m_x.Missing();
+        m_strDisplay = m_x.DisplayEnv().substr(sizeof("DISPLAY=") - 1);
+    }
+    // A hidden window on the test's display; SDL's video is started for it.
+    SDL_Window* MakeHidden() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            ADD_FAILURE() << SDL_GetError();
+            return nullptr;
+        }
+        m_bVideo = true;
+        m_lpWindow = SDL_CreateWindow("show", 10, 10, 64, 48, SDL_WINDOW_HIDDEN);
+        return m_lpWindow;
+    }
+    void CloseWindow() {
+        if (m_lpWindow) SDL_DestroyWindow(m_lpWindow);
+        if (m_bVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_lpWindow = nullptr;
+        m_bVideo = false;
+    }
+    void TearDown() override { CloseWindow(); }
+    // Whether SDL, pumping its events, finds the window shown within the
+    // pumps a generous limit allows (each pump waits for an event).
+    bool PumpUntilShown() {
+        for (int i = 0; i < 3000; i++) {
+            if (SDL_GetWindowFlags(m_lpWindow) & SDL_WINDOW_SHOWN) return true;
+            SDL_WaitEventTimeout(nullptr, 10);
+        }
+        return false;
+    }
+
+    cXServer m_x{false};
+    std::string m_strDisplay;
+    SDL_Window* m_lpWindow = nullptr;
+    bool m_bVideo = false;
+};
+
+// A manager that loses its first requests: the show asks again and the
+// window is mapped, shown as SDL knows it, after one request more than
+// were lost. (SDL's own show waits for ever after the first lost request.)
+TEST_F(WindowShowOnX, AManagerThatLosesRequestsGetsThemAgain) {
+    for (int nDrop : {0, 1, 3}) {
+        SCOPED_TRACE(nDrop);
+        cDroppingWindowManager wm(m_strDisplay, nDrop);
+        ASSERT_EQ(wm.Missing(), "");
+        cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
+        SDL_Window* w = MakeHidden();
+        ASSERT_NE(w, nullptr) << SDL_GetError();
+        // A wait far past what any loaded machine needs: only a lost
+        // request can make the show give up.
+        EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{60000, 50}), WINDOWSHOW_MAPPED);
+        EXPECT_EQ(LastWindowShowRequests(), nDrop + 1);
+        EXPECT_EQ(wm.Requests(), nDrop + 1);
+        EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+        CloseWindow();
+    }
+}
+
+// A manager that maps nothing: the show asks again while it waits, gives
+// up after the wait, and returns; the window is mapped later, and SDL's
+// event handling then knows it as shown.
+TEST_F(WindowShowOnX, NoMapEndsTheWaitAndALaterMapIsTaken) {
+    cDroppingWindowManager wm(m_strDisplay, 1 << 30);
+    ASSERT_EQ(wm.Missing(), "");
+    cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
+    SDL_Window* w = MakeHidden();
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{400, 50}), WINDOWSHOW_NOT_MAPPED);
+    EXPECT_GE(LastWindowShowRequests(), 2);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
+    wm.MapFromNowOn();
+    EXPECT_TRUE(PumpUntilShown());
+}
+
+// Without X11 (SDL's dummy video) the toolkit's own show is used.
+TEST(WindowShow, WithoutX11TheToolkitShows) {
+    cEnvSetting driver("SDL_VIDEODRIVER", "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* w = SDL_CreateWindow("show", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    EXPECT_EQ(ShowWindowBounded(w), WINDOWSHOW_BY_TOOLKIT);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
