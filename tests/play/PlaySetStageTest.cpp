@@ -104,6 +104,29 @@ void DefineAppearOnce(cPlayHarness& h) {
     h.DefineBlock('O', once);
 }
 
+// The map cell of the 'O' block placed at stage cell (6, 2).
+constexpr int kOnceX = 16, kOnceY = 12;
+
+std::vector<std::string> OnceMap() { return {"..........", ".H........", "......O...", "##########"}; }
+
+// A hero above a floor and the 'O' block, the project's replay function off,
+// set up to play.
+void SetUpOnceStage(cPlayHarness& h) {
+    h.System().m_bReplay = 0;
+    DefineAppearOnce(h);
+    h.SetUp();
+}
+
+// The 'O' cell's condition holds once (it appears, solid) and then no
+// longer: it stays, latched.
+void LatchTheOnceCell(cPlayHarness& h) {
+    const int nIdx = MapCellIndex(kOnceX, kOnceY);
+    h.Scene().m_vecStageVar[5] = 1;
+    EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+    h.Scene().m_vecStageVar[5] = 0;
+    EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+}
+
 }  // namespace
 
 // A cell that appears once its condition (stage variable 5 is 1) has held
@@ -115,18 +138,13 @@ void DefineAppearOnce(cPlayHarness& h) {
 // after none.
 TEST(PlaySetStage, AnAppearOnceCellKeepsItsLatchOnARetryUnlessReplaysAreRecorded) {
     auto retry = [](bool bReplayOn, bool bLatch, int nKindAfter) {
-        cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+        cPlayHarness h(OnceMap());
         h.System().m_bReplay = bReplayOn ? 1 : 0;
         DefineAppearOnce(h);
         h.SetUp();
-        const int nIdx = MapCellIndex(16, 12);
+        const int nIdx = MapCellIndex(kOnceX, kOnceY);
         EXPECT_EQ(MapCellKind(nIdx, 0), 0);
-        if (bLatch) {
-            h.Scene().m_vecStageVar[5] = 1;
-            EXPECT_EQ(MapCellKind(nIdx, 0), 1);
-            h.Scene().m_vecStageVar[5] = 0;
-            EXPECT_EQ(MapCellKind(nIdx, 0), 1);   // latched: it stays
-        }
+        if (bLatch) LatchTheOnceCell(h);
         h.Scene().SetStage(1, 0);
         EXPECT_EQ(MapCellKind(nIdx, 0), nKindAfter)
             << (bReplayOn ? "replays on, " : "replays off, ") << (bLatch ? "after a latch" : "after none");
@@ -140,14 +158,10 @@ TEST(PlaySetStage, AnAppearOnceCellKeepsItsLatchOnARetryUnlessReplaysAreRecorded
 // A first set-up never takes latches from the map before it, also when the
 // stage is the same size and no replay is recorded.
 TEST(PlaySetStage, AFirstSetUpStartsEveryLatchClear) {
-    cPlayHarness h({"..........", ".H........", "......O...", "##########"});
-    h.System().m_bReplay = 0;
-    DefineAppearOnce(h);
-    h.SetUp();
-    const int nIdx = MapCellIndex(16, 12);
-    h.Scene().m_vecStageVar[5] = 1;
-    EXPECT_EQ(MapCellKind(nIdx, 0), 1);
-    h.Scene().m_vecStageVar[5] = 0;
+    cPlayHarness h(OnceMap());
+    SetUpOnceStage(h);
+    const int nIdx = MapCellIndex(kOnceX, kOnceY);
+    LatchTheOnceCell(h);
     h.Scene().SetStage(0, 0);
     EXPECT_EQ(MapCellKind(nIdx, 0), 0);
 }
@@ -158,15 +172,11 @@ TEST(PlaySetStage, AFirstSetUpStartsEveryLatchClear) {
 // again after the hero's defeat, and a cell latched in one run of it would
 // stand from the start of the next, where the recording had it missing.
 TEST(PlaySetStage, AReplaysPlaybackStartsEveryLatchClearWithTheReplayFunctionOff) {
-    cPlayHarness h({"..........", ".H........", "......O...", "##########"});
-    h.System().m_bReplay = 0;
-    DefineAppearOnce(h);
-    h.SetUp();
+    cPlayHarness h(OnceMap());
+    SetUpOnceStage(h);
     h.Game().m_nPlayType = PLAYTYPE_REPLAY;
-    const int nIdx = MapCellIndex(16, 12);
-    h.Scene().m_vecStageVar[5] = 1;
-    EXPECT_EQ(MapCellKind(nIdx, 0), 1);
-    h.Scene().m_vecStageVar[5] = 0;
+    const int nIdx = MapCellIndex(kOnceX, kOnceY);
+    LatchTheOnceCell(h);
     h.Scene().SetStage(1, 0);
     EXPECT_EQ(MapCellKind(nIdx, 0), 0);
 }
@@ -176,14 +186,10 @@ TEST(PlaySetStage, AReplaysPlaybackStartsEveryLatchClearWithTheReplayFunctionOff
 // chain, its rows of the same pitch) starts with the cell at the same place
 // unlatched.
 TEST(PlaySetStage, AMapOfAnotherSizeStartsEveryLatchClear) {
-    cPlayHarness h({"..........", ".H........", "......O...", "##########"});
-    h.System().m_bReplay = 0;
-    DefineAppearOnce(h);
-    h.SetUp();
-    const int nIdx = MapCellIndex(16, 12);
-    h.Scene().m_vecStageVar[5] = 1;
-    EXPECT_EQ(MapCellKind(nIdx, 0), 1);
-    h.Scene().m_vecStageVar[5] = 0;
+    cPlayHarness h(OnceMap());
+    SetUpOnceStage(h);
+    const int nIdx = MapCellIndex(kOnceX, kOnceY);
+    LatchTheOnceCell(h);
     const size_t nCellsBefore = vecMapCell().size();
     h.Stage().SetSize(10, 5);
     h.Header() = h.Stage();
@@ -200,16 +206,14 @@ TEST(PlaySetStage, TheNextStageOfTheSameSizeStartsEveryLatchClear) {
     for (const auto& [strNext, nKindAfter] : {std::pair<const char*, int>{"data\\stg4\\one.stg4", 1},
                                               {"data\\stg4\\two.stg4", 0}}) {
         SCOPED_TRACE(strNext);
-        cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+        cPlayHarness h(OnceMap());
         h.System().m_bReplay = 0;
         DefineAppearOnce(h);
         h.BuildStage();
         h.Header().m_strPath = "data\\stg4\\one.stg4";
         h.SetUpBuilt();
-        const int nIdx = MapCellIndex(16, 12);
-        h.Scene().m_vecStageVar[5] = 1;
-        EXPECT_EQ(MapCellKind(nIdx, 0), 1);
-        h.Scene().m_vecStageVar[5] = 0;
+        const int nIdx = MapCellIndex(kOnceX, kOnceY);
+        LatchTheOnceCell(h);
         const size_t nCellsBefore = vecMapCell().size();
         h.Header().m_strPath = strNext;
         h.Scene().SetStage(1, 0);
