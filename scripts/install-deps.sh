@@ -7,9 +7,9 @@ set -euo pipefail
 # tools, GoogleTest, SDL 2 (window, input, audio output) and ALSA under it
 # (its error lines are led into the run log), FreeType and the
 # IPA fonts, Ogg Vorbis, FluidSynth with a General MIDI sound font, Dear
-# ImGui, and a virtual X server for the window tests with what they use of
-# it: Xlib to read the screen, xdotool to press keys, openbox as a light
-# window manager.
+# ImGui, Xlib (the player maps its window itself, with a bounded wait), and
+# a virtual X server for the window tests with what they use of it: Xlib to
+# read the screen, xdotool to press keys, openbox as a light window manager.
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest
