@@ -1,8 +1,9 @@
 // Hostile stage sizes, each printed with its file size, load time and the
 // peak memory of the process (aim: under 200 MB):
 // - crowds of characters that all take a palette entry's flows: 200,000 of
-//   them (refused while the stage is read), then 50,000 (the most play sets
-//   up), which loads;
+//   them, which loads (how many a stage places is the read's memory budget's
+//   to say), then 300 that also take the entry's name of a MiB, a copy each
+//   (refused while the stage is read: past the read's budget);
 // - a 4096 x 4096 stage with a floor and a wall, saved, loaded on a loader
 //   thread, set up and played for 60 frames, with its set-up and frame times.
 #include <cstdio>
@@ -73,8 +74,9 @@ void BuildStage(cStage& st) {
 }
 
 // A stage of nPlaced computer characters besides the hero, each taking the
-// flows of stage palette entry 1 (nFlows flows of nCmds commands).
-void BuildCrowd(cStage& st, int nPlaced, int nFlows, int nCmds) {
+// flows of stage palette entry 1 (nFlows flows of nCmds commands), and its
+// name of nName bytes when nName is not 0.
+void BuildCrowd(cStage& st, int nPlaced, int nFlows, int nCmds, size_t nName) {
     st.SetDefault();
     st.m_nWidth = 1000;
     st.m_nHeight = 100;
@@ -83,6 +85,7 @@ void BuildCrowd(cStage& st, int nPlaced, int nFlows, int nCmds) {
     flow.m_nTrigger = 1;
     flow.m_vCmd.resize(static_cast<size_t>(nCmds));
     st.m_vCharaPalette[1].m_vFlow.assign(static_cast<size_t>(nFlows), flow);
+    st.m_vCharaPalette[1].m_strName.assign(nName, 'n');
     cCharaData hero;
     hero.m_nOperator = 0;
     hero.m_nGraphic = 1;
@@ -94,13 +97,14 @@ void BuildCrowd(cStage& st, int nPlaced, int nFlows, int nCmds) {
     placed.m_nInheritType = PALETTE_STAGE;
     placed.m_nInheritNum = 1;
     placed.m_vInheritFlag[CHARA_FLOW_GROUP] = 1;
+    placed.m_vInheritFlag[0] = nName != 0;   // the name
     for (int i = 0; i < nPlaced; i++) st.m_vCharaPlace.push_back(At(placed, 10 + i % 900, 10 + i / 900 % 80));
 }
 
-void RunCrowd(int nPlaced, int nFlows, int nCmds) {
+void RunCrowd(int nPlaced, int nFlows, int nCmds, size_t nName) {
     {
         cStage st;
-        BuildCrowd(st, nPlaced, nFlows, nCmds);
+        BuildCrowd(st, nPlaced, nFlows, nCmds, nName);
         if (!st.Save("crowd.stg4")) {
             std::printf("save failed\n");
             return;
@@ -110,8 +114,8 @@ void RunCrowd(int nPlaced, int nFlows, int nCmds) {
     double t0 = Now();
     const int bLoaded = LoadStageOn(th, "crowd.stg4", 0, nullptr, nullptr);
     const double tLoad = Now() - t0;
-    std::printf("%d characters taking %d commands each: file %.1f MB, %s in %.1f ms, peak memory %.1f MB\n",
-                nPlaced, nFlows * nCmds, static_cast<double>(std::filesystem::file_size("crowd.stg4")) / (1024.0 * 1024.0),
+    std::printf("%d characters taking %d commands and a name of %zu bytes each: file %.1f MB, %s in %.1f ms, peak memory %.1f MB\n",
+                nPlaced, nFlows * nCmds, nName, static_cast<double>(std::filesystem::file_size("crowd.stg4")) / (1024.0 * 1024.0),
                 bLoaded ? "loaded" : "refused", tLoad * 1e3, PeakMb());
     recStage.SetDefault();
 }
@@ -122,8 +126,8 @@ int main() {
     nDataVer = DATA_VERSION;
     char szDir[] = "/tmp/mg_hostile_benchXXXXXX";
     if (!mkdtemp(szDir) || chdir(szDir) != 0) return 1;
-    RunCrowd(200000, 10, 10);
-    RunCrowd(50000, 4, 2);
+    RunCrowd(200000, 10, 10, 0);
+    RunCrowd(300, 10, 10, size_t{1} << 20);
     {
         cStage st;
         BuildStage(st);

@@ -172,8 +172,17 @@ void cDialog::OnInitDialog(uintptr_t, intptr_t) {
     m_vecCtrl.clear();
     RefreshFrame();
     PlaceAtWanted();
-    if (m_bBox) m_Hook.Register(m_hWnd, 0);
-    else if (!m_Hook.Install(m_hWnd, 0)) ErrorBox("KeyboardHookに失敗!");
+    if (!m_bBox && !m_Hook.Install(m_hWnd, 0)) ErrorBox("KeyboardHookに失敗!");
+}
+
+HOOKRESULT cDialog::HookKey(int nVk, bool bKeyUp, bool bComposition) const {
+    if (m_bBox) {
+        HOOKRESULT r = KeyboardHookDecide(false, bComposition, nVk, bKeyUp, 0);
+        r.bCopy = !r.bDiscard;
+        return r;
+    }
+    const cHook* pHook = FindHook(m_hWnd);
+    return KeyboardHookDecide(pHook != nullptr, bComposition, nVk, bKeyUp, pHook ? pHook->m_bHoldWithCtrl : 0);
 }
 
 void cDialog::Draw() {

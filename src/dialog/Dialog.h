@@ -131,6 +131,12 @@ public:
     virtual void Draw();
 
     bool IsEnded() const { return m_bEnded; }
+    // What a key event of the dialog's window becomes, as the keyboard hook
+    // decides it (nVk is the code a key message carries: VK_CONTROL for
+    // either Ctrl key). A dialog with its hook gets copies and diverted
+    // keys. A box is a window without a hook: it takes its keys itself
+    // (bCopy), but for an Escape the hook discards.
+    HOOKRESULT HookKey(int nVk, bool bKeyUp, bool bComposition) const;
 
     void* m_lpfnOldProc = nullptr;
     cHook m_Hook;
@@ -139,7 +145,7 @@ public:
     int m_bPushing = 0;
     cChkVector<cCtrl*> m_vecCtrl;
     std::string m_strTitle;   // Shift-JIS caption
-    int m_bBox = 0;           // a message box: it does not install the keyboard hook
+    int m_bBox = 0;           // a message box: it has no part in the keyboard hook
 
 private:
     bool m_bEnded = false;

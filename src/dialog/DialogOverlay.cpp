@@ -281,14 +281,18 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
 
             if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
                 if (!keys.Take(ev)) continue;
-                bool bComposing = IsTextComposing();
-                int nVk = VirtualKeyFromScancode(ev.key.keysym.scancode);
-                cHook* pHook = FindHook(win);
-                HOOKRESULT r = KeyboardHookDecide(pHook != nullptr, bComposing, nVk, ev.type == SDL_KEYUP,
-                                                  pHook ? pHook->m_bHoldWithCtrl : 0);
+                const bool bComposing = IsTextComposing();
+                const int nVk = KeyMessageCode(VirtualKeyFromScancode(ev.key.keysym.scancode));
+                const HOOKRESULT r = dlg.HookKey(nVk, ev.type == SDL_KEYUP, bComposing);
+                if (r.bDiscard) continue;
                 if ((r.bDivert || r.bCopy) && ev.type == SDL_KEYDOWN) vKeys.push_back(nVk);
                 // The input method keeps the keys of its composition.
                 if (bComposing) continue;
+                // Escape reaches the dialog only as its key-down (which
+                // presses its cancel button, where it has one): a text
+                // field given it would stop taking the keys typed after it,
+                // where a dialog's edit field does nothing with it.
+                if (nVk == VK_ESCAPE) continue;
             }
             ImGui_ImplSDL2_ProcessEvent(&ev);
         }

@@ -236,6 +236,8 @@ std::string FileNameRefusal(int nReason, int bEnglishText, const std::string& st
         {"%s\nファイル名が長すぎます。", "%s\nThe file name is too long."},
         {"%s\nフォルダが見つかりません。\nフォルダ名を確かめてください。",
          "%s\nThe folder was not found.\nCheck the folder's name."},
+        {"%s\n同じ名前のフォルダがあるため保存できません。\n別の名前を入力してください。",
+         "%s\nA folder has this name, so the replay cannot be saved under it.\nType another name."},
     };
     if (nReason <= FILENAME_EMPTY || nReason >= FILENAME_REASONS) return std::string();
     std::string strText;
@@ -459,8 +461,8 @@ void cFileDlg::Confirm() {
     std::string strTyped = m_strName;
     while (!strTyped.empty() && strTyped.front() == ' ') strTyped.erase(strTyped.begin());
     if (strTyped.empty()) return;
-    auto refuse = [&](int nReason) {
-        GetMessageBoxService().Show(FileNameRefusal(nReason, bEnglish, strTyped).c_str(), m_Kind.strTitle.c_str(),
+    auto refuse = [&](int nReason, const std::string& strShown) {
+        GetMessageBoxService().Show(FileNameRefusal(nReason, bEnglish, strShown).c_str(), m_Kind.strTitle.c_str(),
                                     MB_OK | MB_ICONWARNING);
     };
     // A folder part ("sub\name", "..\name", "/home/me/name") is taken from
@@ -479,7 +481,7 @@ void cFileDlg::Confirm() {
         (!strWhole.empty() && FsIsDirectory(strWhole.c_str()))) {
         const std::string strOpen = strName.empty() ? strFolder : strWhole;
         if (!strOpen.empty() && !FsIsDirectory(strOpen.c_str())) {
-            refuse(FILENAME_NOFOLDER);
+            refuse(FILENAME_NOFOLDER, strTyped);
             return;
         }
         OpenFolder(strOpen);
@@ -491,23 +493,31 @@ void cFileDlg::Confirm() {
     }
     int nReason = CheckFileName(strName);
     if (nReason != FILENAME_OK) {
-        refuse(nReason);
+        refuse(nReason, strTyped);
         return;
     }
     if (!strFolder.empty() && !FsIsDirectory(strFolder.c_str())) {
-        refuse(FILENAME_NOFOLDER);
+        refuse(FILENAME_NOFOLDER, strTyped);
         return;
     }
     strName = AddDefaultExtension(strName, m_Kind.strDefExt);
     std::string strPath = JoinDataPath(strFolder, strName);
     if (strPath.size() > FILEDLG_MAX_PATH) {
-        refuse(FILENAME_TOOLONG);
+        refuse(FILENAME_TOOLONG, strTyped);
+        return;
+    }
+    // A folder at the name (the extension added to what was typed) is no
+    // file to replace: the player is told, and names the save anew.
+    if (FsIsDirectory(strPath.c_str())) {
+        refuse(FILENAME_FOLDERTAKEN, strName);
         return;
     }
     // Mend: a save takes the name of a file that is not there yet (one name
     // only); an existing one is replaced only after the player says so.
-    if (FsExists(strPath.c_str())) {
-        if (FsIsDirectory(strPath.c_str())) return;
+    // Something else at the name (a pipe, a socket, a device), which the
+    // list does not show, is not asked about: the save refuses it where it
+    // writes, with its usual box, and leaves it as it is.
+    if (FsIsFile(strPath.c_str())) {
         std::string strText;
         if (bEnglish) FormatString(strText, "%s already exists.\nDo you want to replace it?", strName.c_str());
         else FormatString(strText, "%s は既に存在します。\n上書きしますか？", strName.c_str());

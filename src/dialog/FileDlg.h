@@ -68,6 +68,7 @@ enum : int {
     FILENAME_TRAILING,    // ends with a point or a blank
     FILENAME_TOOLONG,     // the path would pass its limit
     FILENAME_NOFOLDER,    // its folder part names no folder
+    FILENAME_FOLDERTAKEN, // a folder has the name the save would take
     FILENAME_REASONS
 };
 // A file name without folder parts: FILENAME_OK, FILENAME_EMPTY,

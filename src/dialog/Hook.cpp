@@ -17,7 +17,10 @@ bool IsDivertKey(int nVk) {
 
 HOOKRESULT KeyboardHookDecide(bool bDialog, bool bComposition, int nVk, bool bKeyUp, int bHoldWithCtrl) {
     HOOKRESULT r;
-    if (!bDialog) return r;
+    if (!bDialog) {
+        r.bDiscard = nVk == VK_ESCAPE && HookDiscardsEscape(bComposition);
+        return r;
+    }
     auto copyAllowed = [&] { return !bHoldWithCtrl || !bHookCtrlDown; };
     if (bKeyUp) {
         if (nVk == VK_CONTROL) bHookCtrlDown = 0;
@@ -41,16 +44,12 @@ HOOKRESULT KeyboardHookDecide(bool bDialog, bool bComposition, int nVk, bool bKe
 
 cHook::~cHook() { Uninstall(); }
 
-void cHook::Register(SDL_Window* hWnd, int bHoldWithCtrl) {
+int cHook::Install(SDL_Window* hWnd, int bHoldWithCtrl) {
     m_hWnd = hWnd;
     m_bHoldWithCtrl = bHoldWithCtrl;
     bool bKnown = false;
     for (cHook* p : vHooks) bKnown |= p == this;
     if (!bKnown) vHooks.push_back(this);
-}
-
-int cHook::Install(SDL_Window* hWnd, int bHoldWithCtrl) {
-    Register(hWnd, bHoldWithCtrl);
     bHookInstalled = true;
     return 1;
 }
@@ -78,4 +77,4 @@ void UnhookKeyboard() {
 
 bool IsKeyboardHookInstalled() { return bHookInstalled; }
 
-bool DiscardsGameWindowEscape(bool bComposition) { return bHookInstalled && !bComposition; }
+bool HookDiscardsEscape(bool bComposition) { return bHookInstalled && !bComposition; }

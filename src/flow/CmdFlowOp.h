@@ -27,4 +27,11 @@ void RemoveDescendants(cCharaBase* pChara, int nDepth, int bShots, const cCharaB
 void RemoveChildShots(cCharaBase* pChara);
 
 constexpr int DESCENDANT_DEPTH_MAX = 1000;
-constexpr int GETITEM_DEPTH_MAX = 16;   // get-item commands inside items' lists
+// Get-item commands inside items' lists, one inside the other. A chain of
+// different items is as deep as the palettes are long (up to 65,534 entries
+// in all), and an item may get itself again until something stops it (the
+// hero's fall): only the game thread's stack bounds such a run, here as in
+// any player. 256 levels (a few hundred kilobytes of stack, also under the
+// sanitizers) run every chain an author builds by hand; a ring that nothing
+// stops ends there instead of overflowing the stack.
+constexpr int GETITEM_DEPTH_MAX = 256;

@@ -128,10 +128,15 @@ int CmdExec_GetItem(const CMDCALL& call) {
     // at a depth instead of running for ever.
     if (nGetItemDepth >= GETITEM_DEPTH_MAX) return 0;
     nGetItemDepth++;
-    // The palette's list, shared: what an arrange changes in it goes into
-    // a copy of this run's own.
-    cCmdList vCmd = pItem->m_vCmd;
-    const int r = pHero->RunItemCmds(vCmd);
+    // The entry's list as this attempt has run it: an arrange in it adds up
+    // over the get-items of the attempt as it does in a taken item's list,
+    // while the palette keeps the list as loaded for the next set-up (the
+    // first get-item of an entry shares the palette's list; an arrange
+    // gives the attempt's list a body of its own). The map's nodes stay
+    // where they are while a nested get-item adds another.
+    const std::pair<int, int> key(Param(call, 0) == 0 ? 0 : 1, static_cast<int16_t>(Param(call, 1)));
+    auto it = s->m_mapGetItemCmds.try_emplace(key, pItem->m_vCmd).first;
+    const int r = pHero->RunItemCmds(it->second);
     nGetItemDepth--;
     s->m_nClear = r;
     return r;

@@ -16,6 +16,15 @@
 
 namespace {
 
+// Separators: the backslash of the data's own paths, and '/' as well. A
+// name can never hold '/' (the file systems of the data's origin refuse it
+// in a name and take it as a separator), so splitting there takes no byte
+// from any name a project uses; and on this system the paths that come from
+// outside the data, a stage file named on the command line or a folder of
+// the host, are written with '/'. Taking only the backslash, the stage
+// "games/mine/data/stage/s1.stg4" named on the command line would keep its
+// folders in the names built from it (its replay and ranking files), whose
+// folders do not exist, and the files could not be written.
 bool IsSep(unsigned char c) { return c == '\\' || c == '/'; }
 
 // Index of the first byte after the last separator of s[0..nLen) (0 when

@@ -226,11 +226,23 @@ void cSaveScene::StateAutoSave() {
         PlayCursorSE(in.m_wDir, 2, 0);
         if (in.m_wButton & MENU_BUTTON_DECIDE) {
             host.PlaySystemSound(1);
-            // The switch goes into the slot, so it is set before writing:
-            // a continue finds the choice the player made, on or off. A
-            // failed write keeps the switch the slot still holds.
             const int32_t bOld = recProgress.m_bAutoSave;
-            recProgress.m_bAutoSave = Cursor_Menu.Cur().nY == 0 ? 1 : 0;
+            const int32_t bNew = Cursor_Menu.Cur().nY == 0 ? 1 : 0;
+            // "Off" with auto-save off only sets the switch and writes
+            // nothing. The slot already holds off (each write records the
+            // switch as it stands), and it may be a save the player made by
+            // hand and keeps to go back to: writing would replace it by the
+            // story as it is now.
+            if (bNew == 0 && bOld == 0) {
+                LeaveSub();
+                return;
+            }
+            // Mend: the switch goes into the slot, so it is set before
+            // writing, and switching off writes too: a continue finds the
+            // choice the player made, on or off (the slot written after
+            // every stage while auto-save was on holds the story as it is
+            // anyway). A failed write keeps the switch the slot still holds.
+            recProgress.m_bAutoSave = bNew;
             if (!recProgress.SaveToSlot(recProgress.m_nSaveSlot)) {
                 recProgress.m_bAutoSave = bOld;
                 host.ErrorBox(SaveFailureText(MakeSlotPath(recProgress.m_nSaveSlot)).c_str());

@@ -147,6 +147,10 @@ int DDAlphaBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* sr
 {
     if (!lpDTCon) return LockedAlphaDD(dst, x, y, w, h, src, sx, sy, nKey, lpBlendTable);
     if (!dst || !src) return 1;
+    // Mend: a mirrored copy is read backwards from the corner the fix-up
+    // gives. A quad whose texture coordinates ran forward from that corner
+    // (sx + w) would show the next cell of the sheet, unmirrored, for a
+    // translucent character facing the other way.
     int sw = w, sh = h;
     DDMirrorFixup(src, &sx, &sy, &sw, &sh);
     DDResolveShared(&dst);

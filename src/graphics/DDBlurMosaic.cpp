@@ -396,6 +396,12 @@ bool DDBlurBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, int rx, int ry, D
     // Box sums kept as column sums over the rows of the current box
     // (added and taken away as the box moves down), then a running prefix
     // along the row: exact integer sums of the three fields and the count.
+    // Mend: the sums are exact at every depth and profile. Kept in 16 bits
+    // (as a 16-bit Direct3D screen might keep them), a box of more than 2114
+    // pixels would wrap: a blur of strength 24 over a white picture would
+    // come out nearly black. The editor's strengths (1 to 4, boxes of at
+    // most 64 pixels) never come near; a file with a larger strength gets
+    // the true average rather than wrapped colours.
     const int W = rd.i1 - rd.i0;
     const DDPIXELFORMAT& spf = lk.S.pf;
     std::vector<uint32_t> vCol(static_cast<size_t>(W) * 4, 0), vPre(static_cast<size_t>(W + 1) * 4, 0);

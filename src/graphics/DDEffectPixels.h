@@ -299,55 +299,59 @@ void FxBlendRow(uint32_t* lpDst, const uint32_t* lpStaged, int n, uint32_t nDstO
 
 // The device drawing a 1:1 textured quad (x, y, w, h) from (sx, sy) of the
 // source (a negative span sw or sh reads backwards): each texel (A8R8G8B8)
-// passes through fnStage, the result is blended over the target. Pixels
-// whose texel lies outside the texture are left alone.
+// passes through fnStage, the result is blended over the target. The
+// sampler wraps in both directions: a texel coordinate beyond the texture
+// is taken modulo the texture's size, so a quad reaching past the edge of
+// the texture shows its other side there.
 template <class F>
 void FxDeviceQuad(cFxLockPair& lk, int x, int y, int w, int h, int sx, int sy, int sw, int sh, F fnStage)
 {
     const FXSPAN wr = FxClipPair(x, y, w, h, lk.D.nWidth, lk.D.nHeight, 0, 0, INT32_MAX, INT32_MAX);
     const long long nSW = lk.S.lpPix->nWidth, nSH = lk.S.lpPix->nHeight;
-    // Columns whose texel lies inside the texture.
-    long long i0 = wr.i0, i1 = wr.i1;
-    if (sw >= 0) {
-        i0 = std::max<long long>(i0, -static_cast<long long>(sx));
-        i1 = std::min<long long>(i1, nSW - sx);
-    } else {
-        i0 = std::max<long long>(i0, static_cast<long long>(sx) - nSW);
-        i1 = std::min<long long>(i1, static_cast<long long>(sx));
-    }
-    if (i0 >= i1) return;
+    if (nSW <= 0 || nSH <= 0 || wr.i0 >= wr.i1) return;
+    auto wrap = [](long long t, long long n) {
+        t %= n;
+        return t < 0 ? t + n : t;
+    };
     const int sFmt = lk.S.nFormat, dFmt = lk.D.nFormat;
     const bool b32 = lk.S.lpPix->nBytes == 4 && lk.D.lpPix->nBytes == 4;
     const uint32_t dwSrcOr = sFmt == DDFMT_X8R8G8B8 ? 0xFF000000u : 0u;
     const uint32_t dwDstOr = dFmt == DDFMT_X8R8G8B8 ? 0xFF000000u : 0u;
     const uint32_t dwDstMask = dFmt == DDFMT_X8R8G8B8 ? 0x00FFFFFFu : 0xFFFFFFFFu;
     const long long du = sw >= 0 ? 1 : -1;
-    // The staged texels of one row, blended in one pass.
+    // The staged texels of one run, blended in one pass.
     static thread_local std::vector<uint32_t> vStaged;
-    if (b32 && vStaged.size() < static_cast<size_t>(i1 - i0)) vStaged.resize(static_cast<size_t>(i1 - i0));
+    if (b32 && vStaged.size() < static_cast<size_t>(wr.i1 - wr.i0))
+        vStaged.resize(static_cast<size_t>(wr.i1 - wr.i0));
     for (int j = wr.j0; j < wr.j1; j++) {
-        const long long v = sh >= 0 ? static_cast<long long>(sy) + j : static_cast<long long>(sy) - 1 - j;
-        if (v < 0 || v >= nSH) continue;
-        long long u = sw >= 0 ? sx + i0 : sx - 1 - i0;
-        if (b32) {
-            const uint32_t* srow = reinterpret_cast<const uint32_t*>(lk.S.lpPix->Row(static_cast<int>(v))) + u;
-            uint32_t* drow = reinterpret_cast<uint32_t*>(lk.D.lpPix->Row(y + j)) + x + i0;
-            uint32_t* st = vStaged.data();
-            const int n = static_cast<int>(i1 - i0);
-            if (du > 0) {
-                for (int k = 0; k < n; k++) st[k] = fnStage(srow[k] | dwSrcOr);
+        const long long v = wrap(sh >= 0 ? static_cast<long long>(sy) + j : static_cast<long long>(sy) - 1 - j, nSH);
+        // The row in runs that stay inside the texture; each run after the
+        // first starts again at the texture's other edge.
+        long long u = wrap(sw >= 0 ? static_cast<long long>(sx) + wr.i0 : static_cast<long long>(sx) - 1 - wr.i0, nSW);
+        for (long long i = wr.i0; i < wr.i1;) {
+            const long long nRun = std::min<long long>(wr.i1 - i, du > 0 ? nSW - u : u + 1);
+            if (b32) {
+                const uint32_t* srow = reinterpret_cast<const uint32_t*>(lk.S.lpPix->Row(static_cast<int>(v))) + u;
+                uint32_t* drow = reinterpret_cast<uint32_t*>(lk.D.lpPix->Row(y + j)) + x + i;
+                uint32_t* st = vStaged.data();
+                const int n = static_cast<int>(nRun);
+                if (du > 0) {
+                    for (int k = 0; k < n; k++) st[k] = fnStage(srow[k] | dwSrcOr);
+                } else {
+                    for (int k = 0; k < n; k++) st[k] = fnStage(srow[-k] | dwSrcOr);
+                }
+                FxBlendRow(drow, st, n, dwDstOr, dwDstMask);
             } else {
-                for (int k = 0; k < n; k++) st[k] = fnStage(srow[-k] | dwSrcOr);
+                for (long long k = 0; k < nRun; k++) {
+                    const uint32_t c = fnStage(FxReadARGB(lk.S, static_cast<int>(u + k * du), static_cast<int>(v)));
+                    const uint32_t a = c >> 24;
+                    if (a == 0) continue;
+                    const int px = static_cast<int>(x + i + k), py = y + j;
+                    FxWriteARGB(lk.D, px, py, a == 255 ? c : FxBlend(c, FxReadARGB(lk.D, px, py)));
+                }
             }
-            FxBlendRow(drow, st, n, dwDstOr, dwDstMask);
-            continue;
-        }
-        for (long long i = i0; i < i1; i++, u += du) {
-            const uint32_t c = fnStage(FxReadARGB(lk.S, static_cast<int>(u), static_cast<int>(v)));
-            const uint32_t a = c >> 24;
-            if (a == 0) continue;
-            const int px = static_cast<int>(x + i), py = y + j;
-            FxWriteARGB(lk.D, px, py, a == 255 ? c : FxBlend(c, FxReadARGB(lk.D, px, py)));
+            i += nRun;
+            u = du > 0 ? 0 : nSW - 1;
         }
     }
 }

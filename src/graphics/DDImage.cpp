@@ -21,6 +21,10 @@
 
 namespace {
 
+// Caps: a bitmap file holds its sides as int32 and its size as a uint32;
+// a picture is refused past 16,384 pixels a side, 8192 x 4096 pixels in all
+// (128 MiB at 32 bits) or a 256 MiB file, before anything is allocated for
+// it (see the README). Larger ones pass the texture sizes devices draw.
 constexpr int kMaxBitmapSide = 16384;
 // The most pixels one image may hold: a surface of 8192 x 4096. A file
 // declaring more is refused before anything is allocated for it.

@@ -10,6 +10,7 @@
 #include "graphics/DDBatch.h"
 #include "graphics/DDBlt.h"
 #include "graphics/DDCreate.h"
+#include "graphics/DDEffectPixels.h"
 #include "graphics/DDPixel.h"
 #include "graphics/DDPresent.h"
 #include "graphics/ImageSlots.h"
@@ -61,24 +62,6 @@ void ReportFontError(const char* lpszText)
 {
     WriteEC("%s", lpszText);
     PostCloseRequest();
-}
-
-// "Over" with coverage as alpha (8-bit A8R8G8B8): the text colour c with
-// alpha a over the pixel d. A transparent pixel takes the colour with alpha a.
-uint32_t CoverOver(uint32_t c, uint32_t a, uint32_t d)
-{
-    if (a == 0) return d;
-    if (a == 255) return (c & 0x00FFFFFFu) | 0xFF000000u;
-    uint32_t da = d >> 24;
-    uint32_t rest = da * (255 - a);            // destination weight x 255
-    uint32_t oa255 = a * 255 + rest;           // out alpha x 255
-    uint32_t out = ((oa255 + 127) / 255) << 24;
-    for (int sh = 0; sh < 24; sh += 8) {
-        uint32_t cv = (c >> sh) & 255, dv = (d >> sh) & 255;
-        out |= static_cast<uint32_t>((static_cast<uint64_t>(cv) * a * 255 + static_cast<uint64_t>(dv) * rest +
-                                      oa255 / 2) / oa255) << sh;
-    }
-    return out;
 }
 
 }  // namespace
@@ -532,8 +515,13 @@ void cFont::DrawCoverage(DDSURFACEDATA* lpTarget, int x, int y, const DDGLYPHIMA
                 if (a >= 128) DDPutRaw(pix, x + i, y + j, m_dwPixel);
                 continue;
             }
+            // The device draws the glyph as the text colour with the coverage
+            // as its alpha, blended SRCALPHA / INVSRCALPHA like every draw:
+            // colour and alpha alike become s x a + d x (1 - a). On a
+            // transparent texel the glyph keeps colour x a and alpha a x a.
             uint32_t d = DDUnpackARGB(pix.nFormat, DDGetRaw(pix, x + i, y + j));
-            DDPutRaw(pix, x + i, y + j, DDPackARGB(pix.nFormat, CoverOver(m_dwColor, a, d)));
+            uint32_t s = (m_dwColor & 0x00FFFFFFu) | a << 24;
+            DDPutRaw(pix, x + i, y + j, DDPackARGB(pix.nFormat, FxBlend(s, d)));
         }
     }
 }

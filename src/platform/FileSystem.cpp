@@ -287,6 +287,14 @@ bool FsRename(const char* pszFrom, const char* pszTo)
         errno = EROFS;
         return false;
     }
+    // Only a regular file at the new name is replaced: anything else there
+    // (a folder, a pipe, a socket, a device, a link to none of them) is
+    // left as it is, as every open for writing leaves it.
+    struct stat st;
+    if (EntryExists(to) && !(stat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode))) {
+        errno = EEXIST;
+        return false;
+    }
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 

@@ -29,7 +29,10 @@ bool FsExists(const char* pszDataPath);          // any entry
 bool FsIsDirectory(const char* pszDataPath);
 bool FsIsFile(const char* pszDataPath);
 bool FsMakeDirectory(const char* pszDataPath);    // one level; true when it exists afterwards
-bool FsRename(const char* pszFrom, const char* pszTo);  // replaces an existing file
+// Renames an entry; a regular file at the new name is replaced, anything
+// else there (a folder, a pipe, a socket, a device) is left as it is and the
+// rename fails.
+bool FsRename(const char* pszFrom, const char* pszTo);
 // Durability of a replacing save: the written file's data reach the disk
 // before the rename, and the folder's entry after it.
 bool FsSyncFile(FILE* fp);

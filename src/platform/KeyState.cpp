@@ -90,6 +90,18 @@ int VirtualKeyFromScancode(int nScancode) {
     return 0;
 }
 
+int KeyMessageCode(int nVk) {
+    switch (nVk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
+    default: return nVk;
+    }
+}
+
 int VirtualKeyOfLayoutKey(int nScancode, int nLayoutKey, bool bNumLock, bool bColonKey) {
     if (!bNumLock) {
         if (nScancode >= SDL_SCANCODE_KP_1 && nScancode <= SDL_SCANCODE_KP_9)

@@ -18,6 +18,11 @@ enum : int {
 // keyboard; 0 when the key has none.
 int VirtualKeyFromScancode(int nScancode);
 
+// The code a key message carries for a key: the left and right Shift, Ctrl
+// and Alt keys are VK_SHIFT, VK_CONTROL and VK_MENU there, as in a key-down
+// message of the original platform; every other key keeps its code.
+int KeyMessageCode(int nVk);
+
 // The virtual-key code of a key as the player's keyboard layout names it,
 // the code that the key file stores for it. nLayoutKey is the layout's key
 // code (SDL_Keycode) of the key at nScancode. Letters and punctuation answer

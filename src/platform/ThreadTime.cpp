@@ -4,11 +4,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+std::atomic<THREADSAMPLER> g_pfnSampler{nullptr};   // null: the kernel's
 
 // One small file of /proc/self/task/<tid>/, whole, as a string; false when
 // it cannot be read.
@@ -30,8 +33,11 @@ int GetKernelThreadId() {
     return static_cast<int>(syscall(SYS_gettid));
 }
 
+void SetThreadSampler(THREADSAMPLER pfn) { g_pfnSampler = pfn; }
+
 bool SampleThread(int nTid, THREADSAMPLE* pSample) {
     if (nTid <= 0 || !pSample) return false;
+    if (const THREADSAMPLER pfn = g_pfnSampler.load()) return pfn(nTid, pSample);
     // schedstat: time on a processor, time waiting for one (both in ns), and
     // the number of time slices.
     char szLine[512];

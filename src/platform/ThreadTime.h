@@ -16,3 +16,8 @@ struct THREADSAMPLE {
 // Reads the thread (a kernel id of this process); false when the kernel does
 // not say (no such thread, or no scheduler statistics).
 bool SampleThread(int nTid, THREADSAMPLE* pSample);
+
+// Tests read the threads from elsewhere (a thread starved or woken at
+// will); null goes back to the kernel's statistics.
+using THREADSAMPLER = bool (*)(int nTid, THREADSAMPLE* pSample);
+void SetThreadSampler(THREADSAMPLER pfn);

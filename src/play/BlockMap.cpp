@@ -48,12 +48,12 @@ void cBlockMap::cFree::operator()(uint32_t* p) const { std::free(p); }
 void cBlockMap::Reset(size_t nCells) {
     m_Blocks.clear();
     m_pIndex.reset();
-    m_pRuns.reset();
+    m_vecRuns = std::vector<uint64_t>();
     m_nSize = 0;
     if (nCells == 0) return;
     m_pIndex.reset(static_cast<uint32_t*>(std::calloc(nCells, sizeof(uint32_t))));
     if (!m_pIndex) throw std::bad_alloc();
-    m_pRuns.reset(new uint64_t[(nCells + 4095) / 4096]());
+    m_vecRuns.assign((nCells + 4095) / 4096, 0);
     m_nSize = nCells;
 }
 
@@ -73,7 +73,9 @@ cMapCell& cBlockMap::operator[](size_t n) {
     if (nSlot == 0) {
         m_Blocks.push_back(Blank());
         nSlot = static_cast<uint32_t>(m_Blocks.size());
-        m_pRuns[n >> 12] |= uint64_t{1} << (n >> 6 & 63);
+        // Checked: a cell is written far more seldom than read, and a word
+        // missing for the map's last cells would be written past the array.
+        m_vecRuns.at(n >> 12) |= uint64_t{1} << (n >> 6 & 63);
     }
     return m_Blocks[nSlot - 1];
 }

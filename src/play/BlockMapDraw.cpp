@@ -1,5 +1,6 @@
 // Drawing of the block map: each visible cell of one drawing layer with its
 // chip and its overlay mark.
+#include "graphics/DDBatch.h"
 #include "graphics/DDBlt.h"
 #include "graphics/ImageSlots.h"
 #include "graphics/ImageSurfaces.h"
@@ -38,6 +39,9 @@ void cMapCell::Draw(DDSURFACEDATA* lpDst, int x, int y) const {
 void cPlayScene::DrawMap(DDSURFACEDATA* lpDst, int nLayer) {
     const int cx = TruncDot(m_ScrollX.m_dCam), cy = TruncDot(m_ScrollY.m_dCam);
     const int nCol0 = cx >> 5, nRow0 = cy >> 5;
+    // The visible cells go to the screen as one batch of blits (under
+    // Direct3D drawn in runs of the same sheet, not a scene per chip).
+    DDBeginBltBatch(0);
     for (int r = 0; r < VIEW_ROWS; r++) {
         for (int c = 0; c < VIEW_COLS; c++) {
             cMapCell* p = MapCellFind(MapCellIndex(nCol0 + c, nRow0 + r));
@@ -46,4 +50,5 @@ void cPlayScene::DrawMap(DDSURFACEDATA* lpDst, int nLayer) {
             p->Draw(lpDst, 32 * c - (cx & 31), 32 * r - (cy & 31));
         }
     }
+    DDEndBltBatch();
 }

@@ -228,8 +228,26 @@ int Ce_Lens(cCharaBase* c, const CHARAFXDRAW& d, int bFreeze, int bDraw) {
             DDStretchBlt(w, 0, 0, d.w, d.h, d.lpCell, d.nSrcX, d.nSrcY, d.nSrcW, d.nSrcH, DDBLT_NOKEY);
         else
             DDBlt(w, 0, 0, d.w, d.h, d.lpCell, d.nSrcX, d.nSrcY, DDBLT_NOKEY);
-        DDLensBlt(d.lpDst, SaturateInt32(int64_t{d.x} + d.w / 2 + ox), SaturateInt32(int64_t{d.y} + d.h / 2 + oy), R,
-                  nDepth, w, SaturateInt32(scx), SaturateInt32(scy), DDBLT_KEY, 0);
+        const int cx = SaturateInt32(int64_t{d.x} + d.w / 2 + ox), cy = SaturateInt32(int64_t{d.y} + d.h / 2 + oy);
+        // Under Direct3D a mirrored character (its cell drawn from a shared
+        // texture) and any character while the virtual back buffer is on go
+        // through work surface 2: the lens is drawn there about (R, R), the
+        // square cleared first, with the outside cleared too for the
+        // mirrored one (and in a window at 32 bits), and then the 2R x 2R
+        // square is blitted keyed, so the circle's last row and column
+        // (offset R) stay off the screen.
+        const bool bMirrored = d.lpCell->lpMirrorSD != nullptr;
+        DDSURFACEDATA* w2 = &Off_Img[SLOT_WORK2];
+        if (lpDTCon && (bMirrored || lpDTCon->bVirBackBuffer) && R > 0) {
+            const int nSide = SaturateInt32(2 * int64_t{R} + 1);
+            DDFillTransparent(w2, 0, 0, std::min(nSide, w2->nWidth), std::min(nSide, w2->nHeight));
+            const int bClear = bMirrored || (lpDTCon->bWindowed && nScreenBpp == 32) ? 1 : 0;
+            DDLensBlt(w2, R, R, R, nDepth, w, SaturateInt32(scx), SaturateInt32(scy), DDBLT_KEY, bClear);
+            DDBlt(d.lpDst, SaturateInt32(int64_t{cx} - R), SaturateInt32(int64_t{cy} - R), nSide - 1, nSide - 1, w2, 0,
+                  0, DDBLT_KEY);
+        } else {
+            DDLensBlt(d.lpDst, cx, cy, R, nDepth, w, SaturateInt32(scx), SaturateInt32(scy), DDBLT_KEY, 0);
+        }
     }
     return RunEnds(c, bFreeze);
 }

@@ -7,12 +7,14 @@
 #include "flow/Arrange.h"
 #include "flow/CmdDispatch.h"
 #include "foundation/Log.h"
+#include "foundation/Saturate.h"
 #include "play/CharaBase.h"
 #include "play/CharaEvents.h"
 #include "play/Conditions.h"
 #include "play/CurrentRun.h"
 #include "play/Hero.h"
 #include "play/PlayScene.h"
+#include "play/PlaySetStage.h"
 #include "play/RunBits.h"
 #include "play/SharedFlows.h"
 #include "project/AnimePatterns.h"
@@ -120,37 +122,96 @@ cSharedFlows* SceneSharedFlows() {
 
 }  // namespace
 
-int ExpandLoops(cChkVector<cEdCmd>& vecCmd) {
-    static bool bReported = false;
-    int nCapped = 0;
-    for (;;) {
-        auto it = std::find_if(vecCmd.begin(), vecCmd.end(), IsLoopCmd);
-        if (it == vecCmd.end()) break;
-        size_t j = static_cast<size_t>(it - vecCmd.begin());
-        const cEdCmd& loop = vecCmd[j];
-        int64_t n = loop.Param(0);
-        int64_t k = loop.m_vParam.size() >= 2 ? loop.m_vParam[1] : loop.Param(0);
-        int64_t nAfter = static_cast<int64_t>(vecCmd.size() - j - 1);
-        k = std::clamp<int64_t>(k, 0, nAfter);
-        int64_t nCopies = n > 1 ? n - 1 : 0;
-        if (k > 0 && nCopies > 0) {
-            int64_t nRoom = (MAX_EXPANDED_CMDS - static_cast<int64_t>(vecCmd.size())) / k;
-            if (nRoom < nCopies) {
-                nCopies = std::max<int64_t>(nRoom, 0);
-                nCapped = 1;
-                ReportOnce(bReported, "loop expansion capped at %d commands\n", MAX_EXPANDED_CMDS);
-            }
-        }
-        std::vector<cEdCmd> body;
-        if (nCopies > 0) body.assign(vecCmd.begin() + j + 1, vecCmd.begin() + j + 1 + k);
-        std::vector<cEdCmd> vecInsert;
-        vecInsert.reserve(static_cast<size_t>(nCopies * k));
-        for (int64_t c = 0; c < nCopies; c++) vecInsert.insert(vecInsert.end(), body.begin(), body.end());
-        vecCmd.insert(vecCmd.begin() + j + 1, std::make_move_iterator(vecInsert.begin()),
-                      std::make_move_iterator(vecInsert.end()));
-        vecCmd.erase(vecCmd.begin() + j);
+namespace {
+
+uint64_t g_nLoopCmdLimit = PLAYED_OBJECT_MEMORY_BUDGET / LOOP_CMD_BYTES;
+
+// Walks loop expansion from the front of the list, as expanding the first
+// loop again and again does: everything before the first loop is final. The
+// commands still to come are a stack of indices into the list as written
+// (a copy is always a copy of a written command), the next one on top.
+// pfnMade sees every final command in order. The walk stops, unfit, when
+// the list would hold more than nLimit commands at once or when it has
+// handled more than a few times that many (a loop that brings itself back).
+template <class FN>
+LOOPEXPANSION WalkLoops(const cChkVector<cEdCmd>& vecCmd, uint64_t nLimit, FN&& pfnMade) {
+    LOOPEXPANSION r;
+    r.nMost = vecCmd.size();
+    if (r.nMost > nLimit || vecCmd.size() > UINT32_MAX) {
+        r.bFits = false;
+        return r;
     }
-    return nCapped;
+    const uint64_t nWorkMost = SaturatingAdd(SaturatingMul(nLimit, 8), vecCmd.size());
+    uint64_t nWork = 0;
+    std::vector<uint32_t> vNext;
+    vNext.reserve(vecCmd.size());
+    for (size_t i = vecCmd.size(); i-- > 0;) vNext.push_back(static_cast<uint32_t>(i));
+    std::vector<uint32_t> vBody;
+    while (!vNext.empty()) {
+        if (++nWork > nWorkMost) {
+            r.bFits = false;
+            return r;
+        }
+        const uint32_t i = vNext.back();
+        vNext.pop_back();
+        const cEdCmd& cmd = vecCmd[i];
+        if (!IsLoopCmd(cmd)) {
+            r.nCmds++;
+            r.nBytes = SaturatingAdd(r.nBytes, CmdBytes(cmd));
+            r.nArranges += cmd.CmdKind() == CMD_ARRANGE;
+            pfnMade(i);
+            continue;
+        }
+        const int64_t n = cmd.Param(0);
+        int64_t k = cmd.m_vParam.size() >= 2 ? cmd.m_vParam[1] : cmd.Param(0);
+        k = std::clamp<int64_t>(k, 0, static_cast<int64_t>(vNext.size()));
+        if (n <= 1 || k == 0) continue;   // only the loop command goes
+        // The list now: what is made, what is to come, n - 1 more copies.
+        const uint64_t nCopies = SaturatingMul(static_cast<uint64_t>(n - 1), static_cast<uint64_t>(k));
+        const uint64_t nHeld = SaturatingAdd(r.nCmds + vNext.size(), nCopies);
+        if (nHeld > nLimit) {
+            r.nMost = nHeld;
+            r.bFits = false;
+            return r;
+        }
+        r.nMost = std::max(r.nMost, nHeld);
+        nWork += nCopies;
+        vBody.assign(vNext.end() - k, vNext.end());
+        for (int64_t c = 1; c < n; c++) vNext.insert(vNext.end(), vBody.begin(), vBody.end());
+    }
+    return r;
+}
+
+}  // namespace
+
+void SetLoopExpansionBudget(uint64_t nBytes) { g_nLoopCmdLimit = nBytes / LOOP_CMD_BYTES; }
+
+uint64_t LoopExpansionLimit() { return g_nLoopCmdLimit; }
+
+LOOPEXPANSION MeasureLoopExpansion(const cChkVector<cEdCmd>& vecCmd, uint64_t nLimit) {
+    return WalkLoops(vecCmd, nLimit, [](uint32_t) {});
+}
+
+bool ExpandLoops(cChkVector<cEdCmd>& vecCmd, uint64_t nLimit) {
+    if (std::none_of(vecCmd.begin(), vecCmd.end(), IsLoopCmd)) return true;
+    // Measured first, so that a list too big for its memory takes none.
+    const LOOPEXPANSION m = MeasureLoopExpansion(vecCmd, nLimit);
+    if (!m.bFits) return false;
+    cChkVector<cEdCmd> vMade;
+    vMade.reserve(static_cast<size_t>(m.nCmds));
+    WalkLoops(vecCmd, nLimit, [&](uint32_t i) { vMade.push_back(vecCmd[i]); });
+    vecCmd.swap(vMade);
+    return true;
+}
+
+bool ExpandLoopsOrClose(cChkVector<cEdCmd>& vecCmd) {
+    if (ExpandLoops(vecCmd, g_nLoopCmdLimit)) return true;
+    static bool bReported = false;
+    ReportOnce(bReported, "loops that would hold more than %d commands: out of memory\n",
+               static_cast<int>(std::min<uint64_t>(g_nLoopCmdLimit, INT_MAX)));
+    PlayHost().ErrorBox("メモリが不足しています！");
+    PlayHost().RequestErrorClose();
+    return false;
 }
 
 int GetKeySpan(const cInputState* pInput, int nEntry, int nFramesAgo, bool* pDown, int* pRemain) {
@@ -540,7 +601,7 @@ void WriteInitTimes(cChkVector<cFlow>& vFlow, size_t nFirst, size_t nEnd, const 
 void cCharaBase::PrepareOwnFlows() {
     cSharedFlows* pShared = SceneSharedFlows();
     auto Expand = [](cChkVector<cFlow>& v) {
-        for (cFlow& f : v) ExpandLoops(f.m_vCmd);
+        for (cFlow& f : v) ExpandLoopsOrClose(f.m_vCmd);
     };
     if (HasLoopCmd(m_Data.m_vFlow.Get())) {
         if (pShared) {
@@ -589,7 +650,7 @@ int cCharaBase::InsertFlows(const cChkVector<cFlow>* pFlows, int bAdd, int nPos)
         vFlow.insert(vFlow.begin() + nFirst, vCopy.begin(), vCopy.end());
         m_vecFlowRun.insert(m_vecFlowRun.begin() + nFirst, vCopy.size(), cFlowRun());
         nEnd = nFirst + vCopy.size();
-        for (size_t i = nFirst; i < nEnd; i++) ExpandLoops(vFlow[i].m_vCmd);
+        for (size_t i = nFirst; i < nEnd; i++) ExpandLoopsOrClose(vFlow[i].m_vCmd);
         WriteInitTimes(vFlow, nFirst, nEnd, this);
         // Nothing is kept of what Edit handed out: the runs read the flows.
         m_Data.m_vFlow.Seal();
@@ -669,7 +730,10 @@ void cCharaBase::SetFlowRuns(const cCharaBase& other) {
 void cCharaBase::StartScheduledAnims() {
     if (!m_bAnimSched) return;
     for (cFlowRun& run : m_vecFlowRun) {
-        if (!run.m_bRun || run.m_bPause) continue;
+        // A running run is one the flow processing steps: a run stopped for
+        // ever keeps its running flag and its step counter, and its entry
+        // at that step would be queued again on every step.
+        if (!run.m_bRun || run.m_bPause || run.m_bStop) continue;
         for (const ANIMSCHED& e : run.m_vecAnimSched) {
             if (e.nFrame != run.m_nFrame) continue;
             const cChkVector<ANIMSTEP>* pSteps = AnimePattern(e.nPattern);

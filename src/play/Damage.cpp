@@ -88,6 +88,10 @@ void cCharaBase::StartInvincibleAgainst(const cObj* pAttacker) {
 
 void cCharaBase::StepInvincible() {
     if (m_nInvTime > 0) m_nInvTime--;
+    // A mend: an entry goes once its count is at 0 or below, not only when
+    // it comes down to exactly 0. A stage whose per-attacker time is 0
+    // starts entries at 0; counted past 0 they would never go, and the
+    // character would stay untouchable by that attacker for good.
     for (auto it = m_lstInvAgainst.begin(); it != m_lstInvAgainst.end();) {
         if (--it->nSteps <= 0)
             it = m_lstInvAgainst.erase(it);

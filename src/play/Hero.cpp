@@ -41,6 +41,8 @@ cHero::cHero(const cHero& src) : cCharaBase(src) {
     m_bJumpDone = src.m_bJumpDone;
     m_anFrameWork[0] = src.m_anFrameWork[0];
     m_anFrameWork[1] = src.m_anFrameWork[1];
+    m_bLockDir = src.m_bLockDir;
+    m_bLockButton = src.m_bLockButton;
     m_nClearDir = src.m_nClearDir;
     m_bPosSaved = src.m_bPosSaved;
     m_HeroSavedPos = src.m_HeroSavedPos;
@@ -94,6 +96,7 @@ void cHero::Setup(int nId, const cCharaData* pRecord, double x, double y, cChara
     SetScale(m_Data.m_nGiant, 1, 1);
     m_nDir = m_Data.m_nDir;
     m_nClearDir = m_nDir;
+    m_bLockDir = m_bLockButton = 0;
     m_bPosSaved = m_bPosRestore = 0;
     m_bJumpHold = 0;
     m_dBaseAccel = 4.0 / StageSubSteps();
@@ -166,6 +169,12 @@ void cHero::SetFlight(int nFlight, int bScale, int bSavePos, int bRestore) {
         m_nBoxY = by * n;
         m_nWidth = w * n;
         m_nHeight = h * n;
+        // A mend: the frame grows with the boxes, as a scale change makes it
+        // grow. Left at 32 x 32, a giant hero whose flight changes would be
+        // drawn at its plain size, off its own boxes, for the rest of the
+        // stage.
+        m_nFrameW = 32 * n;
+        m_nFrameH = 32 * n;
     }
     m_dRight = m_dX + m_nWidth - 1;
     m_dBottom = m_dY + m_nHeight - 1;

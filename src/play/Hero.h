@@ -24,7 +24,10 @@ struct SIGHTRECT {
     int32_t nDstX = 0, nDstY = 0;
 };
 
-constexpr int ITEMCMD_MAX_DEPTH = 8;   // nesting of item command lists (get-item inside an item)
+// Nesting of item command lists (a get-item inside an item's list runs the
+// other item's list inside it): bounded as the get-item commands are
+// (GETITEM_DEPTH_MAX), for the stack.
+constexpr int ITEMCMD_MAX_DEPTH = 256;
 
 class cHero : public cCharaBase {
 public:
@@ -81,6 +84,11 @@ public:
     int32_t m_bJumpDone = 0;
     int32_t m_anFrameWork[2] = {};
     int32_t m_nClearDir = 0;
+    // The hero's locks on the player's input: while one is on, the frame
+    // takes the direction (or the buttons) as not pressed, and the replay
+    // log records it so.
+    int32_t m_bLockDir = 0;
+    int32_t m_bLockButton = 0;
     int32_t m_bPosSaved = 0;
     SAVEDPOS m_HeroSavedPos;
     int32_t m_bPosRestore = 0;

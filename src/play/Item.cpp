@@ -48,7 +48,7 @@ void cItem::Setup(int nId, cItemData& def, int bCarried) {
     // share the result until one of them changes its commands.
     const cChkVector<cEdCmd>& vCmd = m_Item.m_vCmd;
     if (std::none_of(vCmd.begin(), vCmd.end(), [](const cEdCmd& c) { return c.CmdKind() == CMD_LOOP; })) return;
-    auto Expand = [](cCmdList::List& v) { ExpandLoops(v); };
+    auto Expand = [](cCmdList::List& v) { ExpandLoopsOrClose(v); };
     if (cPlayScene* pScene = GetPlayScene()) {
         m_Item.m_vCmd = pScene->m_SharedFlows.Derived(m_Item.m_vCmd, cSharedFlows::STEP_LOOPS, {}, Expand);
     } else {

@@ -60,7 +60,7 @@ public:
     const cMapCell* Find(size_t n) const {
         // Most lookups are of empty stretches: the run's bit answers them
         // without reading the cell's number.
-        if (n >= m_nSize || !(m_pRuns[n >> 12] >> (n >> 6 & 63) & 1) || m_pIndex[n] == 0) return nullptr;
+        if (n >= m_nSize || !(m_vecRuns[n >> 12] >> (n >> 6 & 63) & 1) || m_pIndex[n] == 0) return nullptr;
         return &m_Blocks[m_pIndex[n] - 1];
     }
     // What an empty cell holds: no graphic, no collision, replaceable.
@@ -78,7 +78,7 @@ private:
     // A bit a run of 64 cells (64 runs a word): set once a cell of the run
     // holds a copy. A few hundred bytes for a large map, read on every
     // lookup, so it stays in the nearest cache.
-    std::unique_ptr<uint64_t[]> m_pRuns;
+    std::vector<uint64_t> m_vecRuns;
     size_t m_nSize = 0;
     std::deque<cMapCell> m_Blocks;
 };

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "foundation/StopPoint.h"
 #include "foundation/Text.h"
 #include "graphics/DD.h"
+#include "graphics/DDEffect.h"
 #include "graphics/ImageSurfaces.h"
 #include "play/Chara.h"
 #include "play/CharaDraw.h"
@@ -261,6 +263,21 @@ void RunScreenEffect(cPlayScene& s, int bFrozen) {
     }
 }
 
+namespace {
+
+// The screen colour's surface, made when first needed (null when it cannot
+// be made: the colour is then left out of the frame).
+DDSURFACEDATA* ScrColorSurface(cPlayScene& s) {
+    if (!s.m_lpScrColorSurface) s.m_lpScrColorSurface = std::make_unique<DDSURFACEDATA>();
+    DDSURFACEDATA* sd = s.m_lpScrColorSurface.get();
+    if (sd->lpDT && sd->nWidth == SCREEN_W && sd->nHeight == SCREEN_H) return sd;
+    DDReleaseSurface(sd);
+    if (!DDCreateSurface(sd, SCREEN_W, SCREEN_H, 0, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0)) return nullptr;
+    return sd;
+}
+
+}  // namespace
+
 void RunScreenColor(cPlayScene& s, int bFrozen) {
     cScrColorRun& c = s.m_ScrColor;
     if (!c.m_bActive) return;
@@ -279,6 +296,16 @@ void RunScreenColor(cPlayScene& s, int bFrozen) {
         PALETTEENTRY aOut[256];
         PalBlendColor(aOut, 0, 255, c.m_nAlpha + (c.m_nAlpha >> 7), c.m_byRed, c.m_byGreen, c.m_byBlue, aPalette);
         DDSetDisplayPalette(0, 256, aOut);
+    } else if (c.m_nAlpha < 255 && lpDTCon && lpDTCon->bVirBackBuffer) {
+        // Over a screen effect the colour covers the frame: its surface, all
+        // of the colour, is blended over it with the alpha as the weight (0
+        // the colour alone, 255 the frame alone).
+        DDSURFACEDATA* lpColor = ScrColorSurface(s);
+        if (!lpColor) return;
+        const uint32_t dwColor = 0xFF000000u | (static_cast<uint32_t>(c.m_byRed) << 16) |
+                                 (static_cast<uint32_t>(c.m_byGreen) << 8) | c.m_byBlue;
+        DDFillRectRGB(lpColor, 0, 0, SCREEN_W, SCREEN_H, dwColor);
+        DDAlphaBlt(&BackBuffer, 0, 0, SCREEN_W, SCREEN_H, lpColor, 0, 0, 0, aBlendTable, c.m_nAlpha);
     } else if (c.m_nAlpha < 255) {
         DDChangeColor(&BackBuffer, 0, 0, SCREEN_W, SCREEN_H, c.m_nAlpha, c.m_byRed, c.m_byGreen, c.m_byBlue);
     }
@@ -392,7 +419,11 @@ void DrawLayer(cPlayScene& s, const cStage& stage, DDSURFACEDATA* lpDst, int z, 
             continue;
         }
         // A frozen frame erases nothing: the character goes with the next
-        // frame drawn from play.
+        // frame drawn from play. Mend: frozen frames are drawn by the waits,
+        // which run inside a command of a character's flow (its defeat flow
+        // too) while the step walks the character list; erasing there would
+        // free the character whose command waits, or the one the walk
+        // stands on.
         if (DrawChara(c, lpDst, bFrozen) && !bFrozen) it = s.EraseChara(it);
         else ++it;
     }

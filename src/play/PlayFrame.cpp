@@ -91,7 +91,6 @@ int cPlayScene::EndByResult(int nResult, cHero* pHero) {
 }
 
 int cPlayScene::ReadFrameInput(cHero* pHero) {
-    (void)pHero;   // its direction and button locks: see the hero
     cPlayContext& ctx = PlayCtx();
     cInputState& in = *ctx.lpInput;
     cGameState& game = GetGameState();
@@ -112,6 +111,10 @@ int cPlayScene::ReadFrameInput(cHero* pHero) {
         in.UpdatePatternRuns();
         return 1;
     }
+    // The hero's locks come first: buttons its lock takes away count as
+    // released for the held-buttons rule too.
+    if (pHero && pHero->m_bLockDir) in.ClearDir();
+    if (pHero && pHero->m_bLockButton) in.ClearButton();
     if (in.m_wButton == 0) m_bHoldButtons = 0;
     if (m_bHoldButtons) in.ClearButton();
     in.RecordHistory();
@@ -310,8 +313,11 @@ int cPlayScene::RunSubStep(int s, cHero* pHero) {
         p->ApplyGravity();
         p->MoveY();
         p->MoveXIn(dShotStepLimit, dShotStageW);
+        // The shots' areas are tested whatever their switches: with all four
+        // off a shot is still erased once it reaches the map's edge, where a
+        // shot without range or lifetime would otherwise be held for good.
         const cQuadSwitch& area = ctx.lpStage->m_aEraseArea[p->m_nKind == 0 ? 3 : 4];
-        if (s == 1 && area.IsUsed() && p->IsOutOfEraseRange(&area)) {
+        if (s == 1 && p->IsOutOfEraseRange(&area)) {
             it = EraseShot(it);
             continue;
         }

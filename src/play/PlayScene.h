@@ -10,8 +10,10 @@
 // lists the operations of one topic.
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play/BodyPairs.h"
@@ -26,6 +28,7 @@
 #include "play/Shot.h"
 #include "project/Scene.h"
 #include "stage/Cmd.h"
+#include "stage/FlowList.h"
 
 class cObj;
 class cCharaBase;
@@ -233,6 +236,9 @@ public:
     std::list<std::unique_ptr<cPictureRun>> m_lstPicture;
     cScrEffectRun m_ScrEffect;
     cScrColorRun m_ScrColor;
+    // The screen colour's own 640 x 480 surface of its colour, laid over
+    // the frame while the virtual back buffer is on; made at its first use.
+    std::unique_ptr<DDSURFACEDATA> m_lpScrColorSurface;
     PLAYWAIT m_Wait;
     int32_t m_bClosing = 0;
     cCharaBase* m_lpCurChara = nullptr;
@@ -282,6 +288,12 @@ public:
     int32_t m_nCharaCount = 0, m_nItemCount = 0, m_nShotCount = 0;
     int32_t m_bEraseChara = 0, m_bEraseBlockChara = 0, m_bEraseItem = 0;
     std::vector<int32_t> m_vecSummonCell;
+    // The command lists the get-item command has run in this attempt, by
+    // palette and item number: each starts as the palette entry's list and
+    // keeps what its arranges change for the next get-item of the same
+    // entry, and every set-up starts from the palettes as loaded again (the
+    // palettes outlive the attempt: a retry, a later stage, a replay of it).
+    std::map<std::pair<int, int>, cCmdList> m_mapGetItemCmds;
     // The flows and command runs the characters of this set-up share.
     cSharedFlows m_SharedFlows;
     int32_t m_nStageFrame = 0;

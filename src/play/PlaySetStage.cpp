@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/Log.h"
 #include "foundation/Saturate.h"
@@ -16,6 +17,7 @@
 #include "graphics/DDSurface.h"
 #include "platform/MemoryInfo.h"
 #include "play/Chara.h"
+#include "play/CharaEvents.h"
 #include "play/Hero.h"
 #include "play/Item.h"
 #include "play/PlayMap.h"
@@ -80,22 +82,16 @@ int64_t PlacementCopies(int64_t nPlacements, int64_t nRepeat) {
     return nPlacements * (nRepeat + 1);
 }
 
-int64_t PlayedPlacementCount(const cStage& stage) {
-    const int nItems = static_cast<int>(stage.m_vItemPlace.size());
-    std::vector<uint8_t> vOwned(static_cast<size_t>(nItems), 0);
-    int64_t nCount = 0;
-    auto add = [&nCount](int64_t n) { nCount = n > INT64_MAX - nCount ? INT64_MAX : nCount + n; };
-    for (const cCharaData& place : stage.m_vCharaPlace) {
-        if (place.m_nOperator == 0) continue;
-        add(PlacementCopies(1, place.m_nRepeat));
-        int nDrop = place.GetDropItem(nItems);
-        if (nDrop >= 0) vOwned[static_cast<size_t>(nDrop)] = 1;
-    }
-    for (uint8_t b : vOwned) add(b ? 0 : 1);
-    return nCount;
+namespace {
+// A list of commands as play holds it: as written, or as its loops make it
+// (counted without making it, within the limit in force).
+LOOPEXPANSION PlayedCmds(const cChkVector<cEdCmd>& v) {
+    return MeasureLoopExpansion(v, LoopExpansionLimit());
 }
-
-bool PlayedPlacementsFit(int64_t nCount) { return nCount >= 0 && nCount <= MAX_PLAYED_PLACEMENTS; }
+bool HasLoops(const cChkVector<cEdCmd>& v) {
+    return std::any_of(v.begin(), v.end(), [](const cEdCmd& c) { return c.CmdKind() == CMD_LOOP; });
+}
+}  // namespace
 
 uint64_t PlayedCharaBytes(size_t nFlows) {
     return SaturatingAdd(sizeof(cChara) + CHARA_SETUP_EXTRA_BYTES, SaturatingMul(nFlows, sizeof(cFlowRun)));
@@ -106,7 +102,7 @@ uint64_t PlayedPlacementBytes(const cStage& stage) {
     // What a body of flows costs once, whatever the number of characters
     // sharing it: the command runs for each copy index (characters of
     // different copies start different runs), and a list made ready for
-    // play when loops or initialisers change it (loops counted as written).
+    // play when loops or initialisers change it (loops counted as they expand).
     std::map<const void*, int64_t> mapCopies;   // body: copies set up from it
     std::map<const void*, const cFlowList*> mapBody;
     // A list that is not shareable (changed in memory, not read) is copied
@@ -119,9 +115,10 @@ uint64_t PlayedPlacementBytes(const cStage& stage) {
         // entries they queue (the set-up reserves both).
         for (const cFlow& f : place.m_vFlow)
             if (StartsAtOnce(place.m_nActRule, f)) {
-                uint64_t nFlow = SaturatingMul(f.m_vCmd.size(), sizeof(cCmdRun));
-                for (const cEdCmd& cmd : f.m_vCmd)
-                    if (cmd.CmdKind() == CMD_ARRANGE) nFlow = SaturatingAdd(nFlow, ARRANGE_ENTRY_BYTES);
+                const LOOPEXPANSION m = PlayedCmds(f.m_vCmd);
+                if (!m.bFits) return UINT64_MAX;
+                const uint64_t nFlow = SaturatingAdd(SaturatingMul(m.nCmds, sizeof(cCmdRun)),
+                                                     SaturatingMul(m.nArranges, ARRANGE_ENTRY_BYTES));
                 n = SaturatingAdd(n, SaturatingMul(nFlow, static_cast<uint64_t>(nCopies)));
             }
         const void* pKey = place.m_vFlow.IsShareable() ? place.m_vFlow.Body() : &place.m_vFlow;
@@ -131,14 +128,19 @@ uint64_t PlayedPlacementBytes(const cStage& stage) {
     }
     for (const auto& [pKey, nCopies] : mapCopies) {
         const cFlowList& flows = *mapBody[pKey];
-        uint64_t nCmds = 0;
+        uint64_t nCmds = 0, nMade = 0;
         bool bReady = false;
         for (const cFlow& f : flows) {
-            nCmds = SaturatingAdd(nCmds, f.m_vCmd.size());
+            // Loops counted as they expand: the commands they make, each
+            // with its runs.
+            const LOOPEXPANSION m = PlayedCmds(f.m_vCmd);
+            if (!m.bFits) return UINT64_MAX;
+            nCmds = SaturatingAdd(nCmds, m.nCmds);
+            if (HasLoops(f.m_vCmd)) nMade = SaturatingAdd(nMade, m.nBytes);
             for (const cEdCmd& c : f.m_vCmd) bReady = bReady || c.CmdKind() == CMD_LOOP || c.CmdKind() == CMD_JUMP;
         }
         n = SaturatingAdd(n, SaturatingMul(SaturatingMul(nCmds, sizeof(cCmdRun)), static_cast<uint64_t>(nCopies)));
-        if (bReady || !flows.IsShareable()) n = SaturatingAdd(n, FlowListBytes(flows));
+        if (bReady || !flows.IsShareable()) n = SaturatingAdd(n, SaturatingAdd(FlowListBytes(flows), nMade));
     }
     // Items: each its object (a character holding one carries a copy for
     // each of its repeat copies); a command list once per body where loops
@@ -163,7 +165,12 @@ uint64_t PlayedPlacementBytes(const cStage& stage) {
         AddItemCmds(stage.m_vItemPlace[static_cast<size_t>(i)]);
     }
     for (const auto& [pKey, pCmds] : mapCmds) {
-        const bool bLoops = std::any_of(pCmds->begin(), pCmds->end(), [](const cEdCmd& c) { return c.CmdKind() == CMD_LOOP; });
+        const bool bLoops = HasLoops(*pCmds);
+        if (bLoops) {
+            const LOOPEXPANSION m = PlayedCmds(*pCmds);
+            if (!m.bFits) return UINT64_MAX;
+            n = SaturatingAdd(n, m.nBytes);
+        }
         if (bLoops || !pCmds->IsShareable()) n = SaturatingAdd(n, CmdListBytes(*pCmds));
     }
     return n;
@@ -220,6 +227,20 @@ void RequestStageBgm(int nBgm, int nValue) {
     prog.m_nBgm = nBgm;
 }
 
+namespace {
+
+// The indexes of the map's cells whose appear-once latch is set, in order.
+std::vector<size_t> LatchedCells(const cBlockMap& map) {
+    std::vector<size_t> v;
+    for (size_t n = 0; n < map.size(); n++) {
+        const cMapCell* p = map.Find(n);
+        if (p && p->m_bCondLatch) v.push_back(n);
+    }
+    return v;
+}
+
+}  // namespace
+
 void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     WriteEC("In SetStage bLoadStage = %d", bLoadStage);
     cPlayContext& ctx = PlayCtx();
@@ -243,6 +264,7 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     ctx.lstChara.clear();
     ctx.lstItem.clear();
     m_SharedFlows.Clear();
+    m_mapGetItemCmds.clear();
 
     // 2. The settings play changed are put back.
     if (bLoadStage) {
@@ -309,8 +331,8 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     // 9. The scroll axes.
     const int nWidth = stage.HasSaneSize() ? stage.m_nWidth : 1;
     const int nHeight = stage.HasSaneSize() ? stage.m_nHeight : 1;
-    m_ScrollX.SetUp(0, nWidth);
-    m_ScrollY.SetUp(1, nHeight);
+    m_ScrollX.SetUp(0, nWidth, stage.m_nExtentX);
+    m_ScrollY.SetUp(1, nHeight, stage.m_nExtentY);
     m_ScrollX.SetAutoSpeed(stage.m_nScrollModeX != 0, stage.m_nScrollSpeedX, stage.m_dStepFactor);
     m_ScrollY.SetAutoSpeed(stage.m_nScrollModeY != 0, stage.m_nScrollSpeedY, stage.m_dStepFactor);
     m_ScrollX.SetLimit(stage.m_nLimitLeft, stage.m_nLimitRight, stage.m_bLimitLeft, stage.m_bLimitRight);
@@ -321,18 +343,37 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     // start and before the map, as at every placement below.
     StopPoint();
 
-    // 10. The map: fresh cells with clear latches, then the placed blocks.
+    // 10. The map: fresh cells, then the placed blocks. The appear-once
+    // latches of a retry's map carry over from the attempt before: a cell of
+    // a placed block whose condition held once starts the retry latched. A
+    // mend: they carry over only where no replay is recorded or played (the
+    // replay function off); otherwise every set-up clears them. A replay
+    // holds one attempt (its stage, its seed, its input and the progress at
+    // its start) and its playback sets that attempt up on a fresh map; the
+    // latches of the attempts before it are in no replay file. Kept there, a
+    // cell that appeared once in the first attempt would stand from the
+    // start of the second while recording and be missing in its playback:
+    // the hero stands on it in one and falls in the other. The latches of
+    // another stage (a first set-up) or of a map of another size never carry
+    // over.
     const int64_t nCells = static_cast<int64_t>(m_ScrollY.m_nCells) * m_ScrollX.m_nPitch;
+    std::vector<size_t> vLatched;
     try {
         // Refused before anything is allocated when the map would not fit
         // its budget (an allocation past it rarely fails on Linux: the
-        // machine runs out instead), and so is a stage whose placements would
-        // make more objects than play can run or whose objects would copy
-        // more than their budget of flows and commands.
+        // machine runs out instead), and so is a stage whose objects would
+        // take more than their budget (the objects themselves and the flows
+        // and commands they copy).
+        // Loops expand within the same budget, here and in play.
+        const uint64_t nObjectBudget = PlayedObjectMemoryBudget();
+        SetLoopExpansionBudget(nObjectBudget);
         if (!stage.HasSaneSize() ||
             !MapFitsBudget(nCells, static_cast<int64_t>(stage.m_vBlockPlace.size()), g_nMapMemoryBudget) ||
-            !PlayedPlacementsFit(PlayedPlacementCount(stage)) || PlayedPlacementBytes(stage) > PlayedObjectMemoryBudget())
+            PlayedPlacementBytes(stage) > nObjectBudget)
             throw std::bad_alloc();
+        const bool bKeepLatches = bLoadStage && !bReplay && !sys.m_bReplay &&
+                                  ctx.vecMapCell.size() == static_cast<size_t>(nCells);
+        vLatched = bKeepLatches ? LatchedCells(ctx.vecMapCell) : std::vector<size_t>{};
         ctx.vecMapCell.Reset(static_cast<size_t>(nCells));
     } catch (const std::exception&) {
         ctx.vecMapCell.clear();
@@ -349,6 +390,9 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
         if (blk.m_nX < 0 || blk.m_nX >= nWidth || blk.m_nY < 0 || blk.m_nY >= nHeight) continue;
         int nIdx = MapCellIndex(blk.m_nX + MAP_MARGIN_CELLS, blk.m_nY + MAP_MARGIN_CELLS);
         if (cMapCell* p = MapCellAt(nIdx)) p->SetBlock(blk);
+    }
+    for (size_t n : vLatched) {
+        if (cMapCell* p = ctx.vecMapCell.Find(n)) p->m_bCondLatch = 1;
     }
     m_vecSummonCell.clear();
     m_bCheckDead = 0;

@@ -15,19 +15,10 @@ bool MapFitsBudget(int64_t nCells, int64_t nBlocks, int64_t nBudget);
 // Tests: another budget for the set-up (MAP_MEMORY_BUDGET by default).
 void SetMapMemoryBudget(int64_t nBytes);
 
-// The most objects a stage's placements may make at set-up: the computer
-// characters with every repeat copy, and the items no character holds. A
-// stage past it is refused at set-up with the out-of-memory message before
-// any object is made (each played object costs far more than its placement).
-constexpr int64_t MAX_PLAYED_PLACEMENTS = 50000;
 // The objects n placements with the same repeat count make (each placement
 // and its nRepeat copies), saturating rather than wrapping; negative counts
 // make none.
 int64_t PlacementCopies(int64_t nPlacements, int64_t nRepeat);
-// The objects the stage's placements make at set-up (the player's placement
-// is not one of them), counted in 64 bits.
-int64_t PlayedPlacementCount(const cStage& stage);
-bool PlayedPlacementsFit(int64_t nCount);
 // The memory the placed objects take at set-up, in bytes, saturating: each
 // character and each of its repeat copies (the object, a run per flow and
 // what it allocates besides, and the command runs of its always-firing
@@ -35,12 +26,16 @@ bool PlayedPlacementsFit(int64_t nCount);
 // makes those its own at its first step), once per body of flows the
 // command runs of
 // each copy index (characters set up alike share them) and, where loops or
-// initialisers change the flows, the list made ready for play (characters
+// initialisers change the flows, the list made ready for play (every count
+// as the loops expand it; a list whose loops do not fit the loop limit in
+// force, LoopExpansionLimit, counts as past any budget) (characters
 // share their placement's flows until one changes them), and each item
 // (with its command list where loops change it: items share their
-// placement's commands the same way). A stage past the budget is refused like one past the
-// bound of objects: a small file of few placements with long flows and many
-// repeats would otherwise ask for gigabytes.
+// placement's commands the same way). A stage past the budget is refused at
+// set-up with the out-of-memory message before any object is made: how many
+// objects a stage may make is the budget's to say, and a small file of few
+// placements with long flows and many repeats would otherwise ask for
+// gigabytes.
 // The budget is a quarter of the memory the process may still take when the
 // set-up starts (the machine's, or its control group's limit where that is
 // lower, less what is held already), never less than

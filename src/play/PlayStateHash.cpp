@@ -304,6 +304,8 @@ void HashHero(cHasher& h, const cHero& c) {
     h.Int(c.m_bJumpDone);
     for (int32_t v : c.m_anFrameWork) h.Int(v);
     h.Int(c.m_nClearDir);
+    h.Int(c.m_bLockDir);
+    h.Int(c.m_bLockButton);
     h.Int(c.m_bPosSaved);
     h.Real(c.m_HeroSavedPos.dX);
     h.Real(c.m_HeroSavedPos.dY);
@@ -409,7 +411,9 @@ void HashScroll(cHasher& h, const cScroll& s) {
 // show; play never reads it. The hit pass's working stores (m_BodyPairs,
 // m_ShotPairs) are rebuilt at every pass; the counts of marked and clashing
 // shots (m_nShotMarks, m_nClashShots) only spare walks that would find
-// nothing.
+// nothing. The get-item command's lists of the attempt (m_mapGetItemCmds)
+// change only by arrange entries, which are hashed while queued on the
+// hero, as the characters' own flow copies.
 void HashScene(cHasher& h, const cPlayScene& s, const cPlayContext& ctx) {
     h.Int(ctx.nFrameDivider);
     h.Int(s.m_nState);

@@ -1,6 +1,7 @@
 #include "play/Scroll.h"
 
 #include <algorithm>
+#include <cstdint>
 
 int BitLength(uint32_t n) {
     int k = 0;
@@ -48,7 +49,7 @@ void cScroll::SetLimit(int nMinCell, int nMaxCell, int bMin, int bMax) {
     else m_dMax = m_dEnd;
 }
 
-void cScroll::SetUp(int nAxis, int nStageCells) {
+void cScroll::SetUp(int nAxis, int nStageCells, int nExtentDots) {
     if (nStageCells < 0) nStageCells = 0;
     m_nAxis = nAxis;
     m_nView = nAxis == 0 ? 640 : 480;
@@ -56,8 +57,13 @@ void cScroll::SetUp(int nAxis, int nStageCells) {
     m_dOrigin = MAP_ORIGIN_DOTS;
     m_nCells = nStageCells + 2 * MAP_MARGIN_CELLS;
     m_dEnd = std::max(0.0, (static_cast<double>(nStageCells) + MAP_MARGIN_CELLS) * MAP_CELL_DOTS);
-    // The whole map: the stage's extent in dots and the two margins.
-    m_nMapSize = m_nCells * MAP_CELL_DOTS;
+    // Where objects are kept in and erased: the stage's extent as stored
+    // and the two margins. The editor stores the extent with the size (the
+    // cells x 32), so this is the whole map; an extent that differs bounds
+    // the objects by what is stored, and the cell lookups clamp into the
+    // map. A mend: the sum is held within the int range.
+    m_nMapSize = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(nExtentDots) + 2 * MAP_ORIGIN_DOTS, INT32_MIN, INT32_MAX));
     if (nAxis == 0) {
         m_nShift = BitLength(static_cast<uint32_t>(nStageCells + 2 * MAP_MARGIN_CELLS - 1));
         m_nPitch = 1 << m_nShift;

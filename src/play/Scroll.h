@@ -19,9 +19,10 @@ public:
     void SetAutoSpeed(int bOn, int nSpeed, double dStepFactor);
     // Limits from cells counted from the stage's first cell.
     void SetLimit(int nMinCell, int nMaxCell, int bMin, int bMax);
-    // Sets the axis up for a stage of nStageCells cells (nAxis 0 horizontal,
-    // 1 vertical); the pitch of the cell index comes with the horizontal axis.
-    void SetUp(int nAxis, int nStageCells);
+    // Sets the axis up for a stage of nStageCells cells whose extent on this
+    // axis is nExtentDots (the stage's stored extent; nAxis 0 horizontal, 1
+    // vertical); the pitch of the cell index comes with the horizontal axis.
+    void SetUp(int nAxis, int nStageCells, int nExtentDots);
 
     double m_dCam = 0;          // camera position (left or top edge of the view)
     int32_t m_bHeld = 0;        // a limit holds the camera
@@ -32,7 +33,7 @@ public:
     double m_dOrigin = MAP_ORIGIN_DOTS;   // stage bounds: first dot of the stage
     double m_dEnd = 0;          // default maximum: the dot past the stage's last cell
     int32_t m_nCellOrigin = MAP_MARGIN_CELLS;
-    int32_t m_nMapSize = 0;     // extent: the whole map in dots
+    int32_t m_nMapSize = 0;     // extent: the stage's extent in dots and the two margins
     int32_t m_nCells = 0;       // cells of the map on this axis (stage + 20)
     int32_t m_nPitch = 0;       // horizontal: row pitch (a power of two); vertical: rows
     int32_t m_nShift = 0;       // horizontal: log2 of the pitch; vertical: 0

@@ -14,7 +14,9 @@
 
 namespace {
 
-// Largest hero index whose carried values are kept.
+// Largest hero index whose carried values are kept. A cap no project
+// reaches: play has one hero (index 0); the bound only keeps a wrong index
+// from growing the list.
 constexpr int MAX_SAVE_CHARA = 1000;
 
 void ReadIntList(cDataFile* fp, cChkVector<int32_t>& v) {

@@ -31,7 +31,9 @@ constexpr int PROGRESS_STAGE_FLAGS = 1000;
 constexpr int PROGRESS_COMMON_VARS = 1001;
 constexpr int32_t LIFE_UNLIMITED = 999999;
 constexpr int RANK_KIND_COUNT = 5;
-// Largest world count that the world results follow.
+// Largest world count that the world results follow. A cap: System.dat
+// holds the world count as an int32; the results of worlds past 100,000 are
+// not kept (see the README).
 constexpr int MAX_WORLD_RESULTS = 100000;
 
 // Carry-over items with values of their own (not fields of the character).

@@ -12,6 +12,8 @@
 constexpr int INI_ITEM_COUNT = 11;
 constexpr int INI_FREESTAGE_SIZE = 260;
 constexpr int INI_TOKEN_SIZE = 2048;   // key and value buffers, terminator included
+// The reader stops after this many lines, as it always has (a file of more
+// lines is read up to there and counts as read: see the README).
 constexpr int INI_MAX_LINES = 10000;
 
 // One key of the list: its name, its integer default and its text default.

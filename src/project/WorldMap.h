@@ -108,5 +108,8 @@ public:
     std::string m_strBackFile;
 };
 
-// Largest grid edge that SetSize and the reader accept.
+// Largest grid edge that SetSize and the reader accept. A cap: the file
+// holds each edge as an int32 and up to 2^31 - 1 cells; 1,024 cells a side
+// (32,768 dots, 51 screens across) bounds what a damaged edge can make the
+// reader allocate. A wider map is taken as 1,024 wide (see the README).
 constexpr int WORLDMAP_MAX_SIZE = 1024;

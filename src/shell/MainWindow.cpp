@@ -207,7 +207,7 @@ void cMainWindow::HandleEvent(const SDL_Event& ev) {
     // Escape closes as the close box does, until the first dialog has run.
     if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
         VirtualKeyFromScancode(ev.key.keysym.scancode) == VK_ESCAPE && !IsTextComposing() &&
-        !DiscardsGameWindowEscape(false)) {
+        !HookDiscardsEscape(false)) {
         PostCloseRequest(CLOSE_USER);
     }
 }

@@ -21,6 +21,8 @@ const MIDIFILEDATA aMidiBgmFiles[BGM_SLOT_COUNT] = {
 
 namespace {
 
+// Caps no project reaches: start-up and the options screen set up one
+// channel and the five slots of the screens and the stage.
 constexpr int BGM_MAX_CHANNELS = 16;
 constexpr int BGM_MAX_SLOTS = 256;
 
@@ -164,7 +166,12 @@ bool cBgmManager::Play(int nChannel, int nSlot, int bLoop, int bPauseOther, int 
         if (nType == BGMSLOT_UNDECIDED || nType == BGMSLOT_OGG) {
             if (PlayOggSlot(nChannel, nSlot, bLoop)) {
                 nKind = BGMCHANNEL_OGG;
+                // The Ogg song begins at once and the MIDI song stops with
+                // it: what the MIDI song still sounds is not let die away
+                // under the new song but faded out at once, as an Ogg song
+                // that a MIDI song takes over is.
                 StopMidi(nType == BGMSLOT_UNDECIDED ? bPauseOther : 0);
+                m_Streams.CutTails();
                 return true;
             }
         }

@@ -52,6 +52,13 @@ void cMidiStream::Stop(int bPause)
     else m_Seq.Stop(pSink);
 }
 
+void cMidiStream::CutTail()
+{
+    if (!m_bOpen || !m_bSynth) return;
+    std::lock_guard<std::mutex> lock(m_pMixer->GetLock());
+    if (OwnsSink()) static_cast<cMidiSynth*>(m_pSink)->CutTail();
+}
+
 void cMidiStream::SetVolume(int nVolume)
 {
     std::lock_guard<std::mutex> lock(m_pMixer->GetLock());
@@ -96,6 +103,13 @@ void cMidiStreamSet::StopAll(int bPause)
 {
     for (auto& p : m_vecStream) {
         if (p) p->Stop(bPause);
+    }
+}
+
+void cMidiStreamSet::CutTails()
+{
+    for (auto& p : m_vecStream) {
+        if (p) p->CutTail();
     }
 }
 

@@ -24,6 +24,9 @@ public:
     void Start(int bLoop);
     // bPause 0: stop and rewind; 1: pause while playing.
     void Stop(int bPause);
+    // What the stopped song still sounds is cut short to its fade: a song of
+    // the other kind is beginning.
+    void CutTail();
     // Volume in percent (100 and above: full).
     void SetVolume(int nVolume);
     int GetState() const;      // SEQ_STOPPED, SEQ_PLAYING, SEQ_PAUSED
@@ -49,6 +52,8 @@ public:
     int GetCount() const { return static_cast<int>(m_vecStream.size()); }
     // Stops (bPause 0) or pauses (1) every player.
     void StopAll(int bPause);
+    // Every player's stopped song is cut short to its fade.
+    void CutTails();
     // Deletes every player and plays szFile on the channel; false when the
     // extension is not "mid" (any case) or the file was refused.
     bool PlayFile(int nChannel, const char* szFile, int bLoop, int nVolume);

@@ -77,6 +77,8 @@ public:
     int RenderTail(float* pOut, int nFrames) override;
     // A tail is playing (or waiting for someone to play it).
     bool HasTail() const { return m_nTail != TAIL_NONE; }
+    // A tail still dying away goes on to its fade at once.
+    void CutTail();
     // Every sound cut at once, and every controller, pedal, program and bend
     // back to its default; any tail is dropped.
     void AllSoundOff();
@@ -90,7 +92,6 @@ private:
     explicit cMidiSynth(int nRate);
     void Load(int nRate);
     void BeginTail(bool bStop);
-    void CutTail();
     void EndTail();
     // Renders n frames into the work buffers.
     void Synthesise(int nFrames);

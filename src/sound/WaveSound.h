@@ -26,6 +26,7 @@ struct SOUNDDATA {
 };
 
 constexpr uint32_t DSBPLAY_LOOPING = 1;
+// A cap no project reaches: start-up gives every sound one buffer.
 constexpr int DS_MAX_BUFFERS = 256;
 
 extern std::vector<SOUNDDATA> vecWave;

@@ -191,14 +191,6 @@ uint64_t AddBytes(uint64_t a, uint64_t b) { return SaturatingAdd(a, b); }
 
 uint64_t CondListBytes(const cChkVector<cCond>& list) { return list.size() * sizeof(cCond); }
 
-uint64_t CmdBytes(const cEdCmd& c) {
-    uint64_t n = sizeof(cEdCmd) + c.m_vParam.size() * sizeof(int32_t) + c.m_strText.size();
-    if (c.m_pMove) n += sizeof(cEdMove);
-    if (c.m_pShot) n += sizeof(cEdShot);
-    if (c.m_pCondList) n += sizeof(cCondList) + CondListBytes(c.m_pCondList->m_vCond);
-    return AddBytes(n, FlowListBytes(c.m_vFlow));
-}
-
 uint64_t FlowBytes(const cFlow& f) {
     uint64_t n = sizeof(cFlow) + f.m_strName.size() + CondListBytes(f.m_vCond);
     for (const cFlowKey& k : f.m_vKey) n += sizeof(cFlowKey) + k.m_vKey.size();
@@ -210,6 +202,14 @@ uint64_t FlowListBytes(const cChkVector<cFlow>& list) {
     uint64_t n = 0;
     for (const cFlow& f : list) n = AddBytes(n, FlowBytes(f));
     return n;
+}
+
+uint64_t CmdBytes(const cEdCmd& c) {
+    uint64_t n = sizeof(cEdCmd) + c.m_vParam.size() * sizeof(int32_t) + c.m_strText.size();
+    if (c.m_pMove) n += sizeof(cEdMove);
+    if (c.m_pShot) n += sizeof(cEdShot);
+    if (c.m_pCondList) n += sizeof(cCondList) + CondListBytes(c.m_pCondList->m_vCond);
+    return AddBytes(n, FlowListBytes(c.m_vFlow));
 }
 
 uint64_t CmdListBytes(const cChkVector<cEdCmd>& list) {

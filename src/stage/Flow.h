@@ -136,4 +136,6 @@ void ReadCmdList(cChkVector<cEdCmd>& list, cDataFile* fp);
 // a copy of it costs. Counted in 64 bits, saturating.
 uint64_t FlowListBytes(const cChkVector<cFlow>& list);
 uint64_t CmdListBytes(const cChkVector<cEdCmd>& list);
+// One command of such a list.
+uint64_t CmdBytes(const cEdCmd& c);
 void WriteCmdList(cChkVector<cEdCmd>& list, cDataFile* fp);

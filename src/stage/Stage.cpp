@@ -14,14 +14,12 @@ namespace {
 std::atomic<bool> bStageReadCancel{false};
 
 // Reads a list of records: a count, then each body (placements have an
-// int32 before each body that is dropped). nMax: the longest list accepted.
+// int32 before each body that is dropped). How long a list may be is the
+// file's memory budget's to say: the whole list is charged before any of it
+// is made.
 template <class T>
-void ReadStageList(cDataFile* fp, cChkVector<T>& list, bool bPlacement, int nMax = INT32_MAX) {
+void ReadStageList(cDataFile* fp, cChkVector<T>& list, bool bPlacement) {
     int n = fp->ReadCount(bPlacement ? MIN_RECORD_BODY + 4 : MIN_RECORD_BODY);
-    if (n > nMax) {
-        fp->FailForMemory();
-        n = 0;
-    }
     if (n > 0 && !fp->Charge(static_cast<uint64_t>(n) * sizeof(T))) n = 0;
     list.assign(static_cast<size_t>(n), DefaultOf<T>());
     for (int i = 0; i < n && !fp->IsFailed(); i++) {
@@ -373,8 +371,14 @@ void cStage::UpgradeFrom(uint32_t nVer) {
 }
 
 bool cStage::HasSaneSize() const {
-    return m_nWidth >= 1 && m_nHeight >= 1 && m_nWidth <= MAX_STAGE_SIDE && m_nHeight <= MAX_STAGE_SIDE &&
-           static_cast<int64_t>(m_nWidth) * m_nHeight <= MAX_STAGE_CELLS;
+    return m_nWidth >= 1 && m_nHeight >= 1 && m_nWidth <= MAX_STAGE_SIDE && m_nHeight <= MAX_STAGE_SIDE;
+}
+
+void cStage::SetSize(int32_t nWidth, int32_t nHeight) {
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    m_nExtentX = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nWidth} * 32, INT32_MIN, INT32_MAX));
+    m_nExtentY = static_cast<int32_t>(std::clamp<int64_t>(int64_t{nHeight} * 32, INT32_MIN, INT32_MAX));
 }
 
 void cStage::Read(cDataFile* fp) {
@@ -396,8 +400,8 @@ void cStage::Read(cDataFile* fp) {
     ResetEntryZero(m_vItemPalette);
 
     ReadStageList(fp, m_vBlockPlace, true);
-    ReadStageList(fp, m_vCharaPlace, true, MAX_STAGE_PLACEMENTS);
-    ReadStageList(fp, m_vItemPlace, true, MAX_STAGE_PLACEMENTS);
+    ReadStageList(fp, m_vCharaPlace, true);
+    ReadStageList(fp, m_vItemPlace, true);
     ReadPlainList(fp, m_vBackground);
     ReadPlainList(fp, m_vStageVarName);
     if (VerFrom(nVer, 173)) fp->ReadI32();

@@ -17,17 +17,15 @@ constexpr int32_t STAGE_TRAILER = 123456789;
 constexpr int STAGE_TALLY_COUNT = 5;
 constexpr int STAGE_ERASE_AREAS = 5;
 constexpr int STAGE_VAR_COUNT = 1000;
-// Largest map a stage may have (cells per axis and in all).
+// Largest map side a stage may have, in cells. Placements address their
+// cells in 16 bits (columns and rows up to 32,767), so no block or object
+// can be placed beyond; the bound keeps every dot coordinate of the map far
+// inside 32 bits. How many cells a map may have in all is the set-up's map
+// memory budget's to say (MapFitsBudget), not a count of its own.
 constexpr int32_t MAX_STAGE_SIDE = 65535;
-constexpr int64_t MAX_STAGE_CELLS = 16 * 1024 * 1024;
-// Most characters, and most items, a stage may place. Play sets up at most
-// 50,000 objects from a stage's placements (computer characters with their
-// repeat copies, and the items no character holds), so a list at this bound
-// holds every stage play can set up: 50,000 computer characters beside the
-// players, 50,000 free items beside one held by each character. A longer
-// list fails the read before any of it is made, as a read past the file's
-// memory budget does.
-constexpr int MAX_STAGE_PLACEMENTS = 100000;
+// How many blocks, characters and items a stage may place is the memory
+// budget's to say: the file's while it is read (READ_MEMORY_BUDGET), then the
+// set-up's for the map and the objects the placements make.
 
 class cStage : public cRecord {
 public:
@@ -49,6 +47,9 @@ public:
     int HasHero() const { return FindHero() != -1 ? 1 : 0; }
     // The map has a usable size (at least one cell, at most the bounds).
     bool HasSaneSize() const;
+    // The size in cells, with the extents in dots the editor stores beside
+    // it (32 dots a cell): play bounds its objects by the extents.
+    void SetSize(int32_t nWidth, int32_t nHeight);
 
     std::string m_strText;
     cChkVector<cBlockData> m_vBlockPlace;
@@ -117,6 +118,7 @@ public:
     int m_bFindLatest = 0;
     int m_bLoaded = 0;
 
+    // The stage's extent in dots on each axis (stored; SetSize).
     int32_t m_nExtentX = 0;
     int32_t m_nExtentY = 0;
     // Derived from the collision level (stored, rewritten by Normalize).

@@ -203,9 +203,30 @@ TEST(KeyboardHook, Decisions) {
     r = KeyboardHookDecide(true, false, VK_TAB, false, 0);
     EXPECT_FALSE(r.bDivert || r.bCopy);
     for (int vk : {int(VK_TAB), int(VK_RETURN), int('A')}) EXPECT_TRUE(KeyboardHookDecide(true, false, vk, true, 0).bCopy);
-    // Outside a dialog nothing is taken: Escape still reaches the game window.
+    // Outside a dialog nothing is taken: before the hook is installed Escape
+    // still reaches the window (the game window, a box)...
+    UnhookKeyboard();
     r = KeyboardHookDecide(false, false, VK_ESCAPE, false, 0);
-    EXPECT_FALSE(r.bDivert || r.bCopy);
+    EXPECT_FALSE(r.bDivert || r.bCopy || r.bDiscard);
+    // ... and once it is, Escape down and up is discarded there, unless a
+    // composition is open; every other key passes.
+    {
+        cHook hook;
+        ASSERT_EQ(hook.Install(reinterpret_cast<SDL_Window*>(0x10), 0), 1);
+    }
+    for (bool bUp : {false, true}) {
+        EXPECT_TRUE(KeyboardHookDecide(false, false, VK_ESCAPE, bUp, 0).bDiscard) << bUp;
+        EXPECT_FALSE(KeyboardHookDecide(false, true, VK_ESCAPE, bUp, 0).bDiscard) << bUp;
+        for (int vk : {int(VK_RETURN), int(VK_SPACE), int('A')}) {
+            r = KeyboardHookDecide(false, false, vk, bUp, 0);
+            EXPECT_FALSE(r.bDivert || r.bCopy || r.bDiscard) << vk;
+        }
+    }
+    // In a dialog Escape is copied as any key.
+    r = KeyboardHookDecide(true, false, VK_ESCAPE, false, 0);
+    EXPECT_TRUE(r.bCopy);
+    EXPECT_FALSE(r.bDiscard);
+    UnhookKeyboard();
     KeyboardHookDecide(true, false, VK_CONTROL, false, 0);
     EXPECT_EQ(bHookCtrlDown, 1);
     EXPECT_FALSE(KeyboardHookDecide(true, false, 'A', false, 1).bCopy);   // held back while Ctrl is down

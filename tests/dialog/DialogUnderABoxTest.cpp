@@ -124,14 +124,16 @@ DIALOGFRAMEHOOK WatchBoxOverDialog(SEEN& seen, const std::vector<SDL_Rect>& vRec
 // Every dialog under a box, once the box is answered, shows its texts as it
 // did before: the save dialog after its refusal box (a box of characters the
 // dialogs' font already held, and one of new characters, for which the font
-// is built anew) and after the overwrite question answered No, the name
-// entry, the drawing-mode dialog and a box under another box.
+// is built anew), after the overwrite question answered No and after the
+// box that says a folder has the name; the name entry, the drawing-mode
+// dialog and a box under another box.
 TEST(DialogUnderABox, EveryDialogShowsItsTextsAgainOnceTheBoxIsAnswered) {
     cDialogTestWindow gw;
     std::string strWhy;
     if (!gw.Open(&strWhy)) GTEST_SKIP() << strWhy;
     cTempDir dir;
     ASSERT_TRUE(dir.WriteFile("user_data/rpl4/old.rpl4_854", "x"));
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4/taken.rpl4_854"));
     const int bPrevEnglish = bEnglish;
     const int nPrevPlayType = Game_Main.m_nPlayType;
     const std::string strPrevName = recOption.m_strName;
@@ -174,6 +176,7 @@ TEST(DialogUnderABox, EveryDialogShowsItsTextsAgainOnceTheBoxIsAnswered) {
         {"the save dialog after its refusal, in English (no new characters)", 1, saveDialog, enterName("a?b"),
          vFileDialog},
         {"the save dialog after the overwrite question answered No", 0, saveDialog, enterName("old"), vFileDialog},
+        {"the save dialog after its refusal of a name a folder has", 0, saveDialog, enterName("taken"), vFileDialog},
         {"the name entry", 0, [] { return ShowNameDialog(); }, errorBox, vNameDialog},
         {"the drawing-mode dialog", 0, [] { return ShowDrawModeDialog(); }, errorBox, vDrawMode},
         {"a box under a box", 0, [] { return ShowWindowBox("終了しますか？\n", "終了確認", MB_YESNO); }, errorBox,

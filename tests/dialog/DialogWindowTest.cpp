@@ -264,11 +264,13 @@ public:
 
 // The key that brought a box up (Escape in the game window for the quit
 // question, Enter on a menu for a box) is still held when the box appears:
-// its auto-repeat answers nothing. Only a new press does.
+// its auto-repeat answers nothing. Only a new press does. (Before any dialog
+// has run: the Escape that asks to close comes only then.)
 TEST(DialogWindow, AKeyHeldWhenABoxComesUpNeverAnswersIt) {
     std::string strWhy;
     cBoxWindow bw;
     if (!bw.Open(&strWhy)) GTEST_SKIP() << strWhy;
+    UnhookKeyboard();
     struct CASE {
         const char* pszWay;
         SDL_Scancode sc;

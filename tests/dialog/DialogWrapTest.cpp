@@ -15,7 +15,9 @@ float Width(const std::string& s) {
     float f = 0;
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        // A byte that starts no character (a piece of one cut apart) is one
+        // byte drawn as the font's half-width stand-in glyph.
+        const size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         f += n == 1 ? 8 : 16;
         i += n;
     }
@@ -98,6 +100,11 @@ TEST(DialogWrap, ATextTooWideKeepsItsEndAfterAnEllipsis) {
         {U8(u8"aaあb"), 39, "...b"},                         // "...あb" is 48
         {U8(u8"aあb"), 31, "..."},                           // not even "...b" (32)
         {"abcdef", 10, "..."},                               // narrower than the ellipsis
+        // Cut inside "う", its last byte alone would just fit (24 + 8 + 32).
+        {U8(u8"あいうえお"), 64, U8(u8"...えお")},
+        // A folder path of Japanese names: cut inside "ス", its last byte and
+        // the rest would fit (24 + 8 + 48 + 8); "...ステージ\\" is 96.
+        {U8(u8"data\\森の奥\\ステージ\\"), 88, U8(u8"...テージ\\")},
     };
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.strText + " in " + std::to_string(c.fWidth));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ScriptedDialogHost.h"
 #include "platform/MessageBox.h"
@@ -8,6 +10,7 @@
 #include "platform/KeyState.h"
 #include "project/SystemIni.h"
 #include "support/FakeMessageBox.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -72,7 +75,7 @@ TEST(FileDialogKind, NamesAFileSystemRefuses) {
     };
     for (const CASE& c : aCase) EXPECT_EQ(CheckFileName(c.pszName), c.nReason) << c.pszName;
     // Every refusal says why, in both languages, naming what was typed.
-    for (int n : {FILENAME_BADCHAR, FILENAME_TRAILING, FILENAME_TOOLONG, FILENAME_NOFOLDER})
+    for (int n : {FILENAME_BADCHAR, FILENAME_TRAILING, FILENAME_TOOLONG, FILENAME_NOFOLDER, FILENAME_FOLDERTAKEN})
         for (int bEn : {0, 1}) EXPECT_EQ(FileNameRefusal(n, bEn, "xyz").rfind("xyz\n", 0), 0u) << n << bEn;
     EXPECT_NE(FileNameRefusal(FILENAME_BADCHAR, 1, "x").find(": * ? \" < > |"), std::string::npos);
     EXPECT_EQ(FileNameRefusal(FILENAME_EMPTY, 0, "x"), "");
@@ -385,7 +388,7 @@ TEST_F(FileDialog, EnterOnAChosenFolderOpensItUntilANameIsTyped) {
 
 // What a typed save name becomes: leading blanks are dropped; a path of
 // exactly 259 bytes is taken, one byte more is refused; a name whose file
-// would be a folder is neither taken nor asked about.
+// would be a folder is not taken, and a box says why (no question).
 TEST_F(FileDialog, TypedSaveNamesAtTheirLimits) {
     ASSERT_TRUE(dir.MakeDir("user_data/rpl4/x.rpl4_854"));
     // "user_data\rpl4\" (15 bytes) + the name + ".rpl4_854" (9 bytes).
@@ -400,7 +403,7 @@ TEST_F(FileDialog, TypedSaveNamesAtTheirLimits) {
         {"leading blanks", "  abc", "user_data\\rpl4\\abc.rpl4_854", 0},
         {"a path of 259 bytes", str235, "user_data\\rpl4\\" + str235 + ".rpl4_854", 0},
         {"a path of 260 bytes", str236, "", 1},
-        {"the name of a folder", "x", "", 0},
+        {"the name of a folder", "x", "", 1},
     };
     boxes.SetFallback(IDYES);
     for (const CASE& c : aCase) {
@@ -453,6 +456,7 @@ TEST_F(FileDialog, TheListKeepsItsLimitsAndItsChoice) {
 // the dialog stays.
 TEST_F(FileDialog, SaveIntoFoldersAndRefusalsSayWhy) {
     ASSERT_TRUE(dir.MakeDir("user_data/rpl4/best"));
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4/taken.rpl4_854"));
     struct CASE {
         const char* pszTyped;
         const char* pszPath;    // saved as; null: refused
@@ -467,6 +471,8 @@ TEST_F(FileDialog, SaveIntoFoldersAndRefusalsSayWhy) {
         {"abc.", nullptr, "最後に"},
         {"gone\\run", nullptr, "フォルダが見つかりません"},
         {strLong.c_str(), nullptr, "長すぎます"},
+        // A folder has the name the save takes (the extension added).
+        {"taken", nullptr, "taken.rpl4_854\n同じ名前のフォルダがあるため保存できません"},
     };
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.pszTyped);
@@ -502,6 +508,30 @@ TEST_F(FileDialog, SaveIntoFoldersAndRefusalsSayWhy) {
     });
     EXPECT_EQ(r, 1);
     EXPECT_EQ(strPath, "user_data\\rpl4\\best\\proposed.rpl4_854");
+}
+
+// Something at the name that is neither a file nor a folder (a pipe, a
+// socket, a device; the list does not show it) is not asked about as a file
+// that is there: the dialog gives the path, and the save refuses it where
+// it writes.
+TEST_F(FileDialog, AnEntryThatIsNoFileAtTheNameIsNotAskedAbout) {
+    for (eSpecialEntry e : {SPECIAL_PIPE, SPECIAL_SOCKET, SPECIAL_DEVICE}) {
+        SCOPED_TRACE(SpecialEntryName(e));
+        cSpecialEntry entry(e, dir.File("user_data/rpl4/taken.rpl4_854"));
+        ASSERT_TRUE(entry.Made());
+        std::string strPath = "proposed";
+        bool bListed = true;
+        const int r = Run(FILEMODE_SAVEREPLAY, strPath, [&](cFileDlg& dlg) {
+            const std::vector<std::string> v = dlg.FileNames();
+            bListed = std::find(v.begin(), v.end(), "taken.rpl4_854") != v.end();
+            script::Paste(dlg.m_vecEdit.At(0), "taken");
+            script::Click(dlg, IDC_FILE_OK);
+        });
+        EXPECT_FALSE(bListed);
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(strPath, "user_data\\rpl4\\taken.rpl4_854");
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The box drawn in the game window: which button the keys press for each
-// box type, and the answer of a box closed without a button.
+// box type, and the answer of a box closed without a button; Escape once the
+// first dialog has run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,11 +9,14 @@
 #include "ScriptedDialogHost.h"
 #include "platform/MessageBox.h"
 #include "platform/KeyState.h"
+#include "dialog/Hook.h"
 #include "dialog/MessageDlg.h"
 
 namespace {
 
+// Before any dialog has run (no keyboard hook yet).
 TEST(MessageDlg, KeysPressTheFocusedOrTheCancellingButton) {
+    UnhookKeyboard();
     struct CASE {
         unsigned nType;
         std::vector<int> vKeys;   // none: closed without a button
@@ -53,6 +57,42 @@ TEST(MessageDlg, KeysPressTheFocusedOrTheCancellingButton) {
             EXPECT_NE(r, 0) << "no button was pressed";
         }
     }
+}
+
+// Once a dialog has run, the keyboard hook is there for the rest of the
+// run and discards an Escape in every window that is no dialog: a box of
+// any type stays up on Escape, and its buttons still answer it.
+TEST(MessageDlg, OnceADialogHasRunEscapeAnswersNoBox) {
+    cScriptedDialogHost host;
+    UnhookKeyboard();
+    cDialog first;
+    first.Init(102, nullptr);
+    ASSERT_EQ(first.DoModal(), 0);
+    ASSERT_TRUE(IsKeyboardHookInstalled());
+    struct CASE {
+        unsigned nType;
+        int nAnswer;   // of the Enter after the Escapes
+    };
+    const CASE aCase[] = {
+        {MB_OK, IDOK},
+        {MB_YESNO, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_OKCANCEL, IDOK},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(testing::Message() << "type " << c.nType);
+        cMessageDlg dlg("終了しますか？\n", "終了確認", c.nType);
+        bool bUpAfterEscape = false;
+        host.Script([&](cDialog& d) {
+            script::Key(d, VK_ESCAPE);
+            script::Key(d, VK_ESCAPE);
+            bUpAfterEscape = !d.IsEnded();
+            script::Key(d, VK_RETURN);
+        });
+        EXPECT_EQ(dlg.DoModal(), c.nAnswer);
+        EXPECT_TRUE(bUpAfterEscape);
+    }
+    UnhookKeyboard();
 }
 
 TEST(MessageDlg, TheBoxGrowsWithItsTextWithinThePicture) {

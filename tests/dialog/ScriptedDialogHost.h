@@ -47,7 +47,7 @@ namespace script {
 
 // A key pressed in the dialog, as the keyboard hook passes it on.
 inline void Key(cDialog& dlg, int nVk) {
-    HOOKRESULT r = KeyboardHookDecide(true, false, nVk, false, 0);
+    HOOKRESULT r = dlg.HookKey(nVk, false, false);
     if (r.bDivert) dlg.WndProc(dlg.m_hWnd, WMU_HOOKKEY, static_cast<uintptr_t>(nVk), 0);
     else if (r.bCopy) dlg.WndProc(dlg.m_hWnd, WM_KEYDOWN, static_cast<uintptr_t>(nVk), 0);
 }

@@ -50,12 +50,14 @@ TEST(FlowOwnership, AnItemOfAnotherCharactersFlowWaitsForTheHerosStep) {
     cFlow other;
     other.m_nId = OTHER_FLOW_ID;
     other.m_nTrigger = TRIGGER_BEFORE_START;
-    // Stage palette (0 would be the common one), entry 0: added after the
-    // set-up, so the set-up's own start of this flow finds no item.
-    other.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, 0}}, 0, 1));
+    // Stage palette (0 would be the common one), entry 1: added after the
+    // set-up, so the set-up's own start of this flow finds no item (the
+    // palette holds only its entry 0 then).
+    other.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, 1}}, 0, 1));
     h.CharaTemplate().m_vFlow.push_back(other);
     h.SetUp();
-    h.Stage().m_vItemPalette.assign(1, AddFlowsItem());
+    ASSERT_EQ(h.Stage().m_vItemPalette.size(), 1u);
+    h.Stage().m_vItemPalette.push_back(AddFlowsItem());
     cHero& hero = h.Hero();
     ASSERT_EQ(hero.m_vecFlowRun.size(), 1u);
     hero.m_vecFlowRun.shrink_to_fit();   // any growth moves the runs

@@ -1,11 +1,14 @@
-// The get-item command runs a copy of the palette entry's list: the palette
-// outlives the attempt (a retry, a later stage), so an arrange there must
-// not carry over into later plays or their replays.
+// The get-item command runs the palette entry's list as the attempt has run
+// it: an arrange in it adds up over the attempt's get-items, while the
+// palette outlives the attempt (a retry, a later stage), so an arrange there
+// must not carry over into later plays or their replays.
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
 #include "play/PlayHarness.h"
 #include "project/Database.h"
+#include "stage/CommonPalette.h"
+#include "stage/CmdVocabulary.h"
 #include "stage/StageContext.h"
 
 namespace {
@@ -29,8 +32,8 @@ TEST(GetItem, ArrangesDoNotChangeThePaletteEntry) {
     h.Scene().m_vecStageVar.assign(10, 0);
     h.Scene().m_vecStageVar[1] = 2;
     // The entry's list: background number += stage variable 1 (2), then
-    // change background 1. Each get-item runs it from the palette's 1: the
-    // arranged value is 3 every time, and the palette keeps 1.
+    // change background 1. The palette keeps 1 whatever the get-items
+    // arrange.
     cItemData item;
     item.m_vCmd.push_back(cFlowFixture::MakeItemCmd(CMD_ARRANGE - ITEMCMD_KIND_OFFSET,
                                                     {{0, CMD_BACKGROUND}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}));
@@ -43,6 +46,103 @@ TEST(GetItem, ArrangesDoNotChangeThePaletteEntry) {
         EXPECT_EQ(h.Stage().m_vItemPalette[static_cast<size_t>(n)].m_vCmd[1].m_vParam[0], 1) << i;
     }
     EXPECT_TRUE(h.Hero().m_lstArrange.empty());
+}
+
+// An arrange in the entry's list changes the stored command, so it stays for
+// the next get-item of the entry: adding stage variable 1 (2) to the graphic
+// offset ("ズレ") gives 2, then 4. A retry sets the stage up from the
+// palettes as loaded: 2 again. The common palette's entry of the same
+// number is a list of its own.
+TEST(GetItem, ArrangesAddUpWithinAnAttemptAndAgainFromTheLoadedListAfterARetry) {
+    cPlayHarness h({"..........",
+                    "..H.......",
+                    "##########"});
+    h.SetUp();
+    cItemData item;
+    item.m_vCmd.push_back(cFlowFixture::MakeItemCmd(CMD_ARRANGE - ITEMCMD_KIND_OFFSET,
+                                                    {{0, CMD_GRAPHIC}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    item.m_vCmd.push_back(cFlowFixture::MakeItemCmd(CMD_GRAPHIC - ITEMCMD_KIND_OFFSET, {{0, 0}, {1, 1}, {2, 0}}));
+    h.Stage().m_vItemPalette.push_back(item);
+    const int32_t n = static_cast<int32_t>(h.Stage().m_vItemPalette.size() - 1);
+    cEdCmd get = cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, n}});
+    auto offsetAfterGet = [&]() {
+        cFlowFixture::Exec(&h.Hero(), get);
+        return static_cast<int>(h.Hero().m_Data.m_nGraphicRow);
+    };
+    h.Scene().m_vecStageVar[1] = 2;
+    EXPECT_EQ(offsetAfterGet(), 2);
+    EXPECT_EQ(offsetAfterGet(), 4);
+    EXPECT_EQ(offsetAfterGet(), 6);
+    EXPECT_EQ(h.Stage().m_vItemPalette[static_cast<size_t>(n)].m_vCmd[1].m_vParam[2], 0);
+
+    h.Scene().SetStage(1, 0);
+    h.Scene().m_vecStageVar[1] = 2;
+    EXPECT_EQ(offsetAfterGet(), 2);
+
+    // The common palette's entry n: its own list, from its own 0.
+    const cChkVector<cItemData> savedCommon = recCommonPalette.m_vItemPalette;
+    recCommonPalette.m_vItemPalette.resize(static_cast<size_t>(n) + 1);
+    recCommonPalette.m_vItemPalette[static_cast<size_t>(n)] = item;
+    cEdCmd getCommon = cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 0}, {1, n}});
+    cFlowFixture::Exec(&h.Hero(), getCommon);
+    EXPECT_EQ(h.Hero().m_Data.m_nGraphicRow, 2);
+    EXPECT_EQ(offsetAfterGet(), 4);
+    recCommonPalette.m_vItemPalette = savedCommon;
+}
+
+// An item status operation on the hero: status nStatus (0 a character
+// variable, nVar; 1 HP) changed by op (1 +, 2 -) by nValue.
+cEdCmd ItemStatus(int nStatus, int nVar, int nOp, int nValue) {
+    return cFlowFixture::MakeItemCmd(CMD_STATUS - ITEMCMD_KIND_OFFSET,
+                                     {{2, nVar}, {4, nStatus}, {5, nOp}, {7, nValue}});
+}
+cEdCmd ItemGet(int32_t n) { return cFlowFixture::MakeItemCmd(CMD_GET_ITEM - ITEMCMD_KIND_OFFSET, {{0, 1}, {1, n}}); }
+
+// A get-item in an item's list runs the other item's list inside it. A chain
+// of 200 different items, each adding 1 to the hero's variable 1 and getting
+// the next, runs all 200 lists. An item that takes 1 HP and gets itself
+// again runs until the hero falls: 100 levels for 100 HP. A ring that nothing
+// stops ends at the depth bound: 256 lists (variable 2 counts them).
+TEST(GetItem, ChainsRunInFullAndARingEndsAtTheDepthBound) {
+    cPlayHarness h({"..........",
+                    "..H.......",
+                    "##########"});
+    h.SetUp();
+    cHero& hero = h.Hero();
+    auto& pal = h.Stage().m_vItemPalette;
+    const int32_t nChain = static_cast<int32_t>(pal.size());
+    for (int i = 0; i < 200; i++) {
+        cItemData item;
+        item.m_vCmd.push_back(ItemStatus(0, 1, 1, 1));
+        if (i < 199) item.m_vCmd.push_back(ItemGet(nChain + i + 1));
+        pal.push_back(item);
+    }
+    const int32_t nRing = static_cast<int32_t>(pal.size());
+    cItemData ring;
+    ring.m_vCmd.push_back(ItemStatus(0, 2, 1, 1));
+    ring.m_vCmd.push_back(ItemGet(nRing));
+    pal.push_back(ring);
+    const int32_t nFall = static_cast<int32_t>(pal.size());
+    cItemData fall;
+    fall.m_vCmd.push_back(ItemStatus(1, 0, 2, 1));
+    fall.m_vCmd.push_back(ItemGet(nFall));
+    pal.push_back(fall);
+
+    hero.m_vecVar.assign(8, 0);
+    cEdCmd get = cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, nChain}});
+    cFlowFixture::Exec(&hero, get);
+    EXPECT_EQ(hero.m_vecVar[1], 200);
+
+    cEdCmd getRing = cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, nRing}});
+    cFlowFixture::Exec(&hero, getRing);
+    EXPECT_EQ(hero.m_vecVar[2], 256);
+    EXPECT_EQ(hero.m_nItemCmdDepth, 0);
+
+    hero.m_Data.m_nMaxHp = 100;
+    hero.m_nHp = 100;
+    cEdCmd getFall = cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, nFall}});
+    cFlowFixture::Exec(&hero, getFall);
+    EXPECT_EQ(hero.m_nHp, 0);
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ TEST_F(LogTest, WithoutAReportLogLinesAreDropped)
 
 TEST_F(LogTest, StepLogIsTruncatedByItsFirstWriteThenAppended)
 {
-    ASSERT_TRUE(m_dir.WriteFile("EC_Game.txt", "old run\n"));
+    // The old run's log is longer than the first line written over it: a
+    // first write that did not empty the file would leave its tail.
+    ASSERT_TRUE(m_dir.WriteFile("EC_Game.txt", "an old run's steps, longer than the first line of the new\n"));
     ASSERT_EQ(InitReport("Report_Game.txt"), 1);
     InitECLog(1, "EC_Game.txt");
     EXPECT_EQ(WriteEC("Exit %c", 'A'), 1);

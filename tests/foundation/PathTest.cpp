@@ -26,6 +26,10 @@ TEST(PathTest, StripPathKeepsTheNameAndRespectsTrailBytes) {
         {"dir\\", "dir\\"},                                    // a final backslash is no separator
         {"a", "a"},
         {"", ""},
+        // '/' separates too: a stage named on the command line.
+        {"games/mine/data/stage/s1.stg4", "s1.stg4"},
+        {"/home/p/data\\stage/s1.stg4", "s1.stg4"},
+        {"data\\stage/", "stage/"},                            // nor is a final '/'
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.pszIn);
@@ -57,6 +61,8 @@ TEST(PathTest, ExtensionsAreSearchedAfterTheLastSeparator) {
         {"dir.d\\file.bmp", "png", 1, "dir.d\\file.png", 1, "dir.d\\file", "bmp"},
         {"c01-1.", "stg4", 1, "c01-1.stg4", 1, "c01-1", ""},
         {"\x83\x5C.txt", "x", 1, "\x83\x5C.x", 1, "\x83\x5C", "txt"},
+        {"my.games/stage", "x", 0, "my.games/stage", 0, "my.games/stage", nullptr},
+        {"my.games/s1.stg4", "rpl4", 1, "my.games/s1.rpl4", 1, "my.games/s1", "stg4"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.pszIn);

@@ -341,6 +341,95 @@ TEST(ThreadTest, TheTimeAThreadWaitsForAProcessorIsNoPollOfItsExit)
     ForgetAbandonedThreads();
 }
 
+// Exit reads the thread's own time through the kernel's id the thread
+// noted at its start. Here the reader tells of a thread that never has a
+// processor for itself: no step of the polls counts, so the quit message is
+// posted once and the thread is waited for as long as it takes to answer
+// (until Exit has read it 300 times, past the 200 polls a wall clock would
+// count), and never left running.
+std::atomic<int> nOwnTimeTid{0};        // the answering thread's kernel id
+std::atomic<int> nOwnTimeSamples{0};    // reads of it
+std::atomic<bool> bOwnTimeRelease{false};
+
+// Ready to run at every read, never on a processor: a starved thread.
+bool StarvedSample(int nTid, THREADSAMPLE* pSample)
+{
+    if (nTid != nOwnTimeTid.load()) return false;   // no such thread
+    ++nOwnTimeSamples;
+    pSample->nCpuNs = 0;
+    pSample->bReady = true;
+    return true;
+}
+
+// Blocked at one end of every step and ready at the other, never on a
+// processor: woken each step only to wait for a processor.
+bool WokenSample(int nTid, THREADSAMPLE* pSample)
+{
+    if (nTid != nOwnTimeTid.load()) return false;
+    pSample->nCpuNs = 0;
+    pSample->bReady = nOwnTimeSamples.fetch_add(1) % 2 == 1;
+    return true;
+}
+
+struct OWNTIMEDATA {
+    std::atomic<bool> bEnded{false};
+    std::atomic<int> nLaterQuits{-1};
+};
+
+unsigned AnswerAfterSamples(void* pArg)
+{
+    OWNTIMEDATA& d = *static_cast<OWNTIMEDATA*>(pArg);
+    nOwnTimeTid = GetKernelThreadId();
+    uint32_t nMsg = 0;
+    while (!WaitThreadMsg(&nMsg, 1) || nMsg != WM_QUIT_MSG) {
+    }
+    while (nOwnTimeSamples.load() < 300 && !bOwnTimeRelease.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int nQuits = 0;
+    while (PeekThreadMsg(&nMsg))
+        if (nMsg == WM_QUIT_MSG) ++nQuits;
+    d.nLaterQuits = nQuits;
+    d.bEnded = true;
+    return 0;
+}
+
+TEST(ThreadTest, ExitCountsOnlyTheTimeTheThreadHadForItself)
+{
+    const struct {
+        const char* pszWhat;
+        THREADSAMPLER pfn;
+    } aCase[] = {
+        {"ready at both ends of every step", StarvedSample},
+        {"blocked at one end of every step, ready at the other", WokenSample},
+    };
+    struct cSamplerScope {
+        ~cSamplerScope() { SetThreadSampler(nullptr); }
+    } samplerScope;
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        cTempDir dir;
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        nOwnTimeTid = 0;
+        nOwnTimeSamples = 0;
+        bOwnTimeRelease = false;
+        SetThreadSampler(c.pfn);
+        OWNTIMEDATA d;
+        {
+            cThread th("thOwnTime");
+            ASSERT_EQ(th.Start(AnswerAfterSamples, &d), 1);
+            ASSERT_TRUE(Eventually([] { return nOwnTimeTid.load() != 0; }));
+            th.Exit();
+            EXPECT_TRUE(d.bEnded.load());
+            EXPECT_FALSE(AnyThreadAbandoned());
+            EXPECT_EQ(ReadAll(dir.File("Report_Game.txt")), "");
+            EXPECT_EQ(d.nLaterQuits.load(), 0);   // no poll counted: the quit posted once
+        }
+        // A thread that was left must end before the next case.
+        bOwnTimeRelease = true;
+        EXPECT_TRUE(Eventually([&] { return d.bEnded.load(); }));
+        ForgetAbandonedThreads();
+    }
+}
+
 TEST(ThreadTest, WaitReturnsOnceTheProcedureHasReturned)
 {
     std::atomic<int> nRuns{0};

@@ -14,8 +14,7 @@
 // The smallest playable stage: nWidth x 20 cells with one hero placed.
 inline cStage OneHeroStage(int nWidth = 30) {
     cStage stage;
-    stage.m_nWidth = nWidth;
-    stage.m_nHeight = 20;
+    stage.SetSize(nWidth, 20);
     cCharaData hero;
     hero.m_nGraphic = 3;
     hero.m_nOperator = 0;

@@ -27,9 +27,10 @@ TEST_F(SaveScene, AutoSaveWithoutASlotOnlyShowsTheNote) {
     EXPECT_EQ(recProgress.m_bAutoSave, 0);
 }
 
-// Either choice writes the slot at once, and the slot holds the choice: a
-// continue from it finds auto-save as the player left it. A write that fails
-// keeps the switch the slot still holds and says so.
+// A choice that changes the switch, or turns it on, writes the slot at once,
+// and the slot holds the choice: a continue from it finds auto-save as the
+// player left it. "Off" with auto-save already off writes nothing. A write
+// that fails keeps the switch the slot still holds and says so.
 TEST_F(SaveScene, TheAutoSaveChoiceIsWrittenIntoTheSlot) {
     struct CASE {
         int bBefore;       // the switch when the scene opens
@@ -41,7 +42,7 @@ TEST_F(SaveScene, TheAutoSaveChoiceIsWrittenIntoTheSlot) {
         {0, 0, true, 1, 1},
         {1, 1, true, 0, 0},
         {1, 0, true, 1, 1},
-        {0, 1, true, 0, 0},
+        {0, 1, true, 0, -1},
         {0, 0, false, 0, -1},
         {1, 1, false, 1, -1},
     };
@@ -75,6 +76,32 @@ TEST_F(SaveScene, TheAutoSaveChoiceIsWrittenIntoTheSlot) {
         EXPECT_EQ(back.m_bAutoSave, c.nSlotSwitch);
         EXPECT_EQ(back.m_nScore, 77);
     }
+}
+
+// Auto-save off, the player saved by hand and played on; confirming "off"
+// sets only the switch: the slot keeps the story as it was saved.
+TEST_F(SaveScene, ConfirmingAutoSaveOffKeepsTheSlotSavedByHand) {
+    recProgress.m_nSaveSlot = 2;
+    recProgress.m_bAutoSave = 0;
+    recProgress.m_nScore = 10;
+    ASSERT_EQ(recProgress.SaveToSlot(2), 1);
+    recProgress.m_nScore = 77;
+    cSaveScene s;
+    RunUntil(s, SAVESTATE_MENU);
+    Press(s, DOWN, 0);                    // "オートセーブ"
+    Press(s, 0, DECIDE);
+    ASSERT_EQ(s.m_nSub, 1);
+    ASSERT_EQ(Cursor_Menu.Cur().nY, 1);   // on "オートセーブＯＦＦ"
+    fe.host.vSounds.clear();
+    Press(s, 0, DECIDE);
+    EXPECT_EQ(s.m_nState, SAVESTATE_MENU);
+    EXPECT_EQ(fe.host.vSounds, (std::vector<int>{1}));
+    EXPECT_EQ(recProgress.m_bAutoSave, 0);
+    EXPECT_TRUE(fe.host.vErrors.empty());
+    cProgress back;
+    ASSERT_EQ(back.Load(MakeSlotPath(2).c_str()), 1);
+    EXPECT_EQ(back.m_nScore, 10);
+    EXPECT_EQ(back.m_bAutoSave, 0);
 }
 
 TEST_F(SaveScene, SavingIntoASlotPlaysTheDoneSoundOnlyAfterTheWrite) {
@@ -230,6 +257,38 @@ TEST_F(SaveScene, SavingOverANewerOrDamagedSlotAsksFirst) {
         Press(s, UP, 0);
         Press(s, 0, DECIDE);
         EXPECT_EQ(boxes.Count(), 1u);
+    }
+}
+
+// "セーブ" opens the list of the 99 slots, ten rows at a time, with the
+// story's slot at the top and the cursor on it; a story without a slot
+// opens at slot 1. Near the end the list stops at its last ten rows (top
+// 99 - 10 = 89), the cursor still on the story's slot, drawn at x 152 and
+// y 160 + 16 x (row - top).
+TEST_F(SaveScene, TheSlotListOpensOnTheStorysSlot) {
+    struct CASE {
+        int nSlot;
+        int nTop, nRow, nDrawY;
+    } const cases[] = {
+        {4, 4, 4, 160}, {-1, 0, 0, 160}, {0, 0, 0, 160}, {94, 89, 94, 240}, {98, 89, 98, 304},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.nSlot);
+        recProgress.m_nSaveSlot = c.nSlot;
+        cSaveScene s;
+        RunUntil(s, SAVESTATE_MENU);
+        Press(s, 0, DECIDE);   // "セーブ"
+        ASSERT_EQ(s.m_nState, SAVESTATE_SAVE);
+        EXPECT_EQ(s.m_nSub, 1);
+        EXPECT_EQ(s.m_nRows, 10);
+        EXPECT_EQ(s.m_nTop, c.nTop);
+        EXPECT_EQ(Cursor_Menu.Cur().nY, c.nRow);
+        EXPECT_EQ(Cursor_Menu.Cur().nDrawX, 152);
+        EXPECT_EQ(Cursor_Menu.Cur().nDrawY, c.nDrawY);
+        // Back in the menu the cursor is on "セーブ" again.
+        Press(s, 0, CANCEL);
+        EXPECT_EQ(s.m_nState, SAVESTATE_MENU);
+        EXPECT_EQ(Cursor_Menu.Cur().nY, 0);
     }
 }
 

@@ -36,8 +36,7 @@ protected:
         ASSERT_EQ(SaveStage("data\\stg4\\x-1.stg4_000", 34), 1);
         // A replay whose progress stands on world 4 of the hills.
         cStage stage;
-        stage.m_nWidth = 35;
-        stage.m_nHeight = 20;
+        stage.SetSize(35, 20);
         stage.m_vCharaPlace.push_back(Hero());
         cStage header = stage;
         cProgress prog;
@@ -58,8 +57,7 @@ protected:
     }
     static int SaveStage(const char* pszPath, int nWidth) {
         cStage stage;
-        stage.m_nWidth = nWidth;
-        stage.m_nHeight = 20;
+        stage.SetSize(nWidth, 20);
         stage.m_vCharaPlace.push_back(Hero());
         return stage.Save(pszPath);
     }

@@ -302,6 +302,59 @@ TEST(EffectTranslucent, DeviceWeights)
     DDRelease();
 }
 
+// The device samples with wrap addressing: a quad reaching past the edge of
+// the source texture shows the texture's other side there. A 4 x 2 texture
+// drawn opaque (weight 0) from (2, 1) over 8 x 3: destination (i, j) shows
+// texel ((2 + i) mod 4, (1 + j) mod 2), i.e. the columns 2 3 0 1 2 3 0 1 and
+// the rows 1 0 1.
+TEST(EffectTranslucent, DeviceQuadWrapsAroundTheTexture)
+{
+    for (DDPROFILE prof : {DDPROFILE{1, 32, 1, "D3D32"}, DDPROFILE{1, 16, 1, "D3D16"}}) {
+        SCOPED_TRACE(prof.pszName);
+        ASSERT_TRUE(DDStartProfile(prof));
+        DDSURFACEDATA src, dst;
+        ASSERT_TRUE(DDMakeTarget(&src, 4, 2, 1));
+        ASSERT_TRUE(DDMakeTarget(&dst, 8, 3, 1));
+        ASSERT_EQ(DDGetPixels(&src)->nWidth, 4);   // the texture is exactly the surface
+        ASSERT_EQ(DDGetPixels(&src)->nHeight, 2);
+        for (int v = 0; v < 2; v++)
+            for (int u = 0; u < 4; u++) PutFields(&src, u, v, {static_cast<uint32_t>(4 + 6 * u), static_cast<uint32_t>(3 + 20 * v), 7});
+        for (int j = 0; j < 3; j++)
+            for (int i = 0; i < 8; i++) PutRaw(&dst, i, j, 0);
+        EXPECT_EQ(DDAlphaBlt(&dst, 0, 0, 8, 3, &src, 2, 1, 0, aBlendTable, 0), 1);
+        const int aCol[8] = {2, 3, 0, 1, 2, 3, 0, 1}, aRow[3] = {1, 0, 1};
+        for (int j = 0; j < 3; j++)
+            for (int i = 0; i < 8; i++)
+                EXPECT_EQ(GetFields(&dst, i, j), GetFields(&src, aCol[i], aRow[j])) << i << "," << j;
+        DDReleaseSurface(&src);
+        DDReleaseSurface(&dst);
+        DDRelease();
+    }
+}
+
+// A 16-bit Direct3D blur whose box holds more than 2114 pixels still
+// averages: radius 24 gives a 48 x 48 box (2304 pixels) around (32, 32) of a
+// uniform 64 x 64 picture of fields (31, 20, 5), whose average is the same
+// colour. Sums kept in 16 bits would wrap: red 31 x 2304 = 71424 leaves
+// 5888, and 5888 / 2304 = 2.
+TEST(EffectBlur, LargeBoxAtSixteenBitsUnderDirect3DAveragesExactly)
+{
+    ASSERT_TRUE(DDStartProfile({1, 16, 1, "D3D16"}));
+    DDSURFACEDATA src, dst;
+    ASSERT_TRUE(DDCreateSurface(&src, 64, 64, 1, 0, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    ASSERT_TRUE(DDMakeTarget(&dst, 64, 64, 1));
+    for (int j = 0; j < 64; j++)
+        for (int i = 0; i < 64; i++) {
+            PutFields(&src, i, j, {31, 20, 5});
+            PutRaw(&dst, i, j, 0);
+        }
+    ASSERT_TRUE(DDBlurBlt(&dst, 0, 0, 64, 64, 24, 24, &src, 0, 0, 0));
+    EXPECT_EQ(GetFields(&dst, 32, 32), (FIELDS{31, 20, 5}));
+    DDReleaseSurface(&src);
+    DDReleaseSurface(&dst);
+    DDRelease();
+}
+
 TEST_P(EffectPixelsTest, TranslucentLockedPathsMixHalfAndHalf)
 {
     Make(3, 1, 3, 1, DTMEMORYTYPE_SYSTEM);

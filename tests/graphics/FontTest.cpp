@@ -367,27 +367,40 @@ TEST_P(FontTest, CachesComeBackAfterALoss)
     EXPECT_EQ(m_font.m_lpFastFont_FullAdd->m_lstGlyph.size(), nEntries);
 }
 
+// Under Direct3D a glyph is the text colour with its coverage as alpha,
+// blended by the device's SRCALPHA / INVSRCALPHA rule onto the texel, alpha
+// included: out = s x a + d x (1 - a) per channel. White at coverage 128
+// (a = 128 / 255), worked by hand:
+//   transparent 00000000: colour 255 x 128 / 255 = 128, alpha 128 x 128 / 255 = 64.25
+//   opaque black ff000000: colour 128, alpha 64.25 + 255 x 127 / 255 = 191.25
+//   opaque grey ff404040: colour 128 + 64 x 127 / 255 = 159.9, alpha 191.25
+//   half-covered black 80000000: colour 128, alpha 64.25 + 128 x 127 / 255 = 128.0
+// Coverage 255 writes the colour opaque; coverage 0 leaves the texel.
 TEST(FontCoverage, AlphaUnderDirect3D)
 {
     DDSetRasterizerFactory([](const char*, int nHeight, int) { return std::make_unique<cBoxRasterizer>(nHeight); });
     ASSERT_TRUE(DDStartProfile({1, 32, 1, "D3D32"}, 640, 480));
-    nFakeCoverage = 128;
     cFont f;
     f.Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, nullptr, 1, 240, nullptr, 0);
+    f.m_dwColor = 0xFFFFFFFFu;
     DDSURFACEDATA dst;
     ASSERT_TRUE(DDMakeTarget(&dst, 32, 16, 1));
     DDPIXELS* p = DDGetPixels(&dst);
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 32; x++) DDPutRaw(*p, x, y, 0xFF000000u);  // opaque black
-    f.DrawText(&dst, 0, 0, "A");
-    uint32_t c = f.m_dwColor, v = DDGetRaw(*p, 2, 0);
-    for (int sh = 0; sh < 24; sh += 8) EXPECT_EQ((v >> sh) & 255, (((c >> sh) & 255) * 128 + 127) / 255);
-    EXPECT_EQ(v >> 24, 255u);
-    // Onto a transparent texture the glyph keeps its colour with alpha = coverage.
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 32; x++) DDPutRaw(*p, x, y, 0);
-    f.DrawText(&dst, 0, 0, "A");
-    EXPECT_EQ(DDGetRaw(*p, 2, 0), (c & 0x00FFFFFFu) | 0x80000000u);
+    struct { uint8_t nCoverage; uint32_t dwTexel, dwWant; } aCase[] = {
+        {128, 0x00000000u, 0x40808080u},
+        {128, 0xFF000000u, 0xBF808080u},
+        {128, 0xFF404040u, 0xBFA0A0A0u},
+        {128, 0x80000000u, 0x80808080u},
+        {255, 0x00000000u, 0xFFFFFFFFu},
+        {0, 0x12345678u, 0x12345678u},
+    };
+    for (auto& c : aCase) {
+        nFakeCoverage = c.nCoverage;
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 32; x++) DDPutRaw(*p, x, y, c.dwTexel);
+        f.DrawText(&dst, 0, 0, "A");
+        EXPECT_EQ(DDGetRaw(*p, 2, 0), c.dwWant) << int{c.nCoverage} << " over " << std::hex << c.dwTexel;
+    }
     f.Release();
     DDReleaseSurface(&dst);
     DDRelease();

@@ -189,6 +189,36 @@ TEST_F(FileSystemTest, ReadingRefusesAnyEntryThatIsNotARegularFileWithoutWaiting
     }
 }
 
+// A rename replaces a regular file at the new name, also through a link to
+// one, but nothing else: a folder, a pipe, a socket or a device there is
+// left as it was, and the renamed file stays where it was.
+TEST_F(FileSystemTest, RenameReplacesOnlyARegularFile)
+{
+    Touch("Data/plain.dat", "old");
+    fs::create_symlink(Host("Data/plain.dat"), Host("Data/link.dat"));
+    for (const char* pszTarget : {"data\\plain.dat", "data\\link.dat"}) {
+        SCOPED_TRACE(pszTarget);
+        Touch("Data/new.dat", "new");
+        EXPECT_TRUE(FsRename(Data("data\\new.dat").c_str(), Data(pszTarget).c_str()));
+        EXPECT_FALSE(fs::exists(Host("Data/new.dat")));
+        EXPECT_EQ(FsFileSize(Data(pszTarget).c_str()), 3);
+    }
+    for (eSpecialEntry e : {SPECIAL_FOLDER, SPECIAL_PIPE, SPECIAL_PIPE_IDLE_WRITER, SPECIAL_SOCKET, SPECIAL_DEVICE}) {
+        SCOPED_TRACE(SpecialEntryName(e));
+        Touch("Data/new.dat", "new");
+        cSpecialEntry entry(e, Host("Data/Odd.dat"));
+        ASSERT_TRUE(entry.Made());
+        struct stat before;
+        ASSERT_EQ(lstat(Host("Data/Odd.dat").c_str(), &before), 0);
+        EXPECT_FALSE(FsRename(Data("data\\new.dat").c_str(), Data("data\\odd.dat").c_str()));
+        struct stat after;
+        ASSERT_EQ(lstat(Host("Data/Odd.dat").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "the entry is left as it was";
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the entry is left as it was";
+        EXPECT_EQ(FsFileSize(Data("data\\new.dat").c_str()), 3);
+    }
+}
+
 // Every way of writing takes only a regular file, or makes one where there
 // is none: an entry of another kind in its place is refused at once and left
 // as it was (a pipe with nobody reading would otherwise hold the open for
@@ -201,7 +231,10 @@ TEST_F(FileSystemTest, WritingRefusesAnyEntryThatIsNotARegularFileWithoutWaiting
         // A new file, and a file that is there.
         for (int bThere : {0, 1}) {
             fs::remove(Host("Data/plain.dat"));
-            if (bThere) Touch("Data/plain.dat", "x");
+            // The file there is longer than what is written over it: a
+            // write that did not empty it first would leave its tail.
+            const std::string strOld = "an older, longer text";
+            if (bThere) Touch("Data/plain.dat", strOld);
             FILE* fp = FsOpen(Data("data\\plain.dat").c_str(), pszMode);
             ASSERT_NE(fp, nullptr) << bThere;
             EXPECT_EQ(std::fputs("yz", fp), 1);
@@ -210,7 +243,7 @@ TEST_F(FileSystemTest, WritingRefusesAnyEntryThatIsNotARegularFileWithoutWaiting
             std::ifstream in(Host("Data/plain.dat"), std::ios::binary);
             const std::string strGot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             // Writing empties the file first; appending keeps it.
-            EXPECT_EQ(strGot, bThere && pszMode[0] == 'a' ? "xyz" : "yz") << bThere;
+            EXPECT_EQ(strGot, bThere && pszMode[0] == 'a' ? strOld + "yz" : "yz") << bThere;
         }
         for (eSpecialEntry e : {SPECIAL_FOLDER, SPECIAL_PIPE, SPECIAL_PIPE_IDLE_WRITER, SPECIAL_SOCKET, SPECIAL_DEVICE}) {
             SCOPED_TRACE(SpecialEntryName(e));

@@ -22,6 +22,19 @@ TEST(KeyState, ScancodesMapToVirtualKeys) {
     for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromScancode(c.nScancode), c.nVk) << c.nScancode;
 }
 
+// A key message names Shift, Ctrl and Alt without their side (0x10, 0x11,
+// 0x12 for 0xA0-0xA5); the other keys keep their codes.
+TEST(KeyState, KeyMessagesNameTheModifiersWithoutTheirSide) {
+    const struct {
+        int nVk, nMessage;
+    } cases[] = {
+        {0xA0, 0x10}, {0xA1, 0x10}, {0xA2, 0x11}, {0xA3, 0x11}, {0xA4, 0x12}, {0xA5, 0x12},
+        {0x10, 0x10}, {0x11, 0x11}, {0x12, 0x12}, {0x1B, 0x1B}, {'A', 'A'},   {0x5B, 0x5B},
+        {0x9F, 0x9F}, {0xA6, 0xA6}, {0, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeyMessageCode(c.nVk), c.nMessage) << c.nVk;
+}
+
 TEST(KeyState, EitherSideKeysAndOtherThreads) {
     ReleaseAllKeys();
     SetVirtualKeyDown(VK_RSHIFT, true);

@@ -3,6 +3,7 @@
 // the camera, on a display without a window.
 #include <gtest/gtest.h>
 
+#include "graphics/DDBatch.h"
 #include "graphics/DDBlt.h"
 #include "graphics/DDCreate.h"
 #include "graphics/DDInit.h"
@@ -12,6 +13,21 @@
 #include "play/PlayMap.h"
 #include "play/PlayScene.h"
 #include "support/DDTestSupport.h"
+
+namespace {
+
+// A block of chip n, with overlay mark nMark over it when one is given.
+cBlockData Chip(int n, int nMark = -1) {
+    cBlockData b;
+    b.m_nGraphic = static_cast<int16_t>(n);
+    if (nMark >= 0) {
+        b.m_nMarkDisp = 1;
+        b.m_nMark = static_cast<int16_t>(nMark);
+    }
+    return b;
+}
+
+}  // namespace
 
 TEST(BlockMapDraw, ChipsAndMarksOfOneLayerAtTheCamera) {
     ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 640, 480));
@@ -30,12 +46,8 @@ TEST(BlockMapDraw, ChipsAndMarksOfOneLayerAtTheCamera) {
     {
         cPlayHarness h({"..........", "..........", "..........", ".........."});
         h.SetUp();
-        cBlockData a;
-        a.m_nGraphic = 1;
-        a.m_nMarkDisp = 1;
-        a.m_nMark = 2;
-        cBlockData b;
-        b.m_nGraphic = 15;
+        const cBlockData a = Chip(1, 2);
+        const cBlockData b = Chip(15);
         cBlockData front = b;
         front.m_nLayer = 1;
         cBlockData hidden = b;
@@ -61,5 +73,46 @@ TEST(BlockMapDraw, ChipsAndMarksOfOneLayerAtTheCamera) {
     DDReleaseSurface(&sheet);
     DDReleaseSurface(&marks);
     DDReleaseSurface(&dst);
+    DDEnd();
+}
+
+// Under Direct3D the visible cells of a layer go out as one batch of blits:
+// nothing reaches the screen until the map is done, then the chips and the
+// mark in the order of the cells, split into runs by sheet (chip 1, its
+// mark, chip 15: three runs).
+TEST(BlockMapDraw, AllCellsOfALayerInOneBatchUnderDirect3D) {
+    ASSERT_TRUE(DDStartProfile({1, 32, 1, "D3D32"}, 640, 480));
+    DDSURFACEDATA& sheet = Off_Img[IMAGE_SLOT_BLOCK];
+    DDSURFACEDATA& marks = Off_Img[43];
+    DDSURFACEDATA dst, other;
+    ASSERT_TRUE(DDCreateSurface(&sheet, 64, 480, 0, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    ASSERT_TRUE(DDCreateSurface(&marks, 480, 64, 0, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    ASSERT_TRUE(DDCreateSurface(&other, 4, 4, 0, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    ASSERT_TRUE(DDMakeTarget(&dst, 640, 480));
+    {
+        cPlayHarness h({"..........", "..........", "..........", ".........."});
+        h.SetUp();
+        const cBlockData a = Chip(1, 2);
+        const cBlockData b = Chip(15);
+        MapCellAt(MapCellIndex(11, 11))->SetBlock(a);
+        MapCellAt(MapCellIndex(12, 11))->SetBlock(b);
+        // A batch of something else drawn before: the map's must replace it.
+        DDBeginBltBatch(0);
+        DDBlt(&dst, 0, 0, 4, 4, &other, 0, 0, 0);
+        DDEndBltBatch();
+        h.Scene().DrawMap(&dst, 0);
+        EXPECT_FALSE(DDIsBltBatchOpen());
+        const std::vector<BLTENTRY>& v = DDGetLastBltFlush();
+        ASSERT_EQ(v.size(), 3u);
+        EXPECT_EQ(v[0].lpSrc, &sheet);
+        EXPECT_EQ(v[0].x, 32);
+        EXPECT_EQ(v[0].y, 32);
+        EXPECT_EQ(v[1].lpSrc, &marks);
+        EXPECT_EQ(v[1].x, 32);
+        EXPECT_EQ(v[2].lpSrc, &sheet);
+        EXPECT_EQ(v[2].x, 64);
+        EXPECT_EQ(DDGetLastBltRuns().size(), 3u);
+    }
+    for (DDSURFACEDATA* s : {&sheet, &marks, &other, &dst}) DDReleaseSurface(s);
     DDEnd();
 }

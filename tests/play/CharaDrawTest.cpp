@@ -296,6 +296,15 @@ void MakeCellSheet(DDSURFACEDATA* sd) {
     DDMakeIndexSheet(sd, 96, 96, [](int x, int y) { return x >= 32 && x < 64 && y >= 32 && y < 64 ? 61 : 62; });
 }
 
+// A lens effect held at depth 5.
+void HoldLens(cChara& c) {
+    cCharaEffectRun& r = c.m_CharaEffect;
+    r.m_nKind = 12;
+    r.m_nStart = r.m_nEnd = 5;
+    r.m_nTime = 10;
+    r.m_dValue = 5;
+}
+
 // How many dots of a 128 x 128 surface hold palette index n.
 int CountOf(DDSURFACEDATA* sd, int n) {
     const std::vector<int> v = DDGetIndices(sd, 128, 128);
@@ -319,11 +328,7 @@ TEST_P(AppliersAtEveryDepth, TheLensShowsTheCellAlone) {
         DDClear(&Off_Img[67], 63);
         DDClear(&dst, 16);
         cChara c;
-        cCharaEffectRun& r = c.m_CharaEffect;
-        r.m_nKind = 12;
-        r.m_nStart = r.m_nEnd = 5;
-        r.m_nTime = 10;
-        r.m_dValue = 5;
+        HoldLens(c);
         const CHARAFXDRAW d = FxAt(&dst, &sheet, 32, bGiant ? 32 : 48, bGiant);
         pfnCharaEffect[12](&c, d, 1, 1);
         SCOPED_TRACE(bGiant ? "giant" : "normal size");
@@ -362,33 +367,59 @@ TEST_P(AppliersAtEveryDepth, ARotationTurnsTheCellAboutItsCentre) {
     DDReleaseSurface(&dst);
 }
 
-// The wave's band is its second parameter times the giant's factor, also
-// for a cell drawn at its own scale (not stretched): a giant of 2 with band
-// 2 waves as a character of factor 1 with band 4 does. The cell's rows
-// carry colours 50..57 in turn, so the bands' shifts show.
-TEST(CharaWave, TheBandGrowsWithTheGiantsFactor) {
+// A giant drawn from a picture at its own scale (not stretched): the wave's
+// band is its second parameter times the giant's factor (a giant of 2 with
+// band 2 waves as a character of size 1 with band 4 does), while the lens's
+// depth is its value as for a character of size 1 (the picture is already
+// the giant's size; only a stretched one is deepened with it: a giant of 2
+// at depth 2 shows what a 64-dot character of size 1 at depth 2 shows). The
+// cells' stripes of colours 50..57 show the parameter: another value of it
+// draws otherwise.
+TEST(CharaEffectsAtOwnScale, AGiantWavesWithItsFactorAndLensesAsSizeOne) {
+    const struct {
+        const char* pszWhat;
+        int nKind, nSide, nAt;
+        int (*pfnCell)(int x, int y);
+        void (*pfnSet)(cCharaEffectRun& r, int n);
+        int nGiant;   // the giant's parameter
+        int nSame;    // that of a character of size 1 drawn the same
+        int nOther;   // one that draws otherwise
+    } aCase[] = {
+        {"wave", 4, 32, 48, [](int, int y) { return 50 + y % 8; },
+         [](cCharaEffectRun& r, int n) {
+             r.m_anParam[3] = 10;   // frequency
+             r.m_anParam[4] = n;    // band
+             r.m_dValue = 6;        // amplitude
+         },
+         2, 4, 2},
+        {"lens", 12, 64, 32, [](int x, int y) { return 50 + (x / 4 + y / 4) % 8; },
+         [](cCharaEffectRun& r, int n) { r.m_dValue = n; },   // depth
+         2, 2, 4},
+    };
     ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
-    {
+    for (const auto& k : aCase) {
+        SCOPED_TRACE(k.pszWhat);
         cPlayContext ctx;
         cPlayContextScope scope(ctx);
         DDSURFACEDATA cell, dst;
-        DDMakeIndexSheet(&cell, 32, 32, [](int, int y) { return 50 + y % 8; });
+        DDMakeIndexSheet(&cell, k.nSide, k.nSide, k.pfnCell);
         ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
-        auto Draw = [&](int nGiant, int nBand) {
+        ASSERT_TRUE(DDCreateSurface(&Off_Img[67], 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+        auto Draw = [&](int nGiant, int n) {
             DDClear(&dst, 16);
             cChara c;
-            c.m_CharaEffect.m_nKind = 4;
-            c.m_CharaEffect.m_anParam[3] = 10;       // frequency
-            c.m_CharaEffect.m_anParam[4] = nBand;
-            c.m_CharaEffect.m_dValue = 6;            // amplitude
-            CHARAFXDRAW d = FxAt(&dst, &cell, 0, 48, 0);
+            c.m_CharaEffect.m_nKind = k.nKind;
+            k.pfnSet(c.m_CharaEffect, n);
+            CHARAFXDRAW d = FxAt(&dst, &cell, 0, k.nAt, 0);
+            d.w = d.h = k.nSide;
             d.nGiant = nGiant;
-            pfnCharaEffect[4](&c, d, 1, 1);
+            pfnCharaEffect[k.nKind](&c, d, 1, 1);
             return DDGetIndices(&dst, 128, 128);
         };
-        const std::vector<int> vGiant = Draw(2, 2), vOne = Draw(1, 4), vOneTwo = Draw(1, 2);
-        EXPECT_TRUE(vGiant == vOne);
-        EXPECT_FALSE(vOne == vOneTwo);   // the band shows in the picture
+        const std::vector<int> vGiant = Draw(2, k.nGiant), vSame = Draw(1, k.nSame), vOther = Draw(1, k.nOther);
+        EXPECT_TRUE(vGiant == vSame);
+        EXPECT_FALSE(vSame == vOther);   // the parameter shows in the picture
+        DDReleaseSurface(&Off_Img[67]);
         DDReleaseSurface(&cell);
         DDReleaseSurface(&dst);
     }
@@ -633,6 +664,77 @@ TEST(CharaEffectValues, StoredValuesPastTheEditorsBoundsPlaySafely) {
         DDReleaseSurface(&dst);
     }
     DDEnd();
+}
+
+// The character lens under Direct3D: a mirrored character (its cell on a
+// surface sharing another's texture) and every character while the virtual
+// back buffer is on are drawn through work surface 2, the lens about (R, R)
+// there, and that 2R x 2R square blitted keyed onto the screen; otherwise
+// the lens goes straight onto the screen. A 32-dot character at (48, 48)
+// with no offset: R = trunc(sqrt(2) x 16) = 22, centre (64, 64).
+TEST(CharaLens, UnderDirect3DMirroredOrVirtualGoesThroughWorkSurfaceTwo) {
+    struct CASE {
+        const char* pszName;
+        DDPROFILE prof;
+        int bMirrored, bVirtual;
+        int bThroughWork;
+    } const cases[] = {
+        {"mirrored, 16 bits full screen", {1, 16, 0, "D3D16"}, 1, 0, 1},
+        {"virtual back buffer, 32 bits window", {1, 32, 1, "D3D32"}, 0, 1, 1},
+        {"plain, 32 bits window", {1, 32, 1, "D3D32"}, 0, 0, 0},
+        {"plain, 16 bits full screen", {1, 16, 0, "D3D16"}, 0, 0, 0},
+    };
+    constexpr uint32_t MARK = 0x12345678u;
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.pszName);
+        ASSERT_TRUE(DDStartProfile(k.prof, 128, 128));
+        {
+            cPlayContext ctx;
+            cPlayContextScope scope(ctx);
+            const bool b16 = k.prof.nBpp == 16;
+            // The cell: green 31 of five bits (16 bits) or 255 (32 bits), opaque.
+            const uint32_t dwCell = b16 ? 0x83E0u : 0xFF00FF00u;
+            DDSURFACEDATA sheet, mirror;
+            ASSERT_TRUE(DDMakeTarget(&sheet, 32, 32, 1));
+            for (int y = 0; y < 32; y++)
+                for (int x = 0; x < 32; x++) DDPutRaw(*DDGetPixels(&sheet), x, y, dwCell);
+            mirror.nWidth = mirror.nHeight = 32;
+            mirror.nMirrorWidth = 32;
+            mirror.lpMirrorSD = &sheet;
+            ASSERT_TRUE(DDCreateSurface(&Off_Img[67], 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+            ASSERT_TRUE(DDCreateSurface(&Off_Img[69], 256, 256, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+            DDPIXELS* w2 = DDGetPixels(&Off_Img[69]);
+            for (int y = 0; y < 64; y++)
+                for (int x = 0; x < 64; x++) DDPutRaw(*w2, x, y, MARK & (b16 ? 0xFFFFu : 0xFFFFFFFFu));
+            DDSetVirBackBuffer(k.bVirtual);
+            DDClearRGB(&BackBuffer, 0);
+            cChara c;
+            HoldLens(c);
+            CHARAFXDRAW d;
+            d.lpDst = &BackBuffer;
+            d.lpCell = d.lpMirror = k.bMirrored ? &mirror : &sheet;
+            d.x = d.y = 48;
+            pfnCharaEffect[12](&c, d, 1, 1);
+            // Work surface 2: the lens centred on (22, 22), or left alone.
+            EXPECT_EQ(DDGetRaw(*w2, 22, 22), k.bThroughWork ? dwCell : (MARK & (b16 ? 0xFFFFu : 0xFFFFFFFFu)));
+            // The screen's centre shows the cell. Onto the 16-bit full-screen
+            // back buffer (R5G6B5) the straight lens doubles the green field
+            // (31 -> 62); the blit from the work surface widens it to 8 bits
+            // and narrows it to six, rounded (31 -> 255 -> 63).
+            DDSURFACEDATA* lpShown = k.bVirtual ? &VirBackBuffer : &BackBuffer;
+            const uint32_t v = DDGetRaw(*DDGetPixels(lpShown), 64, 64);
+            if (b16) {
+                EXPECT_EQ((v >> 5) & 63, k.bThroughWork ? 63u : 62u);
+            } else {
+                EXPECT_EQ(v & 0x00FFFFFFu, 0x0000FF00u);
+            }
+            DDSetVirBackBuffer(0);
+            DDReleaseSurface(&Off_Img[67]);
+            DDReleaseSurface(&Off_Img[69]);
+            DDReleaseSurface(&sheet);
+        }
+        DDEnd();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, AppliersAtEveryDepth, ::testing::ValuesIn(DDAllProfiles()), DDProfileName);

@@ -32,6 +32,8 @@ std::string Tags(const cChkVector<cEdCmd>& v) {
     return s;
 }
 
+constexpr uint64_t LOTS = 1000000;   // a limit none of the small cases nears
+
 TEST(LoopExpansion, Table) {
     struct CASE {
         std::vector<cEdCmd> vIn;
@@ -46,30 +48,90 @@ TEST(LoopExpansion, Table) {
         {{Cmd('A'), Loop(2, 3), Loop(2, 1), Cmd('P'), Cmd('Q')}, "APPQPPQ"}, // nested
         {{Loop(3, -1), Cmd('P')}, "P"},                                      // negative length
         {{Cmd('P'), Loop(4, 2)}, "P"},                                       // nothing after the loop
+        // An inner loop's length reaches past its copy into what follows in
+        // the list as it stands: L(2,2) A L(2,1) B gives A L A L B, then
+        // A A A L B (the first inner loop repeats the second copy's A),
+        // then A A A B B.
+        {{Loop(2, 2), Cmd('A'), Loop(2, 1), Cmd('B')}, "AAABB"},
+        {{Loop(2, 3), Cmd('A'), Loop(3, 1), Cmd('B'), Cmd('C')}, "ABBBABBBC"},
     };
     for (const CASE& c : aCase) {
         cChkVector<cEdCmd> v(c.vIn.begin(), c.vIn.end());
-        EXPECT_EQ(ExpandLoops(v), 0);
+        const LOOPEXPANSION m = MeasureLoopExpansion(v, LOTS);
+        EXPECT_TRUE(ExpandLoops(v, LOTS));
         EXPECT_EQ(Tags(v), c.pszOut);
+        EXPECT_TRUE(m.bFits);
+        EXPECT_EQ(m.nCmds, v.size()) << c.pszOut;
     }
 }
 
-TEST(LoopExpansion, HugeAndNestedCountsStopAtTheCap) {
+// "1000 times over 5 commands" makes all 5,000 in their order, and nested
+// loops keep every repetition: 20 x (20 x (20 x P) Q) R is 8,021 commands
+// (8,000 P, 20 Q, 1 R), past any bound of a few thousand.
+TEST(LoopExpansion, LongAndNestedLoopsExpandInFull) {
     cChkVector<cEdCmd> v;
-    v.push_back(Loop(2000000000, 1));
-    v.push_back(Cmd('P'));
-    EXPECT_EQ(ExpandLoops(v), 1);
-    EXPECT_LE(v.size(), static_cast<size_t>(MAX_EXPANDED_CMDS));
-    EXPECT_GT(v.size(), 1000u);
-    for (const cEdCmd& c : v) EXPECT_EQ(c.m_nTime, 'P');
+    v.push_back(Loop(1000, 5));
+    for (char ch : std::string("ABCDE")) v.push_back(Cmd(ch));
+    ASSERT_TRUE(ExpandLoops(v, LOTS));
+    ASSERT_EQ(v.size(), 5000u);
+    std::string s = Tags(v);
+    EXPECT_EQ(s.find_first_not_of("ABCDE"), std::string::npos);
+    for (size_t i = 0; i < s.size(); i++) ASSERT_EQ(s[i], "ABCDE"[i % 5]) << i;
 
-    // Ten nested loops of 100 would be 100^10 commands.
     cChkVector<cEdCmd> w;
-    for (int i = 0; i < 10; i++) w.push_back(Loop(100, 10 - i));
+    w.push_back(Loop(20, 4));   // over the inner loop, P's loop, P and Q
+    w.push_back(Loop(20, 2));   // over P's loop and P
+    w.push_back(Loop(20, 1));
     w.push_back(Cmd('P'));
-    ExpandLoops(w);
-    EXPECT_LE(w.size(), static_cast<size_t>(MAX_EXPANDED_CMDS));
-    for (const cEdCmd& c : w) EXPECT_NE(c.m_nKind, CMD_LOOP);
+    w.push_back(Cmd('Q'));
+    w.push_back(Cmd('R'));
+    const LOOPEXPANSION m = MeasureLoopExpansion(w, LOTS);
+    EXPECT_EQ(m.nCmds, 8021u);
+    ASSERT_TRUE(ExpandLoops(w, LOTS));
+    const std::string t = Tags(w);
+    EXPECT_EQ(std::count(t.begin(), t.end(), 'P'), 8000);
+    EXPECT_EQ(std::count(t.begin(), t.end(), 'Q'), 20);
+    EXPECT_EQ(std::count(t.begin(), t.end(), 'R'), 1);
+    EXPECT_EQ(t.substr(0, 401), std::string(400, 'P') + "Q");
+    EXPECT_EQ(t.back(), 'R');
+}
+
+// A list too big for its limit is refused whole and left as it was: the
+// caller refuses it as out of memory. The limit counts the most the list
+// holds at once: 1000 x 5 holds 5,000 (the loop command goes as the copies
+// come), so a limit of 5,000 takes it and 4,999 does not. A loop whose
+// copies bring back the list it started from ("2 over 1" twice: every pass
+// gives the same list again) never ends and is refused too.
+TEST(LoopExpansion, ListsPastTheLimitAreRefusedWhole) {
+    cChkVector<cEdCmd> v;
+    v.push_back(Loop(1000, 5));
+    for (char ch : std::string("ABCDE")) v.push_back(Cmd(ch));
+    const cChkVector<cEdCmd> vWritten = v;
+    EXPECT_EQ(MeasureLoopExpansion(v, 5000).nMost, 5000u);
+    EXPECT_FALSE(MeasureLoopExpansion(v, 4999).bFits);
+    EXPECT_FALSE(ExpandLoops(v, 4999));
+    EXPECT_EQ(Tags(v), Tags(vWritten));
+    EXPECT_TRUE(ExpandLoops(v, 5000));
+    EXPECT_EQ(v.size(), 5000u);
+
+    struct CASE {
+        const char* pszName;
+        std::vector<cEdCmd> vIn;
+    };
+    std::vector<cEdCmd> vTen;   // ten nested loops of 100: 100^10 commands
+    for (int i = 0; i < 10; i++) vTen.push_back(Loop(100, 10 - i));
+    vTen.push_back(Cmd('P'));
+    const CASE aCase[] = {
+        {"two billion", {Loop(2000000000, 1), Cmd('P')}},
+        {"ten nested", vTen},
+        {"one that brings itself back", {Loop(2, 1), Loop(2, 1), Cmd('P')}},
+    };
+    for (const CASE& c : aCase) {
+        cChkVector<cEdCmd> w(c.vIn.begin(), c.vIn.end());
+        EXPECT_FALSE(MeasureLoopExpansion(w, LOTS).bFits) << c.pszName;
+        EXPECT_FALSE(ExpandLoops(w, LOTS)) << c.pszName;
+        EXPECT_EQ(w.size(), c.vIn.size()) << c.pszName;
+    }
 }
 
 // ---- key conditions ----
@@ -172,6 +234,16 @@ TEST_F(KeyConditions, EdgeTriggerNeedsARelease) {
 
 class Events : public cCharaFixture {
 protected:
+    // An animation of one cell shown for nTime tenths of a second.
+    static cAnime OneCellAnime(int nCell, int nTime) {
+        cAnime a;
+        a.m_vFrame.clear();
+        cAnimeFrame f;
+        f.m_nCell = nCell;
+        f.m_nTime = nTime;
+        a.m_vFrame.push_back(f);
+        return a;
+    }
     cFlow WaitFlow(int nTrigger, int nGroup = 0) {
         cFlow f;
         f.m_nTrigger = static_cast<uint8_t>(nTrigger);
@@ -393,6 +465,47 @@ TEST_F(Events, AFiringRefusedByItsConditionsIsForgottenAtTheFrameEnd) {
     EXPECT_TRUE(c->m_vecFlowRun[0].m_bRun);
 }
 
+// The same when the notes of the runs are made afresh between the refusal
+// and the frame's end (an item gives the character flows or takes one
+// away, a changed copy of a flow is folded back): the refused run is still
+// forgotten at the frame's end and starts on the next frame's firing, not a
+// frame late.
+TEST_F(Events, AFiringRefusedIsForgottenAlsoWhenTheRunsAreNotedAgainMidFrame) {
+    const struct {
+        const char* pszWhat;
+        void (*pfnRenote)(cChara* c, const cFlow& added);
+    } aCase[] = {
+        {"flows added", [](cChara* c, const cFlow& added) {
+             cChkVector<cFlow> v;
+             v.push_back(added);
+             c->InsertFlows(&v, 1, -1);
+         }},
+        {"a flow removed", [](cChara* c, const cFlow&) { c->RemoveFlow(0); }},
+        {"a changed copy folded back", [](cChara* c, const cFlow&) {
+             ASSERT_NE(c->OwnFlow(1), nullptr);
+             c->FoldOwnFlows();
+         }},
+    };
+    for (const auto& k : aCase) {
+        SCOPED_TRACE(k.pszWhat);
+        scene.m_vecStageVar[5] = 0;
+        cCharaData d;
+        d.m_vFlow.push_back(WaitFlow(7));
+        d.m_vFlow.push_back(WaitFlowOnVar5(4));
+        cChara* c = AddChara(d);
+        c->ClearFrameFlags();
+        c->FireEvent(4);
+        k.pfnRenote(c, WaitFlow(9));
+        c->ClearFrameFlags();
+        scene.m_vecStageVar[5] = 1;
+        c->FireEvent(4);
+        const auto it = std::find_if(c->m_vecFlowRun.begin(), c->m_vecFlowRun.end(),
+                                     [](const cFlowRun& r) { return r.m_lpFlow && r.m_lpFlow->m_nTrigger == 4; });
+        ASSERT_NE(it, c->m_vecFlowRun.end());
+        EXPECT_TRUE(it->m_bRun);
+    }
+}
+
 // A character that takes another's flows (the same count, other triggers)
 // answers the events its new flows wait for.
 TEST_F(Events, EventsFollowTheFlowsACharacterTakes) {
@@ -471,12 +584,8 @@ TEST_F(Events, CharactersShareFlowsUntilOneChangesThem) {
 namespace {
 
 TEST_F(Events, QueuedAnimationGoesWithItsFlow) {
-    cAnime anime;
-    anime.m_vFrame.clear();
-    cAnimeFrame f;
-    f.m_nCell = 7;
-    f.m_nTime = 1;
-    anime.m_vFrame.push_back(f);
+    cAnime anime = OneCellAnime(7, 1);
+    cAnimeFrame f = anime.m_vFrame[0];
     f.m_nCell = 8;
     f.m_bLock = 1;
     anime.m_vFrame.push_back(f);
@@ -508,6 +617,57 @@ TEST_F(Events, QueuedAnimationGoesWithItsFlow) {
     EXPECT_TRUE(c->m_lstAnimeQueue.empty());
     EXPECT_TRUE(c->m_vecFlowRun.empty());
     EXPECT_TRUE(c->m_Data.m_vFlow.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A flow stopped for ever keeps its running flag and its step counter but is
+// no longer running: its schedule entry at that step is not queued again on
+// every step. The flow stops itself for ever (the flow operation, op 5, on
+// its own flow, continuing: the step ends on it and the counter stays 0),
+// then waits 0.1 s (6 steps) before a command that plays a 0.1 s animation:
+// the animation's entry starts at step 6 - 6 = 0, unskipped, for 6 frames.
+TEST_F(Events, AFlowStoppedForEverQueuesNoMoreAnimations) {
+    db.m_vAnime.assign(2, OneCellAnime(7, 1));
+
+    cCharaData d;
+    cFlow flow;
+    flow.m_nTrigger = 7;
+    cEdCmd stop;
+    stop.m_nKind = CMD_FLOW_OP;
+    stop.m_vParam.assign(static_cast<size_t>(std::max(0, GetCmdParamCount(false, CMD_FLOW_OP))), 0);
+    stop.m_vParam[0] = 5;
+    stop.m_bContinue = 1;
+    flow.m_vCmd.push_back(stop);
+    cEdCmd wait = Cmd('W');
+    wait.m_nTime = 1;
+    flow.m_vCmd.push_back(wait);
+    wait.m_nTime = 10;
+    wait.m_nAnime = 1;
+    flow.m_vCmd.push_back(wait);
+    d.m_vFlow.push_back(flow);
+    cChara* c = AddChara(d);
+    ASSERT_EQ(c->m_vecFlowRun[0].m_vecAnimSched.size(), 1u);
+    ASSERT_EQ(c->m_vecFlowRun[0].m_vecAnimSched[0].nFrame, 0);
+    ASSERT_EQ(c->m_vecFlowRun[0].m_vecAnimSched[0].nSkip, 0);
+
+    c->FireEvent(7);
+    size_t nMost = 0;
+    for (int i = 0; i < 30; i++) {
+        c->RunFlows(0);
+        nMost = std::max(nMost, c->m_lstAnimeQueue.size());
+        c->UpdateAnimation(0);
+    }
+    const cFlowRun& run = c->m_vecFlowRun[0];
+    EXPECT_EQ(run.m_bStop, 1);
+    EXPECT_EQ(run.m_bRun, 1);     // left as it was
+    EXPECT_EQ(run.m_nFrame, 0);
+    // The first step queued the entry; the stop erased it with the flow's
+    // others; nothing came after.
+    EXPECT_EQ(nMost, 0u);
+    EXPECT_TRUE(c->m_lstAnimeQueue.empty());
 }
 
 }  // namespace

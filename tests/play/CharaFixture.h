@@ -24,8 +24,9 @@ protected:
         ctx.lpInput = &input;
         ctx.lpPlayScene = &scene;
         SetSubSteps(1);
-        scene.m_ScrollX.SetUp(0, 40);
-        scene.m_ScrollY.SetUp(1, 15);
+        stage.SetSize(40, 15);
+        scene.m_ScrollX.SetUp(0, 40, stage.m_nExtentX);
+        scene.m_ScrollY.SetUp(1, 15, stage.m_nExtentY);
         scene.m_ScrollX.m_dCam = 320;
         scene.m_ScrollY.m_dCam = 320;
         input.ClearPatternRuns();

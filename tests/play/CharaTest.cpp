@@ -714,6 +714,30 @@ TEST_F(CharaBase, ItemCommandsStopWithTwoWhenHpFalls) {
     h->m_nItemCmdDepth = 0;
 }
 
+// An item whose list is "loop 1000 times over 5 commands", each adding 1 to
+// the hero's variable 1: taking it adds 5,000, every repetition run.
+TEST_F(CharaBase, AnItemsLongLoopRunsEveryRepetition) {
+    cCharaData d;
+    d.m_nOperator = 0;
+    d.m_nMaxHp = 10;
+    cHero* h = AddHero(d);
+    cItemData def;
+    cEdCmd loop;
+    loop.m_bItemCmd = 1;
+    loop.m_nKind = static_cast<uint8_t>(CMD_LOOP - ITEMCMD_KIND_OFFSET);
+    loop.m_vParam.assign({1000, 5});
+    def.m_vCmd.push_back(loop);
+    cEdCmd add = ItemSetStatus(0, 1, 1);
+    add.m_vParam[5] = 1;   // +
+    for (int i = 0; i < 5; i++) def.m_vCmd.push_back(add);
+    cItem item;
+    item.Setup(1, def, 0);
+    ASSERT_EQ(item.m_Item.m_vCmd.size(), 5000u);
+    h->m_vecVar[1] = 0;
+    EXPECT_EQ(h->RunItemCmds(item.m_Item.m_vCmd), 0);
+    EXPECT_EQ(h->m_vecVar[1], 5000);
+}
+
 }  // namespace
 
 namespace {

@@ -234,6 +234,21 @@ TEST(Damage, InvincibilityTimersInSteps) {
     EXPECT_FALSE(c->IsInvincibleAgainst(a));
 }
 
+// A stage without invincibility (both times 0): a hit leaves the character
+// open to the same attacker after one step, not untouchable by it for good.
+TEST(Damage, NoInvincibilityTimeLeavesNoLastingImmunity) {
+    cCombatWorld w(2);
+    w.m_Stage.m_nCharaInvincibleAll = w.m_Stage.m_nCharaInvincibleSame = 0;
+    cChara* c = w.AddChara(1, 1, 0, 0);
+    cChara* a = w.AddChara(2, 2, 0, 0);
+    c->StartInvincibleAgainst(a);
+    c->StepInvincible();
+    EXPECT_FALSE(c->IsInvincibleAgainst(a));
+    EXPECT_TRUE(c->m_lstInvAgainst.empty());
+    for (int i = 0; i < 3; i++) c->StepInvincible();
+    EXPECT_FALSE(c->IsInvincibleAgainst(a));
+}
+
 TEST(Defeat, ScoreStaysInRange) {
     cCombatWorld w;
     w.m_Progress.m_nScore = 5;
@@ -711,6 +726,48 @@ TEST(ShotCommand, SwordPartsRunOutInTime) {
     EXPECT_EQ(n, 14);   // two parts of 6 steps: the 7th step of each moves on
 }
 
+// Where a sword part stands, by the sword types' placement table: the owner
+// is 32 x 32 at (400, 400) (left 400, right 431, top 400, bottom 431), the
+// part 24 x 8 at scale 1 with the offsets (5, 3). 0 in front: x = right + 1
+// facing right, left - 24 facing left, y = top + 16 - 4 = 412; 1 behind: the
+// other side and the opposite direction; 2 above: x = left + 16 - 12 = 404,
+// y = top - 8 = 392; 3 below: x 404, y = bottom + 1 = 432. The offsets are
+// added, or taken away where the part reverses them, only while the owner
+// faces right.
+TEST(ShotCommand, SwordPartsStandByTheirPlacementAndOffsets) {
+    struct CASE {
+        int nPlace, nDir, bRevX, bRevY;
+        double dX, dY;
+        int nSwordDir;
+    } const cases[] = {
+        {0, 1, 0, 0, 437, 415, 1}, {0, 1, 1, 1, 427, 409, 1}, {0, 0, 1, 1, 381, 415, 0},
+        {1, 1, 0, 0, 381, 415, 0}, {1, 0, 1, 0, 437, 415, 1}, {2, 1, 1, 0, 399, 395, 1},
+        {2, 0, 0, 0, 409, 395, 0}, {3, 1, 0, 1, 409, 429, 1}, {3, 0, 0, 1, 409, 435, 0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << "placement " << c.nPlace << ", facing " << c.nDir << ", reverse "
+                                        << c.bRevX << c.bRevY);
+        cCombatWorld w;
+        AddSwordType(w.m_Db, 1);
+        cSwordPart& part = w.m_Db.m_vSwordType[0].m_vPart[0];
+        part.m_nPlace = c.nPlace;
+        part.m_nOffsetX = 5;
+        part.m_nOffsetY = 3;
+        part.m_bReverseX = c.bRevX;
+        part.m_bReverseY = c.bRevY;
+        cChara* s = w.AddChara(7, 1, 400, 400);
+        s->m_nDir = c.nDir;
+        CMDFIXTURE f(CMD_SWORD, s);
+        pfnCmdExec[CMD_SWORD](f.call);
+        ASSERT_EQ(w.m_Scene.m_lstShot.size(), 1u);
+        cShot* p = w.m_Scene.m_lstShot.front().get();
+        EXPECT_EQ(p->Step(), 0);
+        EXPECT_EQ(p->m_dX, c.dX);
+        EXPECT_EQ(p->m_dY, c.dY);
+        EXPECT_EQ(p->m_nDir, c.nSwordDir);
+    }
+}
+
 // ---- hits ----
 
 // One shot of the record fired by pShooter and put at (x, y), on the screen.
@@ -1126,6 +1183,58 @@ TEST(SolidsPass, HeadBumpRefusedWhenThePlaceUnderIsTaken) {
         if (bTaken) AddSolid(w, 3, 416, 432);   // just under: the place under the bump is taken
         EXPECT_EQ(w.m_Scene.PushFromSolids(o), 0);
         EXPECT_EQ(o->m_dY, bTaken ? 400 : 404) << bTaken;
+    }
+}
+
+// Two solids closing in on a walking object from both sides, reaching into
+// its upper half but not below it, with no stand and no head bump: both side
+// pushes are dropped and both side flags cleared, so the pass does not crush
+// it; the first solid in list order that reaches into the upper half (the
+// left one, box 384..415 high) pushes it down under itself: top 416.
+TEST(SolidsPass, ClosingSidesPushDownInsteadOfCrushing) {
+    cCombatWorld w;
+    cChara* o = w.AddChara(1, 1, 416, 400);
+    o->m_SavedPos = {416, 400, 447, 431};
+    cChara* l = AddSolid(w, 2, 386, 384);   // reaches 2 dots over the left edge
+    cChara* r = AddSolid(w, 3, 446, 384);   // 2 dots over the right edge
+    l->m_dVy = 1.5;                         // the pushed-down object takes its speed
+    r->m_dVy = -1;
+    EXPECT_EQ(w.m_Scene.PushFromSolids(o), 0);
+    EXPECT_EQ(o->m_bHitLeft, 0);
+    EXPECT_EQ(o->m_bHitRight, 0);
+    EXPECT_EQ(o->m_dX, 416);
+    EXPECT_EQ(o->m_dY, 416);
+    EXPECT_EQ(o->m_dVy, 1.5);
+    EXPECT_EQ(o->m_bJumping, 1);
+}
+
+// Standing on a solid from above. A solid that stays in the object's lower
+// half (box 416..447 x 420..451 under an object at 400..431: overlap 32 wide,
+// 12 high) carries it at any speed: top 420 - 32 = 388. One that reaches into
+// the upper half (top 410) lets it stand only when it falls faster than 2
+// dots a step and its saved top (395) was above the solid's (412): top 378;
+// falling at 1.5 it is pushed aside instead, x = 416 - 32 - 0.5.
+TEST(SolidsPass, StandingOnASolidFromAbove) {
+    struct CASE {
+        double dSolidY, dVy, dX, dY;
+        int bRiding;
+    } aCase[] = {
+        {420, 0, 416, 388, 1},
+        {410, 2.5, 416, 378, 1},
+        {410, 1.5, 383.5, 400, 0},
+    };
+    for (const CASE& k : aCase) {
+        SCOPED_TRACE(testing::Message() << "solid at " << k.dSolidY << ", falling " << k.dVy);
+        cCombatWorld w;
+        cChara* o = w.AddChara(1, 1, 416, 400);
+        o->m_SavedPos = {416, 395, 447, 426};
+        o->m_dVy = k.dVy;
+        cChara* s = AddSolid(w, 2, 416, k.dSolidY);
+        s->m_SavedPos = {416, k.dSolidY + 2, 447, k.dSolidY + 33};
+        EXPECT_EQ(w.m_Scene.PushFromSolids(o), 0);
+        EXPECT_EQ(o->m_dX, k.dX);
+        EXPECT_EQ(o->m_dY, k.dY);
+        EXPECT_EQ(o->m_bRiding, k.bRiding);
     }
 }
 

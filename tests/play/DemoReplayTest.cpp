@@ -118,6 +118,9 @@ namespace {
 
 // Every stage of the demo, played 600 frames with the scripted input: the
 // play raises no error box and asks for no close, and the hero is there.
+// Each stores its extents in dots beside its size in cells, as the editor
+// does, and play bounds the objects by them: at the map's edge, the stage's
+// dots and the margins of 320 on each side.
 TEST_F(DemoReplay, EveryDemoStagePlaysWithoutAnError) {
     const char* const aszStage[] = {"data\\stg4\\m01.stg4", "data\\stg4\\m02.stg4",   "data\\stg4\\m03.stg4",
                                     "data\\stg4\\m04.stg4", "data\\stg4\\c02-1.stg4", "data\\stg4\\c03-1.stg4"};
@@ -127,6 +130,11 @@ TEST_F(DemoReplay, EveryDemoStagePlaysWithoutAnError) {
         cPlayHarness h({"."});
         SetUpDemoStage(pszStage, st, h);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_GT(st.m_nWidth, 0);
+        EXPECT_EQ(st.m_nExtentX, st.m_nWidth * 32);
+        EXPECT_EQ(st.m_nExtentY, st.m_nHeight * 32);
+        EXPECT_EQ(h.Scene().m_ScrollX.m_nMapSize, (st.m_nWidth + 20) * 32);
+        EXPECT_EQ(h.Scene().m_ScrollY.m_nMapSize, (st.m_nHeight + 20) * 32);
         int nFrames = 0;
         for (int f = 0; f < PLAY_FRAMES && h.Scene().m_nState == PLAYSTATE_PLAY; f++, nFrames++) {
             int16_t wDir, wButton;

@@ -361,3 +361,89 @@ TEST_F(GoldenFrames, ScreenEffectsMoveThePictureWhereTheirRulesSay) { CheckShift
 TEST_P(FrameAtEveryDepth, ScreenEffectsMoveThePictureWhereTheirRulesSay) { CheckShiftingEffects(); }
 
 }  // namespace
+
+namespace {
+
+// A screen colour over a running screen effect under Direct3D, drawn the
+// way the game draws a frame: the effect puts the frame in the virtual back
+// buffer, and a colour at full strength covers the whole frame with itself
+// (white stays white, red stays red) rather than tinting the picture.
+// Without an effect the colour tints the picture (its red channel kept,
+// green and blue taken away); under DirectDraw at 32 bits a colour change
+// ends at once and leaves the picture as it is.
+class ScreenColourOverEffect : public ::testing::TestWithParam<DDPROFILE> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DDStartProfile(GetParam(), 640, 480));
+        MakeSheets();
+        MakeSheet(IMGSLOT_SCREENWORK, 640, 480, [](int, int) { return 0; });
+    }
+    void TearDown() override { DDEnd(); }
+    // A horizontal wave, timed, amplitude 8.
+    static void StartWave(cPlayScene& s) {
+        cScrEffectRun& r = s.m_ScrEffect;
+        r = cScrEffectRun();
+        r.m_nId = 1;
+        r.m_nKind = 6;
+        const int32_t p[5] = {100, 8, 8, 4, 2};
+        std::copy(p, p + 5, r.m_anParam);
+        r.m_dValue = 8;
+        r.m_bTimed = 1;
+        r.m_nEndTime = 100;
+    }
+    // The colours of every eighth dot of the frame shown.
+    static std::set<uint32_t> Colours() {
+        const GOLDENIMAGE img = Grab(0, 0, 640, 480, 8);
+        return std::set<uint32_t>(img.vRGB.begin(), img.vRGB.end());
+    }
+};
+
+TEST_P(ScreenColourOverEffect, AFullColourCoversTheWavingFrame) {
+    struct CASE {
+        uint8_t r, g, b;
+        uint32_t nShown;
+    };
+    for (const CASE& c : {CASE{255, 255, 255, 0xFFFFFFu}, CASE{255, 0, 0, 0xFF0000u}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.nShown);
+        GoldenStage g;
+        cPlayScene& s = g.h.Scene();
+        StartWave(s);
+        const int32_t p[8] = {c.r, c.g, c.b, 100, 0, 0, 0, 0};   // at once, held
+        s.m_ScrColor.Start(p);
+        s.Draw(0);
+        ASSERT_TRUE(lpDTCon->bVirBackBuffer);
+        EXPECT_EQ(Colours(), std::set<uint32_t>{c.nShown});
+        s.Draw(0);   // held: the next frame again
+        EXPECT_EQ(Colours(), std::set<uint32_t>{c.nShown});
+    }
+}
+
+TEST_P(ScreenColourOverEffect, WithoutAnEffectAFullRedTintsThePicture) {
+    GoldenStage g;
+    cPlayScene& s = g.h.Scene();
+    const int32_t p[8] = {255, 0, 0, 100, 0, 0, 0, 0};
+    s.m_ScrColor.Start(p);
+    s.Draw(0);
+    ASSERT_FALSE(lpDTCon->bVirBackBuffer);
+    const std::set<uint32_t> v = Colours();
+    EXPECT_GE(v.size(), 2u);
+    for (uint32_t c : v) EXPECT_EQ(c & 0x00FFFFu, 0u) << std::hex << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Direct3D, ScreenColourOverEffect,
+                         ::testing::Values(DDPROFILE{1, 32, 1, "D3D32"}, DDPROFILE{1, 16, 0, "D3D16"}), DDProfileName);
+
+TEST_F(GoldenFrames, UnderDirectDrawAt32BitsAColourOverAnEffectEndsAtOnce) {
+    GoldenStage g;
+    cPlayScene& s = g.h.Scene();
+    MakeSheet(IMGSLOT_SCREENWORK, 640, 480, [](int, int) { return 0; });
+    s.Draw(1);
+    const GOLDENIMAGE plain = Grab(0, 0, 640, 480, 8);
+    const int32_t p[8] = {255, 255, 255, 100, 0, 0, 0, 0};
+    s.m_ScrColor.Start(p);
+    s.Draw(1);
+    EXPECT_EQ(s.m_ScrColor.m_bActive, 0);
+    EXPECT_EQ(Grab(0, 0, 640, 480, 8).vRGB, plain.vRGB);
+}
+
+}  // namespace

@@ -46,29 +46,43 @@ TEST(MapPitch, PowerOfTwoRowsAndTheIndexTable) {
 // Lookups of a large map skip whole runs of empty cells: a written cell must
 // be found wherever it lies (first and last cell of a run, of a word of runs,
 // of the map), its neighbours in other runs not, and a reset forgets them all.
+// The maps' cell counts are no multiple of a word's 4,096 cells: their last
+// cells lie in a word of runs of its own, only partly inside the map.
 TEST(MapCells, EveryWrittenCellIsFoundAcrossRunsAndNoOther) {
-    // Four full words of 64 runs of 64 cells and a part; the written cells
-    // take different runs in every word (a run's place taken from the wrong
-    // word or the wrong bits would miss one of them).
-    const size_t nCells = 4 * 4096 + 70;
-    const std::set<size_t> written = {0,    63,   64,    4095,  4096 + 2 * 64,      4096 + 62 * 64 + 63,
-                                      8192 + 3 * 64, 8192 + 61 * 64, 12288 + 4 * 64, 12288 + 60 * 64 + 5, nCells - 1};
-    cBlockMap map;
-    map.Reset(nCells);
-    for (size_t n : written) map[n].m_nHit = 1;
-    for (size_t n = 0; n < nCells; n++) {
-        const bool bFound = map.Find(n) != nullptr;
-        ASSERT_EQ(bFound, written.count(n) == 1) << "cell " << n;
-        if (bFound) {
-            EXPECT_EQ(map.Find(n)->m_nHit, 1) << "cell " << n;
+    const struct {
+        size_t nCells;
+        std::set<size_t> written;
+    } aCase[] = {
+        // Four full words of 64 runs of 64 cells and a part; the written
+        // cells take different runs in every word (a run's place taken from
+        // the wrong word or the wrong bits would miss one of them).
+        {4 * 4096 + 70,
+         {0, 63, 64, 4095, 4096 + 2 * 64, 4096 + 62 * 64 + 63, 8192 + 3 * 64, 8192 + 61 * 64, 12288 + 4 * 64,
+          12288 + 60 * 64 + 5, 4 * 4096 + 69}},
+        // Less than one word.
+        {100, {0, 63, 64, 99}},
+        // One word and one cell.
+        {4097, {4095, 4096}},
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.nCells);
+        cBlockMap map;
+        map.Reset(c.nCells);
+        for (size_t n : c.written) map[n].m_nHit = 1;
+        for (size_t n = 0; n < c.nCells; n++) {
+            const bool bFound = map.Find(n) != nullptr;
+            ASSERT_EQ(bFound, c.written.count(n) == 1) << "cell " << n;
+            if (bFound) {
+                EXPECT_EQ(map.Find(n)->m_nHit, 1) << "cell " << n;
+            }
         }
+        EXPECT_EQ(map.Find(c.nCells), nullptr);
+        EXPECT_EQ(map.Find(c.nCells + 4096), nullptr);
+        map.Reset(c.nCells);
+        for (size_t n : c.written) EXPECT_EQ(map.Find(n), nullptr) << "cell " << n << " after the reset";
+        map.Reset(0);
+        EXPECT_EQ(map.Find(0), nullptr);
     }
-    EXPECT_EQ(map.Find(nCells), nullptr);
-    EXPECT_EQ(map.Find(nCells + 4096), nullptr);
-    map.Reset(nCells);
-    for (size_t n : written) EXPECT_EQ(map.Find(n), nullptr) << "cell " << n << " after the reset";
-    map.Reset(0);
-    EXPECT_EQ(map.Find(0), nullptr);
 }
 
 TEST(MapDots, TruncationTowardZeroSaturatesAndTakesNonFiniteAsZero) {
@@ -99,7 +113,7 @@ TEST(ShotSteps, FlaggedSubStepsOfAFrame) {
 
 TEST(Scroll, ClampLimitsAndANarrowStage) {
     cScroll s;
-    s.SetUp(0, 40);   // 40 cells: the stage spans dots 320 .. 1599
+    s.SetUp(0, 40, 40 * 32);   // 40 cells: the stage spans dots 320 .. 1599
     EXPECT_EQ(s.m_dMin, 320);
     EXPECT_EQ(s.m_dMax, 1600);
     s.m_dCam = 100;
@@ -151,7 +165,7 @@ TEST(Scroll, ClampLimitsAndANarrowStage) {
 
     // A stage narrower than the screen: the camera stays at the minimum, held.
     cScroll n;
-    n.SetUp(0, 12);
+    n.SetUp(0, 12, 12 * 32);
     n.m_dCam = 400;
     n.Clamp();
     EXPECT_EQ(n.m_dCam, 320);
@@ -257,4 +271,57 @@ TEST(ObjGeometry, FlyingObjectIsDrawnOneDotLowerDuringVerticalAutoScroll) {
     a.UpdateScreenRect();
     f.UpdateScreenRect();
     EXPECT_EQ(f.m_rcScreen.top, a.m_rcScreen.top + 1);
+}
+
+// The bound of the objects on each axis is the stage's stored extent in dots
+// and the two margins of 320: the size the editor stores with a 40 x 3 stage
+// (1280 x 96 dots) bounds them at the map's edge, 1920 x 736, as before; a
+// stage storing less keeps and erases its objects by what it stores, though
+// its cells go on to the map's edge.
+TEST(ObjGeometry, TheStoredExtentsBoundTheObjects) {
+    struct CASE {
+        int nExtentX, nExtentY;
+        double dMapW, dMapH;
+    } const acase[] = {
+        {40 * 32, 3 * 32, 1920, 736},   // as the editor stores them
+        {800, 200, 1440, 840},
+        {0, 0, 640, 640},
+    };
+    for (const CASE& t : acase) {
+        SCOPED_TRACE(testing::Message() << "extents " << t.nExtentX << " x " << t.nExtentY);
+        cPlayHarness h(Row(40));
+        h.BuildStage();
+        EXPECT_EQ(h.Stage().m_nExtentX, 40 * 32);   // the harness writes them as the editor does
+        EXPECT_EQ(h.Stage().m_nExtentY, 3 * 32);
+        h.Stage().m_nExtentX = t.nExtentX;
+        h.Stage().m_nExtentY = t.nExtentY;
+        h.Header() = h.Stage();
+        h.SetUpBuilt();
+        const cScroll& sx = h.Scene().m_ScrollX;
+        const cScroll& sy = h.Scene().m_ScrollY;
+        EXPECT_EQ(sx.m_nMapSize, t.dMapW);
+        EXPECT_EQ(sy.m_nMapSize, t.dMapH);
+        EXPECT_EQ(sx.m_nCells, 60);   // the cells stay those of the size
+        cChara o;
+        o.m_nWidth = o.m_nBaseWidth = 32;
+        o.m_nHeight = o.m_nBaseHeight = 32;
+        o.m_dX = 5000;
+        EXPECT_EQ(o.ClampPosX(2), 3);
+        EXPECT_EQ(o.m_dX, t.dMapW - 32);
+        o.m_dY = 5000;
+        EXPECT_EQ(o.ClampPosY(2), 6);
+        EXPECT_EQ(o.m_dY, t.dMapH - 32);
+        // Off the screen, just inside the bound on both axes, then just past
+        // it on one: kept, then erased.
+        o.m_bOnScreen = 0;
+        o.m_dX = t.dMapW - 40;
+        o.m_dRight = o.m_dX + 31;
+        o.m_dY = t.dMapH - 40;
+        o.m_dBottom = o.m_dY + 31;
+        cQuadSwitch none;
+        EXPECT_EQ(o.IsOutOfEraseRange(&none), 0);
+        o.m_dX += 8;
+        o.m_dRight += 8;
+        EXPECT_EQ(o.IsOutOfEraseRange(&none), 1);
+    }
 }

@@ -101,8 +101,7 @@ void cPlayHarness::BuildStage() {
         m_Stage.m_bShowStartBanner = 0;
         m_Stage.m_bShowStartBanner2 = 0;
     }
-    m_Stage.m_nWidth = w;
-    m_Stage.m_nHeight = h;
+    m_Stage.SetSize(w, h);
     m_Stage.m_vBlockPlace.clear();
     m_Stage.m_vCharaPlace.clear();
     m_Stage.m_vItemPlace.clear();

@@ -13,6 +13,7 @@
 #include "project/Cursor.h"
 #include "project/Paths.h"
 #include "project/Progress.h"
+#include "project/ReplayLog.h"
 #include "support/TempDir.h"
 #include "stage/CmdVocabulary.h"
 
@@ -69,6 +70,52 @@ TEST(PlayModes, PauseKeySavesTheModeAndButton2ResumesIt) {
     h.Release();
     h.Frame();
     EXPECT_EQ(s.m_bHoldButtons, 0);
+}
+
+// The hero's direction lock takes the direction away and its button lock
+// the buttons before anything of the frame sees the input: the rules, the
+// input history and the replay log all get the input without them. Right
+// and button 1 are held throughout.
+TEST(PlayModes, TheHerosLocksTakeTheInputAwayForTheRulesAndTheLog) {
+    cPlayHarness h(Room());
+    h.System().m_bReplay = 1;
+    h.SetUp();
+    cHero& hero = h.Hero();
+    struct CASE {
+        int bLockDir, bLockButton;
+        int16_t wDir, wButton;
+        int nDirCode;
+    };
+    const CASE aCase[] = {{0, 0, HARNESS_DIR_RIGHT, 1, 6},
+                          {1, 0, 0, 1, 5},
+                          {0, 1, HARNESS_DIR_RIGHT, 0, 6},
+                          {1, 1, 0, 0, 5}};
+    h.Hold(HARNESS_DIR_RIGHT, 1);
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(testing::Message() << "locks " << c.bLockDir << c.bLockButton);
+        hero.m_bLockDir = c.bLockDir;
+        hero.m_bLockButton = c.bLockButton;
+        h.Frame();
+        EXPECT_EQ(h.Input().m_wDir, c.wDir);
+        EXPECT_EQ(h.Input().m_wButton, c.wButton);
+        EXPECT_EQ(h.Input().m_nDirCode, c.nDirCode);
+        EXPECT_EQ(h.Input().GetHistory(0, 0), c.wDir);
+        EXPECT_EQ(h.Input().GetHistory(1, 0), c.wButton);
+        ASSERT_FALSE(recReplayA.m_vDirLog.empty());
+        EXPECT_EQ(recReplayA.m_vDirLog.back(), c.wDir);
+        EXPECT_EQ(recReplayA.m_vButtonLog.back(), c.wButton);
+    }
+    // Buttons the lock takes away count as released: the hold of buttons
+    // kept over from a menu ends under the lock, so the button held on is
+    // seen once the lock is off.
+    hero.m_bLockDir = 0;
+    hero.m_bLockButton = 1;
+    h.Scene().m_bHoldButtons = 1;
+    h.Frame();
+    EXPECT_EQ(h.Scene().m_bHoldButtons, 0);
+    hero.m_bLockButton = 0;
+    h.Frame();
+    EXPECT_EQ(h.Input().m_wButton, 1);
 }
 
 TEST(PlayModes, PauseMenuContinueRetryAndQuit) {

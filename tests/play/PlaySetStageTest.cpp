@@ -1,10 +1,13 @@
 // The stage set-up and its mended faults: every set-up starts from fresh
-// map cells, lists and flags; placements and sizes are checked against the
+// map cells (appear-once latches clear, but kept on a retry that no replay
+// records),
+// lists and flags; placements and sizes are checked against the
 // map; a stage without a hero placement; judgement level 0; a retry in the
 // palette image's colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/MemoryInfo.h"
 
@@ -12,6 +15,7 @@
 #include "graphics/DDInit.h"
 #include "graphics/DDSurface.h"
 #include "play/Chara.h"
+#include "play/CharaEvents.h"
 #include "play/Hero.h"
 #include "play/Item.h"
 #include "play/PlayHarness.h"
@@ -19,6 +23,7 @@
 #include "play/PlayScene.h"
 #include "play/PlaySetStage.h"
 #include "stage/CmdVocabulary.h"
+#include "stage/Cond.h"
 #include "support/DDTestSupport.h"
 #include "support/TempDir.h"
 
@@ -83,6 +88,68 @@ TEST(PlaySetStage, EverySetUpStartsFromFreshCellsListsAndFlags) {
     EXPECT_EQ(h.Stage().m_nScrollModeX, 0);   // restored from the copy as loaded
     // The floor is back.
     EXPECT_EQ(MapCellAt(MapCellIndex(12, 13))->m_nHit, 1);
+}
+
+namespace {
+
+// Block 'O': solid, there once stage variable 5 has been 1.
+void DefineAppearOnce(cPlayHarness& h) {
+    cBlockData once = h.SolidBlock();
+    cCond cond;
+    cond.m_nKind = COND_STAGE_VAR;
+    cond.m_nVarNum = 5;
+    cond.m_nValue = 1;
+    once.m_vCond.push_back(cond);
+    once.m_bCondOnce = 1;
+    h.DefineBlock('O', once);
+}
+
+}  // namespace
+
+// A cell that appears once its condition (stage variable 5 is 1) has held
+// stays while the attempt lasts. Without replays a retry keeps its latch
+// (it stands from the retry's start); with the replay function on, a retry
+// starts it unlatched, as the playback of a replay of that retry starts it
+// (on a fresh map: the latches of the attempt before are in no replay file),
+// and the retry after a latch is the same, state for state, as the retry
+// after none.
+TEST(PlaySetStage, AnAppearOnceCellKeepsItsLatchOnARetryUnlessReplaysAreRecorded) {
+    auto retry = [](bool bReplayOn, bool bLatch, int nKindAfter) {
+        cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+        h.System().m_bReplay = bReplayOn ? 1 : 0;
+        DefineAppearOnce(h);
+        h.SetUp();
+        const int nIdx = MapCellIndex(16, 12);
+        EXPECT_EQ(MapCellKind(nIdx, 0), 0);
+        if (bLatch) {
+            h.Scene().m_vecStageVar[5] = 1;
+            EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+            h.Scene().m_vecStageVar[5] = 0;
+            EXPECT_EQ(MapCellKind(nIdx, 0), 1);   // latched: it stays
+        }
+        h.Scene().SetStage(1, 0);
+        EXPECT_EQ(MapCellKind(nIdx, 0), nKindAfter)
+            << (bReplayOn ? "replays on, " : "replays off, ") << (bLatch ? "after a latch" : "after none");
+        return h.Ctx().StateHash();
+    };
+    EXPECT_EQ(retry(true, true, 0), retry(true, false, 0));
+    retry(false, true, 1);
+    retry(false, false, 0);
+}
+
+// A first set-up never takes latches from the map before it, also when the
+// stage is the same size and no replay is recorded.
+TEST(PlaySetStage, AFirstSetUpStartsEveryLatchClear) {
+    cPlayHarness h({"..........", ".H........", "......O...", "##########"});
+    h.System().m_bReplay = 0;
+    DefineAppearOnce(h);
+    h.SetUp();
+    const int nIdx = MapCellIndex(16, 12);
+    h.Scene().m_vecStageVar[5] = 1;
+    EXPECT_EQ(MapCellKind(nIdx, 0), 1);
+    h.Scene().m_vecStageVar[5] = 0;
+    h.Scene().SetStage(0, 0);
+    EXPECT_EQ(MapCellKind(nIdx, 0), 0);
 }
 
 TEST(PlaySetStage, PlacedBlocksOutsideTheStageAreIgnored) {
@@ -194,6 +261,33 @@ TEST(PlaySetStage, TheMapMustFitItsMemoryBudget) {
     EXPECT_TRUE(vecMapCell().empty());
 }
 
+// How many cells a stage has in all is the map budget's to bound, not a
+// count of its own: 65,535 x 300 cells (19.7 M) sets up, its map 131,072
+// cells a row (the side and the 20 margin cells, to a power of two) by 320
+// rows; 65,535 x 600 would take 131,072 x 620 x 4 bytes = 325 MB, past the
+// 256 MiB budget, and gets the out-of-memory box before anything is made.
+TEST(PlaySetStage, AMapPastSixteenMillionCellsIsTheBudgetsToRefuse) {
+    cPlayHarness h(Room());
+    h.BuildStage();
+    h.Stage().m_nWidth = 65535;
+    h.Stage().m_nHeight = 300;
+    EXPECT_TRUE(h.Stage().HasSaneSize());
+    h.Header() = h.Stage();
+    h.SetUpBuilt();
+    EXPECT_TRUE(h.Host().vecError.empty());
+    EXPECT_EQ(vecMapCell().size(), size_t{131072} * 320);
+
+    h.Stage().m_nHeight = 600;
+    h.Header() = h.Stage();
+    h.Scene().SetStage(1, 0);
+    ASSERT_EQ(h.Host().vecError.size(), 1u);
+    EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
+    EXPECT_TRUE(vecMapCell().empty());
+
+    h.Stage().m_nHeight = 65536;
+    EXPECT_FALSE(h.Stage().HasSaneSize());
+}
+
 TEST(PlaySetStage, OnlyCellsWithABlockOrWrittenHoldACopy) {
     cPlayHarness h(Room());
     h.SetUp();
@@ -210,7 +304,12 @@ TEST(PlaySetStage, OnlyCellsWithABlockOrWrittenHoldACopy) {
     EXPECT_EQ(MapCellKind(MapCellIndex(12, 12), 0), 1);
 }
 
-TEST(PlaySetStage, ThePlacementsMayMakeAtMostTheBoundOfObjects) {
+// How many objects the placements make is the budget's to say, not a count
+// of its own: 60,000 free items (more than play once set up) take 60,000
+// items' memory beside the rest of the stage and are all set up under the
+// budget the game installs; under a budget of one byte less they are
+// refused with the out-of-memory message before any object is made.
+TEST(PlaySetStage, HowManyObjectsAStageMakesIsTheBudgetsToSay) {
     struct CASE {
         int64_t nPlacements, nRepeat, nCopies;
     } cases[] = {
@@ -224,45 +323,27 @@ TEST(PlaySetStage, ThePlacementsMayMakeAtMostTheBoundOfObjects) {
     };
     for (const CASE& c : cases)
         EXPECT_EQ(PlacementCopies(c.nPlacements, c.nRepeat), c.nCopies) << c.nPlacements << " x " << c.nRepeat;
-    EXPECT_TRUE(PlayedPlacementsFit(50000));
-    EXPECT_FALSE(PlayedPlacementsFit(50001));
-    EXPECT_FALSE(PlayedPlacementsFit(PlacementCopies(16777216, 255)));   // would read as 0 in 32 bits
-    EXPECT_FALSE(PlayedPlacementsFit(-1));
 
-    // 195 computer characters with 255 copies each make 195 * 256 = 49920
-    // objects; 80 free items bring it to 50000. They stand outside the stage
-    // (column 500 of 10) so that set-up drops them cheaply: the bound counts
-    // what the placements would make, before any is dropped.
+    constexpr size_t nItems = 60000;
     cPlayHarness h(Room());
     h.BuildStage();
-    cCharaData c = h.CharaTemplate();
-    c.m_nX = 500;
-    c.m_nY = 1;
-    c.m_nRepeat = 255;
-    c.m_nDropItem = -1;
-    for (int i = 0; i < 195; i++) h.Stage().m_vCharaPlace.push_back(c);
+    const uint64_t nNone = PlayedPlacementBytes(h.Stage());
     cItemData it = h.ItemTemplate();
-    it.m_nX = 500;
-    it.m_nY = 1;
-    for (int i = 0; i < 80; i++) h.Stage().m_vItemPlace.push_back(it);
-    EXPECT_EQ(PlayedPlacementCount(h.Stage()), 50000);   // the hero's placement is not counted
+    it.m_nX = 8;   // away from the hero
+    it.m_nY = 2;
+    h.Stage().m_vItemPlace.assign(nItems, it);
+    const uint64_t nAll = nNone + nItems * sizeof(cItem);
+    ASSERT_EQ(PlayedPlacementBytes(h.Stage()), nAll);
+    ASSERT_LT(nAll, PLAYED_OBJECT_MEMORY_BUDGET);
     h.Header() = h.Stage();
     h.SetUpBuilt();
     EXPECT_TRUE(h.Host().vecError.empty());
     EXPECT_EQ(h.Host().nCloseRequests, 0);
-    EXPECT_FALSE(vecMapCell().empty());
-    EXPECT_EQ(h.Ctx().vecPlayer.size(), 1u);
+    EXPECT_EQ(h.Ctx().lstItem.size(), nItems);
 
-    // An item a character holds is not placed on its own: 49999.
-    h.Stage().m_vCharaPlace.back().m_nDropItem = 0;
-    EXPECT_EQ(PlayedPlacementCount(h.Stage()), 49999);
-    h.Stage().m_vCharaPlace.back().m_nDropItem = -1;
-
-    // One free item more: 50001, refused before any object is made.
-    h.Stage().m_vItemPlace.push_back(it);
-    EXPECT_EQ(PlayedPlacementCount(h.Stage()), 50001);
-    h.Header() = h.Stage();
+    SetPlayedObjectMemoryBudget(nAll - 1);
     h.Scene().SetStage(1, 0);
+    SetPlayedObjectMemoryBudget(0);
     ASSERT_EQ(h.Host().vecError.size(), 1u);
     EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
     EXPECT_EQ(h.Host().nCloseRequests, 1);
@@ -341,11 +422,24 @@ TEST(PlaySetStage, TheObjectBudgetIsAQuarterOfTheUsableMemory) {
         {UINT64_MAX, UINT64_MAX / 4},
     };
     for (const auto& c : cases) EXPECT_EQ(PlayedObjectBudgetFor(c.nUsable), c.nBudget) << c.nUsable;
-    // What the game installs: the budget of the room the process has now,
-    // which is never more than that of all the usable memory (the room
-    // moves with the process's own memory, so only the bound is fixed).
-    EXPECT_LE(PlayedObjectMemoryBudget(), PlayedObjectBudgetFor(GetUsableMemoryBytes()));
+    // What the game installs: the budget of the room the process has now.
+    // The process holds a block of 64 MiB of its own (every page written),
+    // which the room leaves out of the machine's memory and out of its
+    // group's: the budget is never more than that of the usable memory less
+    // the block (the room moves with the process's and the group's other
+    // memory, so only the bound is fixed). The machine's or the group's
+    // whole memory would give a quarter of the block more.
+    SetPlayedObjectMemoryBudget(0);
+    SetMemoryRoomReader(nullptr);
+    const size_t nHeld = 64 * MiB;
+    std::vector<char> vHeld(nHeld);
+    volatile char* pHeld = vHeld.data();
+    for (size_t i = 0; i < nHeld; i += 4096) pHeld[i] = static_cast<char>(i >> 12 | 1);
+    const uint64_t nUsable = GetUsableMemoryBytes();
+    ASSERT_GT(nUsable, nHeld);
+    EXPECT_LE(PlayedObjectMemoryBudget(), PlayedObjectBudgetFor(nUsable - nHeld));
     EXPECT_GT(PlayedObjectMemoryBudget(), 0u);
+    EXPECT_NE(pHeld[nHeld - 4096], 0);   // the block is held to the end
 }
 
 // A limited control group (v1, as the kernel lays out its files) in which
@@ -522,6 +616,78 @@ TEST(PlaySetStage, AnItemsCommandsCountInTheBudgetWhereLoopsChangeThem) {
     SetPlayedObjectMemoryBudget(0);
     ASSERT_EQ(h.Host().vecError.size(), 1u);
     EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
+}
+
+// A character's loops count in the budget as they expand: "1000 times over
+// 5 commands" gives its character 5,000 command runs, and the stage plays
+// with all of them. A loop of two thousand million repetitions is past any
+// budget: the set-up refuses the stage with the out-of-memory box before
+// any object is made, as it refuses an oversized map.
+TEST(PlaySetStage, LoopsCountAsTheyExpandAndARunawayLoopIsRefused) {
+    cPlayHarness h(Room());
+    h.BuildStage();
+    const uint64_t nNone = PlayedPlacementBytes(h.Stage());
+    cCharaData c = h.CharaTemplate();
+    c.m_nX = 3;
+    c.m_nY = 1;
+    c.m_nDropItem = -1;
+    cFlow f;
+    cEdCmd loop;
+    loop.m_nKind = CMD_LOOP;
+    loop.m_vParam.assign({1000, 5});
+    f.m_vCmd.push_back(loop);
+    cEdCmd wait;
+    wait.m_nKind = CMD_WAIT;
+    wait.m_nTime = 1;
+    for (int i = 0; i < 5; i++) f.m_vCmd.push_back(wait);
+    c.m_vFlow.assign(1, f);
+    h.Stage().m_vCharaPlace.push_back(c);
+    EXPECT_GE(PlayedPlacementBytes(h.Stage()) - nNone, 5000u * (sizeof(cCmdRun) + sizeof(cEdCmd)));
+    h.Header() = h.Stage();
+    h.SetUpBuilt();
+    ASSERT_TRUE(h.Host().vecError.empty());
+    ASSERT_EQ(h.Ctx().lstChara.size(), 1u);
+    const cChara& placed = *h.Ctx().lstChara.front();
+    ASSERT_EQ(placed.m_Data.m_vFlow.size(), 1u);
+    EXPECT_EQ(placed.m_Data.m_vFlow[0].m_vCmd.size(), 5000u);
+    EXPECT_EQ(placed.m_vecFlowRun[0].m_vecCmdRun.size(), 5000u);
+
+    h.Stage().m_vCharaPlace.back().m_vFlow.Edit()[0].m_vCmd[0].m_vParam[0] = 2000000000;
+    h.Stage().m_vCharaPlace.back().m_vFlow.Seal();
+    EXPECT_EQ(PlayedPlacementBytes(h.Stage()), UINT64_MAX);
+    h.Header() = h.Stage();
+    h.Scene().SetStage(1, 0);
+    ASSERT_EQ(h.Host().vecError.size(), 1u);
+    EXPECT_EQ(h.Host().vecError[0], "メモリ不足により、ステージの初期設定に失敗しました！");
+    EXPECT_EQ(h.Host().nCloseRequests, 1);
+    EXPECT_TRUE(h.Ctx().lstChara.empty());
+}
+
+// Loops met in play (a summoned character's flows, flows an item adds, a
+// summoned item's list) expand within the same limit; past it play shows
+// the out-of-memory box and closes instead of cutting the list.
+TEST(PlaySetStage, ALoopPastTheLimitInPlayClosesWithTheOutOfMemoryBox) {
+    cPlayHarness h(Room());
+    h.SetUp();
+    ASSERT_TRUE(h.Host().vecError.empty());
+    cChkVector<cEdCmd> v;
+    cEdCmd loop;
+    loop.m_nKind = CMD_LOOP;
+    loop.m_vParam.assign({1000, 5});
+    v.push_back(loop);
+    for (int i = 0; i < 5; i++) v.push_back(cEdCmd());
+    const cChkVector<cEdCmd> vWritten = v;
+    SetLoopExpansionBudget(4999 * LOOP_CMD_BYTES);
+    EXPECT_FALSE(ExpandLoopsOrClose(v));
+    EXPECT_EQ(v.size(), vWritten.size());
+    ASSERT_EQ(h.Host().vecError.size(), 1u);
+    EXPECT_EQ(h.Host().vecError[0], "メモリが不足しています！");
+    EXPECT_EQ(h.Host().nCloseRequests, 1);
+    SetLoopExpansionBudget(5000 * LOOP_CMD_BYTES);
+    EXPECT_TRUE(ExpandLoopsOrClose(v));
+    EXPECT_EQ(v.size(), 5000u);
+    EXPECT_EQ(h.Host().vecError.size(), 1u);
+    SetLoopExpansionBudget(PLAYED_OBJECT_MEMORY_BUDGET);
 }
 
 // An item's commands that something may still change through (not

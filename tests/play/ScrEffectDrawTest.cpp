@@ -421,4 +421,44 @@ TEST(ScrColorDraw, Direct3DTintReachesThePicture) {
     DDEnd();
 }
 
+// With the virtual back buffer on (a screen effect runs) the colour covers
+// the frame instead: a surface of the colour blended over it with the run's
+// alpha as the weight, 255 - alpha being the colour's share. Palette entry
+// 20 is a40029. At full strength (alpha 0) the colour alone shows; at frame
+// 3 of 6 (alpha 128, colour share 127/255) white gives
+// red (255 x 127 + 164 x 128) / 255 = 209.3 -> d1, green 32385 / 255 = 127
+// -> 7f, blue (255 x 127 + 41 x 128) / 255 = 147.6 -> 94; red gives d1, 00,
+// 41 x 128 / 255 = 20.6 -> 15. The frame is drawn afresh before each run.
+TEST(ScrColorDraw, Direct3DColourCoversTheFrameOverAScreenEffect) {
+    ASSERT_TRUE(DDStartProfile({1, 32, 1, "D3D32"}, 640, 480));
+    cPlayContext ctx;
+    cPlayContextScope scope{ctx};
+    cPlayScene s;
+    DDSetVirBackBuffer(1);
+    struct CASE {
+        int32_t r, g, b;
+        int nDuration;   // 1/10 s
+        int nRuns;
+        uint32_t nShown;
+    };
+    const CASE aCase[] = {{255, 255, 255, 0, 1, 0xFFFFFFu},
+                          {255, 0, 0, 0, 1, 0xFF0000u},
+                          {255, 255, 255, 1, 4, 0xD17F94u},
+                          {255, 0, 0, 1, 4, 0xD10015u}};
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.nShown);
+        const int32_t p[8] = {c.r, c.g, c.b, 100, 0, c.nDuration, 0, 0};
+        s.m_ScrColor.Start(p);
+        for (int i = 0; i < c.nRuns; i++) {
+            DDClear(&BackBuffer, 20);
+            RunScreenColor(s, 0);
+        }
+        EXPECT_EQ(s.m_ScrColor.m_nAlpha, c.nDuration ? 128 : 0);
+        EXPECT_EQ(DDGetRaw(*DDGetPixels(&VirBackBuffer), 100, 100) & 0xFFFFFF, c.nShown);
+        EXPECT_EQ(DDGetRaw(*DDGetPixels(&VirBackBuffer), 639, 479) & 0xFFFFFF, c.nShown);
+    }
+    DDSetVirBackBuffer(0);
+    DDEnd();
+}
+
 }  // namespace

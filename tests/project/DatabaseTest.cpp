@@ -191,6 +191,86 @@ TEST_F(DatabaseTest, SwordTypeListsOfOldFilesHoldAtMost128) {
     }
 }
 
+// The reserved value that six of the records carry: files of version 151 or
+// 152 store it but it reads as 0; from 153 on it is kept. Each body is built
+// from its record's field table, the reserved value stored as 7.
+TEST_F(DatabaseTest, ReservedValuesOfFilesBefore153ReadAsZero) {
+    struct CASE {
+        const char* pszList;
+        int nList;
+        std::function<void(cByteBuilder&, uint32_t)> body;
+        std::function<int32_t(const cDatabase&)> reserved;
+    };
+    const CASE cases[] = {
+        {"sword types", DBLIST_SWORDTYPE,
+         [](cByteBuilder& b, uint32_t) { b.I32(1).I32(7).I32(3).Str("sw").Str("a.bmp").Str("b.bmp").Count(0); },
+         [](const cDatabase& db) { return db.m_vSwordType[1].m_nReserved; }},
+        {"effects", DBLIST_EFFECT,
+         [](cByteBuilder& b, uint32_t) {
+             b.I32(4).I32(7).I32(48).I32(16).I32(1).I32(2).Str("fx").Str("fx.bmp").Count(0);
+         },
+         [](const cDatabase& db) { return db.m_vEffect[1].m_nReserved; }},
+        {"pictures", DBLIST_PICTURE, [](cByteBuilder& b, uint32_t) { b.I32(1).I32(7).I32(2).Str("p").Str("p.bmp"); },
+         [](const cDatabase& db) { return db.m_vPicture[1].m_nReserved; }},
+        {"sounds", DBLIST_SOUND, [](cByteBuilder& b, uint32_t) { b.I32(1).I32(7).I32(2).Str("s").Str("s.wav"); },
+         [](const cDatabase& db) { return db.m_vSound[1].m_nReserved; }},
+        {"music", DBLIST_BGM, [](cByteBuilder& b, uint32_t) { b.I32(1).I32(7).I32(2).Str("m").Str("m.ogg"); },
+         [](const cDatabase& db) { return db.m_vBgm[1].m_nReserved; }},
+        {"character bitmaps", DBLIST_BMP_CHARAEXC,
+         [](cByteBuilder& b, uint32_t) { b.I32(1).I32(7).I32(2).Str("c").Str("c.bmp"); },
+         [](const cDatabase& db) { return db.m_vBmpCharaExc[1].m_nReserved; }},
+    };
+    for (const CASE& c : cases) {
+        for (auto [ver, expected] : {std::pair<uint32_t, int32_t>{152, 0}, {153, 7}}) {
+            SCOPED_TRACE(testing::Message() << c.pszList << " of version " << ver);
+            ASSERT_TRUE(Write("r.dat", ListFile(ver, 2, [&](cByteBuilder& b) { c.body(b, ver); })));
+            cDatabase db;
+            ASSERT_EQ(db.LoadList(c.nList, "r.dat"), 1);
+            EXPECT_EQ(c.reserved(db), expected);
+        }
+    }
+    // An effect of version 150 has no reserved value: the template's 0, and
+    // width, height and the enlargeable switch from the file.
+    ASSERT_TRUE(Write("r.dat", ListFile(150, 2, [](cByteBuilder& b) {
+        b.I32(3).I32(48).I32(16).I32(1).I32(2).Str("fx").Str("fx.bmp").Count(0);
+    })));
+    cDatabase db;
+    ASSERT_EQ(db.LoadList(DBLIST_EFFECT, "r.dat"), 1);
+    const cEffect& fx = db.m_vEffect[1];
+    EXPECT_EQ(fx.m_nReserved, 0);
+    EXPECT_EQ(fx.m_nWidth, 48);
+    EXPECT_EQ(fx.m_nHeight, 16);
+    EXPECT_EQ(fx.m_bEnlarge, 1);
+    EXPECT_TRUE(fx.m_vFrame.empty());   // the file's empty list, not the template's frame
+}
+
+// Sword parts of files before 138 have no reverse switches: the template's
+// reverse x 1 and reverse y 0, every other field from the file in its order.
+TEST_F(DatabaseTest, SwordPartsOfFilesBefore138TakeTheTemplatesReverseSwitches) {
+    for (uint32_t ver : {137u, 138u}) {
+        SCOPED_TRACE(testing::Message() << "version " << ver);
+        ASSERT_TRUE(Write("sw.dat", ListFile(ver, 1, [&](cByteBuilder& b) {
+            b.I32(0).I32(3).Str("sw").Str("a.bmp").Str("b.bmp").Count(1);
+            if (ver < 138) b.I32(8).I32(5).I32(6).I32(2).I32(1).I32(2).I32(16).I32(8).I32(3).I32(0);
+            else b.I32(10).I32(5).I32(6).I32(0).I32(1).I32(2).I32(1).I32(2).I32(16).I32(8).I32(3).I32(0);
+        })));
+        cDatabase db;
+        ASSERT_EQ(db.LoadList(DBLIST_SWORDTYPE, "sw.dat"), 1);
+        ASSERT_EQ(db.m_vSwordType[0].GetPartCount(), 1);
+        const cSwordPart& p = db.m_vSwordType[0].GetPart(0);
+        EXPECT_EQ(p.m_nOffsetX, 5);
+        EXPECT_EQ(p.m_nOffsetY, 6);
+        EXPECT_EQ(p.m_bReverseX, ver < 138 ? 1 : 0);
+        EXPECT_EQ(p.m_bReverseY, ver < 138 ? 0 : 1);
+        EXPECT_EQ(p.m_nPlace, 2);
+        EXPECT_EQ(p.m_nSrcX, 1);
+        EXPECT_EQ(p.m_nSrcY, 2);
+        EXPECT_EQ(p.m_nWidth, 16);
+        EXPECT_EQ(p.m_nHeight, 8);
+        EXPECT_EQ(p.m_nTime, 3);
+    }
+}
+
 TEST_F(DatabaseTest, SwordTypeWithNoPartsIsSafeToAsk) {
     ASSERT_TRUE(Write("sw.dat", ListFile(854, 1, [](cByteBuilder& b) { SwordType(b, 0, 0); })));
     cDatabase db;

@@ -42,8 +42,7 @@ TEST_F(cProjectTest, TenThousandPlacementsTakingACommonCharactersFlowsLoad) {
     ASSERT_EQ(common.m_vCharaPalette[1].m_vFlow.size(), static_cast<size_t>(nFlows));
     {
         cStage st;
-        st.m_nWidth = 2000;
-        st.m_nHeight = 100;
+        st.SetSize(2000, 100);
         cCharaData hero;
         hero.m_nOperator = 0;
         hero.m_nGraphic = 3;

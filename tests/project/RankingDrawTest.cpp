@@ -2,7 +2,8 @@
 // letters as pictures (System.dat's English switch) still shows the players'
 // names, and under the English setting the "Ranking" title with its label,
 // in letters; the picture letters are on again after them. A project
-// without picture letters keeps them off.
+// without picture letters keeps them off. Which parts the windows show:
+// the table's footer and the tallies of the stage-result window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +15,9 @@
 #include "project/Ranking.h"
 #include "project/RankingDraw.h"
 #include "project/SystemData.h"
+#include "project/GameState.h"
 #include "project/SystemIni.h"
+#include "stage/Stage.h"
 #include "support/DDTestSupport.h"
 #include "support/RecordingRasterizer.h"
 
@@ -105,6 +108,70 @@ TEST_F(RankingDraw, AProjectWithoutPictureLettersKeepsThemOff) {
         EXPECT_TRUE(AllRendered("bovw")) << bEng;
         EXPECT_EQ(aFont[1].m_bSymbolLetters, 0) << bEng;
     }
+}
+
+// The footer ("V key switches the kind", system text 25) tells the player a
+// key changes the table: it is drawn only when the play mode ranks more than
+// one kind, and not at all for a mode whose ranking is off.
+TEST_F(RankingDraw, TheFooterOnlyWhenThePlayModeRanksMoreThanOneKind) {
+    MakeFont(false);
+    recSystem.m_vSysText.resize(26);
+    recSystem.m_vSysText[25] = "xy";
+    struct CASE {
+        int bRanking;
+        uint8_t aKind[5];
+        bool bFooter;
+    } const acase[] = {
+        {1, {1, 1, 0, 0, 0}, true},  {1, {0, 0, 1, 0, 1}, true},  {1, {0, 0, 1, 0, 0}, false},
+        {1, {0, 0, 0, 0, 0}, false}, {0, {1, 1, 1, 1, 1}, false},
+    };
+    for (const CASE& c : acase) {
+        cRankingFlags& f = recSystem.m_vRankingFlags.At(1);
+        f.m_bRanking = c.bRanking;
+        f.m_vKind.assign(c.aKind, c.aKind + 5);
+        RenderedTexts().clear();
+        DrawRankTable(&sdTarget, 0, 0, table, 0, -1, 1);
+        EXPECT_EQ(AllRendered("xy"), c.bFooter) << c.bRanking << " " << int(c.aKind[0]) << int(c.aKind[1]);
+        EXPECT_TRUE(AllRendered("bo"));   // the table itself either way
+    }
+}
+
+// The tally window at a stage clear shows a tally when the stage keeps it
+// and either the play mode ranks that kind or the game was started directly
+// on the stage.
+TEST_F(RankingDraw, TheResultWindowShowsTheStagesTalliesThatTheModeOrADirectStartRanks) {
+    MakeFont(false);
+    recSystem.m_vSysText.resize(26);
+    const char* const apszLabel[5] = {"p", "q", "r", "s", "t"};
+    for (int k = 0; k < 5; k++) recSystem.m_vSysText[static_cast<size_t>(5 + k)] = apszLabel[k];
+    const cChkVector<int32_t> vSavedTally = recStage.m_vTallyFlag;
+    const int nSavedDirect = bFreeStageStart;
+    recStage.m_vTallyFlag.assign({1, 1, 0, 1, 0});   // the stage keeps kinds 0, 1 and 3
+    cRankingFlags& f = recSystem.m_vRankingFlags.At(0);
+    f.m_bRanking = 1;
+    f.m_vKind.assign({1, 0, 1, 1, 1});   // the story ranks all but kind 1
+    const int32_t anValue[5] = {120, 30, 6000, 5, 2};
+    const int anPos[5] = {0, -1, -1, 3, -1};
+    struct CASE {
+        int bDirect;
+        const char* pszShown;
+        const char* pszHidden;
+    } const acase[] = {{0, "ps", "qrt"}, {1, "pqs", "rt"}};
+    for (const CASE& c : acase) {
+        bFreeStageStart = c.bDirect;
+        RenderedTexts().clear();
+        DrawResultWindow(&sdTarget, 0, 0, anValue, anPos, 0);
+        EXPECT_TRUE(AllRendered(c.pszShown)) << c.bDirect;
+        EXPECT_TRUE(NoneRendered(c.pszHidden)) << c.bDirect;
+    }
+    // A stage that keeps no tally: no window at all.
+    recStage.m_vTallyFlag.assign({0, 0, 0, 0, 0});
+    bFreeStageStart = 1;
+    RenderedTexts().clear();
+    DrawResultWindow(&sdTarget, 0, 0, anValue, anPos, 0);
+    EXPECT_TRUE(NoneRendered("pqrst"));
+    recStage.m_vTallyFlag = vSavedTally;
+    bFreeStageStart = nSavedDirect;
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ protected:
     }
     static std::unique_ptr<cStage> PlayableStage(bool bHero = true) {
         auto st = std::make_unique<cStage>();
-        st->m_nWidth = 30;
-        st->m_nHeight = 20;
+        st->SetSize(30, 20);
         st->m_strText = "stage";
         cCharaData hero;
         hero.m_nOperator = bHero ? 0 : 1;

@@ -58,12 +58,18 @@ TEST_F(DrawModes, EveryModeShowsTheMessageTextInItsWindow)
     ASSERT_EQ(bmp.vColors.size(), 256u);
     const RGB frame = {bmp.vColors[240].peRed, bmp.vColors[240].peGreen, bmp.vColors[240].peBlue};
     const RGB text = {bmp.vColors[241].peRed, bmp.vColors[241].peGreen, bmp.vColors[241].peBlue};
+    // The greeting has more than thirty characters. DirectDraw draws them
+    // in solid dots, at least ten a character in the text colour. Direct3D
+    // draws them smooth, and the device blend leaves the glyphs' edges on
+    // the message sheet partly see-through, so only the fully covered dots
+    // keep the text colour on the screen: at least four a character.
     struct MODE {
         const char* pszName;
         int nDirect3D, nWindowMode, nBpp;
+        int nMinTextDots;
     } aMode[] = {
-        {"Direct3D 32", 1, 0, 32}, {"Direct3D 16", 1, 0, 16}, {"DirectDraw 32", 0, 0, 32},
-        {"DirectDraw 16", 0, 0, 16}, {"DirectDraw 8", 0, 0, 8},
+        {"Direct3D 32", 1, 0, 32, 120}, {"Direct3D 16", 1, 0, 16, 120}, {"DirectDraw 32", 0, 0, 32, 300},
+        {"DirectDraw 16", 0, 0, 16, 300}, {"DirectDraw 8", 0, 0, 8, 300},
     };
     // Frame 60: "はじめから"; 90: the first slot; 150: the stage entry; 180:
     // up to "ステージに挑む"; 210: decide.
@@ -104,8 +110,7 @@ TEST_F(DrawModes, EveryModeShowsTheMessageTextInItsWindow)
             }
         }
         EXPECT_EQ(nWindows, 1);
-        // The greeting has more than thirty characters of at least ten dots each.
-        EXPECT_GT(nTextDots, 300);
+        EXPECT_GT(nTextDots, m.nMinTextDots);
     }
 }
 

@@ -1,6 +1,6 @@
 // Hostile stages through the real program, on a copy of the demo:
-// - a stage of more character placements than play can ever set up is
-//   refused while it is read, and the player is told why;
+// - a stage whose placements would take more memory than a stage's read
+//   may is refused while it is read, and the player is told why;
 // - a stage whose frames take seconds (thousands of characters of two
 //   groups on one spot, every pair of them touching) still closes within
 //   about a second of a termination signal: the game thread gives up the
@@ -26,8 +26,7 @@ namespace {
 // and 2.
 cStage CrowdStage(int nCrowd) {
     cStage st;
-    st.m_nWidth = 30;
-    st.m_nHeight = 20;
+    st.SetSize(30, 20);
     st.m_bShowStartBanner = st.m_bShowStartBanner2 = 0;
     cBlockData floor;
     floor.m_nHit = 1;
@@ -76,8 +75,19 @@ protected:
     }
 };
 
-TEST_F(HostileStage, TooManyPlacementsAreRefusedWhileReadAndThePlayerIsToldWhy) {
-    SaveStage(CrowdStage(MAX_STAGE_PLACEMENTS), "data\\stg4\\crowd.stg4_000");
+// A crowd of 300 placements, each taking the name of a palette entry of a
+// MiB: a copy each, 300 MiB from a file of about 1 MiB.
+TEST_F(HostileStage, PlacementsPastTheReadsMemoryAreRefusedWhileReadAndThePlayerIsToldWhy) {
+    cStage st = CrowdStage(300);
+    st.m_vCharaPalette.resize(2);
+    st.m_vCharaPalette[1].m_strName.assign(size_t{1} << 20, 'n');
+    for (size_t i = 1; i < st.m_vCharaPlace.size(); i++) {
+        cCharaData& c = st.m_vCharaPlace[i];
+        c.m_nInheritType = PALETTE_STAGE;
+        c.m_nInheritNum = 1;
+        c.m_vInheritFlag[0] = 1;   // the name
+    }
+    SaveStage(st, "data\\stg4\\crowd.stg4_000");
     if (HasFatalFailure()) return;
     cGameProcess run(m_strExe, {"--close-after-frames", "200", "data\\stg4\\crowd.stg4"}, {"SDL_VIDEODRIVER=dummy"},
                      "run");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "platform/CloseRequest.h"
+#include "platform/FileSystem.h"
 #include "platform/MainThread.h"
 #include "play/PlayContext.h"
 #include "shell/GameMain.h"
@@ -17,6 +20,7 @@
 #include "support/ByteBuilder.h"
 #include "support/FakeMessageBox.h"
 #include "support/FsFault.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -89,6 +93,16 @@ protected:
     void TearDown() override {
         SetRequestServices(nullptr);
         ResetCloseRequests();
+    }
+    // The dialog chooses strChosen; the replay (of seed 1) is saved by the
+    // game's own save.
+    void SaveWithTheGamesSave(const std::string& strChosen) {
+        SetRequestServices(nullptr);
+        svc.pReal = &GetRequestServices();
+        SetRequestServices(&svc);
+        svc.strChosen = strChosen;
+        recReplayA.Clear();
+        recReplayA.m_nSeed = 1;
     }
     cScriptedServices svc;
 };
@@ -252,12 +266,7 @@ TEST_F(RequestTest, ReplayOutcomes) {
 TEST_F(RequestTest, AReplayTheFileSystemRefusesKeepsTheOldFile) {
     cTempDir dir;
     ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
-    SetRequestServices(nullptr);
-    svc.pReal = &GetRequestServices();
-    SetRequestServices(&svc);
-    svc.strChosen = "user_data\\rpl4\\kept.rpl4_854";
-    recReplayA.Clear();
-    recReplayA.m_nSeed = 1;
+    SaveWithTheGamesSave("user_data\\rpl4\\kept.rpl4_854");
     ASSERT_EQ(RequestSaveReplay(0), 1);
     const std::vector<uint8_t> before = ReadHostFile(dir.File("user_data/rpl4/kept.rpl4_854"));
     ASSERT_FALSE(before.empty());
@@ -277,6 +286,34 @@ TEST_F(RequestTest, AReplayTheFileSystemRefusesKeepsTheOldFile) {
     recReplayA.Clear();
 }
 
+// A replay saved under a name that something other than a file has (a
+// pipe, a socket, a device; the file dialog lists none of them): the save's
+// usual box names the file, the entry is left as it was, and no temporary
+// stays behind.
+TEST_F(RequestTest, AReplayWhoseNameIsTakenByNoFileLeavesTheEntry) {
+    cTempDir dir;
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
+    SaveWithTheGamesSave("user_data\\rpl4\\taken.rpl4_854");
+    for (eSpecialEntry e : {SPECIAL_PIPE, SPECIAL_PIPE_IDLE_WRITER, SPECIAL_SOCKET, SPECIAL_DEVICE}) {
+        SCOPED_TRACE(SpecialEntryName(e));
+        cSpecialEntry entry(e, dir.File("user_data/rpl4/taken.rpl4_854"));
+        ASSERT_TRUE(entry.Made());
+        struct stat before;
+        ASSERT_EQ(lstat(dir.File("user_data/rpl4/taken.rpl4_854").c_str(), &before), 0);
+        cFakeMessageBox boxes;
+        EXPECT_EQ(RequestSaveReplay(0), 0);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].strText, "user_data\\rpl4\\taken.rpl4_854 の保存に失敗しました！");
+        struct stat after;
+        ASSERT_EQ(lstat(dir.File("user_data/rpl4/taken.rpl4_854").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "the entry is left as it was";
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the entry is left as it was";
+        EXPECT_FALSE(FsExists("user_data\\rpl4\\taken.rpl4_854.tmp"));
+        EXPECT_EQ(GetCloseRequestCount(), 0u);
+    }
+    recReplayA.Clear();
+}
+
 // A replay saved into a folder as deep as the save dialog allows (a path of
 // 259 bytes) and refused by the file system: the box names the whole path
 // and says the save failed, nothing cut off.
@@ -284,13 +321,8 @@ TEST_F(RequestTest, AReplayOfTheLongestPathIsNamedWholeInItsBox) {
     cTempDir dir;
     const std::string strFolder1(129, 'd'), strFolder2(100, 'e');
     ASSERT_TRUE(dir.MakeDir("user_data/rpl4/" + strFolder1 + "/" + strFolder2));
-    SetRequestServices(nullptr);
-    svc.pReal = &GetRequestServices();
-    SetRequestServices(&svc);
-    svc.strChosen = "user_data\\rpl4\\" + strFolder1 + "\\" + strFolder2 + "\\kept.rpl4_854";
+    SaveWithTheGamesSave("user_data\\rpl4\\" + strFolder1 + "\\" + strFolder2 + "\\kept.rpl4_854");
     ASSERT_EQ(svc.strChosen.size(), 259u);
-    recReplayA.Clear();
-    recReplayA.m_nSeed = 1;
     for (const FSFAULTCASE& f : aFsFaults) {
         SCOPED_TRACE(f.pszWhat);
         cFakeMessageBox boxes;

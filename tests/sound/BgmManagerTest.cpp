@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "OggFixture.h"
+#include "SharedSound.h"
 #include "SoundFixtures.h"
 #include "foundation/Log.h"
 #include "sound/AudioSystem.h"
@@ -62,6 +63,7 @@ protected:
     void TearDown() override
     {
         m_bgm.Release();
+        SilenceSharedSound();
         SetAudioDeviceEnabled(true);
     }
     // n frames of the mixer, interleaved stereo.
@@ -614,12 +616,6 @@ TEST_F(BgmManagerTest, ANewSongCutsTheOldOnesTailShort)
         bool bPlaysOn;                          // the old song plays on until the new one
     } aCases[] = {
         {"after a stop", [](cBgmManager& bgm) { bgm.Stop(); }, false},
-        {"after a pause",
-         [](cBgmManager& bgm) {
-             bgm.SetFile(1, "bgm\\tune.dat", 0);    // undecided: Ogg, which pauses the MIDI song
-             EXPECT_TRUE(bgm.Play(0, 1, 1, 1, 1));
-         },
-         false},
         {"while it plays", [](cBgmManager&) {}, true},
     };
     for (const CASE& c : aCases) {
@@ -644,6 +640,38 @@ TEST_F(BgmManagerTest, ANewSongCutsTheOldOnesTailShort)
         EXPECT_LE(LargestStep(v, nStop - 1, nEnd), kStepMargin * LargestStep(v, 0, nStop));
         // From 25 ms into the new song nothing of the old one, its reverb's
         // echo included (below -100 dB).
+        EXPECT_LT(PeakOfFrames(v, nNew + kSecond / 40, nEnd), 1.0e-5f);
+    }
+}
+
+// An Ogg song that takes over from a MIDI song begins at once, and the MIDI
+// song stops with it: what the MIDI song still sounds is faded out at once,
+// as a new MIDI song would fade it, and not left to die away under the Ogg
+// song. Whether the Ogg slot is undecided (the MIDI song is paused) or an
+// Ogg one (it is stopped). The Ogg song is heard at volume 0 here: what
+// sounds is the old song alone.
+TEST_F(BgmManagerTest, AnOggSongCutsTheMidiSongsTailShort)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/held.mid"), HeldNoteSong(false)));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    for (const char* pszOgg : {"bgm\\tune.dat", "bgm\\tune.ogg"}) {
+        SCOPED_TRACE(pszOgg);
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\held.mid", 100), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+        std::vector<float> v = RenderStereo(kSecond / 5);
+        const size_t nNew = v.size() / 2;
+        m_bgm.SetFile(1, pszOgg, 0);
+        ASSERT_TRUE(m_bgm.Play(0, 1, 1, 1, 1));
+        ASSERT_EQ(m_bgm.GetChannelKind(0), BGMCHANNEL_OGG);
+        std::vector<float> w = RenderStereo(kSecond / 2);
+        v.insert(v.end(), w.begin(), w.end());
+        const size_t nEnd = v.size() / 2;
+        const float fLevel = PeakOfFrames(v, nNew - kSecond / 100, nNew);
+        EXPECT_GT(fLevel, 0.01f);
+        EXPECT_GT(PeakOfFrames(v, nNew + kSecond / 100, nNew + kSecond / 80), fLevel / 5);
+        EXPECT_LE(LargestStep(v, nNew - 1, nEnd), kStepMargin * LargestStep(v, 0, nNew));
+        // From 25 ms into the Ogg song nothing of the MIDI song.
         EXPECT_LT(PeakOfFrames(v, nNew + kSecond / 40, nEnd), 1.0e-5f);
     }
 }

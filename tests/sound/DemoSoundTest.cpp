@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SharedSound.h"
 #include "foundation/Log.h"
 #include "sound/AudioSystem.h"
 #include "sound/BgmManager.h"
@@ -44,6 +45,7 @@ protected:
     void TearDown() override {
         m_bgm.Release();
         DS_Release();
+        soundtest::SilenceSharedSound();
         SetAudioDeviceEnabled(true);
     }
     cTempDir m_dir;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "OggFixture.h"
+#include "SharedSound.h"
 #include "SoundFixtures.h"
 #include "sound/AudioSystem.h"
 #include "sound/AudioMixer.h"
@@ -45,6 +46,7 @@ TEST(MalformedFiles, DamagedOggFilesFailOrPlayWhatTheyHold)
         for (float f : vOut) ASSERT_TRUE(std::isfinite(f) && std::fabs(f) <= 1.0f);
     }
     bgm.Release();
+    SilenceSharedSound();
     SetAudioDeviceEnabled(true);
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "SharedSound.h"
 #include "SoundFixtures.h"
 #include "foundation/Log.h"
 #include "sound/AudioSystem.h"
@@ -54,6 +55,7 @@ protected:
     }
     void TearDown() override
     {
+        SilenceSharedSound();
         SetAudioDeviceEnabled(true);
     }
     static std::vector<float> RenderStereo(int n)
@@ -207,5 +209,6 @@ TEST(MidiStreamWait, ASongWaitsForTheSoundFont)
         EXPECT_LT(PeakOfFrames(v, 0, kSecond / 25), 1.0e-4f);      // the rest before the note
         EXPECT_GT(PeakOfFrames(v, kSecond / 25, kSecond / 4), 0.005f);
     }
+    SilenceSharedSound();
     SetAudioDeviceEnabled(true);
 }

@@ -562,31 +562,38 @@ static std::vector<uint8_t> ManyPlacements(int nChara, int nItem) {
     return v.size() < 4 ? std::vector<uint8_t>{} : std::vector<uint8_t>(v.begin() + 4, v.end());
 }
 
-// The character and item lists hold at most 100,000 placements (twice the
-// 50,000 objects play sets up). One more fails the read with the memory
-// mark, and the list is not made.
-TEST_F(StageFile, PlacementListsPastTheirBoundFailBeforeTheyAreMade) {
+// How long the character and item lists may be is the file's memory budget's
+// to say: 120,000 of either (more than a stage once held) are read, each
+// list charged at its length in records before any of it is made; under a
+// budget a byte short of a list, the read fails with the memory mark and
+// the list is not made.
+TEST_F(StageFile, PlacementListsAreAsLongAsTheFilesBudgetTakes) {
+    constexpr int N = 120000;
     struct CASE {
         const char* szWhat;
         int nChara, nItem;
-        bool bOk;
+        uint64_t nShort;   // bytes the budget is short of the lists (0: the default budget)
     };
     const CASE aCase[] = {
-        {"characters at the bound", 100000, 0, true},
-        {"one character past it", 100001, 0, false},
-        {"items at the bound", 1, 100000, true},
-        {"one item past it", 1, 100001, false},
+        {"characters", N, 0, 0},
+        {"items", 1, N, 0},
+        {"characters a byte short", N, 0, 1},
+        {"items a byte short", 1, N, 1},
     };
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.szWhat);
         std::vector<uint8_t> v = ManyPlacements(c.nChara, c.nItem);
-        cByteBuilder b;
-        b.Raw(v.data(), v.size());
         cStage back;
         bFileMemErr = 0;
-        EXPECT_EQ(ReadAt(back, DATA_VERSION, b), c.bOk);
-        EXPECT_EQ(bFileMemErr, c.bOk ? 0 : 1);
-        if (c.bOk) {
+        nFileVer = DATA_VERSION;
+        std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(v));
+        if (c.nShort)
+            fp->SetMemoryBudget(uint64_t{N} * (c.nChara == N ? sizeof(cCharaData) : sizeof(cItemData)) - c.nShort);
+        back.Read(fp.get());
+        const bool bOk = !fp->IsFailed() && fp->BytesLeft() == 0;
+        EXPECT_EQ(bOk, c.nShort == 0);
+        EXPECT_EQ(bFileMemErr, c.nShort ? 1 : 0);
+        if (!c.nShort) {
             EXPECT_EQ(back.m_vCharaPlace.size(), static_cast<size_t>(c.nChara));
             EXPECT_EQ(back.m_vItemPlace.size(), static_cast<size_t>(c.nItem));
         } else {
@@ -874,7 +881,9 @@ TEST_F(StageFile, LoadFailureReportNamesTheFileAndANewerVersion) {
 }
 
 // The player is told why a stage that would take too much memory cannot be
-// read; the next unreadable stage gets the plain message again.
+// read (a crowd of placements, each taking a palette entry's name of a MiB:
+// a copy each, past the file's 256 MiB); the next unreadable stage gets the
+// plain message again.
 TEST_F(StageFile, LoadStageSaysWhenAStageWouldTakeTooMuchMemory) {
     cTempDir dir;
     cThread th;
@@ -882,10 +891,15 @@ TEST_F(StageFile, LoadStageSaysWhenAStageWouldTakeTooMuchMemory) {
     ASSERT_EQ(good.Save("good.stg4"), 1);
     ASSERT_EQ(LoadStageOn(th, "good.stg4", 0, nullptr, nullptr), 1);
 
-    std::vector<uint8_t> v = ManyPlacements(MAX_STAGE_PLACEMENTS + 1, 0);
-    cByteBuilder big;
-    big.U32(DATA_VERSION).Raw(v.data(), v.size());
-    ASSERT_TRUE(big.WriteFile(dir.File("big.stg4")));
+    cStage big = PlayableStage("big");
+    big.m_vCharaPalette.resize(2);
+    big.m_vCharaPalette[1].m_strName.assign(size_t{1} << 20, 'n');
+    cCharaData named;
+    named.m_nInheritType = PALETTE_STAGE;
+    named.m_nInheritNum = 1;
+    named.m_vInheritFlag[0] = 1;   // the name
+    big.m_vCharaPlace.insert(big.m_vCharaPlace.end(), 257, named);
+    ASSERT_EQ(big.Save("big.stg4"), 1);
     EXPECT_EQ(LoadStageOn(th, "big.stg4", 0, nullptr, nullptr), 0);
     cByteBuilder junk;
     junk.U32(854).I32(5).I32(STAGE_TRAILER);

@@ -145,8 +145,7 @@ cCond HeroCond(int nKind) {
 void MakeDemoDeviceStage(const cCommonPalette& cp, cStage& st) {
     st.SetDefault();
     st.m_strText = "からくりの谷";
-    st.m_nWidth = 40;
-    st.m_nHeight = 15;
+    st.SetSize(40, 15);
     st.m_nBgm = 4;
     st.m_nBgmFlag = 1;   // the tune is shorter than the stage: it loops
     st.m_nJudgeLevel = 4;   // four logic steps a frame

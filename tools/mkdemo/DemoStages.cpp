@@ -221,8 +221,7 @@ cStage MakeStage(const cCommonPalette& cp, const STAGEDEF& def) {
     cStage st;
     st.SetDefault();
     st.m_strText = def.pszTitle;
-    st.m_nHeight = static_cast<int32_t>(def.vMap.size());
-    st.m_nWidth = static_cast<int32_t>(def.vMap[0].size());
+    st.SetSize(static_cast<int32_t>(def.vMap[0].size()), static_cast<int32_t>(def.vMap.size()));
     st.m_nBgm = def.nBgm;
     // Every stage plays longer than its tune: the music loops.
     st.m_nBgmFlag = 1;

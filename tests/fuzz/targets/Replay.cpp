@@ -29,8 +29,7 @@ struct LIVE {
 };
 
 void MakeStage(cStage& st) {
-    st.m_nWidth = 30;
-    st.m_nHeight = 20;
+    st.SetSize(30, 20);
     cCharaData hero;
     hero.m_nOperator = 0;
     hero.m_nGraphic = 3;
