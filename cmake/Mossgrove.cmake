@@ -5,6 +5,31 @@
 option(MOSSGROVE_PCH "Precompile the common standard headers of each library and test program" ON)
 set(MOSSGROVE_PCH_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <functional> <list> <map> <memory> <mutex> <string> <vector>)
+
+# ccache caches nothing that uses a precompiled header ("could not use
+# precompiled header") unless told that the header's defines and time
+# macros may be left out of its key, and that a header file written just
+# before (the .gch) may still be read in direct mode. When the build is
+# run through ccache, its launcher is given these settings in the
+# environment, on top of any sloppiness ccache is already configured with;
+# a build without a launcher (CI by default) is left as it is.
+if(MOSSGROVE_PCH)
+  foreach(_lang C CXX)
+    set(_launcher "${CMAKE_${_lang}_COMPILER_LAUNCHER}")
+    list(LENGTH _launcher _words)
+    if(_words EQUAL 1 AND _launcher MATCHES "(^|/)ccache$")
+      execute_process(COMMAND ${_launcher} -k sloppiness OUTPUT_VARIABLE _sloppy
+                      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      string(REGEX REPLACE "[ ,]+" ";" _sloppy "${_sloppy}")
+      list(APPEND _sloppy pch_defines time_macros include_file_mtime include_file_ctime)
+      list(REMOVE_DUPLICATES _sloppy)
+      list(REMOVE_ITEM _sloppy "")
+      string(REPLACE ";" "," _sloppy "${_sloppy}")
+      set(CMAKE_${_lang}_COMPILER_LAUNCHER env "CCACHE_SLOPPINESS=${_sloppy}" ${_launcher})
+    endif()
+  endforeach()
+endif()
+
 function(mossgrove_precompile target)
   if(MOSSGROVE_PCH)
     set(_h ${MOSSGROVE_PCH_HEADERS} ${ARGN})
