@@ -1,3 +1,51 @@
+# Standard headers most sources include, compiled once per target into a
+# precompiled header (MOSSGROVE_PCH): reading them takes a good part of every
+# object's compile. -DMOSSGROVE_PCH=OFF builds without, which also shows a
+# source that forgot one of them.
+option(MOSSGROVE_PCH "Precompile the common standard headers of each library and test program" ON)
+set(MOSSGROVE_PCH_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <list> <map> <memory> <mutex> <string> <vector>)
+
+# ccache caches nothing that uses a precompiled header ("could not use
+# precompiled header") unless told that the header's defines and time
+# macros may be left out of its key, and that a header file written just
+# before (the .gch) may still be read in direct mode. When the build is
+# run through ccache, its launcher is given these settings in the
+# environment, on top of any sloppiness ccache is already configured with;
+# a build without a launcher (CI by default) is left as it is.
+if(MOSSGROVE_PCH)
+  foreach(_lang C CXX)
+    set(_launcher "${CMAKE_${_lang}_COMPILER_LAUNCHER}")
+    list(LENGTH _launcher _words)
+    if(_words EQUAL 1 AND _launcher MATCHES "(^|/)ccache$")
+      execute_process(COMMAND ${_launcher} -k sloppiness OUTPUT_VARIABLE _sloppy
+                      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      string(REGEX REPLACE "[ ,]+" ";" _sloppy "${_sloppy}")
+      list(APPEND _sloppy pch_defines time_macros include_file_mtime include_file_ctime)
+      list(REMOVE_DUPLICATES _sloppy)
+      list(REMOVE_ITEM _sloppy "")
+      string(REPLACE ";" "," _sloppy "${_sloppy}")
+      set(CMAKE_${_lang}_COMPILER_LAUNCHER env "CCACHE_SLOPPINESS=${_sloppy}" ${_launcher})
+    endif()
+  endforeach()
+endif()
+
+function(mossgrove_precompile target)
+  if(MOSSGROVE_PCH)
+    set(_h ${MOSSGROVE_PCH_HEADERS} ${ARGN})
+    target_precompile_headers(${target} PRIVATE ${_h})
+  endif()
+endfunction()
+
+# mossgrove_test_code(target): the tests' own code (test programs, their
+# support, the fuzz targets) is built at -O1 with line tables only, in every
+# build: what they test, the libraries, keeps the build's own level and debug
+# information. Most of a test object's compile is the code its test macros
+# expand to, which -O2 with full debug information takes about twice as long over.
+function(mossgrove_test_code target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1 -g1>)
+endfunction()
+
 # mossgrove_subsystem(name): the static library mg_<name> from src/<name>/.
 # A folder without sources yet gets an empty one, so every subsystem is an
 # archive of the link group.
@@ -12,6 +60,10 @@ function(mossgrove_subsystem name)
   endif()
   add_library(mg_${name} STATIC ${_srcs})
   target_include_directories(mg_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  list(LENGTH _srcs _count)
+  if(_count GREATER 1)
+    mossgrove_precompile(mg_${name})
+  endif()
 endfunction()
 
 # mossgrove_test_folder(name): one GoogleTest executable per folder of tests/.
@@ -21,11 +73,13 @@ function(mossgrove_test_folder name)
   if(NOT _srcs)
     return()
   endif()
-  add_executable(test_${name} ${_srcs} ${CMAKE_SOURCE_DIR}/tests/TestEnvironment.cpp)
+  add_executable(test_${name} ${_srcs} $<TARGET_OBJECTS:mg_testenvironment>)
   target_compile_definitions(test_${name} PRIVATE
     MOSSGROVE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" MOSSGROVE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(test_${name} PRIVATE mossgrove_all mg_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  mossgrove_test_code(test_${name})
+  mossgrove_precompile(test_${name} <filesystem> <set> <thread> <gtest/gtest.h>)
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)

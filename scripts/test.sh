@@ -46,7 +46,12 @@ build_and_test() {
   return 0
 }
 
-build_and_test build 600 -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Optimised as a developer's build, with line tables only (-g1): full
+# debug information takes about a third of every object's compile. The
+# folder's debug level follows the last configure (rerun cmake with
+# -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" for full information).
+build_and_test build 600 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 # Optimised with the sanitizers and assertions on (a sanitizer build keeps
 # them in every build type): the record readers run far more inputs in the

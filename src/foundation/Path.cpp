@@ -213,7 +213,7 @@ int FindLatestNumberedFileString(std::string& dst, const char* path, const char*
             strBase += ext;
         }
     }
-    char szSuffix[8];
+    char szSuffix[16];   // "_ddd"; room for what -O1 cannot rule out of the digits
     for (int n = 999; n >= 0; n--) {
         // Up to a thousand names are looked up (each a search of its
         // folder): a closing game thread gives the search up between two.

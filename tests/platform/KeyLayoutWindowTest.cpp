@@ -44,7 +44,9 @@ TEST(KeyLayoutOnX, TheJapaneseLayoutsSemicolonKeyIsStoredAsItsOwnCode) {
     cXServer x(false);
     if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
     const std::string strDisplay = x.DisplayEnv().substr(sizeof("DISPLAY=") - 1);
-    ASSERT_EQ(std::system((std::string(SETXKBMAP) + " -display " + strDisplay + " jp").c_str()), 0);
+    std::string strCommand = SETXKBMAP;
+    strCommand.append(" -display ").append(strDisplay).append(" jp");
+    ASSERT_EQ(std::system(strCommand.c_str()), 0);
     cEnvScope display("DISPLAY", strDisplay), driver("SDL_VIDEODRIVER", "x11");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     EXPECT_EQ(SDL_GetKeyFromScancode(SDL_SCANCODE_APOSTROPHE), SDLK_COLON);

@@ -83,7 +83,9 @@ GOLDENIMAGE Grab(int x0, int y0, int w, int h, int nStep) {
 }
 
 void CompareOrWrite(const std::string& strName, const GOLDENIMAGE& img) {
-    ExpectGoldenPicture(std::string(MOSSGROVE_SOURCE_DIR) + "/tests/play/golden/" + strName + ".png", img);
+    std::string strPath = MOSSGROVE_SOURCE_DIR;
+    strPath.append("/tests/play/golden/").append(strName).append(".png");
+    ExpectGoldenPicture(strPath, img);
 }
 
 // A stage of two rows of blocks under the hero, a status bar of four

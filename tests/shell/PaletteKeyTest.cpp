@@ -122,7 +122,9 @@ TEST_F(PaletteKey, KeyedBlitLeavesOutTheKeyAndTranslucentBlitLeavesOutEntryZero)
             const PALETTEENTRY& e = aPalEntry[DDGetRaw(*p, x, y) & 255];
             img.vRGB.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
         }
-    ExpectGoldenPicture(std::string(MOSSGROVE_SOURCE_DIR) + "/tests/shell/golden/palettekey_dd8.png", img);
+    std::string strPath = MOSSGROVE_SOURCE_DIR;
+    strPath.append("/tests/shell/golden/palettekey_dd8.png");
+    ExpectGoldenPicture(strPath, img);
 }
 
 }  // namespace

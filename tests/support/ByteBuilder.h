@@ -5,6 +5,8 @@
 //   cByteBuilder b;
 //   b.U32(854).I32(1).I32(7).I32(1).Str("abc");
 //   b.WriteFile("x.dat");
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -50,7 +52,7 @@ public:
 
     // Drops the last n bytes (for truncated fixtures).
     cByteBuilder& Cut(size_t n) {
-        m_v.resize(n < m_v.size() ? m_v.size() - n : 0);
+        m_v.erase(m_v.end() - static_cast<std::ptrdiff_t>(std::min(n, m_v.size())), m_v.end());
         return *this;
     }
 
