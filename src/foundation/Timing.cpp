@@ -40,6 +40,8 @@ struct TIMINGSTATE {
 
 TIMINGSTATE st;
 
+std::atomic<bool> bFramesUnpaced{false};
+
 std::atomic<bool (*)()> pfnIsDirect3DHook{nullptr};
 std::atomic<void (*)(DDSURFACEDATA*, const char*)> pfnDrawStatsHook{nullptr};
 
@@ -126,7 +128,7 @@ bool IsFrameTime(unsigned nFps)
 {
     uint32_t now = GetTicks();
     st.dwLastPoll = now;
-    if (nFps == 0) return true;
+    if (nFps == 0 || bFramesUnpaced.load(std::memory_order_relaxed)) return true;
     if (!st.bGateStarted || nFps != st.nGateFps) {
         st.bGateStarted = true;
         st.nGateFps = nFps;
@@ -169,6 +171,7 @@ bool WaitFrame(unsigned nFps, int bShow, DDSURFACEDATA* lpSheet)
 {
     bool (*pfnIsDirect3D)() = pfnIsDirect3DHook.load();
     if (!pfnIsDirect3D || !pfnIsDirect3D() || nFps == 0) return true;
+    if (bFramesUnpaced.load(std::memory_order_relaxed)) return true;
     if (!st.bGroupStarted) {
         st.bGroupStarted = true;
         st.dwTime_OneSec = GetTicks();
@@ -201,7 +204,10 @@ bool WaitFrame(unsigned nFps, int bShow, DDSURFACEDATA* lpSheet)
 unsigned GetFpsAverage() { return st.nFpsAverage; }
 unsigned GetWorkTimeAverage() { return st.nWorkAverage; }
 
+void SetFramesUnpaced(bool bUnpaced) { bFramesUnpaced.store(bUnpaced, std::memory_order_relaxed); }
+
 void ResetTiming()
 {
     st = TIMINGSTATE();
+    bFramesUnpaced.store(false, std::memory_order_relaxed);
 }

@@ -36,6 +36,12 @@ bool IsFrameTime(unsigned nFps);
 bool WaitFrame(unsigned nFps, int bShow, DDSURFACEDATA* lpSheet);
 void SetWaitFrameHooks(bool (*pfnIsDirect3D)(), void (*pfnDrawStats)(DDSURFACEDATA*, const char*));
 
+// Unpaced frames: the frame gate and the Direct3D limiter open at once, so
+// that an unattended run plays its frames as fast as they are made rather
+// than at the game's rate. What is played is the same, since play counts
+// frames and never reads the clock; only the time it takes changes.
+void SetFramesUnpaced(bool bUnpaced);
+
 // The averages of the statistics rings (tests).
 unsigned GetFpsAverage();
 unsigned GetWorkTimeAverage();

@@ -228,6 +228,25 @@ TEST_P(TimingTest, WaitFrameWithoutDirect3DOrRateIsAlwaysDue)
     EXPECT_TRUE(WaitFrame(60, 0, nullptr));
 }
 
+// Unpaced, both gates let every frame through at the same instant; paced
+// again, the gate starts its schedule where the clock is and waits for the
+// next frame's point.
+TEST_P(TimingTest, UnpacedFramesPassBothGatesAtOnceUntilPacedAgain)
+{
+    SetFramesUnpaced(true);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_TRUE(IsFrameTime(60)) << i;
+        EXPECT_TRUE(WaitFrame(60, 0, nullptr)) << i;
+    }
+    SetFramesUnpaced(false);
+    EXPECT_TRUE(IsFrameTime(60));
+    EXPECT_FALSE(IsFrameTime(60));
+    m_clock.Advance(16);
+    EXPECT_FALSE(IsFrameTime(60));
+    m_clock.Advance(1);
+    EXPECT_TRUE(IsFrameTime(60));
+}
+
 TEST_P(TimingTest, WaitFrameStartsANewGroupWhenTheRateDrops)
 {
     for (int i = 0; i < 40; ++i) {

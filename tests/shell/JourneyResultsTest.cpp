@@ -362,6 +362,9 @@ protected:
 
 TEST_F(ChallengeJourney, TheFirstWorldChainsItsThreeStagesAndKeepsItsResultOnItsOwnRow) {
     m_vEnv.push_back("MOSSGROVE_FRAME_TRACE=" + dir.File("frames.txt"));
+    // The frames unpaced: the run only counts them. (The F3 run below stays
+    // paced: its close must come while the ranking table waits for a key.)
+    m_vEnv.push_back("MOSSGROVE_UNPACED=1");
     EXPECT_EQ(Play(Keys(false), LAST_FRAME, m_vEnv), 0);
     const std::string strReport = Report();
     // Title, stage select, the three stages in one stage-play scene, stage select.

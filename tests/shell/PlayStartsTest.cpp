@@ -36,8 +36,9 @@ protected:
     }
     int Play(const std::string& strKeys, int nFrames, const std::vector<std::string>& vEnv) {
         EXPECT_TRUE(dir.WriteFile("keys.txt", strKeys));
+        // The frames unpaced: the run only counts them.
         std::vector<std::string> v = {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt"),
-                                      "MOSSGROVE_SEED=4242"};
+                                      "MOSSGROVE_SEED=4242", "MOSSGROVE_UNPACED=1"};
         v.insert(v.end(), vEnv.begin(), vEnv.end());
         return RunGameProcess(m_strExe, {"--close-after-frames", std::to_string(nFrames)}, v, 300);
     }

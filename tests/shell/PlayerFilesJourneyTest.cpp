@@ -52,11 +52,12 @@ protected:
         if (!CopyBuiltDemo(dir.Path(), &m_strExe)) GTEST_SKIP() << "the program or the demo project is not built";
         fs::remove_all(dir.Path() + "/user_data");
     }
-    // Runs the program on a key script; the exit status.
+    // Runs the program on a key script, its frames unpaced (the run only
+    // counts them); the exit status.
     int Play(const std::string& strKeys, int nFrames) {
         EXPECT_TRUE(dir.WriteFile("keys.txt", strKeys));
         return RunGameProcess(m_strExe, {"--close-after-frames", std::to_string(nFrames)},
-                              {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_SEED=4242",
+                              {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_SEED=4242", "MOSSGROVE_UNPACED=1",
                                "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt")},
                               300);
     }

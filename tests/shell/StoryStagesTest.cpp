@@ -77,7 +77,8 @@ protected:
         EXPECT_TRUE(dir.WriteFile("keys.txt", strKeys));
         return RunGameProcess(m_strExe, {"--close-after-frames", std::to_string(nFrames)},
                               {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt"),
-                               "MOSSGROVE_SEED=4242", "MOSSGROVE_PLAY_TRACE=" + dir.File("trace.txt")},
+                               "MOSSGROVE_SEED=4242", "MOSSGROVE_PLAY_TRACE=" + dir.File("trace.txt"),
+                               "MOSSGROVE_UNPACED=1"},   // the frames unpaced: the run only counts them
                               300);
     }
     std::string Report() const {

@@ -1,0 +1,78 @@
+// Unpaced frames, through the real program without a display on a copy of
+// the demo: a run with the setting plays frame for frame what the run at the
+// game's own rate plays (the same play state after every frame of a stage
+// on the same keys and seed), and its report says the frames were unpaced.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ByteBuilder.h"
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int FRAMES = 300;
+// The play frames compared: well before the close is asked, which the
+// window thread takes a frame or more later in one run than in the other.
+constexpr int COMPARED = 250;
+
+struct RUN {
+    std::map<int, std::string> mHash;   // play frame -> state hash
+    int nAttempts = 0;
+    std::string strReport;
+};
+
+RUN PlayForest(bool bUnpaced) {
+    RUN r;
+    cTempDir dir;
+    std::string strExe;
+    EXPECT_TRUE(CopyBuiltDemo(dir.Path(), &strExe));
+    // Right held with jumps and shots: the hero, the creatures and the
+    // shots all move.
+    EXPECT_TRUE(dir.WriteFile("keys.txt", "10 right 240\n40 z 10\n90 z 10\n120 x 8\n160 z 10\n200 x 8\n"));
+    std::vector<std::string> vEnv = {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_SEED=4242",
+                                     "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt"),
+                                     "MOSSGROVE_PLAY_TRACE=" + dir.File("trace.txt")};
+    if (bUnpaced) vEnv.push_back("MOSSGROVE_UNPACED=1");
+    EXPECT_EQ(RunGameProcess(strExe, {"data\\stg4\\m01.stg4", "--close-after-frames", std::to_string(FRAMES)}, vEnv, 120),
+              0);
+    const auto vTrace = ReadHostFile(dir.File("trace.txt"));
+    std::istringstream in(std::string(vTrace.begin(), vTrace.end()));
+    for (std::string strLine; std::getline(in, strLine);) {
+        if (strLine.rfind("attempt ", 0) == 0) {
+            r.nAttempts++;
+            continue;
+        }
+        std::istringstream line(strLine);
+        int nFrame = 0;
+        std::string strHash;
+        if (line >> nFrame >> strHash && nFrame <= COMPARED) r.mHash[nFrame] = strHash;
+    }
+    const auto vReport = ReadHostFile(dir.File("Report_Game.txt"));
+    r.strReport.assign(vReport.begin(), vReport.end());
+    return r;
+}
+
+TEST(UnpacedFrames, PlayTheSameFramesAsTheGamesOwnRate) {
+    {
+        cTempDir probe;
+        std::string strExe;
+        if (!CopyBuiltDemo(probe.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+    }
+    const RUN paced = PlayForest(false);
+    const RUN unpaced = PlayForest(true);
+    ASSERT_EQ(paced.mHash.size(), static_cast<size_t>(COMPARED)) << paced.strReport;
+    EXPECT_EQ(paced.nAttempts, 1);
+    EXPECT_EQ(unpaced.nAttempts, 1);
+    EXPECT_EQ(unpaced.mHash, paced.mHash);
+    const std::string strNote = "App : frames unpaced";
+    EXPECT_EQ(paced.strReport.find(strNote), std::string::npos) << paced.strReport;
+    EXPECT_NE(unpaced.strReport.find(strNote), std::string::npos) << unpaced.strReport;
+}
+
+}  // namespace
