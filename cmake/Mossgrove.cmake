@@ -1,8 +1,10 @@
 # Standard headers most sources include, compiled once per target into a
 # precompiled header (MOSSGROVE_PCH): reading them takes a good part of every
-# object's compile. -DMOSSGROVE_PCH=OFF builds without, which also shows a
-# source that forgot one of them.
-option(MOSSGROVE_PCH "Precompile the common standard headers of each library and test program" ON)
+# object's compile. With -DMOSSGROVE_PCH=ON, a source that forgot one of them
+# still builds; a build without shows it.
+# Off by default: in a unity build each header is read once per batch
+# already, and compiling the headers costs about what they save.
+option(MOSSGROVE_PCH "Precompile the common standard headers of each library and test program" OFF)
 set(MOSSGROVE_PCH_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <functional> <list> <map> <memory> <mutex> <string> <vector>)
 
@@ -46,6 +48,19 @@ function(mossgrove_test_code target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1 -g1>)
 endfunction()
 
+# mossgrove_unity_alone(sources...): the sources that include the X11
+# headers are compiled on their own in a unity build: the macros those
+# headers define (None, Bool, Status, Always...) would reach every source
+# batched after them.
+function(mossgrove_unity_alone)
+  foreach(_src IN LISTS ARGN)
+    file(STRINGS ${_src} _x11 REGEX "^#include <X11/" LIMIT_COUNT 1)
+    if(_x11)
+      set_source_files_properties(${_src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # mossgrove_subsystem(name): the static library mg_<name> from src/<name>/.
 # A folder without sources yet gets an empty one, so every subsystem is an
 # archive of the link group.
@@ -58,6 +73,7 @@ function(mossgrove_subsystem name)
     file(WRITE ${_empty} "// ${name}: no sources yet\n")
     set(_srcs ${_empty})
   endif()
+  mossgrove_unity_alone(${_srcs})
   add_library(mg_${name} STATIC ${_srcs})
   target_include_directories(mg_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   list(LENGTH _srcs _count)
@@ -66,6 +82,18 @@ function(mossgrove_subsystem name)
   endif()
 endfunction()
 
+# How the tests of a test program are given to CTest: 0, one entry a test
+# (each test in a process of its own); N, the program's tests in N processes.
+# A sanitizer build starts a test program in about half a second of CPU time
+# (its runtime maps and registers the program's globals), which over 1,700
+# tests is a good part of its test run; it runs its tests in shards.
+if(MOSSGROVE_SANITIZE)
+  set(_shards 8)
+else()
+  set(_shards 0)
+endif()
+set(MOSSGROVE_TEST_SHARDS ${_shards} CACHE STRING "Processes each test program's tests run in (0: one a test)")
+
 # mossgrove_test_folder(name): one GoogleTest executable per folder of tests/.
 function(mossgrove_test_folder name)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
@@ -73,6 +101,7 @@ function(mossgrove_test_folder name)
   if(NOT _srcs)
     return()
   endif()
+  mossgrove_unity_alone(${_srcs})
   add_executable(test_${name} ${_srcs} $<TARGET_OBJECTS:mg_testenvironment>)
   target_compile_definitions(test_${name} PRIVATE
     MOSSGROVE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" MOSSGROVE_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -80,7 +109,21 @@ function(mossgrove_test_folder name)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   mossgrove_test_code(test_${name})
   mossgrove_precompile(test_${name} <filesystem> <set> <thread> <gtest/gtest.h>)
-  gtest_discover_tests(test_${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60)
+  if(MOSSGROVE_TEST_SHARDS GREATER 0)
+    # The program's tests in MOSSGROVE_TEST_SHARDS processes (GoogleTest's
+    # shards: test i of the program runs in shard i modulo the count), each
+    # a CTest entry test_<name>.<i>. A failing shard prints its failed tests
+    # by name ("[  FAILED  ] Suite.Name").
+    math(EXPR _last "${MOSSGROVE_TEST_SHARDS} - 1")
+    foreach(_i RANGE ${_last})
+      add_test(NAME test_${name}.${_i} COMMAND test_${name} --gtest_brief=1
+               WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(test_${name}.${_i} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${MOSSGROVE_TEST_SHARDS};GTEST_SHARD_INDEX=${_i}")
+    endforeach()
+  else()
+    gtest_discover_tests(test_${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -12,6 +12,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1
 
 jobs=${MOSSGROVE_JOBS:-$(nproc)}
+# Tests run two a core: many of them (the game-process and window tests)
+# spend most of their time waiting for the game's frames.
+test_jobs=${MOSSGROVE_TEST_JOBS:-$((jobs * 2))}
 failed=()
 
 # The window tests need an X server: run the suites under a virtual one when
@@ -38,9 +41,15 @@ build_and_test() {
   fi
   local log="$dir/Testing/Temporary/LastTestsFailed.log"
   rm -f "$log"
-  if ! run_tests ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout "$timeout"; then
-    local names=""
+  if ! run_tests ctest --test-dir "$dir" -j "$test_jobs" --output-on-failure --timeout "$timeout"; then
+    local names="" inside=""
     [ -f "$log" ] && names=$(sed 's/^[0-9]*://' "$log" | tr '\n' ' ')
+    # A build that runs its tests in shards names the shards; the tests that
+    # failed in them are named in their output.
+    [ -f "$dir/Testing/Temporary/LastTest.log" ] &&
+      inside=$(grep -a '^\[  FAILED  \] [A-Za-z_]' "$dir/Testing/Temporary/LastTest.log" | grep -av ' listed below' |
+               sed 's/^\[  FAILED  \] //; s/ (.*//; s/, where .*//' | sort -u | tr '\n' ' ')
+    [ -n "$inside" ] && names="$names(failed in them: $inside)"
     failed+=("tests in $dir: ${names:-(see the output above)}")
   fi
   return 0

@@ -8,7 +8,7 @@ namespace {
 
 using ROW = cChkVector<ARRANGEPARAM>;
 
-const ARRANGEPARAM aTarget[] = {
+const ARRANGEPARAM aTargetPos[] = {
     {"目標X(bl)", -640, 640}, {"目標X(dot)", -640, 640}, {"目標Y(bl)", -640, 640}, {"目標Y(dot)", -640, 640},
 };
 const ARRANGEPARAM aFormation[] = {
@@ -31,14 +31,14 @@ void BuildArrangeParamTable() {
 
     // Straight move and charge move.
     for (int k : {2, 5}) {
-        Append(t[k], aTarget);
+        Append(t[k], aTargetPos);
         t[k].push_back({"角度", -7200, 7200});
         t[k].push_back({"分身値による増加角度", -7200, 7200});
     }
     // Homing move.
     t[6].push_back({"誘導性能の悪さ", 0, 10});
     t[6].push_back({"分身値による増加誘導性能の悪さ", 0, 10});
-    Append(t[6], aTarget);
+    Append(t[6], aTargetPos);
 
     // Shot.
     ROW& s = t[11];

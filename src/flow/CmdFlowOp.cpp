@@ -21,22 +21,15 @@
 #include "project/Progress.h"
 #include "project/SystemData.h"
 #include "project/WorldMap.h"
+#include "flow/CmdParam.h"
 #include "stage/Flow.h"
 #include "stage/MoveVocabulary.h"
 #include "stage/Stage.h"
 
 namespace {
 
-constexpr int SYSSOUND_MESSAGE_OPEN = 11;
 
-int Param(const CMDCALL& call, int i) {
-    const cChkVector<int32_t>& v = call.pCmd->m_vParam;
-    return v.IsValid(i) ? v[i] : 0;
-}
 
-int32_t FramesOf(int nTenths) {
-    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(nTenths) * 6, 0, INT32_MAX));
-}
 
 // ---- flow operation ----
 enum : int { FLOWOP_START, FLOWOP_END, FLOWOP_PAUSE, FLOWOP_RESUME, FLOWOP_DELETE, FLOWOP_STOP };
@@ -105,7 +98,7 @@ int CmdExec_FlowOperation(const CMDCALL& call) {
     if (!pChara) return 0;
     const cCondList* pCond = call.pCmd->m_pCondList.get();
     if (pCond && pCond->m_bUse && !CheckCondList(pCond->m_vCond, pCond->m_nMode, pChara)) return 0;
-    const int nOp = Param(call, 0), nScope = Param(call, 1), nId = Param(call, 2), nSubject = Param(call, 3);
+    const int nOp = CmdParam(call, 0), nScope = CmdParam(call, 1), nId = CmdParam(call, 2), nSubject = CmdParam(call, 3);
     cCharaBase* pOwner = pChara;
     if (nScope == 2 && nSubject != 0) {
         pOwner = CmdTarget(pChara, nSubject - 1);
@@ -131,13 +124,13 @@ int CmdExec_StageClear(const CMDCALL& call) {
     cPlayScene* pScene = CmdScene();
     cProgress* pProg = CmdProgress();
     if (!pScene || !pProg) return 1;
-    switch (Param(call, 0)) {
+    switch (CmdParam(call, 0)) {
     case 0:
         pScene->m_nNextStage = pProg->m_nStage + 1;
         pScene->m_strNextStage.clear();
         break;
     case 1:
-        pScene->m_nNextStage = Param(call, 1);
+        pScene->m_nNextStage = CmdParam(call, 1);
         pScene->m_strNextStage.clear();
         break;
     case 2: {
@@ -162,16 +155,16 @@ int CmdExec_StageClear(const CMDCALL& call) {
         pScene->m_strNextStage.clear();
         break;
     }
-    if (Param(call, 2)) {
-        pProg->m_nMapX = std::clamp(Param(call, 3), 0, std::max(0, recWorldMap.m_nWidth - 1));
-        pProg->m_nMapY = std::clamp(Param(call, 4), 0, std::max(0, recWorldMap.m_nHeight - 1));
+    if (CmdParam(call, 2)) {
+        pProg->m_nMapX = std::clamp(CmdParam(call, 3), 0, std::max(0, recWorldMap.m_nWidth - 1));
+        pProg->m_nMapY = std::clamp(CmdParam(call, 4), 0, std::max(0, recWorldMap.m_nHeight - 1));
         pProg->m_nMapDir = 0;
     }
-    if (Param(call, 5)) {
+    if (CmdParam(call, 5)) {
         pProg->m_bNextStart = 1;
-        pProg->m_nNextX = Param(call, 6);
-        pProg->m_nNextY = Param(call, 7);
-        int nDir = Param(call, 8);
+        pProg->m_nNextX = CmdParam(call, 6);
+        pProg->m_nNextY = CmdParam(call, 7);
+        int nDir = CmdParam(call, 8);
         if (nDir == 2) nDir = CmdHero() ? CmdHero()->m_nDir : 0;
         pProg->m_nNextDir = nDir;
     } else {
@@ -184,7 +177,7 @@ int CmdExec_StageClear(const CMDCALL& call) {
 int CmdExec_GameWait(const CMDCALL& call) {
     cPlayScene* pScene = CmdScene();
     if (!pScene || pScene->m_bClosing) return 0;
-    const int32_t nFrames = FramesOf(Param(call, 0));
+    const int32_t nFrames = FramesOfTenths(CmdParam(call, 0));
     MESSAGESETUP m;
     m.nMode = 0;
     m.bFixed = 1;
@@ -203,10 +196,10 @@ int CmdExec_Message(const CMDCALL& call) {
     cPlayScene* pScene = CmdScene();
     if (!pScene || pScene->m_bClosing) return 0;
     auto& lst = pScene->m_lstMessage;
-    const int bHasId = Param(call, 12), nId = Param(call, 13), bErase = Param(call, 15), bExpand = Param(call, 9);
-    const int nPosMode = Param(call, 0);
-    const int nDurMode = Param(call, 6);
-    const int bStop = Param(call, 8);
+    const int bHasId = CmdParam(call, 12), nId = CmdParam(call, 13), bErase = CmdParam(call, 15), bExpand = CmdParam(call, 9);
+    const int nPosMode = CmdParam(call, 0);
+    const int nDurMode = CmdParam(call, 6);
+    const int bStop = CmdParam(call, 8);
     const int bCont = call.bMsgCont;
     const std::string& strText = call.pCmd->m_strText;
 
@@ -224,22 +217,22 @@ int CmdExec_Message(const CMDCALL& call) {
     m.nMode = MESMODE_TEXT;
     m.lpszText = strText.c_str();
     m.nPosMode = nPosMode;
-    m.nCellX = Param(call, 1);
-    m.nCellY = Param(call, 2);
-    m.nOffX = Param(call, 3);
-    m.nOffY = Param(call, 4);
-    m.bKeepOnScreen = Param(call, 5);
-    m.bFixed = Param(call, 10);
+    m.nCellX = CmdParam(call, 1);
+    m.nCellY = CmdParam(call, 2);
+    m.nOffX = CmdParam(call, 3);
+    m.nOffY = CmdParam(call, 4);
+    m.bKeepOnScreen = CmdParam(call, 5);
+    m.bFixed = CmdParam(call, 10);
     m.nDurMode = nDurMode;
-    m.nFrames = Param(call, 17) ? 1 : FramesOf(Param(call, 7));
+    m.nFrames = CmdParam(call, 17) ? 1 : FramesOfTenths(CmdParam(call, 7));
     m.bCountWhileFrozen = bStop;
     if (nPosMode >= 1 && nPosMode <= 3) m.nAnchorId = call.pChara ? call.pChara->m_nId : 0;
     else if (nPosMode >= 4 && nPosMode <= 6) m.nAnchorId = CmdHero() ? CmdHero()->m_nId : 0;
     m.bNoZoom = bCont;
     m.bExpand = bExpand;
-    m.bLive = Param(call, 11);
-    m.nInterval = Param(call, 16);
-    m.bWindow = Param(call, 14);
+    m.bLive = CmdParam(call, 11);
+    m.nInterval = CmdParam(call, 16);
+    m.bWindow = CmdParam(call, 14);
     m.bHasId = bHasId;
     m.nMessageId = nId;
 
@@ -440,20 +433,20 @@ int CmdExec_SetTarget(const CMDCALL& call) {
     cCharaBase* c = call.pChara;
     cPlayScene* pScene = CmdScene();
     if (!c || !pScene) return 0;
-    const int nSlot = Param(call, 0), nWhat = Param(call, 1), nGroup = Param(call, 2), bAllGroups = Param(call, 3);
-    const int nRange = Param(call, 4), nNone = Param(call, 15);
+    const int nSlot = CmdParam(call, 0), nWhat = CmdParam(call, 1), nGroup = CmdParam(call, 2), bAllGroups = CmdParam(call, 3);
+    const int nRange = CmdParam(call, 4), nNone = CmdParam(call, 15);
     if (nNone != 0 && nNone != 1) return 0;
     CHARAFILTER f;
-    f.bExcludeSelf = Param(call, 5);
-    f.bExcludeInv1 = Param(call, 6);
-    f.bExcludeInv2 = Param(call, 7);
-    f.bExcludeSolid = Param(call, 8);
-    f.bById = Param(call, 9);
-    f.nCharaId = Param(call, 10);
-    f.bByVar = Param(call, 11);
-    f.nVar = Param(call, 12);
-    f.nValue = Param(call, 13);
-    f.nOp = Param(call, 14);
+    f.bExcludeSelf = CmdParam(call, 5);
+    f.bExcludeInv1 = CmdParam(call, 6);
+    f.bExcludeInv2 = CmdParam(call, 7);
+    f.bExcludeSolid = CmdParam(call, 8);
+    f.bById = CmdParam(call, 9);
+    f.nCharaId = CmdParam(call, 10);
+    f.bByVar = CmdParam(call, 11);
+    f.nVar = CmdParam(call, 12);
+    f.nValue = CmdParam(call, 13);
+    f.nOp = CmdParam(call, 14);
     f.nSelfId = c->m_nId;
     auto& groups = pScene->m_vecGroupChara;
     auto group = [&](int g) -> const CHARAGROUPLIST* {

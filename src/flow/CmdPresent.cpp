@@ -18,17 +18,13 @@
 #include "play/PlayWait.h"
 #include "project/Database.h"
 #include "project/Progress.h"
+#include "flow/CmdParam.h"
 #include "stage/Flow.h"
 #include "stage/Stage.h"
 
 namespace {
 
-int Param(const CMDCALL& call, int i) {
-    const cChkVector<int32_t>& v = call.pCmd->m_vParam;
-    return v.IsValid(i) ? v[i] : 0;
-}
 
-int32_t FramesOf(int64_t nTenths) { return static_cast<int32_t>(std::clamp<int64_t>(nTenths * 6, 0, INT32_MAX)); }
 
 constexpr int MEMORY_SYSTEM = 1;
 
@@ -71,38 +67,38 @@ int CmdExec_RunEffect(const CMDCALL& call) {
     cPlayScene* s = CmdScene();
     const cDatabase* pDb = CmdDatabase();
     if (!s || !pDb || s->m_bClosing) return 0;
-    const int nEffect = Param(call, 0);
+    const int nEffect = CmdParam(call, 0);
     if (nEffect == 0) {
         s->m_lstEffect.clear();
         return 0;
     }
     const cEffect& e = pDb->m_vEffect.At(nEffect);
-    const int w = ZoomSize(e.m_nWidth, Param(call, 6)), h = ZoomSize(e.m_nHeight, Param(call, 6));
+    const int w = ZoomSize(e.m_nWidth, CmdParam(call, 6)), h = ZoomSize(e.m_nHeight, CmdParam(call, 6));
     int x, y;
-    CalcEffectPos(&x, &y, w, h, call.pChara, Param(call, 1), Param(call, 2), Param(call, 3), Param(call, 4),
-                  Param(call, 5));
-    const int bWait = Param(call, 7);
+    CalcEffectPos(&x, &y, w, h, call.pChara, CmdParam(call, 1), CmdParam(call, 2), CmdParam(call, 3), CmdParam(call, 4),
+                  CmdParam(call, 5));
+    const int bWait = CmdParam(call, 7);
     auto p = std::make_unique<cEffectAnime>();
     p->Set(nEffect, x, y, w, h, bWait);
     s->m_lstEffect.push_back(std::move(p));
     if (bWait) {
         int64_t nTenths = 0;
         for (const cEffectFrame& f : e.m_vFrame) nTenths += std::max(0, f.m_nTime);
-        SetWait(*s, WAITKIND_EFFECT, 0, FramesOf(nTenths), 0);
+        SetWait(*s, WAITKIND_EFFECT, 0, FramesOfTenths(nTenths), 0);
         RunWait(*s);
     }
     return 0;
 }
 
 int CmdExec_RunCharaEffect(const CMDCALL& call) {
-    if (call.pChara) call.pChara->m_CharaEffect.Start(Param(call, 0), Param(call, 1), Param(call, 2));
+    if (call.pChara) call.pChara->m_CharaEffect.Start(CmdParam(call, 0), CmdParam(call, 1), CmdParam(call, 2));
     return 0;
 }
 
 int CmdExec_RunScreenEffect(const CMDCALL& call) {
     cPlayScene* s = CmdScene();
     if (!s) return 0;
-    s->m_ScrEffect.Start(Param(call, 0), Param(call, 1), Param(call, 2));
+    s->m_ScrEffect.Start(CmdParam(call, 0), CmdParam(call, 1), CmdParam(call, 2));
     if (s->m_ScrEffect.m_nId == 0 && lpDTCon && lpDTCon->bVirBackBuffer) DDSetVirBackBuffer(0);
     return 0;
 }
@@ -112,7 +108,7 @@ int CmdExec_ShowPicture(const CMDCALL& call) {
     const cDatabase* pDb = CmdDatabase();
     if (!s || !pDb || s->m_bClosing) return 0;
     auto& lst = s->m_lstPicture;
-    const int nPicture = Param(call, 0), bHasId = Param(call, 12), nId = Param(call, 13);
+    const int nPicture = CmdParam(call, 0), bHasId = CmdParam(call, 12), nId = CmdParam(call, 13);
     auto byId = [&]() {
         return std::find_if(lst.begin(), lst.end(), [nId](const std::unique_ptr<cPictureRun>& p) {
             return p->m_bHasId && p->m_nPictureId == nId;
@@ -145,7 +141,7 @@ int CmdExec_ShowPicture(const CMDCALL& call) {
     }
     if (!pRun->m_lpSurface) {
         pRun->m_lpSurface = std::make_unique<DDSURFACEDATA>();
-        const int nMemory = (!lpDTCon && Param(call, 7) != 100) ? MEMORY_SYSTEM : 0;
+        const int nMemory = (!lpDTCon && CmdParam(call, 7) != 100) ? MEMORY_SYSTEM : 0;
         if (DDCreateSurfaceFromFile(pRun->m_lpSurface.get(), rec.m_strFile.c_str(), 1, nScreenBpp, nMemory,
                                     DTMEMORYTYPE_VIDEO_RT, nullptr, 0, 0, 0, 0) != 0) {
             std::string strText = rec.m_strFile + " 読み込み失敗！";
@@ -155,19 +151,19 @@ int CmdExec_ShowPicture(const CMDCALL& call) {
     }
     PICTURESETUP p;
     p.nPicture = nPicture;
-    p.nType = Param(call, 1);
-    p.nCellX = Param(call, 2);
-    p.nCellY = Param(call, 3);
-    p.nOffX = Param(call, 4);
-    p.nOffY = Param(call, 5);
+    p.nType = CmdParam(call, 1);
+    p.nCellX = CmdParam(call, 2);
+    p.nCellY = CmdParam(call, 3);
+    p.nOffX = CmdParam(call, 4);
+    p.nOffY = CmdParam(call, 5);
     p.nPicWidth = pRun->m_lpSurface->nWidth;
     p.nPicHeight = pRun->m_lpSurface->nHeight;
-    p.bFixed = Param(call, 11);
-    p.nKept = Param(call, 6);
-    p.nZoom = Param(call, 7);
-    p.nDurMode = Param(call, 8);
-    p.nFrames = Param(call, 14) ? 1 : FramesOf(Param(call, 9));
-    p.bCountWhileFrozen = Param(call, 10);
+    p.bFixed = CmdParam(call, 11);
+    p.nKept = CmdParam(call, 6);
+    p.nZoom = CmdParam(call, 7);
+    p.nDurMode = CmdParam(call, 8);
+    p.nFrames = CmdParam(call, 14) ? 1 : FramesOfTenths(CmdParam(call, 9));
+    p.bCountWhileFrozen = CmdParam(call, 10);
     if (p.nType == PICPLACE_CHARA) p.nCharaId = call.pChara ? call.pChara->m_nId : 0;
     else if (p.nType == PICPLACE_HERO) p.nCharaId = CmdHero() ? CmdHero()->m_nId : 0;
     p.bHasId = bHasId;
@@ -180,7 +176,7 @@ int CmdExec_ShowPicture(const CMDCALL& call) {
     cPictureRun* pShown = pRun.get();
     if (bReplace) lst.insert(itPlace, std::move(pRun));
     else lst.push_back(std::move(pRun));
-    if (Param(call, 10) && (p.nDurMode == 0 || p.nDurMode == 2)) {
+    if (CmdParam(call, 10) && (p.nDurMode == 0 || p.nDurMode == 2)) {
         if (p.nDurMode == 0) SetWait(*s, WAITKIND_PICTURE, 1, 0, 0);
         else SetWait(*s, WAITKIND_PICTURE, 0, p.nFrames, 0);
         RunWait(*s);
@@ -193,7 +189,7 @@ int CmdExec_ChangeScreenColor(const CMDCALL& call) {
     cPlayScene* s = CmdScene();
     if (!s) return 0;
     int32_t an[8];
-    for (int i = 0; i < 8; i++) an[i] = Param(call, i);
+    for (int i = 0; i < 8; i++) an[i] = CmdParam(call, i);
     s->m_ScrColor.Start(an);
     return 0;
 }
@@ -201,11 +197,11 @@ int CmdExec_ChangeScreenColor(const CMDCALL& call) {
 int CmdExec_ChangeBackground(const CMDCALL& call) {
     cStage* pStage = CmdStage();
     if (!pStage) return 0;
-    const int n = Param(call, 0) - 1;
+    const int n = CmdParam(call, 0) - 1;
     // A number outside the list changes nothing.
     if (n < 0 || static_cast<size_t>(n) >= pStage->m_vBackground.size()) return 0;
     cBackground& bg = pStage->m_vBackground[n];
-    switch (Param(call, 1)) {
+    switch (CmdParam(call, 1)) {
     case 0: bg.m_bShow = 1; break;
     case 1: bg.m_bShow = 0; break;
     case 2: bg.m_bShow = !bg.m_bShow; break;
@@ -217,7 +213,7 @@ int CmdExec_ChangeBackground(const CMDCALL& call) {
 // On screen as the activity pass found it, as for every command's own sound:
 // the hero always counts as on screen.
 int CmdExec_PlaySound(const CMDCALL& call) {
-    const int n = Param(call, 0);
+    const int n = CmdParam(call, 0);
     if (n == 0) return 0;
     if (call.pCmd->m_bSoundOnScreen && call.pChara && !call.pChara->m_bOnScreen) return 0;
     if (cPlayScene* s = CmdScene()) s->PlayUserSound(n);
@@ -229,6 +225,6 @@ int CmdExec_PlaySound(const CMDCALL& call) {
 // next stage, the stage's rule that lets the same music play on, and a save
 // all see the music this command started.
 int CmdExec_PlayBgm(const CMDCALL& call) {
-    RequestStageBgm(Param(call, 0), Param(call, 1));
+    RequestStageBgm(CmdParam(call, 0), CmdParam(call, 1));
     return 0;
 }

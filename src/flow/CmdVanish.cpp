@@ -12,16 +12,13 @@
 #include "play/Shot.h"
 #include "project/AnimePatterns.h"
 #include "project/Database.h"
+#include "flow/CmdParam.h"
 #include "stage/Flow.h"
 #include "stage/ItemData.h"
 #include "stage/StageContext.h"
 
 namespace {
 
-int Param(const CMDCALL& call, int i) {
-    const cChkVector<int32_t>& v = call.pCmd->m_vParam;
-    return v.IsValid(i) ? v[i] : 0;
-}
 
 // A shot goes: flagged while the hit pass runs, else taken out at once.
 void RemoveShot(cPlayScene& s, cShot* p) {
@@ -82,7 +79,7 @@ int CmdExec_Vanish(const CMDCALL& call) {
     cCharaBase* c = call.pChara;
     cPlayScene* s = CmdScene();
     if (!s) return 0;
-    const int nScope = Param(call, 0), nGroup = Param(call, 1), bAll = Param(call, 2) == 1;
+    const int nScope = CmdParam(call, 0), nGroup = CmdParam(call, 1), bAll = CmdParam(call, 2) == 1;
     switch (nScope) {
     case 0:
         if (nGroup >= 0 && static_cast<size_t>(nGroup) < s->m_vecGroupChara.size()) {
@@ -121,8 +118,8 @@ int CmdExec_GetItem(const CMDCALL& call) {
     cPlayScene* s = CmdScene();
     cHero* pHero = CmdHero();
     if (!s || !pHero) return 0;
-    const int nPalette = Param(call, 0) == 0 ? PALETTE_COMMON : PALETTE_STAGE;
-    const cItemData* pItem = GetItemPaletteEntry(static_cast<uint8_t>(nPalette), static_cast<int16_t>(Param(call, 1)));
+    const int nPalette = CmdParam(call, 0) == 0 ? PALETTE_COMMON : PALETTE_STAGE;
+    const cItemData* pItem = GetItemPaletteEntry(static_cast<uint8_t>(nPalette), static_cast<int16_t>(CmdParam(call, 1)));
     if (!pItem) return 0;
     // An item that gets itself, or a ring of items getting each other, ends
     // at a depth instead of running for ever.
@@ -134,7 +131,7 @@ int CmdExec_GetItem(const CMDCALL& call) {
     // first get-item of an entry shares the palette's list; an arrange
     // gives the attempt's list a body of its own). The map's nodes stay
     // where they are while a nested get-item adds another.
-    const std::pair<int, int> key(Param(call, 0) == 0 ? 0 : 1, static_cast<int16_t>(Param(call, 1)));
+    const std::pair<int, int> key(CmdParam(call, 0) == 0 ? 0 : 1, static_cast<int16_t>(CmdParam(call, 1)));
     auto it = s->m_mapGetItemCmds.try_emplace(key, pItem->m_vCmd).first;
     const int r = pHero->RunItemCmds(it->second);
     nGetItemDepth--;
@@ -147,17 +144,17 @@ int CmdExec_ChangeGraphic(const CMDCALL& call) {
     if (!c) return 0;
     // The number is kept as given: only an arranged one is held inside the
     // dedicated bitmaps' list, and drawing skips a number outside it.
-    const int nKind = static_cast<uint8_t>(Param(call, 0));
-    const int nNumber = static_cast<int16_t>(Param(call, 1));
+    const int nKind = static_cast<uint8_t>(CmdParam(call, 0));
+    const int nNumber = static_cast<int16_t>(CmdParam(call, 1));
     c->m_Data.m_nGraphicSheet = static_cast<uint8_t>(nKind);
     c->m_Data.m_nGraphic = static_cast<int16_t>(nNumber);
     c->m_nPicture = nNumber;
-    c->m_Data.m_nGraphicRow = static_cast<int16_t>(Param(call, 2));
+    c->m_Data.m_nGraphicRow = static_cast<int16_t>(CmdParam(call, 2));
     return 0;
 }
 
 int CmdExec_ChangeAnimeSet(const CMDCALL& call) {
-    if (call.pChara) call.pChara->ChangeAnimSet(static_cast<uint16_t>(Param(call, 0)), 0);
+    if (call.pChara) call.pChara->ChangeAnimSet(static_cast<uint16_t>(CmdParam(call, 0)), 0);
     return 0;
 }
 
@@ -169,7 +166,7 @@ int CmdExec_RunAnime(const CMDCALL& call) {
     if (patterns.empty()) return 0;
     ANIMEQUEUE q;
     q.Anim.m_vPattern.clear();
-    q.Anim.m_vPattern.push_back(patterns.At(Param(call, 0)));
+    q.Anim.m_vPattern.push_back(patterns.At(CmdParam(call, 0)));
     q.bPriority = 0;
     q.nCountdown = 0;
     q.nCmdFrames = 0;

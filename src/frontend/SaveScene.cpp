@@ -23,8 +23,6 @@ namespace {
 const int SaveMenuPos[2] = {264, 192};
 const int SaveSlotPos[2] = {152, 160};
 constexpr int SAVE_PROMPT_Y = 400, AUTOSAVE_PROMPT_Y = 224, NOSLOT_Y = 232, TITLE_PROMPT_Y = 224, TOTAL_Y = 260;
-constexpr int SYSTEXT_TOTALSCORE = 4, SYSTEXT_SAVE = 12, SYSTEXT_AUTOSAVE = 14, SYSTEXT_NOSLOT = 16,
-              SYSTEXT_TOTITLE = 17;
 
 }  // namespace
 

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int SELECT_BUTTONS = 15;
 constexpr int BUTTON_RANKVIEW = 4, BUTTON_RANKKIND = 8;
-constexpr int SYSTEXT_WORLD = 0, SYSTEXT_HIGHSCORE = 3, SYSTEXT_TOTALSCORE = 4;
 constexpr int TITLEMENU_CHALLENGE_ENTRY = 2;
 const int StageSelectRankPos[2] = {292, 108};
 

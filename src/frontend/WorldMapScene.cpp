@@ -35,8 +35,6 @@ constexpr int MAP_BUTTONS = 15;
 constexpr int BUTTON_RANKVIEW = 4, BUTTON_RANKKIND = 8;
 constexpr int VIEW_COLS = 20, VIEW_ROWS = 15;
 constexpr int CURSOR_DRAW_X = 288, CURSOR_DRAW_Y = 224;
-constexpr int SYSTEXT_SCORE = 2;
-constexpr int SYSTEXT_PROMPT = 10;   // 10 "ステージに挑む", 11 "やっぱりやめる"
 
 struct SCENEPOINT {
     int x, y;

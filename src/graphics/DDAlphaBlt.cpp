@@ -10,8 +10,6 @@
 
 namespace {
 
-inline long long SpanIndex(long long s, long long sw, long long i) { return sw >= 0 ? s + i : s - 1 - i; }
-
 // (s + d) >> 1 for red, green and blue at once.
 inline uint32_t Half(uint32_t s, uint32_t d)
 {

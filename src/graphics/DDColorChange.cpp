@@ -29,10 +29,6 @@ double PixelWeight(int nLevel)
     return nLevel >= 2 && nLevel <= 4 ? aWeight[nLevel] : 0.0;
 }
 
-// Source column of destination offset i for a 1:1 span that may run
-// backwards (a mirrored source).
-inline long long SpanIndex(long long s, long long sw, long long i) { return sw >= 0 ? s + i : s - 1 - i; }
-
 bool DeviceColorChange(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy,
                        const PALETTEENTRY& T, int nLevel)
 {

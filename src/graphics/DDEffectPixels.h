@@ -14,6 +14,10 @@
 // and 32 bits, DirectDraw at 8, 16 and 32).
 enum eFxProfile : int { FXP_D3D16, FXP_D3D32, FXP_DD8, FXP_DD16, FXP_DD32, FXP_NONE, FXP_COUNT };
 
+// Source column of destination offset i for a 1:1 span that may run
+// backwards (a mirrored source).
+inline long long SpanIndex(long long s, long long sw, long long i) { return sw >= 0 ? s + i : s - 1 - i; }
+
 inline eFxProfile DDFxProfile()
 {
     if (lpDTCon) {

@@ -4,6 +4,8 @@
 // call.
 #include <cstdint>
 
+#include "project/SystemData.h"
+
 class cCharaBase;
 struct DDSURFACEDATA;
 
@@ -22,9 +24,6 @@ enum : int {
     EVENT_DEALT_KNOCK = 19,
     EVENT_ATTACK_HIT = 20,
 };
-
-// System sounds of the combat rules.
-enum : int { SYSSOUND_PAUSE = 4, SYSSOUND_HIT = 7, SYSSOUND_MISS = 8, SYSSOUND_DEFEAT = 9 };
 
 constexpr int32_t SCORE_MAX = 999999;
 constexpr int32_t POWER_MIN = -999999;

@@ -15,8 +15,6 @@
 
 namespace {
 
-double CellCentre(int nCell) { return (static_cast<double>(nCell) + MAP_MARGIN_CELLS) * MAP_CELL_DOTS + 16; }
-
 // Moves a character by a group offset: position and far edges, and its home
 // position unless the system keeps the home on the unshifted spot.
 void ShiftChara(cCharaBase* c, double dx, double dy) {

@@ -27,8 +27,6 @@ namespace {
 constexpr int BACKGROUND_COUNT = 8;
 constexpr int MAX_TILES = 1000;
 constexpr int32_t LIVES_UNLIMITED = 999999;
-constexpr int SYSTEXT_FREESTAGE = 27, SYSTEXT_TESTPLAY = 26;
-constexpr int SYSSOUND_TIMEWARN = 13;
 
 int64_t FloorToInt(double d) {
     if (!std::isfinite(d)) return 0;

@@ -38,8 +38,6 @@ int64_t g_nMapMemoryBudget = MAP_MEMORY_BUDGET;
 uint64_t g_nObjectMemoryBudget = 0;   // 0: the machine's
 uint64_t (*g_pfnMemoryRoom)() = nullptr;   // null: GetMemoryRoomBytes
 
-double CellCentre(int nCell) { return (static_cast<double>(nCell) + MAP_MARGIN_CELLS) * MAP_CELL_DOTS + 16; }
-
 void SetBaseAnim(cCharaBase* c) { c->m_Anim.SetPattern(c->m_bFlight ? 2 : 0, 1); }
 
 // A character that acts out of range steps from the first frame wherever it

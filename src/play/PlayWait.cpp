@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int WAIT_FIRST_FRAMES = 10;
-constexpr int SYSSOUND_OK = 1, SYSSOUND_MESSAGE = 12, SYSSOUND_SELECT = 6;
 constexpr int BUTTON_1 = 1, BUTTON_4 = 8;
 constexpr int RANKING_X = 184, RANKING_Y = 64;
 

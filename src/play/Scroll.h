@@ -9,6 +9,9 @@ constexpr int MAP_MARGIN_CELLS = 10;
 constexpr int MAP_CELL_DOTS = 32;
 constexpr int MAP_ORIGIN_DOTS = MAP_MARGIN_CELLS * MAP_CELL_DOTS;
 
+// Map dots of the centre of cell nCell (counted from the stage's first cell).
+inline double CellCentre(int nCell) { return (static_cast<double>(nCell) + MAP_MARGIN_CELLS) * MAP_CELL_DOTS + 16; }
+
 class cScroll {
 public:
     // Keeps the camera inside [min, max - view]; held when a limit holds it.

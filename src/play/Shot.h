@@ -13,6 +13,7 @@
 #include "play/Obj.h"
 #include "play/ShotList.h"
 #include "stage/CmdSubRecords.h"
+#include "stage/EffectVocabulary.h"
 
 class cCharaBase;
 class cCmdRun;
@@ -27,8 +28,6 @@ constexpr double RAD_TO_DEG = 57.29577951308232;
 enum : int { SHOTKIND_SHOT = 11, SHOTKIND_SWORD = 12, SHOTKIND_BLOCK = 13, SHOTKIND_CHARA = 14, SHOTKIND_ITEM = 15 };
 
 // Bounds the formation code honours whatever the record holds.
-constexpr int SHOT_FORMATION_COUNT = 6;
-constexpr int SHOT_ORBIT_COUNT = 10;
 constexpr int SHOT_DIRCODE_MAX = 12;
 constexpr int SHOT_COUNT_MAX = 127;      // objects per formation
 constexpr int SHOT_CLONES_MAX = 20;      // extra runs of the formation

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int SYSSOUND_MISS = 8, SYSSOUND_CLEAR = 14, SYSSOUND_EXTEND = 15, SYSSOUND_REGISTER = 16;
 constexpr int RESULT_VALUES = 5;
 
 // The ranking of the stage being played, loaded when a clear reaches the

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int SYSTEXT_RANK_LABEL = 5;    // 5..9: the labels of the kinds
-constexpr int SYSTEXT_RANK_FOOTER = 25;
 constexpr int RANKKIND_CLEARTIME = 2;
 
 void DrawCursorMark(DDSURFACEDATA* pSurface, int x, int y) {

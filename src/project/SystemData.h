@@ -44,6 +44,22 @@ constexpr int SCENEBGM_COUNT = 4;
 constexpr int SYSTEXT_COUNT = 29;
 constexpr int INIITEM_COUNT = 11;
 constexpr int FONTNAME_COUNT = 122;
+
+// Places in the system sound table that the game plays by name.
+enum : int {
+    SYSSOUND_OK = 1, SYSSOUND_PAUSE = 4, SYSSOUND_SELECT = 6, SYSSOUND_HIT = 7, SYSSOUND_MISS = 8, SYSSOUND_DEFEAT = 9,
+    SYSSOUND_MESSAGE_OPEN = 11, SYSSOUND_MESSAGE = 12, SYSSOUND_TIMEWARN = 13, SYSSOUND_CLEAR = 14,
+    SYSSOUND_EXTEND = 15, SYSSOUND_REGISTER = 16,
+};
+
+// Places in the system text table that the game shows by name.
+enum : int {
+    SYSTEXT_WORLD = 0, SYSTEXT_SCORE = 2, SYSTEXT_HIGHSCORE = 3, SYSTEXT_TOTALSCORE = 4,
+    SYSTEXT_RANK_LABEL = 5,   // 5..9: the labels of the ranking kinds
+    SYSTEXT_PROMPT = 10,      // 10 "ステージに挑む", 11 "やっぱりやめる"
+    SYSTEXT_SAVE = 12, SYSTEXT_AUTOSAVE = 14, SYSTEXT_NOSLOT = 16, SYSTEXT_TOTITLE = 17,
+    SYSTEXT_RANK_FOOTER = 25, SYSTEXT_TESTPLAY = 26, SYSTEXT_FREESTAGE = 27,
+};
 constexpr int DEFAULT_FONT = 60;
 
 // Head-up display entries.

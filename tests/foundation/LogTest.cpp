@@ -11,18 +11,11 @@
 #include "platform/CloseRequest.h"
 #include "support/FakeMessageBox.h"
 #include "support/TempDir.h"
+#include "support/ByteBuilder.h"
 
 namespace {
 
 std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class LogTest : public testing::Test {
 protected:
@@ -45,14 +38,14 @@ TEST_F(LogTest, EachStartBeginsTheReportAnewAndLeavesTheDisabledStepLogAlone)
     EXPECT_EQ(WriteReport("App : ver %s", "854"), 1);
     EXPECT_EQ(WriteSystemReport(), 1);
     EXPECT_EQ(WriteReportEC("err V[%d] ( %d , %d )", 5, 2, 4), 1);
-    std::string strFirst = ReadAll(m_dir.File("Report_Game.txt"));
+    std::string strFirst = ReadHostText(m_dir.File("Report_Game.txt"));
     EXPECT_EQ(strFirst.rfind("App : ver 854\nOS : ", 0), 0u) << strFirst;
     EXPECT_NE(strFirst.find("\nHD Free : "), std::string::npos);
     EXPECT_NE(strFirst.find("\nerr V[5] ( 2 , 4 )\n"), std::string::npos);
 
     ASSERT_EQ(InitReport("Report_Game.txt"), 1);
     EXPECT_EQ(WriteReport("App : ver %s", "854"), 1);
-    EXPECT_EQ(ReadAll(m_dir.File("Report_Game.txt")), "App : ver 854\n");
+    EXPECT_EQ(ReadHostText(m_dir.File("Report_Game.txt")), "App : ver 854\n");
     EXPECT_FALSE(m_dir.Exists("EC_Game.txt"));
     EXPECT_EQ(WriteEC("step %d", 1), 0);
     EXPECT_FALSE(m_dir.Exists("EC_Game.txt"));
@@ -62,7 +55,7 @@ TEST_F(LogTest, ShiftJisLinesAreWrittenAsUtf8WithLf)
 {
     ASSERT_EQ(InitReport("Report_Game.txt"), 1);
     EXPECT_EQ(WriteReport("%s\r\n%s", "ステージ1", "読み込みに失敗しました！"), 1);
-    EXPECT_EQ(ReadAll(m_dir.File("Report_Game.txt")), U8(u8"ステージ1\n読み込みに失敗しました！\n"));
+    EXPECT_EQ(ReadHostText(m_dir.File("Report_Game.txt")), U8(u8"ステージ1\n読み込みに失敗しました！\n"));
 }
 
 TEST_F(LogTest, LongLinesAreCutOnACharacterBoundary)
@@ -73,11 +66,11 @@ TEST_F(LogTest, LongLinesAreCutOnACharacterBoundary)
     EXPECT_EQ(WriteReportEC("%s", strLong.c_str()), 1);
     std::string strExpected = "a";
     for (int i = 0; i < 511; ++i) strExpected += U8(u8"あ");   // 1023 bytes of Shift-JIS
-    EXPECT_EQ(ReadAll(m_dir.File("Report_Game.txt")), strExpected + "\n");
+    EXPECT_EQ(ReadHostText(m_dir.File("Report_Game.txt")), strExpected + "\n");
     // The report line itself has no fixed limit.
     ASSERT_EQ(InitReport("Report_Game.txt"), 1);
     EXPECT_EQ(WriteReport("%s", strLong.c_str()), 1);
-    EXPECT_EQ(ReadAll(m_dir.File("Report_Game.txt")).size(), 1 + 1000 * 3 + 1u);
+    EXPECT_EQ(ReadHostText(m_dir.File("Report_Game.txt")).size(), 1 + 1000 * 3 + 1u);
 }
 
 TEST_F(LogTest, WithoutAReportLogLinesAreDropped)
@@ -103,11 +96,11 @@ TEST_F(LogTest, StepLogIsTruncatedByItsFirstWriteThenAppended)
     EXPECT_EQ(WriteEC("Exit %c", 'A'), 1);
     EXPECT_EQ(WriteECLine("Exit B"), 1);
     EXPECT_EQ(WriteReportEC("In SetStage bLoadStage = %d", 1), 1);
-    EXPECT_EQ(ReadAll(m_dir.File("EC_Game.txt")), "Exit A\nExit B\nIn SetStage bLoadStage = 1\n");
+    EXPECT_EQ(ReadHostText(m_dir.File("EC_Game.txt")), "Exit A\nExit B\nIn SetStage bLoadStage = 1\n");
 
     EXPECT_EQ(WriteECAndClose("Dead %d", 9), 1);
-    EXPECT_EQ(ReadAll(m_dir.File("EC_Game.txt")), "Exit A\nExit B\nIn SetStage bLoadStage = 1\nDead 9\n");
-    EXPECT_EQ(ReadAll(m_dir.File("Report_Game.txt")), "In SetStage bLoadStage = 1\nDead 9\n");
+    EXPECT_EQ(ReadHostText(m_dir.File("EC_Game.txt")), "Exit A\nExit B\nIn SetStage bLoadStage = 1\nDead 9\n");
+    EXPECT_EQ(ReadHostText(m_dir.File("Report_Game.txt")), "In SetStage bLoadStage = 1\nDead 9\n");
     eCloseKind eKind = CLOSE_USER;
     ASSERT_TRUE(TakeCloseRequest(&eKind));
     EXPECT_EQ(eKind, CLOSE_FATAL);
@@ -118,7 +111,7 @@ TEST_F(LogTest, WriteReportErrLogsAndShowsTheSameText)
     cFakeMessageBox fake;
     ASSERT_EQ(InitReport("Report_Game.txt"), 1);
     EXPECT_EQ(WriteReportErr("%s が読み込めません", "System.dat"), 1);
-    EXPECT_EQ(ReadAll(m_dir.File("Report_Game.txt")), U8(u8"System.dat が読み込めません\n"));
+    EXPECT_EQ(ReadHostText(m_dir.File("Report_Game.txt")), U8(u8"System.dat が読み込めません\n"));
     ASSERT_EQ(fake.Count(), 1u);
     EXPECT_EQ(fake.Boxes()[0].strText, "System.dat が読み込めません");
     EXPECT_EQ(fake.Boxes()[0].strCaption, "エラー");

@@ -17,16 +17,9 @@
 #include "platform/Clock.h"
 #include "platform/ThreadTime.h"
 #include "support/TempDir.h"
+#include "support/ByteBuilder.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Waits (really) until pred holds; false after about five seconds.
 template <class PRED>
@@ -131,8 +124,8 @@ TEST(ThreadTest, ExitEndsAMessageLoopThroughItsQueue)
     EXPECT_EQ(th.m_hThread, nullptr);
     EXPECT_TRUE(d.bSawQuitFlag);
     EXPECT_EQ(PostThreadMsg(nOldId, WM_APP_MSG), 0);
-    EXPECT_EQ(ReadAll(dir.File("EC_Game.txt")), "Exit A\nExit B\nExit C\nExit D\nExit E\n");
-    EXPECT_EQ(ReadAll(dir.File("Report_Game.txt")), "");
+    EXPECT_EQ(ReadHostText(dir.File("EC_Game.txt")), "Exit A\nExit B\nExit C\nExit D\nExit E\n");
+    EXPECT_EQ(ReadHostText(dir.File("Report_Game.txt")), "");
     InitECLog(0, "EC_Game.txt");
 }
 
@@ -202,7 +195,7 @@ TEST(ThreadTest, AThreadThatIgnoresQuitIsLeftRunningAfter200PollsAndNamed)
         EXPECT_FALSE(th.IsRunning());            // the object is free for a new start
         EXPECT_TRUE(AnyThreadAbandoned());
         EXPECT_FALSE(bStubbornEnded.load());
-        EXPECT_EQ(ReadAll(dir.File("Report_Game.txt")),
+        EXPECT_EQ(ReadHostText(dir.File("Report_Game.txt")),
                   "Thread thStubborn (" + std::to_string(nId) +
                       ") did not end on its quit message within 200 polls; left running\n");
     }
@@ -334,7 +327,7 @@ TEST(ThreadTest, TheTimeAThreadWaitsForAProcessorIsNoPollOfItsExit)
         busy.Stop();
         EXPECT_TRUE(d.bEnded.load());
         EXPECT_FALSE(AnyThreadAbandoned());
-        EXPECT_EQ(ReadAll(dir.File("Report_Game.txt")), "");
+        EXPECT_EQ(ReadHostText(dir.File("Report_Game.txt")), "");
     }
     // A thread that was left must end before the process does.
     EXPECT_TRUE(Eventually([&] { return d.bEnded.load(); }));
@@ -420,7 +413,7 @@ TEST(ThreadTest, ExitCountsOnlyTheTimeTheThreadHadForItself)
             th.Exit();
             EXPECT_TRUE(d.bEnded.load());
             EXPECT_FALSE(AnyThreadAbandoned());
-            EXPECT_EQ(ReadAll(dir.File("Report_Game.txt")), "");
+            EXPECT_EQ(ReadHostText(dir.File("Report_Game.txt")), "");
             EXPECT_EQ(d.nLaterQuits.load(), 0);   // no poll counted: the quit posted once
         }
         // A thread that was left must end before the next case.

@@ -11,6 +11,11 @@
 #include "project/Scene.h"
 #include "stage/Stage.h"
 
+// The menu input's bits as the scenes read them: the buttons, and the
+// directions.
+constexpr int DECIDE = 1, CANCEL = 2;
+constexpr int LEFT = 1, RIGHT = 2, UP = 4, DOWN = 8;
+
 // The smallest playable stage: nWidth x 20 cells with one hero placed.
 inline cStage OneHeroStage(int nWidth = 30) {
     cStage stage;

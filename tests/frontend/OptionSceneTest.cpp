@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int DECIDE = 1, CANCEL = 2, UP = 4, DOWN = 8;
-
 class OptionScene : public SceneTest {
 protected:
     void SetUp() override {

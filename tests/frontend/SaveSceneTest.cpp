@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int DECIDE = 1, CANCEL = 2, UP = 4, DOWN = 8;
-
 class SaveScene : public SceneTest {};
 
 TEST_F(SaveScene, AutoSaveWithoutASlotOnlyShowsTheNote) {

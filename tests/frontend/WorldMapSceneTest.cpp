@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int DECIDE = 1, CANCEL = 2, LEFT = 1, RIGHT = 2, UP = 4, DOWN = 8;
-
 TEST(WorldMapEntry, CompareCodes) {
     struct CASE {
         int32_t v, k;

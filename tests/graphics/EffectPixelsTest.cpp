@@ -36,9 +36,6 @@ FIELDS GetFields(DDSURFACEDATA* sd, int x, int y)
     return {(v >> pf.nShiftR) & pf.nMaxR, (v >> pf.nShiftG) & pf.nMaxG, (v >> pf.nShiftB) & pf.nMaxB};
 }
 
-uint32_t Raw(DDSURFACEDATA* sd, int x, int y) { return DDGetRaw(*DDGetPixels(sd), x, y); }
-void PutRaw(DDSURFACEDATA* sd, int x, int y, uint32_t v) { DDPutRaw(*DDGetPixels(sd), x, y, v); }
-
 // The transparent pixel of the running profile.
 uint32_t TransparentRaw() { return lpDTCon ? 0u : dwTransColor; }
 

@@ -9,10 +9,7 @@
 
 namespace {
 
-constexpr int W = 21;  // columns: pixel kinds repeat every 3
-
-uint32_t Raw(DDSURFACEDATA* sd, int x, int y) { return DDGetRaw(*DDGetPixels(sd), x, y); }
-void PutRaw(DDSURFACEDATA* sd, int x, int y, uint32_t v) { DDPutRaw(*DDGetPixels(sd), x, y, v); }
+constexpr int ROW_W = 21;  // columns: pixel kinds repeat every 3
 
 struct ROWCASE {
     uint32_t dwSrc, dwDst, dwWant;
@@ -24,16 +21,16 @@ template <class F>
 void CheckRows(const ROWCASE (&aKind)[3], F fnDraw)
 {
     DDSURFACEDATA src, dst;
-    ASSERT_TRUE(DDMakeTarget(&src, W, 2, 1));
-    ASSERT_TRUE(DDMakeTarget(&dst, W, 2, 1));
+    ASSERT_TRUE(DDMakeTarget(&src, ROW_W, 2, 1));
+    ASSERT_TRUE(DDMakeTarget(&dst, ROW_W, 2, 1));
     for (int y = 0; y < 2; y++)
-        for (int x = 0; x < W; x++) {
+        for (int x = 0; x < ROW_W; x++) {
             PutRaw(&src, x, y, aKind[x % 3].dwSrc);
             PutRaw(&dst, x, y, aKind[x % 3].dwDst);
         }
     fnDraw(&dst, &src);
     for (int y = 0; y < 2; y++)
-        for (int x = 0; x < W; x++) EXPECT_EQ(Raw(&dst, x, y), aKind[x % 3].dwWant) << "column " << x << " row " << y;
+        for (int x = 0; x < ROW_W; x++) EXPECT_EQ(Raw(&dst, x, y), aKind[x % 3].dwWant) << "column " << x << " row " << y;
     DDReleaseSurface(&src);
     DDReleaseSurface(&dst);
 }
@@ -53,7 +50,7 @@ TEST(EffectRows, DeviceTranslucentRoundsEveryChannelAndSkipsClearTexels)
                               {0xFFC86432u, 0xFF1E3C5Au, 0xBF735046u},
                               {0x00C86432u, 0xFF1E3C5Au, 0xFF1E3C5Au}};
     CheckRows(aKind, [](DDSURFACEDATA* d, DDSURFACEDATA* s) {
-        EXPECT_EQ(DDAlphaBlt(d, 0, 0, W, 2, s, 0, 0, 0, aBlendTable, 128), 1);
+        EXPECT_EQ(DDAlphaBlt(d, 0, 0, ROW_W, 2, s, 0, 0, 0, aBlendTable, 128), 1);
     });
     DDRelease();
 }
@@ -73,7 +70,7 @@ TEST(EffectRows, DeviceColourChangeIsTheFactorBlendOfEveryChannel)
                               {0xFF00FF80u, 0xFFFFFFFFu, 0xFF075E3Du},
                               {0x00C86432u, 0xFF1E3C5Au, 0xFF1E3C5Au}};
     CheckRows(aCase, [&pal](DDSURFACEDATA* d, DDSURFACEDATA* s) {
-        EXPECT_TRUE(DDColorChangeBlt(d, 0, 0, W, 2, s, 0, 0, 1, pal, aBlendTable, 7, 2));
+        EXPECT_TRUE(DDColorChangeBlt(d, 0, 0, ROW_W, 2, s, 0, 0, 1, pal, aBlendTable, 7, 2));
     });
     DDRelease();
 }
@@ -89,7 +86,7 @@ TEST(EffectRows, DirectDrawTranslucentHalvesKeepsTopBytesAndKeys)
                               {K, 0x00123456u, 0x00123456u},
                               {0x00C86432u, K, (K & 0xFF000000u) | 0x00C86432u}};
     CheckRows(aCase, [](DDSURFACEDATA* d, DDSURFACEDATA* s) {
-        EXPECT_EQ(DDAlphaBlt(d, 0, 0, W, 2, s, 0, 0, 1, aBlendTable, 128), 1);
+        EXPECT_EQ(DDAlphaBlt(d, 0, 0, ROW_W, 2, s, 0, 0, 1, aBlendTable, 128), 1);
     });
     // Without the key the keyed pixel is mixed like any other:
     // (K + 0x123456) halved per channel.
@@ -99,7 +96,7 @@ TEST(EffectRows, DirectDrawTranslucentHalvesKeepsTopBytesAndKeys)
                                {K, 0x00123456u, dwHalf},
                                {0x00C86432u, K, (K & 0xFF000000u) | 0x00C86432u}};
     CheckRows(aNoKey, [](DDSURFACEDATA* d, DDSURFACEDATA* s) {
-        EXPECT_EQ(DDAlphaBlt(d, 0, 0, W, 2, s, 0, 0, 0, aBlendTable, 128), 1);
+        EXPECT_EQ(DDAlphaBlt(d, 0, 0, ROW_W, 2, s, 0, 0, 0, aBlendTable, 128), 1);
     });
     DDRelease();
 }
@@ -117,7 +114,7 @@ TEST(EffectRows, DirectDrawColourChangeHalvesTowardsTheColourPerLevel)
                               {0x00FF0001u, 0x00FFFFFFu, 0x00470F16u},
                               {K, 0x00123456u, 0x00123456u}};
     CheckRows(aCase, [&pal](DDSURFACEDATA* d, DDSURFACEDATA* s) {
-        EXPECT_TRUE(DDColorChangeBlt(d, 0, 0, W, 2, s, 0, 0, 1, pal, aBlendTable, 7, 2));
+        EXPECT_TRUE(DDColorChangeBlt(d, 0, 0, ROW_W, 2, s, 0, 0, 1, pal, aBlendTable, 7, 2));
     });
     DDRelease();
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::string> Room() { return {"..........", ".H........", "..........", "..........", "##########"}; }
+std::vector<std::string> TallRoom() { return {"..........", ".H........", "..........", "..........", "##########"}; }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ TEST(Placement, HeldItemIsNotPlacedByItself) {
 }
 
 TEST(SummonBlock, ModesOccupiedCellsAndRanges) {
-    cPlayHarness h(Room());
+    cPlayHarness h(TallRoom());
     h.SetUp();
     cPlayScene& s = h.Scene();
     cBlockData blk = h.SolidBlock();
@@ -115,7 +115,7 @@ TEST(SummonBlock, ModesOccupiedCellsAndRanges) {
 }
 
 TEST(SummonBlock, HeroOverlapSwitchRefusesABlockOnTheHero) {
-    cPlayHarness h(Room());
+    cPlayHarness h(TallRoom());
     h.SetUp();
     h.Frames(30);
     cPlayScene& s = h.Scene();
@@ -144,7 +144,7 @@ TEST(SummonChara, GroupFollowsTheSummonGroupMode) {
         {SUMMONGROUP_NUMBER, 6},    // the command's group 6
     };
     for (const CASE& t : acase) {
-        cPlayHarness h(Room());
+        cPlayHarness h(TallRoom());
         h.SetUp();
         cPlayScene& s = h.Scene();
         h.Hero().m_nGroup = 5;
@@ -194,7 +194,7 @@ TEST(Placement, ItemBeyondTheScrollLimitsStaysOnItsCell) {
 // empty list of toggled cells, so each execution toggles a cell once however
 // many of its blocks land there, and the next execution toggles it back.
 TEST(SummonBlock, EachExecutionOfAToggleTogglesItsCellOnce) {
-    cPlayHarness h(Room());
+    cPlayHarness h(TallRoom());
     h.SetUp();
     cBlockData blk = h.SolidBlock();
     blk.m_nGraphic = 3;

@@ -37,8 +37,6 @@ namespace {
 
 const std::vector<std::string> kRoom = {"..........", "..H.C.....", "..........", "##########"};
 
-int Count(const std::vector<int>& v, int n) { return static_cast<int>(std::count(v.begin(), v.end(), n)); }
-
 // The timer beeps (sound 13) when 0 < time <= the warning threshold, a second
 // has just passed (divider 0) and the caller lets it; never without a time
 // limit.
@@ -58,7 +56,7 @@ TEST(PlayDraw, TheTimersWarningBeep) {
         h.Scene().m_bNoTimeLimit = c.bNoLimit;
         h.Ctx().nFrameDivider = c.nDivider;
         DrawTimer(h.Scene(), &BackBuffer, c.bSound);
-        EXPECT_EQ(Count(h.Host().vecSound, 13), c.nBeeps)
+        EXPECT_EQ(CountOf(h.Host().vecSound, 13), c.nBeeps)
             << c.nTime << " " << c.nDivider << " " << c.bSound << " " << c.bNoLimit;
     }
 }

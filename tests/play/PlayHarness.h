@@ -27,6 +27,7 @@
 // up is the stage the play context plays, as in the game, and a test that
 // reads records on its own project records puts its own project context in
 // front. Banners are off unless a test turns them on.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -80,6 +81,12 @@ public:
     uint32_t nSeed = 12345;
     bool bTestPlay = false;   // the game runs as an editor's test play
 };
+
+// A room of four rows with the hero placed on the ground.
+inline std::vector<std::string> HeroRoom() { return {"..........", ".H........", "..........", "##########"}; }
+
+// How many of v are n.
+inline int CountOf(const std::vector<int>& v, int n) { return static_cast<int>(std::count(v.begin(), v.end(), n)); }
 
 class cPlayHarness {
 public:

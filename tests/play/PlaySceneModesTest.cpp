@@ -19,10 +19,6 @@
 
 namespace {
 
-std::vector<std::string> Room() { return {"..........", ".H........", "..........", "##########"}; }
-
-int Count(const std::vector<int>& v, int n) { return static_cast<int>(std::count(v.begin(), v.end(), n)); }
-
 // Opens the pause menu with Space (one frame) and lets the key go.
 void OpenPause(cPlayHarness& h) {
     h.System().m_bSpacePause = 1;
@@ -48,14 +44,14 @@ void PutItemOnHero(cPlayHarness& h) {
 }  // namespace
 
 TEST(PlayModes, PauseKeySavesTheModeAndButton2ResumesIt) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     h.Frames(5);
     OpenPause(h);
     cPlayScene& s = h.Scene();
     EXPECT_EQ(s.m_nState, PLAYSTATE_PAUSE);
     EXPECT_EQ(s.m_nSaveState, PLAYSTATE_PLAY);
-    EXPECT_EQ(Count(h.Host().vecSound, 4), 1);
+    EXPECT_EQ(CountOf(h.Host().vecSound, 4), 1);
     const int nFrames = s.m_nPlayFrame;
     h.Frames(10);   // nothing plays while paused
     EXPECT_EQ(s.m_nPlayFrame, nFrames);
@@ -77,7 +73,7 @@ TEST(PlayModes, PauseKeySavesTheModeAndButton2ResumesIt) {
 // input history and the replay log all get the input without them. Right
 // and button 1 are held throughout.
 TEST(PlayModes, TheHerosLocksTakeTheInputAwayForTheRulesAndTheLog) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.System().m_bReplay = 1;
     h.SetUp();
     cHero& hero = h.Hero();
@@ -120,7 +116,7 @@ TEST(PlayModes, TheHerosLocksTakeTheInputAwayForTheRulesAndTheLog) {
 
 TEST(PlayModes, PauseMenuContinueRetryAndQuit) {
     {
-        cPlayHarness h(Room());
+        cPlayHarness h(HeroRoom());
         h.SetUp();
         OpenPause(h);
         Choose(h, 1);   // continue
@@ -128,7 +124,7 @@ TEST(PlayModes, PauseMenuContinueRetryAndQuit) {
     }
     {
         // Retry: the stage is set up again and the start banner mode follows.
-        cPlayHarness h(Room());
+        cPlayHarness h(HeroRoom());
         h.SetUp();
         h.Frames(40);
         h.Scene().m_vecStageVar[3] = 7;
@@ -142,7 +138,7 @@ TEST(PlayModes, PauseMenuContinueRetryAndQuit) {
     }
     {
         // Quit: to the title through the fade-out.
-        cPlayHarness h(Room());
+        cPlayHarness h(HeroRoom());
         h.SetUp();
         OpenPause(h);
         Choose(h, 0);
@@ -152,7 +148,7 @@ TEST(PlayModes, PauseMenuContinueRetryAndQuit) {
     }
     {
         // Quit in a game started directly on a stage file closes the program.
-        cPlayHarness h(Room());
+        cPlayHarness h(HeroRoom());
         h.SetUp();
         bFreeStageStart = 1;
         OpenPause(h);
@@ -163,7 +159,7 @@ TEST(PlayModes, PauseMenuContinueRetryAndQuit) {
 }
 
 TEST(PlayModes, PauseMenuEntriesByPlayMode) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     cPlayScene& s = h.Scene();
     auto enabled = [&]() {
@@ -188,7 +184,7 @@ TEST(PlayModes, PauseMenuEntriesByPlayMode) {
 }
 
 TEST(PlayModes, LivesAndTheMiss) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     cPlayScene& s = h.Scene();
     cProgress& p = h.Progress();
@@ -221,7 +217,7 @@ TEST(PlayModes, LivesAndTheMiss) {
 }
 
 TEST(PlayModes, StartBannersShow79FramesEach) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.Stage().m_nWidth = 0;   // the stage's defaults, then both banners on
     h.BuildStage();
     h.Stage().m_bShowStartBanner = 1;
@@ -234,13 +230,13 @@ TEST(PlayModes, StartBannersShow79FramesEach) {
 }
 
 TEST(PlayFrameOrder, AClearRequestedBeforeTheHeroStepBeatsTheHits) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     h.Frames(10);
     h.Scene().m_nClear = 1;
     h.Frame();
     EXPECT_EQ(h.Scene().m_nState, PLAYSTATE_CLEAR);
-    EXPECT_EQ(Count(h.Host().vecSound, 8), 0);
+    EXPECT_EQ(CountOf(h.Host().vecSound, 8), 0);
 }
 
 TEST(PlayFrameOrder, TimeUpEndsTheFrameBeforeAnyLogic) {
@@ -256,13 +252,13 @@ TEST(PlayFrameOrder, TimeUpEndsTheFrameBeforeAnyLogic) {
     h.SetUp();
     cPlayScene& s = h.Scene();
     ASSERT_EQ(s.m_nTime, 1);
-    ASSERT_EQ(Count(h.Host().vecSound, 21), 0);
+    ASSERT_EQ(CountOf(h.Host().vecSound, 21), 0);
     PutItemOnHero(h);
     h.Ctx().nFrameDivider = 59;
     h.Frame();
     EXPECT_EQ(s.m_nTime, 0);
-    EXPECT_EQ(Count(h.Host().vecSound, 8), 1);
-    EXPECT_EQ(Count(h.Host().vecSound, 21), 0);
+    EXPECT_EQ(CountOf(h.Host().vecSound, 8), 1);
+    EXPECT_EQ(CountOf(h.Host().vecSound, 21), 0);
     EXPECT_NE(s.m_nState, PLAYSTATE_CLEAR);
 
     // Without the time limit the same frame takes the item.
@@ -271,11 +267,11 @@ TEST(PlayFrameOrder, TimeUpEndsTheFrameBeforeAnyLogic) {
     c.SetUp();
     PutItemOnHero(c);
     c.Frames(2);
-    EXPECT_EQ(Count(c.Host().vecSound, 21), 1);
+    EXPECT_EQ(CountOf(c.Host().vecSound, 21), 1);
 }
 
 TEST(PlayModes, AFailedReloadOnTheWayToTheTitleDoesNotClose) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     h.Host().nRestartResult = 0;
     OpenPause(h);
@@ -297,7 +293,7 @@ TEST(PlayModes, AMissOnADeathFloorUsesALifeAndStartsTheStageAgain) {
         h.Frame();
         nFrames++;
     }
-    EXPECT_GE(Count(h.Host().vecSound, 8), 1);
+    EXPECT_GE(CountOf(h.Host().vecSound, 8), 1);
     EXPECT_EQ(h.Progress().m_nLife, 1);
     // The stage was set up again: a live hero back on its placement.
     EXPECT_EQ(h.Hero().m_bDead, 0);
@@ -347,15 +343,15 @@ TEST(PlayFrameOrder, AHeroFlowClearBeatsALethalHitInTheSameSubStep) {
     SetUpRace(h, 1);
     h.Frame();
     EXPECT_EQ(h.Scene().m_nState, PLAYSTATE_CLEAR);
-    EXPECT_EQ(Count(h.Host().vecSound, 8), 0);
+    EXPECT_EQ(CountOf(h.Host().vecSound, 8), 0);
 }
 
 TEST(PlayFrameOrder, AClearFromAnotherCharacterComesTooLateForALethalHit) {
     cPlayHarness h({"..........", ".HC.......", "##########"});
     SetUpRace(h, 2);
-    for (int i = 0; i < 5 && Count(h.Host().vecSound, 8) == 0 && h.Scene().m_nState == PLAYSTATE_PLAY; i++)
+    for (int i = 0; i < 5 && CountOf(h.Host().vecSound, 8) == 0 && h.Scene().m_nState == PLAYSTATE_PLAY; i++)
         h.Frame();
-    EXPECT_EQ(Count(h.Host().vecSound, 8), 1);
+    EXPECT_EQ(CountOf(h.Host().vecSound, 8), 1);
     EXPECT_NE(h.Scene().m_nState, PLAYSTATE_CLEAR);
 }
 
@@ -367,7 +363,7 @@ TEST(PlayFrameOrder, AClearFromAnotherCharacterComesTooLateForALethalHit) {
 TEST(PlayModes, TheEndOfAChallengeChainKeepsTheWorldResult) {
     cTempDir dir;
     ASSERT_TRUE(dir.MakeDir("user_data/challenge"));
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     cPlayScene& s = h.Scene();
     cProgress& p = h.Progress();
@@ -429,7 +425,7 @@ TEST(PlayModes, TheEndOfAChallengeChainKeepsTheWorldResult) {
 // sum of the bests grows by an improvement only. A new play clears its own
 // running total and leaves the sum of the bests alone.
 TEST(PlayModes, AStoryClearFilesThePlaysTotalAsTheStagesBest) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     cPlayScene& s = h.Scene();
     cProgress& p = h.Progress();
@@ -488,8 +484,8 @@ TEST(PlayFrameOrder, ALethalHitBeatsAnItemInTheSameStep) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_EQ(h.Scene().m_nState, PLAYSTATE_PLAY);
     h.Frame();
-    EXPECT_EQ(Count(h.Host().vecSound, 8), 1) << "the hit is lethal: the miss";
-    EXPECT_EQ(Count(h.Host().vecSound, 21), 0) << "the item was taken after the lethal hit";
+    EXPECT_EQ(CountOf(h.Host().vecSound, 8), 1) << "the hit is lethal: the miss";
+    EXPECT_EQ(CountOf(h.Host().vecSound, 21), 0) << "the item was taken after the lethal hit";
     EXPECT_EQ(h.Ctx().lstItem.size(), 1u) << "the item is still there";
     EXPECT_LE(h.Hero().m_nHp, 0);
 
@@ -501,8 +497,8 @@ TEST(PlayFrameOrder, ALethalHitBeatsAnItemInTheSameStep) {
     c.CharaTemplate().m_nPower = 0;
     for (const auto& p : c.Ctx().lstChara) p->m_Data.m_nPower = 0;
     c.Frame();
-    EXPECT_EQ(Count(c.Host().vecSound, 8), 0);
-    EXPECT_EQ(Count(c.Host().vecSound, 21), 1);
+    EXPECT_EQ(CountOf(c.Host().vecSound, 8), 0);
+    EXPECT_EQ(CountOf(c.Host().vecSound, 21), 1);
     EXPECT_TRUE(c.Ctx().lstItem.empty());
 }
 

@@ -29,8 +29,6 @@
 
 namespace {
 
-std::vector<std::string> Room() { return {"..........", ".H........", "..........", "##########"}; }
-
 }  // namespace
 
 // A retry starts in the stage's own colours and draws straight to the back
@@ -46,7 +44,7 @@ TEST(PlaySetStage, ARetryStartsInThePaletteImagesColoursOnTheBackBuffer) {
         ASSERT_TRUE(DDStartProfile(p, 640, 480)) << p.pszName;
         for (int i = 0; i < 256; i++)
             aPalette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2), 0};
-        cPlayHarness h(Room());
+        cPlayHarness h(HeroRoom());
         h.SetUp();
         for (PALETTEENTRY& e : aDisplayPalette) e = {1, 2, 3, 0};
         DDSetVirBackBuffer(1);
@@ -66,7 +64,7 @@ TEST(PlaySetStage, ARetryStartsInThePaletteImagesColoursOnTheBackBuffer) {
 }
 
 TEST(PlaySetStage, EverySetUpStartsFromFreshCellsListsAndFlags) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     cPlayScene& s = h.Scene();
     cMapCell* p = MapCellAt(MapCellIndex(12, 12));
@@ -223,7 +221,7 @@ TEST(PlaySetStage, TheNextStageOfTheSameSizeStartsEveryLatchClear) {
 }
 
 TEST(PlaySetStage, PlacedBlocksOutsideTheStageAreIgnored) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     cBlockData b = h.SolidBlock();
     b.m_nGraphic = 7;
@@ -240,7 +238,7 @@ TEST(PlaySetStage, PlacedBlocksOutsideTheStageAreIgnored) {
 }
 
 TEST(PlaySetStage, AStageWithoutAHeroPlacementTakesTheHeroRecord) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     h.Stage().m_vCharaPlace.erase(h.Stage().m_vCharaPlace.begin());
     h.Header() = h.Stage();
@@ -253,7 +251,7 @@ TEST(PlaySetStage, AStageWithoutAHeroPlacementTakesTheHeroRecord) {
 }
 
 TEST(PlaySetStage, JudgeLevelZeroAndAnUnusableSize) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.Stage().m_nWidth = 0;
     h.BuildStage();
     h.Stage().m_bShowStartBanner = h.Stage().m_bShowStartBanner2 = 0;
@@ -314,7 +312,7 @@ TEST(PlaySetStage, TheMapMustFitItsMemoryBudget) {
 
     // The room is 10 x 4 cells: 30 columns with the margins (a pitch of 32)
     // and 24 rows make 768 cells of 4 bytes; its floor is 10 blocks.
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     h.Header() = h.Stage();
     ASSERT_EQ(h.Stage().m_vBlockPlace.size(), 10u);
@@ -337,7 +335,7 @@ TEST(PlaySetStage, TheMapMustFitItsMemoryBudget) {
 // rows; 65,535 x 600 would take 131,072 x 620 x 4 bytes = 325 MB, past the
 // 256 MiB budget, and gets the out-of-memory box before anything is made.
 TEST(PlaySetStage, AMapPastSixteenMillionCellsIsTheBudgetsToRefuse) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     h.Stage().m_nWidth = 65535;
     h.Stage().m_nHeight = 300;
@@ -359,7 +357,7 @@ TEST(PlaySetStage, AMapPastSixteenMillionCellsIsTheBudgetsToRefuse) {
 }
 
 TEST(PlaySetStage, OnlyCellsWithABlockOrWrittenHoldACopy) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     // The floor's 10 blocks; reading empty cells makes no copy.
     EXPECT_EQ(vecMapCell().Blocks().size(), 10u);
@@ -395,7 +393,7 @@ TEST(PlaySetStage, HowManyObjectsAStageMakesIsTheBudgetsToSay) {
         EXPECT_EQ(PlacementCopies(c.nPlacements, c.nRepeat), c.nCopies) << c.nPlacements << " x " << c.nRepeat;
 
     constexpr size_t nItems = 60000;
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     const uint64_t nNone = PlayedPlacementBytes(h.Stage());
     cItemData it = h.ItemTemplate();
@@ -434,7 +432,7 @@ TEST(PlaySetStage, ThePlacedObjectsCopiesMustFitTheirBudget) {
     EXPECT_EQ(SaturatingAdd(UINT64_MAX - 1, 2), UINT64_MAX);
     EXPECT_EQ(SaturatingMul(0, UINT64_MAX), 0u);
 
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     cCharaData c = h.CharaTemplate();
     c.m_nX = 500;   // outside the stage: dropped at set-up after the count
@@ -479,7 +477,7 @@ TEST(PlaySetStage, ThePlacedObjectsCopiesMustFitTheirBudget) {
 // 5,000 runs more than the same flow written as its six commands without
 // the loop, less the six it has either way.
 TEST(PlaySetStage, ACharactersExpandedLoopsCountTheirCommandsRecords) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     cCharaData c = h.CharaTemplate();
     c.m_nX = 500;   // outside the stage: dropped at set-up after the count
@@ -560,7 +558,7 @@ TEST(PlaySetStage, TheBudgetCountsWhatTheProcessHoldsInItsGroup) {
     g_strRoomCgroup = "4:memory:/game\n0::/\n";
     g_strRoomMounts = "35 30 0:31 / " + dir.File("v1") + " rw - cgroup cgroup rw,memory\n";
     ASSERT_TRUE(dir.WriteFile("v1/game/memory.usage_in_bytes", std::to_string(60 * MiB) + "\n"));
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     cCharaData c = h.CharaTemplate();
     c.m_nX = 3;
@@ -603,7 +601,7 @@ TEST(PlaySetStage, TheBudgetCountsWhatTheProcessHoldsInItsGroup) {
 // (3.2 million commands) were far over it. Placements holding lists of their
 // own (each its own body) count their command runs each.
 TEST(PlaySetStage, TenThousandCharactersSharingTheirFlowsFitTheFloor) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     cCharaData c = h.CharaTemplate();
     c.m_nX = 500;
@@ -633,7 +631,7 @@ TEST(PlaySetStage, TenThousandCharactersSharingTheirFlowsFitTheFloor) {
 // placements of 200 copies) whose
 // always-firing flow has 15 commands find 600 lists of 15 runs free.
 TEST(PlaySetStage, RunsACrowdOwnsAtItsFirstStepCountAndAreReserved) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     cCharaData c = h.CharaTemplate();
     c.m_nX = 3;
@@ -683,7 +681,7 @@ TEST(PlaySetStage, RunsACrowdOwnsAtItsFirstStepCountAndAreReserved) {
 // (a list made once for the items set up from it): its 2000 commands count,
 // and a budget a byte short of the whole refuses the stage.
 TEST(PlaySetStage, AnItemsCommandsCountInTheBudgetWhereLoopsChangeThem) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     const uint64_t nNone = PlayedPlacementBytes(h.Stage());
     cItemData it = h.ItemTemplate();
@@ -723,7 +721,7 @@ TEST(PlaySetStage, AnItemsCommandsCountInTheBudgetWhereLoopsChangeThem) {
 // budget: the set-up refuses the stage with the out-of-memory box before
 // any object is made, as it refuses an oversized map.
 TEST(PlaySetStage, LoopsCountAsTheyExpandAndARunawayLoopIsRefused) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     const uint64_t nNone = PlayedPlacementBytes(h.Stage());
     cCharaData c = h.CharaTemplate();
@@ -766,7 +764,7 @@ TEST(PlaySetStage, LoopsCountAsTheyExpandAndARunawayLoopIsRefused) {
 // summoned item's list) expand within the same limit; past it play shows
 // the out-of-memory box and closes instead of cutting the list.
 TEST(PlaySetStage, ALoopPastTheLimitInPlayClosesWithTheOutOfMemoryBox) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     ASSERT_TRUE(h.Host().vecError.empty());
     cChkVector<cEdCmd> v;
@@ -802,7 +800,7 @@ TEST(PlaySetStage, EachSetUpsBudgetBoundsTheLoopsOfItsAttempt) {
     for (int i = 0; i < 5; i++) v.push_back(cEdCmd());
     cChkVector<cEdCmd> w = v;
 
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     SetPlayedObjectMemoryBudget(4999 * LOOP_CMD_BYTES);
     h.SetUp();
     ASSERT_TRUE(h.Host().vecError.empty());
@@ -825,7 +823,7 @@ TEST(PlaySetStage, EachSetUpsBudgetBoundsTheLoopsOfItsAttempt) {
 // hero's placement names counts once, as any placed item, not once for
 // each of the hero's copies.
 TEST(PlaySetStage, AnItemsCommandsNotShareableCountAndTheHerosDropItemCountsOnce) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.BuildStage();
     const uint64_t nNone = PlayedPlacementBytes(h.Stage());
     cItemData it = h.ItemTemplate();
@@ -885,7 +883,7 @@ TEST(PlaySetStage, ABeforeStartDefeatThatAsksForAClearClearsTheStage) {
 // where the progress still names the stage's number. Every set-up makes
 // the screen-music slot forget its song.
 TEST(PlaySetStage, TheStageAsksForItsSongUnlessItPlaysAlready) {
-    cPlayHarness h(Room());
+    cPlayHarness h(HeroRoom());
     h.SetUp();
     struct CASE {
         const char* pszWhat;

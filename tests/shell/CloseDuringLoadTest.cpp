@@ -25,16 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-    auto v = ReadHostFile(path);
-    return std::string(v.begin(), v.end());
-}
-
-std::string LastLine(const std::string& s) {
-    const std::string t = s.substr(0, s.find_last_not_of("\n") + 1);
-    return t.substr(t.rfind('\n') + 1);
-}
-
 struct LOADCASE {
     const char* pszWhat;
     std::vector<std::string> vArgs;
@@ -57,14 +47,14 @@ TEST(CloseDuringLoad, ASignalWhileTheFirstSceneLoadsEndsTheRunCleanly) {
         ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "scene-picture", run)) << "the scene never loaded\n"
                                                                               << run.Err();
         // The scene has begun and waits inside its load.
-        const std::string strBefore = ReadText(dir.File("Report_Game.txt"));
+        const std::string strBefore = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_NE(strBefore.find(c.pszScene), std::string::npos) << strBefore;
         EXPECT_EQ(strBefore.find("close asked"), std::string::npos) << strBefore;
 
         run.Terminate();
         EXPECT_EQ(run.Wait(60), 0) << run.Err();
         EXPECT_EQ(run.Err(), "");
-        const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+        const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_NE(strReport.find("App : close asked (without question) on a termination signal"), std::string::npos)
             << strReport;
         EXPECT_EQ(strReport.find("did not end"), std::string::npos) << strReport;
@@ -88,10 +78,10 @@ TEST(CloseDuringLoad, ASignalWhileTheStageIsSetUpEndsTheRunBeforeItsFirstFrame) 
     run.Terminate();
     EXPECT_EQ(run.Wait(60), 0) << run.Err();
     EXPECT_EQ(run.Err(), "");
-    const std::string strTrace = ReadText(dir.File("trace.txt"));
+    const std::string strTrace = ReadHostText(dir.File("trace.txt"));
     EXPECT_EQ(strTrace.rfind("attempt ", 0), 0u) << strTrace;
     EXPECT_EQ(strTrace.find('\n'), strTrace.size() - 1) << "a frame was played:\n" << strTrace;
-    const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+    const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
     EXPECT_NE(strReport.find("App : close asked (without question) on a termination signal"), std::string::npos)
         << strReport;
     EXPECT_EQ(strReport.find("did not end"), std::string::npos) << strReport;
@@ -111,7 +101,7 @@ TEST(CloseDuringLoad, ALoadThatDoesNotComeBackIsLeftAndTheSignalsCloseStillEndsW
         run.Terminate();
         EXPECT_EQ(run.Wait(60), 0) << run.Err();
         EXPECT_EQ(run.Err(), "");
-        const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+        const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_NE(strReport.find("App : close asked (without question) on a termination signal"), std::string::npos)
             << strReport;
         EXPECT_NE(strReport.find("Thread thGame ("), std::string::npos) << strReport;
@@ -133,9 +123,9 @@ TEST(CloseDuringLoad, ACloseOnAnErrorWithAThreadLeftBehindStillEndsWithAnError) 
     vEnv.push_back("SDL_VIDEODRIVER=dummy");
     cGameProcess run(strExe, {}, vEnv, "run");
     EXPECT_EQ(run.Wait(60), 1) << run.Err();
-    EXPECT_EQ(ReadText(dir.File("note.txt")), "game-loop-end\n");
+    EXPECT_EQ(ReadHostText(dir.File("note.txt")), "game-loop-end\n");
     EXPECT_NE(run.Err().find("mossgrove: the game ended on an error"), std::string::npos) << run.Err();
-    const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+    const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
     EXPECT_NE(strReport.find("App : close asked (without question) on an error"), std::string::npos) << strReport;
     EXPECT_NE(strReport.find(") did not end on its quit message within 200 polls; left running\n"),
               std::string::npos)

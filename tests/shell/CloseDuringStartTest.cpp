@@ -31,16 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-    auto v = ReadHostFile(path);
-    return std::string(v.begin(), v.end());
-}
-
-std::string LastLine(const std::string& s) {
-    const std::string t = s.substr(0, s.find_last_not_of("\n") + 1);
-    return t.substr(t.rfind('\n') + 1);
-}
-
 class CloseDuringStart : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,7 +69,7 @@ TEST_F(CloseDuringStart, ASignalAtEachStepOfTheStartEndsTheRunAsAClose) {
             EXPECT_FALSE(fs::exists(dir.File("Report_Game.txt")));
             continue;
         }
-        const std::string s = ReadText(dir.File("Report_Game.txt"));
+        const std::string s = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_NE(s.find("App : close asked (without question) on a termination signal"), std::string::npos) << s;
         EXPECT_EQ(s.find("by the player"), std::string::npos) << s;
         const std::string strLast = LastLine(s);
@@ -109,7 +99,7 @@ TEST_F(CloseDuringStart, AStageReadThatDoesNotComeBackDoesNotHoldTheStart) {
     // would end only then, with the loader ended.
     EXPECT_EQ(run.Wait(120), 0) << run.Err();
     EXPECT_EQ(run.Err(), "");
-    const std::string s = ReadText(dir.File("Report_Game.txt"));
+    const std::string s = ReadHostText(dir.File("Report_Game.txt"));
     EXPECT_NE(s.find("the start-up ends at its step \"stage\"\n"), std::string::npos) << s;
     EXPECT_NE(s.find("Thread thLoad ("), std::string::npos) << s;
     EXPECT_NE(s.find(") did not end on its quit message within 200 polls; left running\n"), std::string::npos) << s;
@@ -174,7 +164,7 @@ TEST_F(CloseDuringStart, EachTerminationSignalIsACloseFromTheFirstMomentItCanBeT
         EXPECT_EQ(run.Err(), "");
         // No frame is counted down to the unattended close: the signal ended
         // the run, and said so if the logs were there yet.
-        const std::string s = ReadText(dir.File("Report_Game.txt"));
+        const std::string s = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_EQ(s.find("unattended"), std::string::npos) << s;
         EXPECT_EQ(s.find("by the player"), std::string::npos) << s;
     }
@@ -273,7 +263,7 @@ TEST_F(CloseDuringStartInAWindow, ASignalWhileTheDrawingModeDialogWaitsEndsTheSt
     run.Terminate();
     EXPECT_EQ(run.Wait(60), 0) << run.Err();
     EXPECT_EQ(run.Err(), "");
-    const std::string s = ReadText(dir.File("Report_Game.txt"));
+    const std::string s = ReadHostText(dir.File("Report_Game.txt"));
     EXPECT_NE(s.find("the start-up ends at its step \"draw-mode\"\n"), std::string::npos) << s;
     EXPECT_EQ(s.find("cancelled"), std::string::npos) << s;
     EXPECT_NE(LastLine(s).find("the start-up ended on a termination signal"), std::string::npos) << s;
@@ -294,7 +284,7 @@ TEST_F(CloseDuringStartInAWindow, ASignalWhileTheDialogFontIsBuiltEndsTheRunAfte
     EXPECT_EQ(run.Err(), "");
     // Once the logs were there, they end on the close.
     if (fs::exists(dir.File("Report_Game.txt"))) {
-        const std::string s = ReadText(dir.File("Report_Game.txt"));
+        const std::string s = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_EQ(LastLine(s).rfind("App : end after ", 0), 0u) << s;
     }
 }

@@ -46,11 +46,6 @@ cEdCmd MakeCmd(int nKind, std::initializer_list<int> params) {
     return c;
 }
 
-std::string ReadText(const std::string& path) {
-    auto v = ReadHostFile(path);
-    return std::string(v.begin(), v.end());
-}
-
 class CloseInWaits : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,7 +85,7 @@ protected:
         ASSERT_EQ(st.Save(WAIT_STAGE), 1);
     }
 
-    std::string Report() const { return ReadText(dir.File("Report_Game.txt")); }
+    std::string Report() const { return ReadHostText(dir.File("Report_Game.txt")); }
 
     // The report's last line.
     std::string LastLine() const {

@@ -38,17 +38,12 @@ public:
         : cGameProcess(strExe, vArgs, {std::string("SDL_VIDEODRIVER=") + pszVideoDriver}, strTag) {}
 };
 
-std::string ReadText(const std::string& path) {
-    auto v = ReadHostFile(path);
-    return std::string(v.begin(), v.end());
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
     }
-    std::string Report() const { return ReadText(dir.File("Report_Game.txt")); }
+    std::string Report() const { return ReadHostText(dir.File("Report_Game.txt")); }
     void CheckCleanReport() {
         std::string s = Report();
         EXPECT_NE(s.find("App : ver 854"), std::string::npos);

@@ -20,11 +20,6 @@
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    auto v = ReadHostFile(path);
-    return std::string(v.begin(), v.end());
-}
-
 // A line the program itself writes to standard error.
 bool IsOwnLine(const std::string& s) {
     for (const char* pszStart : {"mossgrove: ", "[message box", "no sound device: "})
@@ -73,12 +68,12 @@ TEST(Entry, WithoutADisplayNothingForeignIsWrittenToTheTerminal) {
     }
     ASSERT_TRUE(WIFEXITED(nStatus));
     EXPECT_EQ(WEXITSTATUS(nStatus), 0);
-    const std::string strText = ReadText(strErr);
+    const std::string strText = ReadHostText(strErr);
     std::istringstream in(strText);
     std::string strLine;
     while (std::getline(in, strLine)) EXPECT_TRUE(IsOwnLine(strLine)) << strLine << "\n(all of it:)\n" << strText;
     // It ran headless to its unattended close.
-    EXPECT_NE(ReadText(dir.File("Report_Game.txt")).find("App : end after "), std::string::npos);
+    EXPECT_NE(ReadHostText(dir.File("Report_Game.txt")).find("App : end after "), std::string::npos);
 }
 
 }  // namespace

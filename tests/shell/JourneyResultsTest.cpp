@@ -63,11 +63,6 @@ protected:
     }
 };
 
-std::string ReadText(const std::string& strPath) {
-    const auto v = ReadHostFile(strPath);
-    return std::string(v.begin(), v.end());
-}
-
 // The songs of each scene of a run, read from its frame trace (the run
 // had MOSSGROVE_FRAME_TRACE): one line per scene entered, "N song", where
 // the song is the file the music manager was told to play last while the
@@ -153,7 +148,7 @@ TEST_F(Journey, StoryKeepsTheBestResultTheTotalAndTheOpenedPlaceThroughASaveAndA
     EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{0, 1, 4, 1, 2, 0, 1, 2})) << strReport;
     // Each scene plays its own song: the map after the forest its own again,
     // not the forest's playing on.
-    EXPECT_EQ(SceneSongs(ReadText(dir.File("frames.txt"))),
+    EXPECT_EQ(SceneSongs(ReadHostText(dir.File("frames.txt"))),
               (std::vector<std::string>{"0 " + strTitleSong, "1 " + strMapSong, "4 " + strStageSong,
                                         "1 " + strMapSong, "2 " + strMapSong, "0 " + strTitleSong,
                                         "1 " + strMapSong, "2 " + strMapSong}));
@@ -250,8 +245,8 @@ TEST_F(Journey, AStoryReplaySavedWithF1PlaysBackFrameForFrame) {
                    {"MOSSGROVE_SEED=222", "MOSSGROVE_FILE_ANSWERS=ok", "MOSSGROVE_PLAY_TRACE=" + dir.File("play.txt")}),
               0);
     int nRecordSeed = 0, nPlaySeed = 0;
-    const std::vector<std::string> vRecord = FirstAttempt(ReadText(dir.File("record.txt")), &nRecordSeed);
-    const std::vector<std::string> vPlay = FirstAttempt(ReadText(dir.File("play.txt")), &nPlaySeed);
+    const std::vector<std::string> vRecord = FirstAttempt(ReadHostText(dir.File("record.txt")), &nRecordSeed);
+    const std::vector<std::string> vPlay = FirstAttempt(ReadHostText(dir.File("play.txt")), &nPlaySeed);
     EXPECT_EQ(nRecordSeed, 111);
     EXPECT_EQ(nPlaySeed, 111);   // the recorded seed, not the host's
     // The recording went on after the save; the replay holds the frames
@@ -371,11 +366,11 @@ TEST_F(ChallengeJourney, TheFirstWorldChainsItsThreeStagesAndKeepsItsResultOnIts
     EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{0, 3, 4, 3})) << strReport;
     // Each stage of the chain its own song; the stage select after the
     // chain its own again.
-    EXPECT_EQ(SceneSongs(ReadText(dir.File("frames.txt"))),
+    EXPECT_EQ(SceneSongs(ReadHostText(dir.File("frames.txt"))),
               (std::vector<std::string>{"0 " + strTitleSong, "3 " + strMapSong,
                                         "4 " + strStageSong + " then " + strHillsSong + " then " + strStageSong,
                                         "3 " + strMapSong}));
-    const std::string strTrace = ReadText(dir.File("trace.txt"));
+    const std::string strTrace = ReadHostText(dir.File("trace.txt"));
     size_t nAttempts = 0;
     for (size_t p = strTrace.find("attempt "); p != std::string::npos; p = strTrace.find("attempt ", p + 1)) nAttempts++;
     // The forest, the hills, and the castle twice (its first life is lost).
@@ -457,7 +452,7 @@ TEST_F(Journey, AFreePlayOfAChosenStageIsClearedAndRanked) {
         m_strExe, dir, strRanking, {"MOSSGROVE_FILE_ANSWERS=m01.stg4_000", "MOSSGROVE_PLAY_TRACE=" + dir.File("trace.txt")});
     const std::string strReport = Report();
     EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{0, 4})) << strReport;
-    EXPECT_EQ(ReadText(dir.File("trace.txt")).rfind("attempt ", 0), 0u);
+    EXPECT_EQ(ReadHostText(dir.File("trace.txt")).rfind("attempt ", 0), 0u);
     ASSERT_TRUE(fs::exists(strRanking)) << strReport;
     ExpectCleanEnd(nStatus, strReport);
     InDemo([&] { ExpectForestRankedAlone("grove"); });
@@ -537,7 +532,7 @@ TEST_F(Journey, AFreePlayAndAReplayEachLeaveTheTitleItsOwnSong) {
               0);
     const std::string strReport = Report();
     EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{0, 4, 0, 4, 0})) << strReport;
-    EXPECT_EQ(SceneSongs(ReadText(dir.File("frames.txt"))),
+    EXPECT_EQ(SceneSongs(ReadHostText(dir.File("frames.txt"))),
               (std::vector<std::string>{"0 " + strTitleSong, "4 " + strStageSong, "0 " + strTitleSong,
                                         "4 " + strStageSong, "0 " + strTitleSong}));
 }
@@ -556,7 +551,7 @@ TEST_F(Journey, TheMusicOptionSilencesTheTitleAndBringsItsSongBack) {
     const std::string strReport = Report();
     EXPECT_EQ(ReportSceneSwitches(strReport), (std::vector<int>{0, 5, 0, 5, 0})) << strReport;
     // The options ask for the title's song (music 1, looping), which plays on.
-    EXPECT_EQ(SceneSongs(ReadText(dir.File("frames.txt"))),
+    EXPECT_EQ(SceneSongs(ReadHostText(dir.File("frames.txt"))),
               (std::vector<std::string>{"0 " + strTitleSong, "5 " + strTitleSong, "0 -", "5 -",
                                         "0 " + strTitleSong}));
 }

@@ -22,11 +22,6 @@
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    auto v = ReadHostFile(path);
-    return std::string(v.begin(), v.end());
-}
-
 // The report's lines that tell of a failure.
 std::string ErrorLines(const std::string& strReport) {
     std::istringstream in(strReport);
@@ -74,7 +69,7 @@ TEST(RefusedFiles, WhatIsNotARegularFileIsRefusedAtOnceAsAFolderIs) {
             OUTCOME o;
             o.nStatus = run.Wait(60);   // -1: stopped after waiting on the entry
             o.strErr = run.Err();
-            o.strErrors = ErrorLines(ReadText(dir.File("Report_Game.txt")));
+            o.strErrors = ErrorLines(ReadHostText(dir.File("Report_Game.txt")));
             return o;
         };
         const OUTCOME folder = Run(SPECIAL_FOLDER);

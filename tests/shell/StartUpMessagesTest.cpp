@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-    auto v = ReadHostFile(path);
-    return std::string(v.begin(), v.end());
-}
-
 // The lines of a text, without their line feeds.
 std::vector<std::string> Lines(const std::string& s) {
     std::vector<std::string> v;
@@ -74,7 +69,7 @@ TEST_F(StartUpMessages, NoSoundDeviceIsSaidOnce) {
             EXPECT_EQ(strLine.find("ALSA lib"), std::string::npos) << run.Err();
         }
         EXPECT_EQ(nSaid, 1) << run.Err();
-        const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+        const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_NE(strReport.find("; the game is silent"), std::string::npos) << strReport;
         if (c.bLibraryLines) {
             EXPECT_NE(strReport.find("Audio library : ALSA "), std::string::npos) << strReport;
@@ -119,7 +114,7 @@ TEST_F(StartUpMessages, ACutProjectFileIsPlayedAndNamedOnce) {
         EXPECT_EQ(run.Wait(60), 0) << run.Err();
         EXPECT_EQ(run.Err().find(SjisToUtf8("の読み込みに失敗")), std::string::npos) << run.Err();
         EXPECT_EQ(run.Err().find(SjisToUtf8("のロードに失敗")), std::string::npos) << run.Err();
-        const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+        const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
         size_t nNamed = 0;
         for (const std::string& strLine : Lines(strReport)) {
             if (strLine.find(std::string("Data file ") + c.pszName + " is cut short") != std::string::npos) nNamed++;

@@ -32,11 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const std::string& path) {
-    auto v = ReadHostFile(path);
-    return std::string(v.begin(), v.end());
-}
-
 TEST(UnattendedClose, ErrorsAndTheFrameCountEndTheRunWithoutTheQuitQuestion) {
     struct CASE {
         const char* pszWhat;
@@ -60,7 +55,7 @@ TEST(UnattendedClose, ErrorsAndTheFrameCountEndTheRunWithoutTheQuitQuestion) {
                          {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt")}, "run");
         EXPECT_EQ(run.Wait(60), c.nStatus) << run.Err();
         const std::string strErr = run.Err();
-        const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+        const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_EQ(strErr.find(SjisToUtf8("終了しますか")), std::string::npos) << strErr;
         EXPECT_NE(strReport.find("close asked (without question)"), std::string::npos) << strReport;
         EXPECT_NE(strReport.find("in scene 1; every thread ended"), std::string::npos) << strReport;
@@ -88,7 +83,7 @@ TEST(UnattendedClose, TheFrameCountEndsARunWhoseQuestionWaits) {
                      {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt")}, "run");
     EXPECT_EQ(run.Wait(60), 0) << run.Err();
     EXPECT_LT(GetTicks() - nStart, 60000u);
-    const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+    const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
     const size_t nAsked = strReport.find("close asked (by the player)");
     const size_t nRanOut = strReport.find("unattended frame count ran out");
     const size_t nClosed = strReport.find("close asked (without question)");
@@ -120,7 +115,7 @@ TEST(UnattendedClose, TheFrameCountEndsARunWhoseWindowIsNotActive) {
     ASSERT_TRUE(WaitUntil([&] { return trace.Text().find("wait: the window is not active") != std::string::npos; }, run))
         << "the game did not wait for its window\n" << trace.Text();
     EXPECT_EQ(run.Wait(120), 0) << run.Err();
-    const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+    const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
     EXPECT_NE(strReport.find("close asked (without question)"), std::string::npos) << strReport;
     unsigned nFrames = 0;
     const size_t nAt = strReport.rfind("App : end after ");
@@ -175,7 +170,7 @@ TEST(UnattendedClose, TheCountRunningOutInAnInactiveWaitIsWrittenOnce) {
     eCloseKind eKind = CLOSE_USER;
     EXPECT_TRUE(TakeCloseRequest(&eKind));
     EXPECT_EQ(eKind, CLOSE_SIGNAL);
-    const std::string strReport = ReadText(dir.File("Report_Game.txt"));
+    const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
     const std::string strLine = "the unattended frame count ran out while the window was not active";
     size_t nLines = 0;
     for (size_t n = strReport.find(strLine); n != std::string::npos; n = strReport.find(strLine, n + 1)) nLines++;

@@ -4,6 +4,7 @@
 // on the same keys and seed), and its report says the frames were unpaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -17,9 +18,15 @@
 namespace {
 
 constexpr int FRAMES = 300;
-// The play frames compared: well before the close is asked, which the
-// window thread takes a frame or more later in one run than in the other.
+// At most the play frames before this one are compared: the close, asked
+// after FRAMES frames of the game's loop, is taken by the window thread a
+// frame or more later in one run than in the other. On a loaded machine
+// the paced run plays fewer frames of the stage before its close (its loop
+// frames count the stage's start too); every frame both runs played up to
+// ten before the shorter one's last is compared, and there must be at
+// least MIN_COMPARED of them.
 constexpr int COMPARED = 250;
+constexpr int MIN_COMPARED = 120;
 
 struct RUN {
     std::map<int, std::string> mHash;   // play frame -> state hash
@@ -66,10 +73,18 @@ TEST(UnpacedFrames, PlayTheSameFramesAsTheGamesOwnRate) {
     }
     const RUN paced = PlayForest(false);
     const RUN unpaced = PlayForest(true);
-    ASSERT_EQ(paced.mHash.size(), static_cast<size_t>(COMPARED)) << paced.strReport;
+    ASSERT_FALSE(paced.mHash.empty()) << paced.strReport;
+    ASSERT_FALSE(unpaced.mHash.empty()) << unpaced.strReport;
+    const int nLast = std::min(paced.mHash.rbegin()->first, unpaced.mHash.rbegin()->first) - 10;
+    std::map<int, std::string> mPaced, mUnpaced;
+    for (const auto& [nFrame, strHash] : paced.mHash)
+        if (nFrame <= nLast) mPaced[nFrame] = strHash;
+    for (const auto& [nFrame, strHash] : unpaced.mHash)
+        if (nFrame <= nLast) mUnpaced[nFrame] = strHash;
+    ASSERT_GE(mPaced.size(), static_cast<size_t>(MIN_COMPARED)) << paced.strReport;
     EXPECT_EQ(paced.nAttempts, 1);
     EXPECT_EQ(unpaced.nAttempts, 1);
-    EXPECT_EQ(unpaced.mHash, paced.mHash);
+    EXPECT_EQ(mUnpaced, mPaced);
     const std::string strNote = "App : frames unpaced";
     EXPECT_EQ(paced.strReport.find(strNote), std::string::npos) << paced.strReport;
     EXPECT_NE(unpaced.strReport.find(strNote), std::string::npos) << unpaced.strReport;

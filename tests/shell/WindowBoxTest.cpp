@@ -34,11 +34,6 @@ constexpr uint32_t DIALOG_TITLE = 0x294A7A;
 // A frame of the stage well after its fade-in.
 constexpr uint32_t STAGE_SHOWN_FRAME = 90;
 
-std::string ReadText(const std::string& path) {
-    auto v = ReadHostFile(path);
-    return std::string(v.begin(), v.end());
-}
-
 int CountNear(const XPICTURE& pic, uint32_t nRgb) {
     int n = 0;
     for (int y = 0; y < pic.h; y++)
@@ -65,7 +60,7 @@ protected:
         if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
     }
 
-    std::string Report() const { return ReadText(dir.File("Report_Game.txt")); }
+    std::string Report() const { return ReadHostText(dir.File("Report_Game.txt")); }
     std::string LastLine() const {
         std::string s = Report();
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();

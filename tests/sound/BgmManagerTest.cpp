@@ -18,7 +18,6 @@ using namespace soundtest;
 namespace {
 
 constexpr int kClip = 4410;   // 0.1 s at 44100
-constexpr int kSecond = 44100;
 // A song stopped while it sounds fades out over 20 ms: 882 frames.
 constexpr int kFade = 882;
 

@@ -19,8 +19,6 @@ using namespace soundtest;
 
 namespace {
 
-constexpr int kSecond = 44100;
-
 // A piano note (the program a reset synthesiser gives every channel) from
 // 0.05 s to 0.25 s; the song ends at 0.5 s.
 std::vector<uint8_t> PianoSong()

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kSecond = 44100;
-
 // The synthesiser with the soundfont the game finds, used as the mixer uses
 // it (under the mixer's lock), an organ on channel 0 (its notes sound on
 // for as long as they are held).

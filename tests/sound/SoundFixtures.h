@@ -12,6 +12,9 @@
 
 #include "support/ByteBuilder.h"
 
+// Frames of one second of the mixer's output.
+constexpr int kSecond = 44100;
+
 namespace soundtest {
 
 inline std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }

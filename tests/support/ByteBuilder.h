@@ -86,3 +86,15 @@ inline std::vector<uint8_t> ReadHostFile(const std::string& hostPath) {
     std::fclose(fp);
     return v;
 }
+
+// A whole host file as text; empty when it cannot be read.
+inline std::string ReadHostText(const std::string& hostPath) {
+    const auto v = ReadHostFile(hostPath);
+    return std::string(v.begin(), v.end());
+}
+
+// The last line of a text, without its line feeds.
+inline std::string LastLine(const std::string& s) {
+    const std::string t = s.substr(0, s.find_last_not_of("\n") + 1);
+    return t.substr(t.rfind('\n') + 1);
+}

@@ -11,6 +11,10 @@
 #include "graphics/DD.h"
 #include "support/ByteBuilder.h"
 
+// The stored value of a pixel of a surface, and a value written there.
+inline uint32_t Raw(DDSURFACEDATA* sd, int x, int y) { return DDGetRaw(*DDGetPixels(sd), x, y); }
+inline void PutRaw(DDSURFACEDATA* sd, int x, int y, uint32_t v) { DDPutRaw(*DDGetPixels(sd), x, y, v); }
+
 struct DDPROFILE {
     int nBackEnd;   // 0 DirectDraw, 1 Direct3D
     int nBpp;
