@@ -42,6 +42,16 @@ TEST_F(KeptEnd, EveryReadStoppedAtTheEndKeepsWhatItHad) {
     cChkVector<cEdCmd> vCmd;
     cChkVector<cCond> vCond;
     const cChkVector<uint8_t> vKeyOld(FLOWKEY_COUNT, 1);
+    // A placement at cell (5, 6) read over.
+    const auto readCell = [&](cDataFile* fp) {
+        block.m_nX = 5;
+        block.m_nY = 6;
+        block.Read(fp);
+    };
+    const auto expectCell = [&](int x, int y) {
+        EXPECT_EQ(block.m_nX, x);
+        EXPECT_EQ(block.m_nY, y);
+    };
     // The first character command kind that has parameters.
     int nParamKind = 0;
     while (nParamKind < 255 && GetCmdParamCount(false, nParamKind) <= 0) nParamKind++;
@@ -58,26 +68,8 @@ TEST_F(KeptEnd, EveryReadStoppedAtTheEndKeepsWhatItHad) {
              EXPECT_EQ(cp.m_vBlockPalette[2].m_strName, "old");
          }},
         // One of the column's two bytes.
-        {"a placement's column", NoFields().U8(9),
-         [&](cDataFile* fp) {
-             block.m_nX = 5;
-             block.m_nY = 6;
-             block.Read(fp);
-         },
-         [&] {
-             EXPECT_EQ(block.m_nX, 5);
-             EXPECT_EQ(block.m_nY, 6);
-         }},
-        {"a placement's row", NoFields().I16(9).U8(1),
-         [&](cDataFile* fp) {
-             block.m_nX = 5;
-             block.m_nY = 6;
-             block.Read(fp);
-         },
-         [&] {
-             EXPECT_EQ(block.m_nX, 9);
-             EXPECT_EQ(block.m_nY, 6);
-         }},
+        {"a placement's column", NoFields().U8(9), readCell, [&] { expectCell(5, 6); }},
+        {"a placement's row", NoFields().I16(9).U8(1), readCell, [&] { expectCell(9, 6); }},
         // Two of the drop item's four bytes.
         {"a character's drop item", NoFields().I16(9).I16(8).I16(0),
          [&](cDataFile* fp) {
