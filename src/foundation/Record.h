@@ -378,13 +378,16 @@ void ReserveRecordList(std::vector<T>& list, int n) {
     list.reserve(nWant < nCap ? nWant : nCap);
 }
 
-// Reads a list of records: a count, then that many bodies. Each new element
-// is made by make() (registered at the current version and cleared by its
-// constructor) and read. The count is bounded by the bytes left (each body
-// takes at least 8 bytes: its two counts) and the elements are charged to
-// the file's memory budget.
-// In a file kept at its end, a list whose count is missing stays as it was,
-// and the elements a cut list counts beyond the end are made and left unread.
+// Reads a list of records: a count, then that many bodies. The list is
+// emptied, and each element is made by make() (registered at the current
+// version and cleared by its constructor) and then read. The count is
+// bounded by the bytes left (each body takes at least 8 bytes: its two
+// counts) and the elements are charged to the file's memory budget.
+// In a file kept at its end, a list whose count is missing stays as it was.
+// A list the file ends in holds the count's elements all the same: what lies
+// past the end keeps what make() gave it, the rest of the element being read
+// there as the elements counted after it. The old elements are gone by then,
+// so none of them comes back.
 template <class T, class Make>
 void ReadRecordList(cDataFile* fp, std::vector<T>& list, Make make) {
     int n = fp->ReadCount(8, sizeof(T));
@@ -400,12 +403,7 @@ void ReadRecordList(cDataFile* fp, std::vector<T>& list, Make make) {
 }
 template <class T>
 void ReadRecordList(cDataFile* fp, std::vector<T>& list) {
-    int n = fp->ReadCount(8, sizeof(T));
-    if (fp->IsEnded()) return;
-    list.clear();
-    ReserveRecordList(list, n);
-    for (int i = 0; i < n && !fp->IsFailed(); i++) list.emplace_back().Read(fp);
-    if (fp->IsEnded()) list.resize(static_cast<size_t>(n));
+    ReadRecordList(fp, list, [] { return T(); });
 }
 template <class T>
 void WriteRecordList(cDataFile* fp, std::vector<T>& list) {

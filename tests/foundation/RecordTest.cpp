@@ -415,6 +415,70 @@ TEST_F(RecordTest, DamagedListCountsFailCleanly) {
     }
 }
 
+// A file kept at its end that ends inside a nested list: the list is
+// emptied before its entries are read, so the entries the count names are
+// all new ones. The entry the file ends in has the fields it read and a new
+// entry's values past them; the entries counted after it are new entries as
+// they were made; none of the old entries comes back. Each item body here
+// is 36 bytes: 4 (field count) + 4 + 4 + 8 (the fields) + 4 (string count)
+// + 6 + 6 (two strings of one letter: length word, letter, zero), after the 12 bytes of the record's
+// own body and the 4 of the count.
+TEST_F(RecordTest, AListTheFileEndsInHoldsItsCountOfNewEntries) {
+    cByteBuilder whole;
+    whole.Count(1).I32(42).Count(0).Count(3);
+    for (int i = 0; i < 3; i++) whole.Count(3).I32(10 + i).I32(20 + i).F64(0.5 + i).Count(2).Str("a").Str("b");
+    ASSERT_EQ(whole.Size(), 16u + 3 * 36u);
+    struct ITEM {
+        int32_t nA, nB;
+        double dD;
+        const char* psz1;
+        const char* psz2;
+    };
+    const ITEM itNew = {0, 0, 0, "", ""};
+    const ITEM aFile[3] = {{10, 20, 0.5, "a", "b"}, {11, 21, 1.5, "a", "b"}, {12, 22, 2.5, "a", "b"}};
+    struct CASE {
+        const char* pszName;
+        size_t nSize;
+        std::vector<ITEM> vItems;
+    };
+    const CASE aCase[] = {
+        // Item 0 whole (16 + 36), then item 1's field count and m_nA.
+        {"ends after the first field of item 1", 16 + 36 + 8, {aFile[0], {11, 0, 0, "", ""}, itNew}},
+        // Items 0 and 1 whole, item 2's fields, string count, first string
+        // and the second one's length word (its 2 bytes are missing).
+        {"ends in the last string of item 2", 16 + 2 * 36 + 20 + 4 + 6 + 4, {aFile[0], aFile[1], {12, 22, 2.5, "a", ""}}},
+        // Item 0 whole: items 1 and 2 are new.
+        {"ends between items 0 and 1", 16 + 36, {aFile[0], itNew, itNew}},
+        {"whole", whole.Size(), {aFile[0], aFile[1], aFile[2]}},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszName);
+        std::vector<uint8_t> v = whole.Bytes();
+        v.resize(c.nSize);
+        // What the record held before: four entries of other values.
+        cListRec rec;
+        rec.m_nId = 7;
+        rec.m_vItems.resize(4);
+        for (cVersionedRec& e : rec.m_vItems) e.SetSentinels();
+        nFileVer = DATA_VERSION;
+        std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(v));
+        fp->KeepFieldsAtEnd();
+        rec.Read(fp.get());
+        EXPECT_EQ(fp->IsEnded(), c.nSize < whole.Size());
+        EXPECT_EQ(rec.m_nId, 42);
+        ASSERT_EQ(rec.m_vItems.size(), c.vItems.size());
+        for (size_t i = 0; i < c.vItems.size(); i++) {
+            SCOPED_TRACE(i);
+            const cVersionedRec& e = rec.m_vItems[i];
+            EXPECT_EQ(e.m_nA, c.vItems[i].nA);
+            EXPECT_EQ(e.m_nB, c.vItems[i].nB);
+            EXPECT_EQ(e.m_dD, c.vItems[i].dD);
+            EXPECT_EQ(e.m_str1, c.vItems[i].psz1);
+            EXPECT_EQ(e.m_str2, c.vItems[i].psz2);
+        }
+    }
+}
+
 TEST_F(RecordTest, NestedListsRoundTrip) {
     cListRec rec;
     rec.m_nId = 9;

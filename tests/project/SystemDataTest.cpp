@@ -312,6 +312,71 @@ TEST_F(SystemDataTest, TruncatedFileFails) {
     }
 }
 
+// System.dat is played when cut short; a record list the file ends in is
+// emptied and made anew before its entries are read, as every record list
+// of the file is, so past the end its entries are new ones (a new menu entry
+// is enabled with no text), not the ones the record held. The lists after
+// it are not in the file and keep what they had.
+TEST_F(SystemDataTest, AFileEndingInTheTitleMenuLeavesItsLaterEntriesNew) {
+    cSystemData src;
+    for (int i = 0; i < 7; i++) {
+        src.m_vTitleMenu[i].m_bEnable = 0;
+        src.m_vTitleMenu[i].m_strText = std::string("Menu") + static_cast<char>('A' + i) + "Text";
+    }
+    ASSERT_EQ(src.Save("whole.dat"), 1);
+    std::vector<uint8_t> v = ReadHostFile(Host("whole.dat"));
+    const std::string strWhole(v.begin(), v.end());
+    // The file ends two letters into entry 2's text: its length word was
+    // read, its bytes were not.
+    const size_t nText = strWhole.find("MenuCText");
+    ASSERT_NE(nText, std::string::npos);
+    v.resize(nText + 2);
+    ASSERT_TRUE(m_dir.WriteFile("cut.dat", v));
+
+    cSystemData sys;
+    for (int i = 0; i < 7; i++) {
+        sys.m_vTitleMenu[i].m_bEnable = 5;
+        sys.m_vTitleMenu[i].m_strText = "old";
+    }
+    sys.m_vSaveMenu[0].m_strText = "old save";
+    sys.m_vIniItem[0].m_nValue = 99;
+    ASSERT_EQ(LoadKeptAtEnd(sys, "cut.dat"), 1);
+    struct ENTRY {
+        int32_t bEnable;
+        const char* pszText;
+    };
+    const ENTRY aEntry[7] = {{0, "MenuAText"}, {0, "MenuBText"}, {0, ""}, {1, ""}, {1, ""}, {1, ""}, {1, ""}};
+    ASSERT_EQ(sys.m_vTitleMenu.size(), 7u);
+    for (int i = 0; i < 7; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sys.m_vTitleMenu[i].m_bEnable, aEntry[i].bEnable);
+        EXPECT_EQ(sys.m_vTitleMenu[i].m_strText, aEntry[i].pszText);
+    }
+    EXPECT_EQ(sys.m_vSaveMenu[0].m_strText, "old save");
+    EXPECT_EQ(sys.m_vIniItem[0].m_nValue, 99);
+}
+
+// A whole file of an older version: the fields it does not store are a new
+// entry's, whatever the record held. Status entries of files before 587
+// store no low mark; the upgrade sets entries 2 and 3 (HP and SP gauges) to
+// 33 percent, the others keep a new entry's 0.
+TEST_F(SystemDataTest, AWholeOldFileGivesItsListEntriesANewEntrysUnstoredFields) {
+    cSystemData sys;
+    for (cStatusDisp& d : sys.m_vStatusDisp) {
+        d.m_nLow = 77;
+        d.m_bLowPercent = 1;
+    }
+    ASSERT_TRUE(Load(586, SYSFILE(), sys));
+    ASSERT_EQ(sys.m_vStatusDisp.size(), 5u);
+    const int32_t anLow[5] = {0, 0, 33, 33, 0};
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sys.m_vStatusDisp[i].m_bShow, 1);
+        EXPECT_EQ(sys.m_vStatusDisp[i].m_nLow, anLow[i]);
+        EXPECT_EQ(sys.m_vStatusDisp[i].m_bLowPercent, anLow[i] ? 1 : 0);
+    }
+}
+
 TEST_F(SystemDataTest, StatusLowAndTextColumns) {
     cSystemData sys;
     sys.m_vStatusDisp[2].m_bLowPercent = 1;

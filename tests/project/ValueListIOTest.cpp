@@ -2,6 +2,7 @@
 // count then the values.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,3 +45,45 @@ TEST_F(ValueListIOTest, StringsAreWrittenAtTheirFullLength) {
 }
 
 }  // namespace
+
+// In a project file kept at its end, a list whose values the file no longer
+// holds (its count says more than the bytes left) keeps what it had; the
+// same bytes in any other file are refused.
+TEST_F(ValueListIOTest, AListPastTheEndOfAKeptFileKeepsItsValues) {
+    struct CASE {
+        const char* pszName;
+        cByteBuilder bytes;
+        std::function<void(cDataFile*)> read;
+        std::function<bool()> kept;
+    };
+    cChkVector<uint8_t> vByte;
+    cChkVector<int32_t> vInt;
+    cChkVector<std::string> vStr;
+    const CASE aCase[] = {
+        // Three bytes counted, one there.
+        {"bytes", cByteBuilder().Count(3).U8(9), [&](cDataFile* fp) { ReadByteList(fp, vByte); },
+         [&] { return vByte == cChkVector<uint8_t>{5, 6}; }},
+        // Three integers counted, one there.
+        {"integers", cByteBuilder().Count(3).I32(9), [&](cDataFile* fp) { ReadIntList(fp, vInt); },
+         [&] { return vInt == cChkVector<int32_t>{5, 6}; }},
+        // Two strings counted (at least 8 bytes), 6 bytes there.
+        {"strings", cByteBuilder().Count(2).Str("z"), [&](cDataFile* fp) { ReadStringList(fp, vStr); },
+         [&] { return vStr == cChkVector<std::string>{"five", "six"}; }},
+    };
+    for (bool bKeep : {true, false}) {
+        for (const CASE& c : aCase) {
+            SCOPED_TRACE(testing::Message() << c.pszName << (bKeep ? " kept" : " refused"));
+            vByte = {5, 6};
+            vInt = {5, 6};
+            vStr = {"five", "six"};
+            std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(c.bytes.Bytes()));
+            if (bKeep) fp->KeepFieldsAtEnd();
+            c.read(fp.get());
+            EXPECT_TRUE(fp->IsFailed());
+            EXPECT_EQ(fp->IsEnded(), bKeep);
+            if (bKeep) {
+                EXPECT_TRUE(c.kept());
+            }
+        }
+    }
+}

@@ -161,6 +161,28 @@ TEST_F(WorldMapTest, ReadingFilesOfOldAndCurrentVersions) {
     EXPECT_EQ(map.Load("wm.dat"), 0);
 }
 
+// WorldMap.dat is played when cut short: a file that ends inside its cells
+// (the count says 300, the file holds 2 of them) leaves the cells as they
+// were, and the places after them too.
+TEST_F(WorldMapTest, AFileEndingInTheCellsKeepsThem) {
+    cByteBuilder b = BuildWorldMap(854, 20, 15, 32, 1, 1, 3, {}, {});
+    // The file as built ends with the cell count 0, the place count 0 and
+    // the template count 0: the cells' count and two of them instead.
+    b.Cut(12).Count(300).I32(1).I32(2);
+    ASSERT_TRUE(Write("wm.dat", b));
+    cWorldMap map;
+    map.SetSize(20, 15);
+    map.SetCell(3, 2, 1);
+    map.m_vPlace.resize(1);
+    map.m_vPlace[0].m_nX = 4;
+    const std::vector<int32_t> vCell(map.m_vCell.begin(), map.m_vCell.end());
+    ASSERT_EQ(LoadKeptAtEnd(map, "wm.dat"), 1);
+    EXPECT_EQ(std::vector<int32_t>(map.m_vCell.begin(), map.m_vCell.end()), vCell);
+    EXPECT_EQ(map.GetCell(3, 2), 1);
+    ASSERT_EQ(map.m_vPlace.size(), 1u);
+    EXPECT_EQ(map.m_vPlace[0].m_nX, 4);
+}
+
 TEST_F(WorldMapTest, DefaultsWrittenAndLoadedBackAreEqual) {
     cWorldMap map;
     map.SetCell(3, 2, 0);
