@@ -197,3 +197,40 @@ TEST(FlowOwnership, AnOwnFlowDeletedInTheWalkStillStepsThatFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another character deletes flows of a character whose walk is under way:
+// they are marked and go at the end of its flow step, and they stop at once,
+// so a deleted flow takes no step before it goes. The flows of id 5 count common
+// variable 1 up a step, the others variable 2.
+TEST(FlowOwnership, AFlowDeletedDuringTheOwnersWalkTakesNoMoreSteps) {
+    cFlowFixture fx;
+    fx.progress.m_vCommonVar.assign(8, 0);
+    cChara* pActor = fx.AddChara();
+    cChara* pOwner = fx.AddChara();
+    for (int nId : {5, 6, 5, 5, 7}) {
+        cFlow f;
+        f.m_nId = static_cast<uint8_t>(nId);
+        f.m_nTrigger = TRIGGER_BY_OPERATION;
+        cEdCmd code = cFlowFixture::MakeCmd(CMD_CODE, {}, 0, 1);
+        code.m_strText = nId == 5 ? "C1 = C1 + 1" : "C2 = C2 + 1";
+        f.m_vCmd.push_back(code);
+        pOwner->m_Data.m_vFlow.push_back(f);
+    }
+    pOwner->InsertFlows(&pOwner->m_Data.m_vFlow.Get(), 0, 0);
+    for (cFlowRun& r : pOwner->m_vecFlowRun) r.Start(pOwner);
+    cFlowFixture::SetTarget(pActor, 0, pOwner);
+    cEdCmd del = cFlowFixture::MakeCmd(CMD_FLOW_OP, {{0, 4}, {1, 2}, {2, OTHER_FLOW_ID}, {3, 1}});
+    {
+        cRunWalkScope walk(pOwner);
+        cFlowFixture::Exec(pActor, del);
+    }
+    // The owner's flow step: the deleted flows go at its end.
+    pOwner->RunFlows(0);
+    EXPECT_EQ(fx.progress.m_vCommonVar[1], 0);   // none of the three deleted flows stepped
+    EXPECT_EQ(fx.progress.m_vCommonVar[2], 2);   // flows 6 and 7 did, once each
+    EXPECT_EQ(pOwner->m_vecFlowRun.size(), 2u);
+}
+
+}  // namespace

@@ -251,6 +251,28 @@ TEST_F(KeyConditions, ACursorInsideASpanMovesPastItsRest) {
     EXPECT_TRUE(c->MatchKeySequence(run, seq, 0));
 }
 
+// A record that tests no key matches on any frame and takes one: "down,
+// (any), right". Down on the frame before right leaves no frame for the
+// middle record, so the sequence fails; down, one frame of nothing, then
+// right matches.
+TEST_F(KeyConditions, ARecordOfNoKeyTakesOneFrame) {
+    cCharaData d;
+    cChara* c = AddChara(d);
+    c->m_nDir = 1;
+    cFlowRun run;
+    cChkVector<cFlowKey> seq;
+    seq.push_back(KeyRec(KEY_DOWN, 1));
+    seq.push_back(cFlowKey());
+    seq.push_back(KeyRec(KEY_RIGHT, 1));
+    Press(KEYDIR_DOWN);
+    Press(KEYDIR_RIGHT);
+    EXPECT_FALSE(c->MatchKeySequence(run, seq, 0));
+    Press(KEYDIR_DOWN);
+    Press(0);
+    Press(KEYDIR_RIGHT);
+    EXPECT_TRUE(c->MatchKeySequence(run, seq, 0));
+}
+
 TEST_F(KeyConditions, EdgeTriggerNeedsARelease) {
     cCharaData d;
     cFlow f;
@@ -793,6 +815,63 @@ TEST_F(Events, HitEventsNameTheAttackerOrWhomItNotifies) {
             EXPECT_EQ(p->m_vecTarget[3].Get(), v) << k.pszName;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Another character deletes a flow of a character whose walk is under way:
+// the flow is only marked, but its queued animation goes at once, as with a
+// removal at once (were the walk to end early, the character dying in it,
+// the animation of a flow it no longer has would show).
+TEST_F(Events, AFlowDeletedInItsOwnersWalkTakesItsAnimationAtOnce) {
+    cAnime anime = OneCellAnime(7, 1);
+    cAnimeFrame f = anime.m_vFrame[0];
+    f.m_nCell = 8;
+    f.m_bLock = 1;
+    anime.m_vFrame.push_back(f);
+    db.m_vAnime.assign(2, anime);
+
+    cCharaData d;
+    cFlow flow = WaitFlow(7);
+    flow.m_nId = 5;
+    flow.m_vCmd[0].m_nAnime = 1;
+    flow.m_vCmd[0].m_nTime = 5;
+    d.m_vFlow.push_back(flow);
+    cChara* pOwner = AddChara(d);
+
+    // The actor's flow deletes the flows of id 5 of its target 1.
+    cCharaData da;
+    cFlow del;
+    del.m_nTrigger = 7;
+    cEdCmd op;
+    op.m_nKind = CMD_FLOW_OP;
+    op.m_vParam.assign(static_cast<size_t>(std::max(0, GetCmdParamCount(false, CMD_FLOW_OP))), 0);
+    op.m_vParam[0] = 4;
+    op.m_vParam[1] = 2;
+    op.m_vParam[2] = 5;
+    op.m_vParam[3] = 1;
+    del.m_vCmd.push_back(op);
+    da.m_vFlow.push_back(del);
+    cChara* pActor = AddChara(da);
+    pActor->m_vecTarget[0] = cObjRef(pOwner);
+
+    const int nBase = pOwner->UpdateAnimation(1);
+    pOwner->FireEvent(7);
+    pOwner->StartScheduledAnims();
+    ASSERT_EQ(pOwner->m_lstAnimeQueue.size(), 1u);
+    {
+        cRunWalkScope walk(pOwner);
+        pActor->FireEvent(7);
+        pActor->RunFlows(0);
+        ASSERT_EQ(pOwner->m_vecFlowRun.size(), 1u);   // marked, not yet gone
+        EXPECT_EQ(pOwner->m_bRemovePending, 1);
+        EXPECT_TRUE(pOwner->m_lstAnimeQueue.empty());
+        EXPECT_EQ(pOwner->UpdateAnimation(1), nBase);
+    }
+    pOwner->RunFlows(0);
+    EXPECT_TRUE(pOwner->m_vecFlowRun.empty());
 }
 
 }  // namespace
