@@ -133,6 +133,28 @@ TEST(FlowOwnership, AnotherCharactersDeletedFlowGoesAtOnce) {
     EXPECT_EQ(Counted(), c0 + 1);
 }
 
+// Flows of ids 5, 6, 5, 5, 7 for the owner, started only by an operation,
+// each one code command: those of id 5 count common variable 1 up, the
+// others variable 2. The actor's target 1 is the owner.
+void GiveFiveFlows(cChara* pOwner, cChara* pActor) {
+    for (int nId : {5, 6, 5, 5, 7}) {
+        cFlow f;
+        f.m_nId = static_cast<uint8_t>(nId);
+        f.m_nTrigger = TRIGGER_BY_OPERATION;
+        cEdCmd code = cFlowFixture::MakeCmd(CMD_CODE);
+        code.m_strText = nId == OTHER_FLOW_ID ? "C1 = C1 + 1" : "C2 = C2 + 1";
+        f.m_vCmd.push_back(code);
+        pOwner->m_Data.m_vFlow.push_back(f);
+    }
+    pOwner->InsertFlows(&pOwner->m_Data.m_vFlow.Get(), 0, 0);
+    cFlowFixture::SetTarget(pActor, 0, pOwner);
+}
+
+// The deletion (op 4) of the flows of id 5 of the subject's target 1.
+cEdCmd DeleteTheTargetsFlows() {
+    return cFlowFixture::MakeCmd(CMD_FLOW_OP, {{0, 4}, {1, 2}, {2, OTHER_FLOW_ID}, {3, 1}});
+}
+
 // Deleting flows of a character whose runs are being walked (its flow step is
 // under way) only marks them; they go at the end of that step. Every flow of
 // id 5 goes, in order, whichever way.
@@ -141,16 +163,8 @@ TEST(FlowOwnership, ADeletionDuringTheOwnersWalkWaitsForItsEnd) {
         cFlowFixture fx;
         cChara* pActor = fx.AddChara();
         cChara* pOwner = fx.AddChara();
-        for (int nId : {5, 6, 5, 5, 7}) {
-            cFlow f;
-            f.m_nId = static_cast<uint8_t>(nId);
-            f.m_nTrigger = TRIGGER_BY_OPERATION;
-            f.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_CODE));
-            pOwner->m_Data.m_vFlow.push_back(f);
-        }
-        pOwner->InsertFlows(&pOwner->m_Data.m_vFlow.Get(), 0, 0);
-        cFlowFixture::SetTarget(pActor, 0, pOwner);
-        cEdCmd del = cFlowFixture::MakeCmd(CMD_FLOW_OP, {{0, 4}, {1, 2}, {2, OTHER_FLOW_ID}, {3, 1}});
+        GiveFiveFlows(pOwner, pActor);
+        cEdCmd del = DeleteTheTargetsFlows();
         {
             cRunWalkScope walk(bWalking ? pOwner : nullptr);
             cFlowFixture::Exec(pActor, del);
@@ -194,6 +208,32 @@ TEST(FlowOwnership, AnOwnFlowDeletedInTheWalkStillStepsThatFrame) {
     EXPECT_EQ(other.m_vecFlowRun.size(), 1u);
     h.Frames(3);
     EXPECT_EQ(h.Progress().m_vCommonVar[1], c0 + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Another character deletes flows of a character whose walk is under way:
+// they are marked and go at the end of its flow step, and they stop at once,
+// so a deleted flow takes no step before it goes.
+TEST(FlowOwnership, AFlowDeletedDuringTheOwnersWalkTakesNoMoreSteps) {
+    cFlowFixture fx;
+    fx.progress.m_vCommonVar.assign(8, 0);
+    cChara* pActor = fx.AddChara();
+    cChara* pOwner = fx.AddChara();
+    GiveFiveFlows(pOwner, pActor);
+    for (cFlowRun& r : pOwner->m_vecFlowRun) r.Start(pOwner);
+    cEdCmd del = DeleteTheTargetsFlows();
+    {
+        cRunWalkScope walk(pOwner);
+        cFlowFixture::Exec(pActor, del);
+    }
+    // The owner's flow step: the deleted flows go at its end.
+    pOwner->RunFlows(0);
+    EXPECT_EQ(fx.progress.m_vCommonVar[1], 0);   // none of the three deleted flows stepped
+    EXPECT_EQ(fx.progress.m_vCommonVar[2], 2);   // flows 6 and 7 did, once each
+    EXPECT_EQ(pOwner->m_vecFlowRun.size(), 2u);
 }
 
 }  // namespace

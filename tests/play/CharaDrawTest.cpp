@@ -163,32 +163,44 @@ TEST(SightMask, HoleOfTheHerosSight) {
 
 // The round hole is the disc the circle blit draws into the mask's centre:
 // rows at offsets r - 1 down to -r from the centre, each of half width
-// floor(sqrt(r^2 - d^2)), one less than r where it would reach r. For r 3
-// (worked by hand): offsets 2 to -2 give half widths 2, 2, 3 -> 2, 2, 2, so
-// rows cy - 2 .. cy + 2 are open over columns cx - 2 .. cx + 1; offset -3
-// gives 0, so row cy - 3 stays covered, and so does row cy + 3.
+// floor(sqrt(r^2 - d^2)), one less than r where it would reach r; a row of
+// half width w is open over columns cx - w .. cx + w - 1. Worked by hand, in
+// the 9 x 9 pixels around the centre:
+// r 3: offsets 2 to -2 give half widths 2, 2, 3 -> 2, 2, 2, so rows cy - 2 ..
+//      cy + 2 are open over columns cx - 2 .. cx + 1; offset -3 gives 0, so
+//      row cy - 3 stays covered, and so does row cy + 3.
+// r 2: offsets 1, 0, -1 give 1 (sqrt 3), 2 -> 1, 1: rows cy - 1 .. cy + 1
+//      open over cx - 1 .. cx (the narrowest rows still open); -2 gives 0.
+// r 1: offset 0 gives 1 -> 0 and offset -1 gives 0: no hole at all.
 TEST(SightMask, RoundHoleIsTheCircleBlitsDisc) {
+    struct CASE {
+        int r;
+        int nTop, nBottom;    // open rows, from the centre
+        const char* pszOpen;  // an open row, columns cx - 4 .. cx + 4
+    };
+    const CASE aCase[] = {{3, -2, 2, "##....###"}, {2, -1, 1, "###..####"}, {1, 1, 0, ""}};
     for (const DDPROFILE& p : {DDPROFILE{0, 32, 0, "DD32"}, DDPROFILE{0, 16, 0, "DD16"}, DDPROFILE{0, 8, 0, "DD8"},
                                DDPROFILE{1, 32, 1, "D3D32"}, DDPROFILE{1, 16, 1, "D3D16"}})
-        for (int nShape : {1, 2}) {
-            SCOPED_TRACE(testing::Message() << p.pszName << ", shape " << nShape);
-            ASSERT_TRUE(DDStartProfile(p, 64, 64));
-            CreateSightSurface(3, nShape);
-            DDSURFACEDATA* sd = GetSightSurface();
-            const int cx = sd->nWidth / 2, cy = sd->nHeight / 2;
-            // Covered: the mask's colour 16, as its corner holds it.
-            DDPIXELS* pPix = DDGetPixels(sd);
-            ASSERT_NE(pPix, nullptr);
-            const uint32_t dwCovered = DDGetRaw(*pPix, 0, 0);
-            for (int y = cy - 4; y <= cy + 4; y++) {
-                std::string strRow;
-                for (int x = cx - 4; x <= cx + 4; x++) strRow += DDGetRaw(*pPix, x, y) == dwCovered ? '#' : '.';
-                const bool bOpen = y >= cy - 2 && y <= cy + 2;
-                EXPECT_EQ(strRow, bOpen ? "##....###" : "#########") << "row " << y - cy;
+        for (int nShape : {1, 2})
+            for (const CASE& c : aCase) {
+                SCOPED_TRACE(testing::Message() << p.pszName << ", shape " << nShape << ", r " << c.r);
+                ASSERT_TRUE(DDStartProfile(p, 64, 64));
+                CreateSightSurface(c.r, nShape);
+                DDSURFACEDATA* sd = GetSightSurface();
+                const int cx = sd->nWidth / 2, cy = sd->nHeight / 2;
+                // Covered: the mask's colour 16, as its corner holds it.
+                DDPIXELS* pPix = DDGetPixels(sd);
+                ASSERT_NE(pPix, nullptr);
+                const uint32_t dwCovered = DDGetRaw(*pPix, 0, 0);
+                for (int y = cy - 4; y <= cy + 4; y++) {
+                    std::string strRow;
+                    for (int x = cx - 4; x <= cx + 4; x++) strRow += DDGetRaw(*pPix, x, y) == dwCovered ? '#' : '.';
+                    const bool bOpen = y >= cy + c.nTop && y <= cy + c.nBottom;
+                    EXPECT_EQ(strRow, bOpen ? c.pszOpen : "#########") << "row " << y - cy;
+                }
+                ReleaseSightSurface();
+                DDEnd();
             }
-            ReleaseSightSurface();
-            DDEnd();
-        }
 }
 
 // A closing game thread gives the mask up between two rows: one stop point

@@ -167,7 +167,16 @@ cFlowKey KeyRec(int nEntry, int nState, int bMirror = 0, int bAny = 1, int nMin 
 
 constexpr int KEY_LEFT = 1, KEY_RIGHT = 2, KEY_DOWN = 4, KEY_RIGHTUP = 7, KEY_LEFTUP = 5, KEY_BUTTON1 = 11;
 
-class KeyConditions : public cCharaFixture {};
+class KeyConditions : public cCharaFixture {
+protected:
+    // A character facing right, to read the sequences.
+    cChara* RightFacingChara() {
+        cCharaData d;
+        cChara* c = AddChara(d);
+        c->m_nDir = 1;
+        return c;
+    }
+};
 
 TEST_F(KeyConditions, MirroringFollowsTheFacing) {
     // Entry 1 <-> 2, 5 <-> 7, 6 <-> 8; the others stay.
@@ -202,9 +211,7 @@ TEST_F(KeyConditions, HoldTimesAndReleases) {
 }
 
 TEST_F(KeyConditions, SequenceWithAndWithoutGap) {
-    cCharaData d;
-    cChara* c = AddChara(d);
-    c->m_nDir = 1;
+    cChara* c = RightFacingChara();
     cFlowRun run;
     cChkVector<cFlowKey> seq;
     seq.push_back(KeyRec(KEY_DOWN, 1));
@@ -234,9 +241,7 @@ TEST_F(KeyConditions, SequenceWithAndWithoutGap) {
 // 8 frames back, on the earlier press, and the sequence typed exactly would
 // fail.
 TEST_F(KeyConditions, ACursorInsideASpanMovesPastItsRest) {
-    cCharaData d;
-    cChara* c = AddChara(d);
-    c->m_nDir = 1;
+    cChara* c = RightFacingChara();
     cFlowRun run;
     cChkVector<cFlowKey> seq;
     seq.push_back(KeyRec(KEY_DOWN, 2));
@@ -248,6 +253,26 @@ TEST_F(KeyConditions, ACursorInsideASpanMovesPastItsRest) {
     for (int i = 0; i < 2; i++) Press(0);
     for (int i = 0; i < 4; i++) Press(KEYDIR_DOWN);
     for (int i = 0; i < 2; i++) Press(KEYDIR_DOWN, 1);
+    EXPECT_TRUE(c->MatchKeySequence(run, seq, 0));
+}
+
+// A record that tests no key matches on any frame and takes one: "down,
+// (any), right". Down on the frame before right leaves no frame for the
+// middle record, so the sequence fails; down, one frame of nothing, then
+// right matches.
+TEST_F(KeyConditions, ARecordOfNoKeyTakesOneFrame) {
+    cChara* c = RightFacingChara();
+    cFlowRun run;
+    cChkVector<cFlowKey> seq;
+    seq.push_back(KeyRec(KEY_DOWN, 1));
+    seq.push_back(cFlowKey());
+    seq.push_back(KeyRec(KEY_RIGHT, 1));
+    Press(KEYDIR_DOWN);
+    Press(KEYDIR_RIGHT);
+    EXPECT_FALSE(c->MatchKeySequence(run, seq, 0));
+    Press(KEYDIR_DOWN);
+    Press(0);
+    Press(KEYDIR_RIGHT);
     EXPECT_TRUE(c->MatchKeySequence(run, seq, 0));
 }
 
@@ -297,6 +322,35 @@ protected:
         c.m_nTime = 10;
         f.m_vCmd.push_back(c);
         return f;
+    }
+    // Animation 1 of the database: cell 7, then cell 8 held to the end of
+    // its command.
+    void MakeHeldAnimation() {
+        cAnime anime = OneCellAnime(7, 1);
+        cAnimeFrame f = anime.m_vFrame[0];
+        f.m_nCell = 8;
+        f.m_bLock = 1;
+        anime.m_vFrame.push_back(f);
+        db.m_vAnime.assign(2, anime);
+    }
+    // A wait of 0.5 s that plays animation 1.
+    cFlow AnimatedWaitFlow(int nTrigger) {
+        cFlow f = WaitFlow(nTrigger);
+        f.m_vCmd[0].m_nAnime = 1;
+        f.m_vCmd[0].m_nTime = 5;
+        return f;
+    }
+    // A flow operation command: nOp on the scope's flows (scope 2: those of
+    // id nId of the subject, 0 itself, 1 to 4 its targets).
+    static cEdCmd FlowOpCmd(int nOp, int nScope = 0, int nId = 0, int nSubject = 0) {
+        cEdCmd c;
+        c.m_nKind = CMD_FLOW_OP;
+        c.m_vParam.assign(static_cast<size_t>(std::max(0, GetCmdParamCount(false, CMD_FLOW_OP))), 0);
+        c.m_vParam[0] = nOp;
+        c.m_vParam[1] = nScope;
+        c.m_vParam[2] = nId;
+        c.m_vParam[3] = nSubject;
+        return c;
     }
     // The same, starting only while stage variable 5 is 1.
     cFlow WaitFlowOnVar5(int nTrigger) {
@@ -629,18 +683,9 @@ TEST_F(Events, CharactersShareFlowsUntilOneChangesThem) {
 namespace {
 
 TEST_F(Events, QueuedAnimationGoesWithItsFlow) {
-    cAnime anime = OneCellAnime(7, 1);
-    cAnimeFrame f = anime.m_vFrame[0];
-    f.m_nCell = 8;
-    f.m_bLock = 1;
-    anime.m_vFrame.push_back(f);
-    db.m_vAnime.assign(2, anime);
-
+    MakeHeldAnimation();
     cCharaData d;
-    cFlow flow = WaitFlow(7);
-    flow.m_vCmd[0].m_nAnime = 1;
-    flow.m_vCmd[0].m_nTime = 5;
-    d.m_vFlow.push_back(flow);
+    d.m_vFlow.push_back(AnimatedWaitFlow(7));
     cChara* c = AddChara(d);
     ASSERT_EQ(c->m_vecFlowRun[0].m_vecAnimSched.size(), 1u);
     const ANIMSCHED& e = c->m_vecFlowRun[0].m_vecAnimSched[0];
@@ -680,10 +725,7 @@ TEST_F(Events, AFlowStoppedForEverQueuesNoMoreAnimations) {
     cCharaData d;
     cFlow flow;
     flow.m_nTrigger = 7;
-    cEdCmd stop;
-    stop.m_nKind = CMD_FLOW_OP;
-    stop.m_vParam.assign(static_cast<size_t>(std::max(0, GetCmdParamCount(false, CMD_FLOW_OP))), 0);
-    stop.m_vParam[0] = 5;
+    cEdCmd stop = FlowOpCmd(5);
     stop.m_bContinue = 1;
     flow.m_vCmd.push_back(stop);
     cEdCmd wait = Cmd('W');
@@ -793,6 +835,48 @@ TEST_F(Events, HitEventsNameTheAttackerOrWhomItNotifies) {
             EXPECT_EQ(p->m_vecTarget[3].Get(), v) << k.pszName;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Another character deletes a flow of a character whose walk is under way:
+// the flow is only marked, but its queued animation goes at once, as with a
+// removal at once (were the walk to end early, the character dying in it,
+// the animation of a flow it no longer has would show).
+TEST_F(Events, AFlowDeletedInItsOwnersWalkTakesItsAnimationAtOnce) {
+    MakeHeldAnimation();
+    cCharaData d;
+    cFlow flow = AnimatedWaitFlow(7);
+    flow.m_nId = 5;
+    d.m_vFlow.push_back(flow);
+    cChara* pOwner = AddChara(d);
+
+    // The actor's flow deletes (op 4) the flows of id 5 of its target 1.
+    cCharaData da;
+    cFlow del;
+    del.m_nTrigger = 7;
+    del.m_vCmd.push_back(FlowOpCmd(4, 2, 5, 1));
+    da.m_vFlow.push_back(del);
+    cChara* pActor = AddChara(da);
+    pActor->m_vecTarget[0] = cObjRef(pOwner);
+
+    const int nBase = pOwner->UpdateAnimation(1);
+    pOwner->FireEvent(7);
+    pOwner->StartScheduledAnims();
+    ASSERT_EQ(pOwner->m_lstAnimeQueue.size(), 1u);
+    {
+        cRunWalkScope walk(pOwner);
+        pActor->FireEvent(7);
+        pActor->RunFlows(0);
+        ASSERT_EQ(pOwner->m_vecFlowRun.size(), 1u);   // marked, not yet gone
+        EXPECT_EQ(pOwner->m_bRemovePending, 1);
+        EXPECT_TRUE(pOwner->m_lstAnimeQueue.empty());
+        EXPECT_EQ(pOwner->UpdateAnimation(1), nBase);
+    }
+    pOwner->RunFlows(0);
+    EXPECT_TRUE(pOwner->m_vecFlowRun.empty());
 }
 
 }  // namespace
