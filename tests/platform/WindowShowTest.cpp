@@ -73,6 +73,10 @@ TEST_F(WindowShowOnX, AManagerThatLosesRequestsGetsThemAgain) {
         EXPECT_EQ(LastWindowShowRequests(), nDrop + 1);
         EXPECT_EQ(wm.Requests(), nDrop + 1);
         EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+        // Shown already: no request is made, and the count says so.
+        EXPECT_EQ(ShowWindowBounded(w), WINDOWSHOW_MAPPED);
+        EXPECT_EQ(LastWindowShowRequests(), 0);
+        EXPECT_EQ(wm.Requests(), nDrop + 1);
         CloseWindow();
     }
 }

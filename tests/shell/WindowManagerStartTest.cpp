@@ -31,6 +31,12 @@ TEST(WindowManagerStart, ALostMapRequestIsAskedAgainAndTheGamePlays) {
     const std::string strTrace(v.begin(), v.end());
     EXPECT_NE(strTrace.find(": frame 1\n"), std::string::npos) << strTrace;
     EXPECT_NE(strTrace.find("window shown"), std::string::npos) << strTrace;
+    // Mapped within the show's wait: the report has no line of a window
+    // left unmapped.
+    const auto vReport = ReadHostFile(dir.File("Report_Game.txt"));
+    const std::string strReport(vReport.begin(), vReport.end());
+    EXPECT_NE(strReport.find("App : "), std::string::npos) << strReport;
+    EXPECT_EQ(strReport.find("not mapped"), std::string::npos) << strReport;
 }
 
 }  // namespace
