@@ -81,6 +81,23 @@ TEST_F(WindowShowOnX, AManagerThatLosesRequestsGetsThemAgain) {
     }
 }
 
+// A window mapped inside its manager's frame that the manager has not shown
+// yet is the manager's to show: the show takes it as mapped at once and
+// does not wait for the frame.
+TEST_F(WindowShowOnX, AWindowMappedInAFrameNotYetShownCountsAsMapped) {
+    cDroppingWindowManager wm(m_strDisplay, 0);
+    ASSERT_EQ(wm.Missing(), "");
+    wm.KeepFramesUnmapped();
+    cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
+    SDL_Window* w = MakeHidden();
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    // The wait is far past what a loaded machine needs; the frame is never
+    // shown, so only a show that waits for the frame reaches its end.
+    EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{60000, 50}), WINDOWSHOW_MAPPED);
+    EXPECT_EQ(wm.Requests(), 1);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+}
+
 // A manager that maps nothing: the show asks again while it waits, gives
 // up after the wait, and returns; the window is mapped later, and SDL's
 // event handling then knows it as shown.
