@@ -109,6 +109,11 @@ TEST_F(WindowShowOnX, NoMapEndsTheWaitAndALaterMapIsTaken) {
     ASSERT_NE(w, nullptr) << SDL_GetError();
     EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{400, 50}), WINDOWSHOW_NOT_MAPPED);
     EXPECT_GE(LastWindowShowRequests(), 2);
+    // Each request waits its 50 ms unanswered before the next, and none is
+    // made once the 400 ms are up: the first at 0, the others at 50 ms or
+    // later apart, all before 400 ms, so at most 1 + 7 however slow the
+    // machine is.
+    EXPECT_LE(LastWindowShowRequests(), 8);
     EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
     wm.MapFromNowOn();
     EXPECT_TRUE(PumpUntilShown());
