@@ -379,11 +379,13 @@ TEST_F(RecordTest, ACountAboveTheRegisteredEntriesIsLoggedAndRefused) {
     InitECLog(0, "EC_Game.txt");
 }
 
+// The list record's own part (its id 42, no strings) and one whole item.
+cByteBuilder ListHead() { return std::move(cByteBuilder().U32(854).Count(1).I32(42).Count(0)); }
+cByteBuilder ListItem() { return std::move(cByteBuilder().Count(3).I32(1).I32(2).F64(0.5).Count(2).Str("a").Str("b")); }
+
 TEST_F(RecordTest, DamagedListCountsFailCleanly) {
-    cByteBuilder head;
-    head.U32(854).Count(1).I32(42).Count(0);
-    cByteBuilder item;
-    item.Count(3).I32(1).I32(2).F64(0.5).Count(2).Str("a").Str("b");
+    const cByteBuilder head = ListHead();
+    const cByteBuilder item = ListItem();
 
     struct CASE {
         const char* pszName;
@@ -478,10 +480,8 @@ TEST_F(RecordTest, AFileKeptAtItsEndNamesWhereItsLastReadStopped) {
 // another way is refused as the plain load refuses it, also where a read
 // after the fault runs into the end.
 TEST_F(RecordTest, AFileKeptAtItsEndIsStillRefusedWhenDamagedOtherwise) {
-    cByteBuilder head;
-    head.U32(854).Count(1).I32(42).Count(0);
-    cByteBuilder item;
-    item.Count(3).I32(1).I32(2).F64(0.5).Count(2).Str("a").Str("b");
+    const cByteBuilder head = ListHead();
+    const cByteBuilder item = ListItem();
     struct CASE {
         const char* pszName;
         cByteBuilder bytes;
