@@ -166,7 +166,7 @@ TEST(SystemReportTest, FreeMemoryIsWhatTheSystemCallsAvailable)
         const char* pszValue;
         double dBytes;
     } aCases[] = {{"22243444 kB", 22243444.0 * 1024}, {"0 kB", 0}, {"7\tkB", 7168},
-                  {"12", -1}, {"", -1}, {"-5 kB", -1}, {"kB", -1}};
+                  {"12", -1}, {"", -1}, {"-5 kB", -1}, {"kB", -1}, {"5 k", -1}};
     for (const auto& c : aCases) EXPECT_EQ(ParseMeminfoBytes(c.pszValue), c.dBytes) << c.pszValue;
 
     FILE* fp = std::fopen("/proc/meminfo", "r");

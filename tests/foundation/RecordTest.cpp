@@ -379,11 +379,13 @@ TEST_F(RecordTest, ACountAboveTheRegisteredEntriesIsLoggedAndRefused) {
     InitECLog(0, "EC_Game.txt");
 }
 
+// The list record's own part (its id 42, no strings) and one whole item.
+cByteBuilder ListHead() { return std::move(cByteBuilder().U32(854).Count(1).I32(42).Count(0)); }
+cByteBuilder ListItem() { return std::move(cByteBuilder().Count(3).I32(1).I32(2).F64(0.5).Count(2).Str("a").Str("b")); }
+
 TEST_F(RecordTest, DamagedListCountsFailCleanly) {
-    cByteBuilder head;
-    head.U32(854).Count(1).I32(42).Count(0);
-    cByteBuilder item;
-    item.Count(3).I32(1).I32(2).F64(0.5).Count(2).Str("a").Str("b");
+    const cByteBuilder head = ListHead();
+    const cByteBuilder item = ListItem();
 
     struct CASE {
         const char* pszName;
@@ -476,6 +478,93 @@ TEST_F(RecordTest, AListTheFileEndsInHoldsItsCountOfNewEntries) {
             EXPECT_EQ(e.m_str1, c.vItems[i].psz1);
             EXPECT_EQ(e.m_str2, c.vItems[i].psz2);
         }
+    }
+}
+
+// A file kept at its end (the project's own files the player never writes)
+// is read as far as it goes, and its report line says where it ended: the
+// file's size, the byte where the read that did not fit began, and how many
+// bytes that read wanted. The fields and strings from there on keep what
+// they had.
+TEST_F(RecordTest, AFileKeptAtItsEndNamesWhereItsLastReadStopped) {
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    // The versioned record's current body: the version at 0, the field count
+    // at 4, the fields at 8 (4), 12 (4) and 16 (8), the string count at 24,
+    // "hello" (length word and 6 bytes) at 28, "q" at 38; 44 bytes.
+    cByteBuilder good;
+    good.U32(854).Count(3).I32(7).I32(8).F64(2.25).Count(2).Str("hello").Str("q");
+    ASSERT_EQ(good.Size(), 44u);
+    struct CASE {
+        const char* pszName;
+        size_t nKeep;
+        const char* pszLine;
+        double dD;
+        const char* pszStr1;
+    } cases[] = {
+        {"in the 8-byte field", 20, "it holds 20 bytes, and the read at byte 16 wants 8;", -3.5, "keep1"},
+        {"in the first string's text", 35, "it holds 35 bytes, and the read at byte 32 wants 6;", 2.25, "keep1"},
+        {"in the second string's length", 40, "it holds 40 bytes, and the read at byte 38 wants 4;", 2.25, "hello"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        ASSERT_TRUE(cByteBuilder(good).Cut(44 - c.nKeep).WriteFile(m_dir.File("cut.dat")));
+        cVersionedRec rec;
+        rec.SetSentinels();
+        EXPECT_EQ(LoadKeptAtEnd(rec, "cut.dat"), 1);
+        EXPECT_EQ(rec.m_nA, 7);
+        EXPECT_EQ(rec.m_nB, 8);
+        EXPECT_EQ(rec.m_dD, c.dD);
+        EXPECT_EQ(rec.m_str1, c.pszStr1);
+        EXPECT_EQ(rec.m_str2, "keep2");
+        const std::vector<uint8_t> v = ReadHostFile(m_dir.File("Report_Game.txt"));
+        const std::string strReport(v.begin(), v.end());
+        EXPECT_NE(strReport.find(std::string("Data file cut.dat is cut short: ") + c.pszLine), std::string::npos)
+            << strReport;
+    }
+    // A list count the bytes left cannot hold: the list record's id at 8,
+    // its empty string table at 12, the count of 3 items at 16, nothing after
+    // it. Each item takes at least its two counts (8 bytes): 24 are wanted
+    // at byte 20, and the list keeps its items.
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    ASSERT_TRUE(cByteBuilder().U32(854).Count(1).I32(42).Count(0).Count(3).WriteFile(m_dir.File("list.dat")));
+    cListRec rec;
+    rec.m_vItems.resize(1);
+    EXPECT_EQ(LoadKeptAtEnd(rec, "list.dat"), 1);
+    EXPECT_EQ(rec.m_nId, 42);
+    EXPECT_EQ(rec.m_vItems.size(), 1u);
+    const std::vector<uint8_t> v = ReadHostFile(m_dir.File("Report_Game.txt"));
+    const std::string strReport(v.begin(), v.end());
+    EXPECT_NE(strReport.find("Data file list.dat is cut short: it holds 20 bytes, and the read at byte 20 wants 24;"),
+              std::string::npos)
+        << strReport;
+}
+
+// Keeping a file at its end forgives only its end: a file inconsistent in
+// another way is refused as the plain load refuses it, also where a read
+// after the fault runs into the end.
+TEST_F(RecordTest, AFileKeptAtItsEndIsStillRefusedWhenDamagedOtherwise) {
+    const cByteBuilder head = ListHead();
+    const cByteBuilder item = ListItem();
+    struct CASE {
+        const char* pszName;
+        cByteBuilder bytes;
+    };
+    std::vector<CASE> cases = {
+        // The list's count is read after the failed fields, past the end.
+        {"negative field count", cByteBuilder().U32(854).Count(-1)},
+        {"field count above the registered", cByteBuilder().U32(854).Count(2).I32(7).I32(8).I32(9)},
+        {"negative list count", cByteBuilder(head).Count(-1).Append(item)},
+        {"negative string count in an item", cByteBuilder(head).Count(1).Count(0).Count(-1)},
+        {"string length 0 in an item", cByteBuilder(head).Count(1).Count(0).Count(1).I32(0)},
+        {"negative string length in an item", cByteBuilder(head).Count(1).Count(0).Count(1).I32(-3).Raw("ab")},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(c.bytes.WriteFile(m_dir.File("bad.dat")));
+        cListRec plain, kept;
+        EXPECT_EQ(plain.Load("bad.dat"), 0);
+        EXPECT_EQ(LoadKeptAtEnd(kept, "bad.dat"), 0);
     }
 }
 

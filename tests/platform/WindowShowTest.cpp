@@ -73,8 +73,29 @@ TEST_F(WindowShowOnX, AManagerThatLosesRequestsGetsThemAgain) {
         EXPECT_EQ(LastWindowShowRequests(), nDrop + 1);
         EXPECT_EQ(wm.Requests(), nDrop + 1);
         EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+        // Shown already: no request is made, and the count says so.
+        EXPECT_EQ(ShowWindowBounded(w), WINDOWSHOW_MAPPED);
+        EXPECT_EQ(LastWindowShowRequests(), 0);
+        EXPECT_EQ(wm.Requests(), nDrop + 1);
         CloseWindow();
     }
+}
+
+// A window mapped inside its manager's frame that the manager has not shown
+// yet is the manager's to show: the show takes it as mapped at once and
+// does not wait for the frame.
+TEST_F(WindowShowOnX, AWindowMappedInAFrameNotYetShownCountsAsMapped) {
+    cDroppingWindowManager wm(m_strDisplay, 0);
+    ASSERT_EQ(wm.Missing(), "");
+    wm.KeepFramesUnmapped();
+    cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
+    SDL_Window* w = MakeHidden();
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    // The wait is far past what a loaded machine needs; the frame is never
+    // shown, so only a show that waits for the frame reaches its end.
+    EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{60000, 50}), WINDOWSHOW_MAPPED);
+    EXPECT_EQ(wm.Requests(), 1);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
 }
 
 // A manager that maps nothing: the show asks again while it waits, gives
@@ -88,6 +109,11 @@ TEST_F(WindowShowOnX, NoMapEndsTheWaitAndALaterMapIsTaken) {
     ASSERT_NE(w, nullptr) << SDL_GetError();
     EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{400, 50}), WINDOWSHOW_NOT_MAPPED);
     EXPECT_GE(LastWindowShowRequests(), 2);
+    // Each request waits its 50 ms unanswered before the next, and none is
+    // made once the 400 ms are up: the first at 0, the others at 50 ms or
+    // later apart, all before 400 ms, so at most 1 + 7 however slow the
+    // machine is.
+    EXPECT_LE(LastWindowShowRequests(), 8);
     EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
     wm.MapFromNowOn();
     EXPECT_TRUE(PumpUntilShown());

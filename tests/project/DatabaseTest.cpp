@@ -257,6 +257,34 @@ TEST_F(DatabaseTest, ACutListFileIsReadAsFarAsItGoes) {
     }
 }
 
+// Cut in the first entry of three, the report names the two entries
+// after it by their numbers: the rest of entry 0 and entries 1 to 2 keep
+// what they had (entry 1 the list's old entry, entry 2 the template).
+TEST_F(DatabaseTest, ACutInTheFirstEntryNamesTheEntriesAfterIt) {
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    // Entry 0 begins at byte 8: its fields and name end at 27, its frame
+    // count at 27 counts one frame of at least 8 bytes at 31, where the file
+    // ends after one byte. (The list's count of 3 at 4 still fits: 24 bytes
+    // are left after it.)
+    cByteBuilder b = ThreeAnimes();
+    b.Cut(137 - 32);
+    ASSERT_TRUE(Write("data\\database\\Anime.dat", b));
+    cDatabase db;
+    db.m_vAnime[1].m_nEditValue3 = 77;
+    ASSERT_EQ(db.LoadList(DBLIST_ANIME, "data\\database\\Anime.dat"), 1);
+    ASSERT_EQ(db.m_vAnime.size(), 3u);
+    EXPECT_EQ(db.m_vAnime[0].m_strName, "p");
+    EXPECT_EQ(db.m_vAnime[1].m_strName, "アクションA");
+    EXPECT_EQ(db.m_vAnime[1].m_nEditValue3, 77);
+    EXPECT_EQ(db.m_vAnime[2].m_strName, "");
+    std::vector<std::string> vLines = ReportLines();
+    ASSERT_EQ(vLines.size(), 1u);
+    EXPECT_NE(vLines[0].find("Anime.dat is cut short: it holds 32 bytes, and the read at byte 31 wants 8; the rest of "
+                             "entry 0 and entries 1 to 2 of 3 keep what they had"),
+              std::string::npos)
+        << vLines[0];
+}
+
 // A count the bytes left cannot hold is the file ending before its entries:
 // nothing is made for it (a cut file never asks for more memory than it
 // holds), and the list keeps what it had.

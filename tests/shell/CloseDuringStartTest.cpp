@@ -289,4 +289,35 @@ TEST_F(CloseDuringStartInAWindow, ASignalWhileTheDialogFontIsBuiltEndsTheRunAfte
     }
 }
 
+// A start that ends before the game runs, on a signal once the window is
+// made or on a step that fails, still runs the shutdown of what it set up
+// (sound, music, scenes, fonts, display); the shutdown's first act, the
+// snapshot asked for, says there was no frame to take.
+TEST_F(CloseDuringStart, AStartEndedEarlyStillShutsDown) {
+    const std::string strSnapshotLine = "snapshot: no frame was presented";
+    {
+        SCOPED_TRACE("a signal at the world map's step");
+        std::vector<std::string> vEnv = HoldEnv("world-map", dir.File("note.txt"));
+        vEnv.push_back("SDL_VIDEODRIVER=dummy");
+        vEnv.push_back("MOSSGROVE_SNAPSHOT=" + dir.File("shot.ppm"));
+        cGameProcess run(strExe, {}, vEnv, "run");
+        ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "world-map", run)) << run.Err();
+        run.Terminate();
+        EXPECT_EQ(run.Wait(60), 0) << run.Err();
+        const std::string s = ReadText(dir.File("Report_Game.txt"));
+        EXPECT_NE(s.find(strSnapshotLine), std::string::npos) << s;
+        EXPECT_NE(LastLine(s).find("the start-up ended on a termination signal"), std::string::npos) << s;
+    }
+    {
+        SCOPED_TRACE("System.dat missing");
+        fs::remove(dir.File("Report_Game.txt"));
+        ASSERT_TRUE(fs::remove(dir.File("data/System.dat")));
+        cGameProcess run(strExe, {},
+                         {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_SNAPSHOT=" + dir.File("shot.ppm")}, "run");
+        EXPECT_EQ(run.Wait(60), 1) << run.Err();
+        const std::string s = ReadText(dir.File("Report_Game.txt"));
+        EXPECT_NE(s.find(strSnapshotLine), std::string::npos) << s;
+    }
+}
+
 }  // namespace

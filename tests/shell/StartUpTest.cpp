@@ -442,6 +442,14 @@ TEST_F(StartUpTest, AFailedStartTellsTheEditorOnlyThatItFailed) {
     Wnd_Main.Destroy();
     EXPECT_EQ(link.v, (std::vector<std::pair<int, int>>{{0, 1}}));
     bTestPlay = 0;
+    // A game not started by the editor tells it nothing, neither at a failed
+    // start nor when its window goes.
+    link.v.clear();
+    ASSERT_TRUE(Wnd_Main.Create());
+    EndFailedStart();
+    ASSERT_TRUE(Wnd_Main.Create());
+    Wnd_Main.Destroy();
+    EXPECT_EQ(link.v, (std::vector<std::pair<int, int>>{}));
     SetEditorLink(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -5,8 +5,10 @@
 // asked, where SDL's own show would wait for the map for ever.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "platform/Clock.h"
 #include "support/ByteBuilder.h"
 #include "support/DroppingWindowManager.h"
 #include "support/GameProcess.h"
@@ -31,6 +33,35 @@ TEST(WindowManagerStart, ALostMapRequestIsAskedAgainAndTheGamePlays) {
     const std::string strTrace(v.begin(), v.end());
     EXPECT_NE(strTrace.find(": frame 1\n"), std::string::npos) << strTrace;
     EXPECT_NE(strTrace.find("window shown"), std::string::npos) << strTrace;
+    // Mapped within the show's wait: the report has no line of a window
+    // left unmapped.
+    const auto vReport = ReadHostFile(dir.File("Report_Game.txt"));
+    const std::string strReport(vReport.begin(), vReport.end());
+    EXPECT_NE(strReport.find("App : "), std::string::npos) << strReport;
+    EXPECT_EQ(strReport.find("not mapped"), std::string::npos) << strReport;
+}
+
+// A start that fails before the first frame shows its box in the game
+// window, which is still hidden then: under the same manager the box's show
+// asks again too, the box is answered, and the run ends with status 1.
+// (SDL's own show would wait for ever for the lost map, the box never up.)
+TEST(WindowManagerStart, ABoxBeforeTheFirstFrameIsAskedForAgainAndAnswered) {
+    cXServer x(false);
+    if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+    cTempDir dir;
+    std::string strExe;
+    if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+    ASSERT_EQ(std::remove(dir.File("data/System.dat").c_str()), 0);
+    cDroppingWindowManager wm(x.DisplayEnv().substr(sizeof("DISPLAY=") - 1), 1);
+    ASSERT_EQ(wm.Missing(), "");
+    cGameProcess run(strExe, {}, {x.DisplayEnv(), "SDL_VIDEODRIVER=x11"}, "run");
+    const unsigned long nWindow = x.FindWindow(run.Pid(), 640, 480, 60000);
+    ASSERT_NE(nWindow, 0u) << "the window with the box was not mapped\n" << run.Err();
+    // The box takes the key once it is up: the key is pressed until the
+    // window is gone (the press then fails), within a generous bound.
+    for (int i = 0; i < 600 && x.PressKeys(nWindow, {"Return"}); i++) SleepMs(100);
+    EXPECT_EQ(run.Wait(30), 1) << run.Err();
+    EXPECT_GE(wm.Requests(), 2);
 }
 
 }  // namespace

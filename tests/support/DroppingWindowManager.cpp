@@ -57,6 +57,11 @@ void cDroppingWindowManager::Run() {
             if (e.type != MapRequest) continue;
             const int n = ++m_nRequests;
             if (n > m_nDrop || m_bMapAll) {
+                if (m_bFrame) {
+                    const Window nFrame = XCreateSimpleWindow(m_lpDisplay, DefaultRootWindow(m_lpDisplay), 0, 0, 64,
+                                                              64, 0, 0, 0);
+                    XReparentWindow(m_lpDisplay, e.xmaprequest.window, nFrame, 0, 0);
+                }
                 XMapWindow(m_lpDisplay, e.xmaprequest.window);
                 XFlush(m_lpDisplay);
             } else {

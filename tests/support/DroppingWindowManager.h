@@ -23,6 +23,11 @@ public:
     // From now on every request is carried out, and the windows asked for
     // so far are mapped.
     void MapFromNowOn();
+    // Each window whose request is carried out is first put into a frame of
+    // the manager's own that stays unmapped (as a manager that is still
+    // showing the window keeps its frame): the window is mapped but not yet
+    // viewable. Set before the requests come.
+    void KeepFramesUnmapped() { m_bFrame = true; }
 
 private:
     void Run();
@@ -31,6 +36,7 @@ private:
     int m_nDrop;
     std::atomic<int> m_nRequests{0};
     std::atomic<bool> m_bMapAll{false};
+    std::atomic<bool> m_bFrame{false};
     std::atomic<bool> m_bStop{false};
     std::string m_strMissing;
     std::thread m_thread;
