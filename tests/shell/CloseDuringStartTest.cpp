@@ -304,7 +304,7 @@ TEST_F(CloseDuringStart, AStartEndedEarlyStillShutsDown) {
         ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "world-map", run)) << run.Err();
         run.Terminate();
         EXPECT_EQ(run.Wait(60), 0) << run.Err();
-        const std::string s = ReadText(dir.File("Report_Game.txt"));
+        const std::string s = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_NE(s.find(strSnapshotLine), std::string::npos) << s;
         EXPECT_NE(LastLine(s).find("the start-up ended on a termination signal"), std::string::npos) << s;
     }
@@ -315,7 +315,7 @@ TEST_F(CloseDuringStart, AStartEndedEarlyStillShutsDown) {
         cGameProcess run(strExe, {},
                          {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_SNAPSHOT=" + dir.File("shot.ppm")}, "run");
         EXPECT_EQ(run.Wait(60), 1) << run.Err();
-        const std::string s = ReadText(dir.File("Report_Game.txt"));
+        const std::string s = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_NE(s.find(strSnapshotLine), std::string::npos) << s;
     }
 }
