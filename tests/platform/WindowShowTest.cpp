@@ -39,6 +39,11 @@ protected:
         m_lpWindow = nullptr;
         m_bVideo = false;
     }
+    // A test closes its window while its window manager is still there:
+    // SDL's destroy of a mapped window waits for the window's unmap without
+    // a limit, and once the manager has gone its frame, and the window in
+    // it, may go before that unmap comes. The tear-down closes what a
+    // failed assertion left.
     void TearDown() override { CloseWindow(); }
     // Whether SDL, pumping its events, finds the window shown within the
     // pumps a generous limit allows (each pump waits for an event).
@@ -96,6 +101,7 @@ TEST_F(WindowShowOnX, AWindowMappedInAFrameNotYetShownCountsAsMapped) {
     EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{60000, 50}), WINDOWSHOW_MAPPED);
     EXPECT_EQ(wm.Requests(), 1);
     EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+    CloseWindow();
 }
 
 // A manager that maps nothing: the show asks again while it waits, gives
@@ -117,6 +123,7 @@ TEST_F(WindowShowOnX, NoMapEndsTheWaitAndALaterMapIsTaken) {
     EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
     wm.MapFromNowOn();
     EXPECT_TRUE(PumpUntilShown());
+    CloseWindow();
 }
 
 // Without X11 (SDL's dummy video) the toolkit's own show is used.
