@@ -1,9 +1,7 @@
 # Standard headers most sources include, compiled once per target into a
-# precompiled header (MOSSGROVE_PCH): reading them takes a good part of every
-# object's compile. With -DMOSSGROVE_PCH=ON, a source that forgot one of them
-# still builds; a build without shows it.
-# Off by default: in a unity build each header is read once per batch
-# already, and compiling the headers costs about what they save.
+# precompiled header (MOSSGROVE_PCH). Off by default: a unity build
+# (MOSSGROVE_UNITY) already reads each header once per batch of sources;
+# the precompiled headers are for a build without batches.
 option(MOSSGROVE_PCH "Precompile the common standard headers of each library and test program" OFF)
 set(MOSSGROVE_PCH_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <functional> <list> <map> <memory> <mutex> <string> <vector>)
