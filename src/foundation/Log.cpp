@@ -310,7 +310,7 @@ double ParseMeminfoBytes(const char* pszValue)
     return static_cast<double>(n) * 1024.0;
 }
 
-SYSTEMREPORTFACTS GetSystemReportFacts()
+SYSTEMREPORTFACTS GetSystemReportFacts(const char* pszMeminfo)
 {
     SYSTEMREPORTFACTS f;
     char szOs[256];
@@ -331,7 +331,7 @@ SYSTEMREPORTFACTS GetSystemReportFacts()
     // system's "available" figure does: the unused pages and what the
     // system gives up from its caches when asked (the unused pages alone
     // are a small part of it on a machine that has run a while).
-    const std::string strAvailable = ReadFirstLineValue("/proc/meminfo", "MemAvailable:");
+    const std::string strAvailable = ReadFirstLineValue(pszMeminfo, "MemAvailable:");
     if (!strAvailable.empty()) {
         const double dAvailable = ParseMeminfoBytes(strAvailable.c_str());
         if (dAvailable >= 0) f.dMemFree = dAvailable;

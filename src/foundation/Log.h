@@ -71,7 +71,8 @@ struct SYSTEMREPORTFACTS {
     double dMemTotal = 0, dMemFree = 0, dVirTotal = 0, dVirFree = 0;   // bytes
     int nDiskFree = 0;              // bytes, as GetFreeDiskBytes gives them
 };
-SYSTEMREPORTFACTS GetSystemReportFacts();
+// pszMeminfo: the system's memory table (another file only in tests).
+SYSTEMREPORTFACTS GetSystemReportFacts(const char* pszMeminfo = "/proc/meminfo");
 // The bytes of a value of the system's memory table ("1234 kB"); -1 when it
 // is not such a value.
 double ParseMeminfoBytes(const char* pszValue);

@@ -147,6 +147,13 @@ int EndStartOnSignal(bool bWindow) {
 
 }  // namespace
 
+void TakeUnpacedSetting() {
+    if (const char* psz = std::getenv("MOSSGROVE_UNPACED"); psz && std::strcmp(psz, "1") == 0) {
+        SetFramesUnpaced(true);
+        WriteReport("App : frames unpaced (MOSSGROVE_UNPACED)");
+    }
+}
+
 void EndFailedStart() {
     Shutdown();
     if (bTestPlay) NotifyEditor(0);
@@ -272,12 +279,7 @@ int GameEntry(int argc, char** argv) {
     }
     if (const char* psz = std::getenv("MOSSGROVE_SEED"); psz && *psz)
         SetFixedSeed(static_cast<uint32_t>(std::strtoul(psz, nullptr, 10)));
-    // Frames as fast as they are made, for unattended checks that only
-    // count frames.
-    if (const char* psz = std::getenv("MOSSGROVE_UNPACED"); psz && std::strcmp(psz, "1") == 0) {
-        SetFramesUnpaced(true);
-        WriteReport("App : frames unpaced (MOSSGROVE_UNPACED)");
-    }
+    TakeUnpacedSetting();
     const int nStart = LoadStartUp(cmd.szStage, 0);
     // A signal that came while the start-up ran ends it as a close, also
     // where a box it closed made a step fail.

@@ -39,3 +39,8 @@ COMMANDLINE ParseCommandLine(int argc, char** argv);
 // kind 1 value 1 of the window's making), then the window and the joysticks
 // go without a further word to the editor.
 void EndFailedStart();
+
+// Frames as fast as they are made, for unattended checks that only count
+// frames: MOSSGROVE_UNPACED=1 (that value only) unpaces them, and the report
+// says so. The start calls it before the start-up.
+void TakeUnpacedSetting();

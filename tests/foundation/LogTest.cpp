@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/sysinfo.h>
+
 #include "foundation/Log.h"
 #include "platform/CloseRequest.h"
 #include "support/FakeMessageBox.h"
@@ -166,7 +168,11 @@ TEST(SystemReportTest, FreeMemoryIsWhatTheSystemCallsAvailable)
         const char* pszValue;
         double dBytes;
     } aCases[] = {{"22243444 kB", 22243444.0 * 1024}, {"0 kB", 0}, {"7\tkB", 7168},
-                  {"12", -1}, {"", -1}, {"-5 kB", -1}, {"kB", -1}, {"5 k", -1}};
+                  {"12", -1}, {"", -1}, {"-5 kB", -1}, {"kB", -1}, {"5 k", -1},
+                  // Blanks of any number before the unit: 5 * 1024.
+                  {"5  \t kB", 5120},
+                  // Past 64 bits (the largest is 18446744073709551615): not a size.
+                  {"18446744073709551616 kB", -1}};
     for (const auto& c : aCases) EXPECT_EQ(ParseMeminfoBytes(c.pszValue), c.dBytes) << c.pszValue;
 
     FILE* fp = std::fopen("/proc/meminfo", "r");
@@ -179,6 +185,38 @@ TEST(SystemReportTest, FreeMemoryIsWhatTheSystemCallsAvailable)
     if (dAvailable < 0) GTEST_SKIP() << "the system names no available memory";
     const SYSTEMREPORTFACTS f = GetSystemReportFacts();
     EXPECT_NEAR(f.dMemFree, dAvailable, dAvailable * 0.1 + 64.0 * 1048576);
+}
+
+// The available figure is taken as it stands, also when the system says
+// nothing is left (0 kB), and the unused pages stand in for it only when the
+// table has no such line or its value is not a size.
+TEST(SystemReportTest, FreeMemoryIsTheTablesFigureEvenWhenNothingIsLeft)
+{
+    cTempDir dir;
+    const struct {
+        const char* pszTable;
+        double dFree;   // -1: the unused pages, whatever they are (not checked)
+    } aCases[] = {
+        {"MemTotal:       16384 kB\nMemFree:         8192 kB\nMemAvailable:       0 kB\n", 0},
+        {"MemTotal:       16384 kB\nMemAvailable:       3 kB\n", 3072},
+        {"MemTotal:       16384 kB\nMemFree:         8192 kB\n", -1},
+        {"MemAvailable:   lots\n", -1},
+    };
+    struct sysinfo si;
+    ASSERT_EQ(sysinfo(&si), 0);
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszTable);
+        ASSERT_TRUE(dir.WriteFile("meminfo", std::string(c.pszTable)));
+        const SYSTEMREPORTFACTS f = GetSystemReportFacts(dir.File("meminfo").c_str());
+        if (c.dFree >= 0) {
+            EXPECT_EQ(f.dMemFree, c.dFree);
+        } else {
+            // The unused pages of a running machine: more than nothing, at
+            // most all of it.
+            EXPECT_GT(f.dMemFree, 0);
+            EXPECT_LE(f.dMemFree, static_cast<double>(si.totalram) * si.mem_unit);
+        }
+    }
 }
 
 TEST(SystemReportTest, VideoReportFromTheProvider)

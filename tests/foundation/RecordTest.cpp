@@ -481,6 +481,27 @@ TEST_F(RecordTest, AListTheFileEndsInHoldsItsCountOfNewEntries) {
     }
 }
 
+// Past the end of a file kept at its end, a block taken is null and the
+// value-returning reads give 0 (what they would read is not there); the
+// first read that does not fit stops the file there without refusing it.
+// Three bytes: one byte read, then a 4-byte block wanted at byte 1.
+TEST_F(RecordTest, ReadsPastTheEndOfAKeptFileGiveNothingAndZeros) {
+    std::unique_ptr<cDataFile> fp(cDataFile::FromBytes({0x11, 0x22, 0x33}));
+    fp->KeepFieldsAtEnd();
+    EXPECT_EQ(fp->ReadU8(), 0x11);
+    EXPECT_EQ(fp->Take(4), nullptr);
+    EXPECT_TRUE(fp->IsFailed());
+    EXPECT_TRUE(fp->IsEnded());
+    EXPECT_EQ(fp->CutPosition(), 1u);
+    EXPECT_EQ(fp->CutWanted(), 4u);
+    EXPECT_EQ(fp->ReadI32(), 0);
+    EXPECT_EQ(fp->ReadU8(), 0);
+    EXPECT_EQ(fp->ReadI16(), 0);
+    EXPECT_EQ(fp->ReadU32(), 0u);
+    EXPECT_EQ(fp->ReadF64(), 0.0);
+    EXPECT_TRUE(fp->IsEnded());
+}
+
 // A file kept at its end (the project's own files the player never writes)
 // is read as far as it goes, and its report line says where it ended: the
 // file's size, the byte where the read that did not fit began, and how many

@@ -247,6 +247,20 @@ TEST_P(TimingTest, UnpacedFramesPassBothGatesAtOnceUntilPacedAgain)
     EXPECT_TRUE(IsFrameTime(60));
 }
 
+// A reset paces the frames again: a run left unpaced does not pass its open
+// gates on to what runs after it in the same process. After the reset, as
+// at the start, each gate lets its first frame through and holds the next
+// one at the same instant.
+TEST_P(TimingTest, AResetPacesTheFramesAgain)
+{
+    SetFramesUnpaced(true);
+    ResetTiming();
+    EXPECT_TRUE(IsFrameTime(60));
+    EXPECT_FALSE(IsFrameTime(60));
+    EXPECT_TRUE(WaitFrame(60, 0, nullptr));
+    EXPECT_FALSE(WaitFrame(60, 0, nullptr));
+}
+
 TEST_P(TimingTest, WaitFrameStartsANewGroupWhenTheRateDrops)
 {
     for (int i = 0; i < 40; ++i) {

@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Timing.h"
+#include "shell/Entry.h"
 #include "support/ByteBuilder.h"
+#include "support/EnvSetting.h"
+#include "support/FakeClock.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -88,6 +92,28 @@ TEST(UnpacedFrames, PlayTheSameFramesAsTheGamesOwnRate) {
     const std::string strNote = "App : frames unpaced";
     EXPECT_EQ(paced.strReport.find(strNote), std::string::npos) << paced.strReport;
     EXPECT_NE(unpaced.strReport.find(strNote), std::string::npos) << unpaced.strReport;
+}
+
+// The setting unpaces the frames only at "1": the frame gate then lets
+// every frame through at one instant of a clock that stands still. Any other
+// value, or none, leaves the game's pace: the gate's first frame passes and
+// the next one at the same instant waits.
+TEST(UnpacedFrames, OnlyTheValueOneUnpacesTheFrameGate) {
+    const struct {
+        const char* pszValue;   // nullptr: not set
+        bool bUnpaced;
+    } aCase[] = {{"1", true}, {"0", false}, {"", false}, {"yes", false}, {nullptr, false}};
+    cFakeClock clock(1000);
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.pszValue ? c.pszValue : "(not set)");
+        ResetTiming();
+        cEnvSetting unpaced("MOSSGROVE_UNPACED", c.pszValue);
+        TakeUnpacedSetting();
+        EXPECT_TRUE(IsFrameTime(60));
+        EXPECT_EQ(IsFrameTime(60), c.bUnpaced);
+        EXPECT_EQ(IsFrameTime(60), c.bUnpaced);
+    }
+    ResetTiming();
 }
 
 }  // namespace
