@@ -10,7 +10,16 @@
 
 namespace {
 
-class SaveScene : public SceneTest {};
+class SaveScene : public SceneTest {
+protected:
+    // From the opened scene to the auto-save choice (a slot is known).
+    void OpenAutoSaveChoice(cSaveScene& s) {
+        RunUntil(s, SAVESTATE_MENU);
+        Press(s, DOWN, 0);                // "オートセーブ"
+        Press(s, 0, DECIDE);
+        ASSERT_EQ(s.m_nSub, 1);
+    }
+};
 
 TEST_F(SaveScene, AutoSaveWithoutASlotOnlyShowsTheNote) {
     recProgress.m_nSaveSlot = -1;
@@ -88,10 +97,7 @@ TEST_F(SaveScene, TheAutoSaveChoiceIsCentredOnItsOwnTexts) {
     recProgress.m_nSaveSlot = 2;
     recProgress.m_bAutoSave = 1;
     cSaveScene s;
-    RunUntil(s, SAVESTATE_MENU);
-    Press(s, DOWN, 0);                    // "オートセーブ"
-    Press(s, 0, DECIDE);
-    ASSERT_EQ(s.m_nSub, 1);
+    OpenAutoSaveChoice(s);
     EXPECT_EQ(Cursor_Menu.Cur().nDrawX, 256);
 }
 
@@ -104,10 +110,7 @@ TEST_F(SaveScene, ConfirmingAutoSaveOffKeepsTheSlotSavedByHand) {
     ASSERT_EQ(recProgress.SaveToSlot(2), 1);
     recProgress.m_nScore = 77;
     cSaveScene s;
-    RunUntil(s, SAVESTATE_MENU);
-    Press(s, DOWN, 0);                    // "オートセーブ"
-    Press(s, 0, DECIDE);
-    ASSERT_EQ(s.m_nSub, 1);
+    OpenAutoSaveChoice(s);
     ASSERT_EQ(Cursor_Menu.Cur().nY, 1);   // on "オートセーブＯＦＦ"
     fe.host.vSounds.clear();
     Press(s, 0, DECIDE);
