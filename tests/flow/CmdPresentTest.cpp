@@ -4,6 +4,8 @@
 #include "FlowFixture.h"
 #include "play/PlayHarness.h"
 #include "play/PlayScene.h"
+#include "play/WaitHost.h"
+#include "project/Database.h"
 
 namespace {
 
@@ -105,4 +107,32 @@ TEST(CmdPresent, PlaySoundOnScreenOnlyGoesByTheActivityPass) {
         cFlowFixture::Exec(k.p, cmd);
         EXPECT_EQ(h.Host().vecSound, k.bHeard ? std::vector<int>{21} : std::vector<int>{}) << k.bPass << " " << k.dY;
     }
+}
+
+// An effect the command waits for holds the play for its frames' times
+// together (a negative time counts as none): 2 + 3 tenths are 30 frames, and
+// the frame that ends the wait. Without the wait flag nothing waits.
+TEST(CmdPresent, AnEffectWaitedForHoldsThePlayForItsFramesTimes) {
+    cPlayHarness h({"..........",
+                    "..H.......",
+                    "##########"});
+    h.SetUp();
+    cDatabase db;
+    db.m_vEffect.resize(2);
+    db.m_vEffect[1].m_nWidth = 32;
+    db.m_vEffect[1].m_nHeight = 32;
+    db.m_vEffect[1].m_vFrame.resize(3);
+    db.m_vEffect[1].m_vFrame[0].m_nTime = 2;
+    db.m_vEffect[1].m_vFrame[1].m_nTime = -4;
+    db.m_vEffect[1].m_vFrame[2].m_nTime = 3;
+    h.Ctx().lpDatabase = &db;
+    for (int bWait : {1, 0}) {
+        cWaitHost wait(h.Input());
+        h.Ctx().lpHost = &wait;
+        cEdCmd cmd = cFlowFixture::MakeCmd(CMD_EFFECT, {{0, 1}, {6, 100}, {7, bWait}});
+        cFlowFixture::Exec(&h.Hero(), cmd);
+        EXPECT_EQ(wait.nFrames, bWait ? 31 : 0) << bWait;
+    }
+    h.Ctx().lpHost = &h.Host();
+    h.Ctx().lpDatabase = nullptr;
 }

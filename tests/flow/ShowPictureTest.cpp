@@ -9,6 +9,7 @@
 #include "FlowFixture.h"
 #include "play/EffectAnime.h"
 #include "play/PlayHarness.h"
+#include "play/WaitHost.h"
 #include "project/Database.h"
 #include "support/DDTestSupport.h"
 #include "support/TempDir.h"
@@ -83,6 +84,24 @@ TEST_F(ShowPicture, TheSameFileKeepsItsSurface) {
     ASSERT_EQ(scene.m_lstPicture.size(), 1u);
     EXPECT_EQ(scene.m_lstPicture.front()->m_lpSurface.get(), pFirst);
     EXPECT_EQ(scene.m_lstPicture.front()->m_nOffX, 4);
+}
+
+// "Stop the game" (the count-while-frozen flag) makes the command wait for a
+// timed picture: 5 tenths are 30 frames, and the frame that ends the wait.
+// "Fixed on the screen" is another flag and waits for nothing.
+TEST_F(ShowPicture, StopTheGameWaitsForATimedPicture) {
+    struct CASE {
+        int bStop, bFixed, nFrames;
+    } const cases[] = {{1, 0, 31}, {0, 1, 0}, {1, 1, 31}, {0, 0, 0}};
+    for (const CASE& k : cases) {
+        cWaitHost wait(ctx.Input);
+        ctx.lpHost = &wait;
+        cEdCmd c = MakeCmd(CMD_PICTURE, {{0, 1}, {7, 100}, {8, 2}, {9, 5}, {10, k.bStop}, {11, k.bFixed}});
+        Exec(me, c);
+        EXPECT_EQ(wait.nFrames, k.nFrames) << "stop " << k.bStop << ", fixed " << k.bFixed;
+        ctx.lpHost = &host;
+        scene.m_lstPicture.clear();
+    }
 }
 
 }  // namespace

@@ -172,6 +172,9 @@ TEST_F(StatusOp, PercentFlagOnNarrowStatusesInTheirWidth) {
         {"mark subtract 65636 %", CSTAT_MARK, VALOP_SUB, 65636, 50, 0},
         // 150 + 50 % of 150 = 225, clamped to 200.
         {"stop add 50 %", CSTAT_STOP, VALOP_ADD, 50, 150, 200},
+        // A 32-bit status takes it in 32 bits: 50 % of 100000 = 50000 (cut
+        // to 16 bits, 100000 would be -31072).
+        {"power set 50 % of 100000", CSTAT_POWER, VALOP_SET, 50, 100000, 50000},
     };
     for (const CASE& k : cases) {
         STATUSSLOT slot;

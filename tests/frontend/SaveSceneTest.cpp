@@ -10,7 +10,16 @@
 
 namespace {
 
-class SaveScene : public SceneTest {};
+class SaveScene : public SceneTest {
+protected:
+    // From the opened scene to the auto-save choice (a slot is known).
+    void OpenAutoSaveChoice(cSaveScene& s) {
+        RunUntil(s, SAVESTATE_MENU);
+        Press(s, DOWN, 0);                // "オートセーブ"
+        Press(s, 0, DECIDE);
+        ASSERT_EQ(s.m_nSub, 1);
+    }
+};
 
 TEST_F(SaveScene, AutoSaveWithoutASlotOnlyShowsTheNote) {
     recProgress.m_nSaveSlot = -1;
@@ -76,6 +85,22 @@ TEST_F(SaveScene, TheAutoSaveChoiceIsWrittenIntoTheSlot) {
     }
 }
 
+// The auto-save choice stands centred on its own two texts (14 and 15) with
+// the cursor before them: 7 characters at 16 dots with the cursor's one are
+// 128 dots, so the column starts at 320 - 64 = 256. The save prompt's texts
+// (12 and 13) are longer and do not count here.
+TEST_F(SaveScene, TheAutoSaveChoiceIsCentredOnItsOwnTexts) {
+    recSystem.m_vSysText.At(12) = "a save prompt of many letters";
+    recSystem.m_vSysText.At(13) = "b";
+    recSystem.m_vSysText.At(14) = "ON12345";
+    recSystem.m_vSysText.At(15) = "OFF";
+    recProgress.m_nSaveSlot = 2;
+    recProgress.m_bAutoSave = 1;
+    cSaveScene s;
+    OpenAutoSaveChoice(s);
+    EXPECT_EQ(Cursor_Menu.Cur().nDrawX, 256);
+}
+
 // Auto-save off, the player saved by hand and played on; confirming "off"
 // sets only the switch: the slot keeps the story as it was saved.
 TEST_F(SaveScene, ConfirmingAutoSaveOffKeepsTheSlotSavedByHand) {
@@ -85,10 +110,7 @@ TEST_F(SaveScene, ConfirmingAutoSaveOffKeepsTheSlotSavedByHand) {
     ASSERT_EQ(recProgress.SaveToSlot(2), 1);
     recProgress.m_nScore = 77;
     cSaveScene s;
-    RunUntil(s, SAVESTATE_MENU);
-    Press(s, DOWN, 0);                    // "オートセーブ"
-    Press(s, 0, DECIDE);
-    ASSERT_EQ(s.m_nSub, 1);
+    OpenAutoSaveChoice(s);
     ASSERT_EQ(Cursor_Menu.Cur().nY, 1);   // on "オートセーブＯＦＦ"
     fe.host.vSounds.clear();
     Press(s, 0, DECIDE);

@@ -1,6 +1,11 @@
 #include "frontend/SceneTestBase.h"
 #include "frontend/StageSelectScene.h"
 #include "stage/Stage.h"
+#include "graphics/Font.h"
+#include "graphics/ImageSlots.h"
+#include "graphics/ImageSurfaces.h"
+#include "project/GameFonts.h"
+#include "support/RecordingRasterizer.h"
 
 namespace {
 
@@ -58,6 +63,42 @@ TEST_F(StageSelectScene, ChoosingAWorldLoadsItsFirstStageWithTheChallengeLives) 
     // the chain's "-1" and what follows, keeping a dot for the stage number.
     EXPECT_EQ(recProgress.m_strStageFile, "data\\stg4\\c02.");
     EXPECT_EQ(nStageSelectRow, 1);        // the next visit starts on world 2
+}
+
+// With the challenge's high scores shown and the ranking not in view, the
+// list's head writes the high-score text (system text 3), set off by nine
+// spaces; the score text (2) is another one.
+TEST_F(StageSelectScene, TheListHeadWritesTheHighScoreText) {
+    UseRecordingRasterizer();
+    aFont[1].Create("ＭＳ ゴシック", 0, 16, 0, 16, 241, nullptr, 1, 240, nullptr, 0);
+    aFont[2].Create("ＭＳ ゴシック", 0, 32, 0, 32, 241, nullptr, 1, 240, nullptr, 0);
+    // The scene's pictures, so that it draws: plain 8-bit bitmaps.
+    const std::vector<uint8_t> bmp = DDBuildBmp(64, 128, 8, {0, 0xFFFFFF}, std::vector<uint32_t>(64 * 128, 1));
+    for (const char* psz : {"Window", "Accessory"}) ASSERT_TRUE(dir.WriteFile(std::string("bmp/") + psz + ".bmp", bmp));
+    lpImageData = Img_Data;
+    nImageCount = IMAGE_SLOT_COUNT;
+    recSystem.m_vSysText.At(2) = "SCORE";
+    recSystem.m_vSysText.At(3) = "HIGH";
+    recSystem.m_bChallengeHighScore = 1;
+    recSystem.m_bAllWorldsOpen = 1;
+    recSystem.m_nWorldCount = 2;
+    recProgress.m_bRankView = 0;
+    nStageSelectRow = nStageSelectTop = 0;
+    fe.game.m_nGameMode = GAMEMODE_CHALLENGE;
+    {
+        RenderedTexts().clear();
+        cStageSelectScene s;
+        RunUntil(s, SELECTSTATE_SELECT);
+        ASSERT_TRUE(s.m_bDisplay);
+        EXPECT_TRUE(WasRendered("         HIGH"));
+        EXPECT_FALSE(WasRendered("         SCORE"));
+    }
+    for (int n : {IMAGE_SLOT_ACCESSORY, IMAGE_SLOT_WINDOW}) DDReleaseSurface(&Off_Img[n]);
+    lpImageData = nullptr;
+    nImageCount = 0;
+    aFont[1].Release();
+    aFont[2].Release();
+    DDSetRasterizerFactory(nullptr);
 }
 
 TEST_F(StageSelectScene, CancelGoesBackToTheTitle) {

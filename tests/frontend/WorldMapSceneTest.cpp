@@ -121,6 +121,22 @@ protected:
         recProgress.m_nMapX = 1;
         recProgress.m_nMapY = 1;
     }
+    // The map's pictures, so that it draws: plain 8-bit bitmaps.
+    void UseMapPictures() {
+        const std::vector<uint8_t> bmp = DDBuildBmp(64, 128, 8, {0, 0xFFFFFF}, std::vector<uint32_t>(64 * 128, 1));
+        for (const char* psz : {"Window", "Accessory", "WorldMapChip", "WorldEvent", "WorldBack"})
+            ASSERT_TRUE(dir.WriteFile(std::string("bmp/") + psz + ".bmp", bmp));
+        recWorldMap.m_strBackFile = "bmp\\WorldBack.bmp";
+        lpImageData = Img_Data;
+        nImageCount = IMAGE_SLOT_COUNT;
+    }
+    static void ReleaseMapPictures() {
+        for (int n : {IMAGE_SLOT_WORLDBACK, IMAGE_SLOT_WORLDMAPCHIP, IMAGE_SLOT_WORLDEVENT, IMAGE_SLOT_ACCESSORY,
+                      IMAGE_SLOT_WINDOW, 67})
+            DDReleaseSurface(&Off_Img[n]);
+        lpImageData = nullptr;
+        nImageCount = 0;
+    }
 };
 
 TEST_F(WorldMapScene, WalkBlockedByChipsAndImpassableEntries) {
@@ -260,6 +276,39 @@ TEST_F(WorldMapScene, StartingAStageNamesTheStageThatWasLoaded) {
 
 namespace {
 
+// Standing on a stage entry whose best score is above 0, with the map's
+// score line on, the line under the entry's text is the score text (system
+// text 2) followed by the best score; the high-score text (3) is another.
+TEST_F(WorldMapScene, AnEntrysBestScoreIsWrittenAfterTheScoreText) {
+    UseRecordingRasterizer();
+    aFont[1].Create("ＭＳ ゴシック", 0, 16, 0, 16, 241, nullptr, 1, 240, nullptr, 0);
+    UseMapPictures();
+    recSystem.m_vSysText.At(2) = "SCORE";
+    recSystem.m_vSysText.At(3) = "HIGH";
+    recSystem.m_bStoryMapScore = 1;
+    // The best result of the entry's stage, under the key its name gives.
+    recProgress.SetStageName(recWorldMap.m_vPlace[0].m_vStage[0].m_strFile, 0, 0, 0);
+    cStageResult best;
+    best.m_strKey = recProgress.m_strStageKey;
+    best.m_nBest = 4321;
+    recProgress.m_vBestResult.push_back(best);
+    recProgress.m_nMapX = 2;
+    recProgress.m_nMapY = 2;
+    fe.game.m_nBeforeScene = SCENE_SAVEDATA;   // no automatic start on the entry
+    {
+        cWorldMapScene m;
+        RunUntil(m, MAPSTATE_WALK);
+        RenderedTexts().clear();
+        fe.Frame(m, 0, 0);
+        ASSERT_TRUE(m.m_bDisplay);
+        EXPECT_TRUE(WasRendered("SCORE4321"));
+        EXPECT_FALSE(WasRendered("HIGH4321"));
+    }
+    ReleaseMapPictures();
+    aFont[1].Release();
+    DDSetRasterizerFactory(nullptr);
+}
+
 // The map's head-up display writes the lives with the play font: unlimited
 // lives as the infinity sign "∞" (Shift-JIS 81 87; the stage's head-up
 // display writes "-" instead), else the count.
@@ -267,13 +316,7 @@ TEST_F(WorldMapScene, LivesOnTheMapAsInAStage) {
     UseRecordingRasterizer();
     aFont[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, nullptr, 1, 240, nullptr, 0);
     recSystem.m_bMapShowLife = 1;
-    // The map's pictures, so that it draws: plain 8-bit bitmaps.
-    const std::vector<uint8_t> bmp = DDBuildBmp(64, 128, 8, {0, 0xFFFFFF}, std::vector<uint32_t>(64 * 128, 1));
-    for (const char* psz : {"Window", "Accessory", "WorldMapChip", "WorldEvent", "WorldBack"})
-        ASSERT_TRUE(dir.WriteFile(std::string("bmp/") + psz + ".bmp", bmp));
-    recWorldMap.m_strBackFile = "bmp\\WorldBack.bmp";
-    lpImageData = Img_Data;
-    nImageCount = IMAGE_SLOT_COUNT;
+    UseMapPictures();
     struct CASE {
         int32_t nLife;
         const char* pszShown;
@@ -296,11 +339,7 @@ TEST_F(WorldMapScene, LivesOnTheMapAsInAStage) {
         }
         EXPECT_EQ(std::find(RenderedTexts().begin(), RenderedTexts().end(), "-"), RenderedTexts().end()) << t.nLife;
     }
-    for (int n : {IMAGE_SLOT_WORLDBACK, IMAGE_SLOT_WORLDMAPCHIP, IMAGE_SLOT_WORLDEVENT, IMAGE_SLOT_ACCESSORY,
-                  IMAGE_SLOT_WINDOW, 67})
-        DDReleaseSurface(&Off_Img[n]);
-    lpImageData = nullptr;
-    nImageCount = 0;
+    ReleaseMapPictures();
     aFont[1].Release();
     DDSetRasterizerFactory(nullptr);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "graphics/DDEffect.h"
 #include "support/DDTestSupport.h"
@@ -335,33 +336,43 @@ TEST(EffectTranslucent, DeviceQuadWrapsAroundTheTexture)
 // texture's edge like every quad. A 4 x 2 sheet of two 2 x 2 cells (a mirror
 // of 2 x 2) drawn opaque (weight 0): the cell at (2, 0) shows the columns
 // 3 2 and the rows 1 0; the cell at (0, 0) the columns 1 0 and the rows 1 0.
+// Into a picture the device cannot draw into (system memory) the pixels are
+// blended by hand, half the source and half the destination (0 here), read
+// backwards from the same corners: the sheet's even fields come out halved.
 TEST(EffectTranslucent, AMirroredCellIsReadBackwardsFromItsOwnCorner)
 {
     for (DDPROFILE prof : {DDPROFILE{1, 32, 1, "D3D32"}, DDPROFILE{1, 16, 1, "D3D16"}}) {
-        SCOPED_TRACE(prof.pszName);
-        ASSERT_TRUE(DDStartProfile(prof));
-        DDSURFACEDATA sheet, mirror, dst;
-        ASSERT_TRUE(DDMakeTarget(&sheet, 4, 2, 1));
-        ASSERT_TRUE(DDCreateSurface(&mirror, 4, 2, 1, 0, DTMEMORYTYPE_VIDEO_RT, &sheet, 0));
-        mirror.lpMirrorSD = &sheet;
-        mirror.nMirrorWidth = 2;
-        mirror.nMirrorHeight = 2;
-        ASSERT_TRUE(DDMakeTarget(&dst, 4, 2, 1));
-        ASSERT_EQ(DDGetPixels(&sheet)->nWidth, 4);
-        for (int v = 0; v < 2; v++)
-            for (int u = 0; u < 4; u++) PutFields(&sheet, u, v, {static_cast<uint32_t>(4 + 6 * u), static_cast<uint32_t>(3 + 20 * v), 7});
-        for (int j = 0; j < 2; j++)
-            for (int i = 0; i < 4; i++) PutRaw(&dst, i, j, 0);
-        EXPECT_EQ(DDAlphaBlt(&dst, 0, 0, 2, 2, &mirror, 2, 0, 0, aBlendTable, 0), 1);
-        EXPECT_EQ(DDAlphaBlt(&dst, 2, 0, 2, 2, &mirror, 0, 0, 0, aBlendTable, 0), 1);
-        const int aCol[4] = {3, 2, 1, 0}, aRow[2] = {1, 0};
-        for (int j = 0; j < 2; j++)
-            for (int i = 0; i < 4; i++)
-                EXPECT_EQ(GetFields(&dst, i, j), GetFields(&sheet, aCol[i], aRow[j])) << i << "," << j;
-        DDReleaseSurface(&mirror);
-        DDReleaseSurface(&sheet);
-        DDReleaseSurface(&dst);
-        DDRelease();
+        for (bool bByHand : {false, true}) {
+            SCOPED_TRACE(std::string(prof.pszName) + (bByHand ? ", by hand" : ", device"));
+            ASSERT_TRUE(DDStartProfile(prof));
+            DDSURFACEDATA sheet, mirror, dst;
+            ASSERT_TRUE(DDMakeTarget(&sheet, 4, 2, 1));
+            ASSERT_TRUE(DDCreateSurface(&mirror, 4, 2, 1, 0, DTMEMORYTYPE_VIDEO_RT, &sheet, 0));
+            mirror.lpMirrorSD = &sheet;
+            mirror.nMirrorWidth = 2;
+            mirror.nMirrorHeight = 2;
+            if (bByHand) ASSERT_TRUE(DDCreateSurface(&dst, 4, 2, 0, 0, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+            else ASSERT_TRUE(DDMakeTarget(&dst, 4, 2, 1));
+            ASSERT_EQ(DDGetPixels(&sheet)->nWidth, 4);
+            for (int v = 0; v < 2; v++)
+                for (int u = 0; u < 4; u++)
+                    PutFields(&sheet, u, v, {static_cast<uint32_t>(4 + 6 * u), static_cast<uint32_t>(4 + 20 * v), 8});
+            for (int j = 0; j < 2; j++)
+                for (int i = 0; i < 4; i++) PutRaw(&dst, i, j, 0);
+            EXPECT_EQ(DDAlphaBlt(&dst, 0, 0, 2, 2, &mirror, 2, 0, 0, aBlendTable, 0), 1);
+            EXPECT_EQ(DDAlphaBlt(&dst, 2, 0, 2, 2, &mirror, 0, 0, 0, aBlendTable, 0), 1);
+            const int aCol[4] = {3, 2, 1, 0}, aRow[2] = {1, 0};
+            const uint32_t nDiv = bByHand ? 2 : 1;
+            for (int j = 0; j < 2; j++)
+                for (int i = 0; i < 4; i++)
+                    EXPECT_EQ(GetFields(&dst, i, j), (FIELDS{(4 + 6 * static_cast<uint32_t>(aCol[i])) / nDiv,
+                                                              (4 + 20 * static_cast<uint32_t>(aRow[j])) / nDiv, 8 / nDiv}))
+                        << i << "," << j;
+            DDReleaseSurface(&mirror);
+            DDReleaseSurface(&sheet);
+            DDReleaseSurface(&dst);
+            DDRelease();
+        }
     }
 }
 

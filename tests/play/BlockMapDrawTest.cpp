@@ -138,22 +138,24 @@ TEST(BlockMapDraw, ABlockOnADedicatedBitmapDrawsItsCell) {
         // Bitmap 1 (the scene's set-up has loaded the stage's own; these
         // replace them): its plain surface and variant hold 200 in cell 0,
         // 201 in cell 1 (x 32) and 202 in cell 17 (x 32, y 32); its
-        // mirrored pair 210.
+        // mirrored pair 210. Cell 1 has one transparent pixel (index 0) at
+        // (8, 8) of the cell: the map behind it stays.
         for (DDSURFACEDATA& sd : vecSdCharaExc) DDReleaseSurface(&sd);
         vecSdCharaExc.assign(4, DDSURFACEDATA());
         for (size_t i = 0; i < vecSdCharaExc.size(); i++) {
             DDMakeIndexSheet(&vecSdCharaExc[i], 512, 64, [i](int x, int y) {
                 if (i >= 2) return 210;
+                if (x == 40 && y == 8) return 0;
                 return x >= 32 && x < 64 ? 201 + y / 32 : 200;
             });
         }
         struct CASE {
-            int nGraphic, nRow, nExpect;
+            int nGraphic, nRow, nExpect, nAtHole;
         } const cases[] = {
-            {1, 0, 200},
-            {1, 1, 201},
-            {1, 17, 202},
-            {2, 1, 16},   // no bitmap 2: nothing drawn
+            {1, 0, 200, 200},
+            {1, 1, 201, 16},   // the transparent pixel leaves the background
+            {1, 17, 202, 202},
+            {2, 1, 16, 16},   // no bitmap 2: nothing drawn
         };
         for (const CASE& c : cases) {
             cBlockData b;
@@ -166,6 +168,7 @@ TEST(BlockMapDraw, ABlockOnADedicatedBitmapDrawsItsCell) {
             // Map cell (11, 11) lies at (32, 32) on the screen.
             EXPECT_EQ(DDIndexAt(&dst, 32, 32), c.nExpect) << "picture " << c.nGraphic << " cell " << c.nRow;
             EXPECT_EQ(DDIndexAt(&dst, 63, 63), c.nExpect) << "picture " << c.nGraphic << " cell " << c.nRow;
+            EXPECT_EQ(DDIndexAt(&dst, 40, 40), c.nAtHole) << "picture " << c.nGraphic << " cell " << c.nRow;
             EXPECT_EQ(DDIndexAt(&dst, 64, 32), 16);
         }
     }

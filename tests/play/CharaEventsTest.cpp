@@ -239,21 +239,26 @@ TEST_F(KeyConditions, SequenceWithAndWithoutGap) {
 // there and the cursor moves past the 4 frames of that span still behind
 // it, to 6 frames back: the release. Moving by the whole 6 frames would land
 // 8 frames back, on the earlier press, and the sequence typed exactly would
-// fail.
+// fail. The same whatever the middle record's key mode (all its keys, any
+// one, exactly one): with one key held, its rest is the span.
 TEST_F(KeyConditions, ACursorInsideASpanMovesPastItsRest) {
     cChara* c = RightFacingChara();
-    cFlowRun run;
-    cChkVector<cFlowKey> seq;
-    seq.push_back(KeyRec(KEY_DOWN, 2));
-    seq.push_back(KeyRec(KEY_DOWN, 1));
-    cFlowKey both = KeyRec(KEY_DOWN, 1);
-    both.m_vKey.At(KEY_BUTTON1) = 1;
-    seq.push_back(both);
-    for (int i = 0; i < 2; i++) Press(KEYDIR_DOWN);
-    for (int i = 0; i < 2; i++) Press(0);
-    for (int i = 0; i < 4; i++) Press(KEYDIR_DOWN);
-    for (int i = 0; i < 2; i++) Press(KEYDIR_DOWN, 1);
-    EXPECT_TRUE(c->MatchKeySequence(run, seq, 0));
+    for (int nMode : {0, 1, 2}) {
+        cFlowRun run;
+        cChkVector<cFlowKey> seq;
+        seq.push_back(KeyRec(KEY_DOWN, 2));
+        cFlowKey down = KeyRec(KEY_DOWN, 1);
+        down.m_nKeyMode = static_cast<uint8_t>(nMode);
+        seq.push_back(down);
+        cFlowKey both = KeyRec(KEY_DOWN, 1);
+        both.m_vKey.At(KEY_BUTTON1) = 1;
+        seq.push_back(both);
+        for (int i = 0; i < 2; i++) Press(KEYDIR_DOWN);
+        for (int i = 0; i < 2; i++) Press(0);
+        for (int i = 0; i < 4; i++) Press(KEYDIR_DOWN);
+        for (int i = 0; i < 2; i++) Press(KEYDIR_DOWN, 1);
+        EXPECT_TRUE(c->MatchKeySequence(run, seq, 0)) << "key mode " << nMode;
+    }
 }
 
 // A record that tests no key matches on any frame and takes one: "down,
