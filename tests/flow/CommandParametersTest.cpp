@@ -318,3 +318,133 @@ TEST_F(PictureParameters, EachParameterSetsItsOwnField) {
         EXPECT_EQ(r.m_nLeft, k.nLeft);
     }
 }
+
+// ---- set target ----
+namespace {
+
+class TargetParameters : public ::testing::Test, public cFlowFixture {
+protected:
+    void SetUp() override {
+        scene.m_vecGroupChara.resize(8);
+        me = Placed(3, 1);
+        a = Placed(3, 2);
+        a->m_Data.m_nInvincible = 1;
+        b = Placed(3, 3);
+        b->m_Data.m_nInvincible = 2;
+        c = Placed(3, 4);
+        c->m_Data.m_bNoHitBox = 1;
+        d = Placed(3, 5);
+        d->m_Data.m_nCharaId = 7;
+        e = Placed(3, 6);
+        e->m_vecVar[3] = 3;
+        g = Placed(4, 7);
+        k = Placed(1, 8);
+        me->m_vecTarget.assign(4, cObjRef());
+        SetTarget(me, 0, a);
+        SetTarget(me, 1, b);
+    }
+    cChara* Placed(int nGroup, int nId) {
+        cChara* p = AddChara();
+        p->m_nKind = 1;
+        p->m_bActive = 1;
+        p->m_bOnScreen = 1;
+        p->m_nGroup = nGroup;
+        p->m_nId = nId;
+        p->m_vecVar.assign(9, 0);
+        p->m_vecTarget.assign(4, cObjRef());
+        scene.m_vecGroupChara[nGroup].push_back(cObjRef(p));
+        return p;
+    }
+    // What slot n of the runner holds: the id, 0 when empty.
+    int Slot(int n) const {
+        const cObj* p = me->m_vecTarget[n].Get();
+        return p ? p->m_nId : 0;
+    }
+    cChara *me = nullptr, *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr, *g = nullptr,
+           *k = nullptr;
+};
+
+}  // namespace
+
+// Group 3 holds, in order: the runner (id 1), one of invincibility 1 (2),
+// one of invincibility 2 (3), one without a hit box (4), character id 7
+// (5), variable 3 = 3 (6); group 4 holds id 7, group 1 id 8. "The first
+// passing character" of group 3 goes by the filters; the result goes to
+// slot 2 (slots 0 and 1 hold ids 2 and 3).
+TEST_F(TargetParameters, FiltersOfTheFirstPassingCharacter) {
+    struct CASE {
+        std::vector<std::pair<int, int>> vParam;   // beyond what 3, group 3, slot 2
+        int nId;
+    } const aCases[] = {
+        {{}, 1},
+        {{{5, 1}}, 2},
+        {{{5, 1}, {6, 1}}, 3},
+        {{{5, 1}, {6, 1}, {7, 1}, {8, 1}}, 5},
+        {{{9, 1}, {10, 7}}, 5},
+        {{{10, 7}}, 1},                            // an id without its switch filters nothing
+        {{{11, 1}, {12, 3}, {13, 2}, {14, 4}}, 6},   // variable 3 > 2
+        {{{11, 1}, {12, 3}, {13, 3}, {14, 2}}, 6},   // variable 3 >= 3
+        {{{12, 3}, {13, 2}, {14, 4}}, 1},          // a comparison without its switch filters nothing
+        {{{3, 1}}, 8},                             // all groups: group 1 comes before group 3
+    };
+    for (const CASE& t : aCases) {
+        cEdCmd cmd = MakeCmd(CMD_SET_TARGET, {{0, 2}, {1, 3}, {2, 3}});
+        for (const auto& kv : t.vParam) cmd.m_vParam[kv.first] = kv.second;
+        SCOPED_TRACE(testing::Message() << "case for id " << t.nId << ", " << t.vParam.size() << " more");
+        Exec(me, cmd);
+        EXPECT_EQ((std::vector<int>{Slot(0), Slot(1), Slot(2), Slot(3)}), (std::vector<int>{2, 3, t.nId, 0}));
+        SetCharaTarget(me, 2, nullptr, 1);
+    }
+}
+
+// What and slot: 0 the hero (none here), 1 itself, 7 and 8 its own targets
+// 1 and 2; group 4 for the first passing character. When nothing is found,
+// parameter 15 = 0 empties the slot, 1 keeps it, 2 changes nothing at all.
+TEST_F(TargetParameters, WhatSlotGroupAndNothingFound) {
+    struct CASE {
+        int nSlot, nWhat, nGroup, nNone;
+        std::vector<int> vSlots;   // from {2, 3, 0, 0}
+    } const aCases[] = {
+        {3, 1, 0, 0, {2, 3, 0, 1}}, {2, 7, 0, 0, {2, 3, 2, 0}}, {3, 8, 0, 0, {2, 3, 0, 3}},
+        {2, 3, 4, 0, {2, 3, 7, 0}}, {1, 3, 5, 0, {2, 0, 0, 0}}, {1, 3, 5, 1, {2, 3, 0, 0}},
+        {0, 1, 0, 2, {2, 3, 0, 0}}, {0, 0, 0, 0, {0, 3, 0, 0}},
+    };
+    for (const CASE& t : aCases) {
+        SCOPED_TRACE(testing::Message() << t.nSlot << " " << t.nWhat << " " << t.nGroup << " " << t.nNone);
+        for (int i = 0; i < 4; i++) SetCharaTarget(me, i, nullptr, 1);
+        SetCharaTarget(me, 0, a, 1);
+        SetCharaTarget(me, 1, b, 1);
+        cEdCmd cmd = MakeCmd(CMD_SET_TARGET, {{0, t.nSlot}, {1, t.nWhat}, {2, t.nGroup}, {15, t.nNone}});
+        Exec(me, cmd);
+        EXPECT_EQ((std::vector<int>{Slot(0), Slot(1), Slot(2), Slot(3)}), t.vSlots);
+    }
+}
+
+// The nearest character of group 6 (frame centres on the screen, the
+// runner at 0, 0): one off the screen 10 dots away, one on it 100 away;
+// in group 7 one off the screen only. Range 0 prefers the screen, 1 takes
+// the nearest, 2 the screen only.
+TEST_F(TargetParameters, NearestByRange) {
+    auto place = [&](cChara* p, int x) {
+        p->m_rcScreen = {x - 5, -5, x + 5, 5};
+    };
+    place(me, 0);
+    cChara* q = Placed(6, 20);
+    place(q, 10);
+    q->m_bOnScreen = 0;
+    cChara* r = Placed(6, 21);
+    place(r, 100);
+    cChara* s = Placed(7, 22);
+    place(s, 50);
+    s->m_bOnScreen = 0;
+    struct CASE {
+        int nGroup, nRange, nId;
+    } const aCases[] = {{6, 0, 21}, {6, 1, 20}, {6, 2, 21}, {7, 0, 22}, {7, 1, 22}, {7, 2, 0}};
+    for (const CASE& t : aCases) {
+        SCOPED_TRACE(testing::Message() << t.nGroup << " range " << t.nRange);
+        SetCharaTarget(me, 2, nullptr, 1);
+        cEdCmd cmd = MakeCmd(CMD_SET_TARGET, {{0, 2}, {1, 2}, {2, t.nGroup}, {4, t.nRange}});
+        Exec(me, cmd);
+        EXPECT_EQ(Slot(2), t.nId);
+    }
+}
