@@ -1,7 +1,7 @@
-// Each parameter of the message, effect, picture, stage-clear, background
-// and vanish commands lands where its meaning says: a command given a
-// distinct value in one parameter shows that value in the one field it
-// stands for, and in no other.
+// Each parameter of the message, effect, picture, stage-clear, background,
+// vanish, set-target, screen and animation-set commands lands where its
+// meaning says: a command given a distinct value in one parameter shows
+// that value in the one field it stands for, and in no other.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +9,9 @@
 
 #include "FlowFixture.h"
 #include "flow/CmdFlowOp.h"
+#include "play/CharaEffectRun.h"
 #include "play/EffectAnime.h"
+#include "play/ScrEffect.h"
 #include "play/Message.h"
 #include "play/PlayHarness.h"
 #include "play/WaitHost.h"
@@ -446,5 +448,50 @@ TEST_F(TargetParameters, NearestByRange) {
         cEdCmd cmd = MakeCmd(CMD_SET_TARGET, {{0, 2}, {1, 2}, {2, t.nGroup}, {4, t.nRange}});
         Exec(me, cmd);
         EXPECT_EQ(Slot(2), t.nId);
+    }
+}
+
+// The character effect and the screen effect take number, run type and
+// loop from parameters 0, 1 and 2; the run type 1 runs reversed.
+TEST_F(CommandParameters, CharaAndScreenEffectNumberTypeAndLoop) {
+    struct CASE {
+        int nEffect, nType, bLoop;
+    } const aCases[] = {{3, 2, 1}, {2, 1, 0}, {1, 0, 1}, {4, 0, 0}};
+    for (const CASE& k : aCases) {
+        SCOPED_TRACE(testing::Message() << k.nEffect << " " << k.nType << " " << k.bLoop);
+        cEdCmd c = Cmd(CMD_CHARA_EFFECT, {{0, k.nEffect}, {1, k.nType}, {2, k.bLoop}});
+        Run(c);
+        const cCharaEffectRun& r = h.Hero().m_CharaEffect;
+        EXPECT_EQ((std::vector<int>{r.m_nEffect, r.m_nRunType, r.m_bLoop, r.m_bReversed}),
+                  (std::vector<int>{k.nEffect, k.nType, k.bLoop, k.nType == 1}));
+        cEdCmd s = Cmd(CMD_SCR_EFFECT, {{0, k.nEffect}, {1, k.nType}, {2, k.bLoop}});
+        Run(s);
+        const cScrEffectRun& e = S().m_ScrEffect;
+        EXPECT_EQ((std::vector<int>{e.m_nId, e.m_nType, e.m_bRepeat}), (std::vector<int>{k.nEffect, k.nType, k.bLoop}));
+    }
+}
+
+// The screen colour: red, green, blue, strength, back-to-before, time in
+// tenths (6 frames each), flash switch and flash count, in that order.
+TEST_F(CommandParameters, ScreenColourParametersInOrder) {
+    cEdCmd c = Cmd(CMD_SCREEN_COLOR, {{0, 10}, {1, 20}, {2, 30}, {3, 40}, {4, 0}, {5, 2}, {6, 1}, {7, 3}});
+    Run(c);
+    const cScrColorRun& r = S().m_ScrColor;
+    EXPECT_EQ((std::vector<int>{r.m_byRed, r.m_byGreen, r.m_byBlue, r.m_nIntensity, r.m_bFadeBack, r.m_nDuration,
+                                r.m_bFlash, r.m_nFlashCount}),
+              (std::vector<int>{10, 20, 30, 40, 0, 12, 1, 3}));
+    // Back to before: the colour in force before this change returns.
+    cEdCmd back = Cmd(CMD_SCREEN_COLOR, {{4, 1}, {5, 1}});
+    Run(back);
+    EXPECT_EQ(r.m_bFadeBack, 1);
+    EXPECT_EQ(r.m_nDuration, 6);
+}
+
+// The base animation set is parameter 0.
+TEST_F(CommandParameters, AnimationSetIsParameterZero) {
+    for (int nSet : {2, 5, 0}) {
+        cEdCmd c = Cmd(CMD_ANIMESET, {{0, nSet}, {1, 9}});
+        Run(c);
+        EXPECT_EQ(h.Hero().m_Data.m_nAnimSet, nSet);
     }
 }
