@@ -39,6 +39,9 @@ protected:
         h.SetUp();
         h.Ctx().lpHost = &host;
         h.Ctx().lpDatabase = &db;
+        // A command that stops the play where it should not ends in a
+        // close, not in a wait for a key no test presses.
+        host.nCloseAt = 1000;
     }
     cPlayScene& S() { return h.Scene(); }
     // A command of a kind with every parameter 0 but those given.
