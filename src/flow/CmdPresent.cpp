@@ -162,7 +162,7 @@ int CmdExec_ShowPicture(const CMDCALL& call) {
     p.nKept = CmdParam(call, 6);
     p.nZoom = CmdParam(call, 7);
     p.nDurMode = CmdParam(call, 8);
-    p.nFrames = CmdParam(call, 13) ? 1 : FramesOfTenths(CmdParam(call, 9));
+    p.nFrames = CmdParam(call, 14) ? 1 : FramesOfTenths(CmdParam(call, 9));
     p.bCountWhileFrozen = CmdParam(call, 10);
     if (p.nType == PICPLACE_CHARA) p.nCharaId = call.pChara ? call.pChara->m_nId : 0;
     else if (p.nType == PICPLACE_HERO) p.nCharaId = CmdHero() ? CmdHero()->m_nId : 0;
