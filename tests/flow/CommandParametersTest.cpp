@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FlowFixture.h"
+#include "PictureFlowTest.h"
 #include "flow/CmdFlowOp.h"
 #include "play/CharaEffectRun.h"
 #include "play/EffectAnime.h"
@@ -25,33 +26,19 @@
 
 namespace {
 
-const std::vector<std::string> kFlat = {"........................",
-                                        "..H.....................",
-                                        "........................",
-                                        "########################"};
-
-class CommandParameters : public ::testing::Test {
+class CommandParameters : public cFlatStageTest {
 protected:
-    CommandParameters() : h(kFlat), host(h.Input()) {}
     void SetUp() override {
-        aFont[1].m_nCellWidth = 16;
-        aFont[1].m_nLineHeight = 16;
-        h.SetUp();
-        h.Ctx().lpHost = &host;
-        h.Ctx().lpDatabase = &db;
+        cFlatStageTest::SetUp();
         // A command that stops the play where it should not ends in a
         // close, not in a wait for a key no test presses.
         host.nCloseAt = 1000;
     }
-    cPlayScene& S() { return h.Scene(); }
     // A command of a kind with every parameter 0 but those given.
     static cEdCmd Cmd(int nKind, std::initializer_list<std::pair<int, int>> params) {
         return cFlowFixture::MakeCmd(nKind, params);
     }
     void Run(cEdCmd& c) { cFlowFixture::Exec(&h.Hero(), c); }
-    cPlayHarness h;
-    cWaitHost host;
-    cDatabase db;
 };
 
 // The message's fields in the order of the command's parameters; -1 where
@@ -267,28 +254,9 @@ TEST_F(VanishParameters, ScopeGroupAndRange) {
 // ---- pictures ----
 namespace {
 
-class PictureParameters : public ::testing::Test, public cFlowFixture {
+class PictureParameters : public cPictureFlowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 64, 64));
-        ASSERT_TRUE(dir.WriteFile("a.bmp", DDBuildBmp(8, 6, 8, {0x000000, 0xffffff}, std::vector<uint32_t>(48, 1))));
-        db.m_vPicture.assign(3, cPicture());
-        db.m_vPicture[1].m_strFile = "a.bmp";
-        db.m_vPicture[2].m_strFile = "a.bmp";
-        ctx.lpDatabase = &db;
-        ctx.lpHost = &host;
-        me = AddChara();
-    }
-    void TearDown() override {
-        scene.m_lstPicture.clear();
-        ctx.lpDatabase = nullptr;
-        ctx.lpHost = nullptr;
-        DDEnd();
-    }
-    cTempDir dir;
-    cDatabase db;
-    cRecordingPlayHost host;
-    cChara* me = nullptr;
+    void SetUp() override { StartPictures({{"a.bmp", 8, 6}}, {"a.bmp", "a.bmp"}); }
 };
 
 }  // namespace

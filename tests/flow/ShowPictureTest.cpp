@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "FlowFixture.h"
+#include "PictureFlowTest.h"
 #include "play/EffectAnime.h"
 #include "play/PlayHarness.h"
 #include "play/WaitHost.h"
@@ -16,30 +16,9 @@
 
 namespace {
 
-std::vector<uint8_t> PlainBmp(int w, int h) {
-    return DDBuildBmp(w, h, 8, {0x000000, 0xffffff}, std::vector<uint32_t>(static_cast<size_t>(w) * h, 1));
-}
-
-class ShowPicture : public ::testing::Test, public cFlowFixture {
+class ShowPicture : public cPictureFlowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 64, 64));
-        ASSERT_TRUE(dir.WriteFile("a.bmp", PlainBmp(8, 6)));
-        ASSERT_TRUE(dir.WriteFile("b.bmp", PlainBmp(10, 4)));
-        db.m_vPicture.assign(4, cPicture());
-        db.m_vPicture[1].m_strFile = "a.bmp";
-        db.m_vPicture[2].m_strFile = "b.bmp";
-        db.m_vPicture[3].m_strFile = "missing.bmp";
-        ctx.lpDatabase = &db;
-        ctx.lpHost = &host;
-        me = AddChara();
-    }
-    void TearDown() override {
-        scene.m_lstPicture.clear();
-        ctx.lpDatabase = nullptr;
-        ctx.lpHost = nullptr;
-        DDEnd();
-    }
+    void SetUp() override { StartPictures({{"a.bmp", 8, 6}, {"b.bmp", 10, 4}}, {"a.bmp", "b.bmp", "missing.bmp"}); }
     // Picture n, shown with id nId until the stage ends, nOffX dots right
     // of the screen centre.
     void Show(int nPicture, int nId, int nOffX = 0) {
@@ -52,10 +31,6 @@ protected:
         for (const auto& p : scene.m_lstPicture) v.push_back({p->m_nPicture, p->m_nPictureId, p->m_nOffX});
         return v;
     }
-    cTempDir dir;
-    cDatabase db;
-    cRecordingPlayHost host;
-    cChara* me = nullptr;
 };
 
 TEST_F(ShowPicture, ThePictureOfTheIdGoesBeforeTheLoad) {

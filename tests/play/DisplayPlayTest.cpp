@@ -35,23 +35,9 @@
 
 namespace {
 
-const std::vector<std::string> kFlatMap = {"........................",
-                                           "..H.....................",
-                                           "........................",
-                                           "########################"};
-
-class DisplayPlay : public ::testing::Test {
+class DisplayPlay : public cFlatStageTest {
 protected:
-    DisplayPlay() : h(kFlatMap), host(h.Input()) {}
-    void SetUp() override {
-        aFont[1].m_nCellWidth = 16;
-        aFont[1].m_nLineHeight = 16;
-        h.SetUp();
-        h.Ctx().lpHost = &host;
-        h.Ctx().lpDatabase = &db;
-    }
     void TearDown() override { nRankingSwitch = 0; }
-    cPlayScene& S() { return h.Scene(); }
     // A command of a kind with its parameters.
     static cEdCmd Cmd(int nKind, std::vector<int32_t> p) {
         cEdCmd c;
@@ -66,9 +52,6 @@ protected:
         c.pFlow = pFlow;
         return c;
     }
-    cPlayHarness h;
-    cWaitHost host;
-    cDatabase db;
 };
 
 // ---- waits ----

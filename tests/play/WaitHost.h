@@ -2,10 +2,16 @@
 // A play host whose frames of a blocking wait follow a script of button
 // words; it counts the frames and can refuse one (the program closing).
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "foundation/InputState.h"
 #include "play/PlayHarness.h"
+#include "project/Database.h"
+#include "project/GameFonts.h"
+#include "project/ProjectContext.h"
 
 class cWaitHost : public cRecordingPlayHost {
 public:
@@ -23,4 +29,27 @@ public:
 
 private:
     cInputState& m_in;
+};
+
+// A flat stage with the hero near its left end, played headless with a
+// waiting host and an empty database; the message font is 16 dots a cell.
+class cFlatStageTest : public ::testing::Test {
+protected:
+    cFlatStageTest()
+        : h({"........................",
+             "..H.....................",
+             "........................",
+             "########################"}),
+          host(h.Input()) {}
+    void SetUp() override {
+        aFont[1].m_nCellWidth = 16;
+        aFont[1].m_nLineHeight = 16;
+        h.SetUp();
+        h.Ctx().lpHost = &host;
+        h.Ctx().lpDatabase = &db;
+    }
+    cPlayScene& S() { return h.Scene(); }
+    cPlayHarness h;
+    cWaitHost host;
+    cDatabase db;
 };
