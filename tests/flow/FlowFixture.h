@@ -47,7 +47,7 @@ public:
         cEdCmd c;
         c.m_nKind = static_cast<uint8_t>(nKind);
         c.m_vParam.assign(static_cast<size_t>(std::max(0, GetCmdParamCount(false, nKind))), 0);
-        for (auto& kv : params) c.m_vParam[kv.first] = kv.second;
+        SetParams(c, params);
         c.m_nTime = static_cast<int16_t>(nTime);
         c.m_bContinue = static_cast<uint8_t>(bContinue);
         return c;
@@ -57,8 +57,17 @@ public:
         c.m_bItemCmd = 1;
         c.m_nKind = static_cast<uint8_t>(nItemKind);
         c.m_vParam.assign(static_cast<size_t>(std::max(0, GetCmdParamCount(true, nItemKind))), 0);
-        for (auto& kv : params) c.m_vParam[kv.first] = kv.second;
+        SetParams(c, params);
         return c;
+    }
+    // The parameters given; one past the kind's count makes the command
+    // longer, as a stored command with more parameters than its kind reads.
+    static void SetParams(cEdCmd& c, std::initializer_list<std::pair<int, int>> params) {
+        for (auto& kv : params) {
+            const size_t i = static_cast<size_t>(kv.first);
+            if (i >= c.m_vParam.size()) c.m_vParam.resize(i + 1, 0);
+            c.m_vParam[i] = kv.second;
+        }
     }
     // Runs a command once on a character as a flow command would.
     static void Exec(cCharaBase* p, cEdCmd& cmd, cFlowRun* pFlow = nullptr) {
