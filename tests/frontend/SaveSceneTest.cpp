@@ -2,6 +2,11 @@
 
 #include "frontend/SaveScene.h"
 #include "frontend/SceneTestBase.h"
+#include "graphics/Font.h"
+#include "graphics/ImageSlots.h"
+#include "graphics/ImageSurfaces.h"
+#include "project/GameFonts.h"
+#include "support/RecordingRasterizer.h"
 #include "project/PlayerFiles.h"
 #include "project/SaveSlots.h"
 #include "support/ByteBuilder.h"
@@ -331,6 +336,86 @@ TEST_F(SaveScene, DecliningTheTitleReturnsToTheMenu) {
     RunUntil(s, -1);                      // the fade-out ends with the scene ready to start again
     EXPECT_EQ(fe.game.m_nScene, SCENE_TITLE);
     EXPECT_EQ(fe.game.m_nBeforeScene, SCENE_SAVEDATA);
+}
+
+// Each prompt of the save scene writes its own system texts, and its cursor
+// column is centred on them: the total score (4) under the menu, the save
+// prompt (12, 13), the auto-save choice (14, 15), the note when no slot is
+// known (16) and the way to the title (17, 18). Each pair's longest text has
+// a length of its own, so a column centred on a neighbouring pair stands
+// elsewhere: with the cursor, c characters make x = 320 - (c + 1) * 8.
+TEST_F(SaveScene, EachPromptWritesItsOwnSystemTexts) {
+    UseRecordingRasterizer();
+    aFont[1].Create("ＭＳ ゴシック", 0, 16, 0, 16, 241, nullptr, 1, 240, nullptr, 0);
+    const std::vector<uint8_t> bmp = DDBuildBmp(64, 128, 8, {0, 0xFFFFFF}, std::vector<uint32_t>(64 * 128, 1));
+    for (const char* psz : {"Window", "Accessory"}) ASSERT_TRUE(dir.WriteFile(std::string("bmp/") + psz + ".bmp", bmp));
+    lpImageData = Img_Data;
+    nImageCount = IMAGE_SLOT_COUNT;
+    const char* const aszText[] = {"HIGH", "TOTAL", "SAVE", "NO", "AUTO-ON-ABC", "OFF", "NOTE-NO-SLOT", "TITLE?", "STAY"};
+    const int anIndex[] = {3, 4, 12, 13, 14, 15, 16, 17, 18};
+    for (int i = 0; i < 9; i++) recSystem.m_vSysText.At(anIndex[i]) = aszText[i];
+    recSystem.m_bStoryTotalScore = 1;
+    recProgress.m_nTotalScore = 123;
+    recProgress.m_nSaveSlot = 2;
+    {
+        SCOPED_TRACE("menu and save prompt");
+        cSaveScene s;
+        RunUntil(s, SAVESTATE_MENU);
+        ASSERT_TRUE(s.m_bDisplay);
+        EXPECT_TRUE(WasRendered("TOTAL123"));
+        EXPECT_FALSE(WasRendered("HIGH123"));
+        Press(s, 0, DECIDE);              // "セーブ": the slot list
+        Press(s, 0, DECIDE);              // the prompt over the slot
+        RenderedTexts().clear();
+        fe.Frame(s, 0, 0);
+        EXPECT_TRUE(WasRendered(" SAVE"));
+        EXPECT_FALSE(WasRendered(" AUTO-ON-ABC"));
+        EXPECT_EQ(Cursor_Menu.Cur().nDrawX, 280);   // 4 characters: 320 - 5 x 8
+    }
+    {
+        SCOPED_TRACE("auto-save choice");
+        cSaveScene s;
+        OpenAutoSaveChoice(s);
+        RenderedTexts().clear();
+        fe.Frame(s, 0, 0);
+        EXPECT_TRUE(WasRendered(" AUTO-ON-ABC"));
+        EXPECT_FALSE(WasRendered(" SAVE"));
+        EXPECT_EQ(Cursor_Menu.Cur().nDrawX, 224);   // 11 characters: 320 - 12 x 8
+    }
+    {
+        SCOPED_TRACE("to the title");
+        cSaveScene s;
+        RunUntil(s, SAVESTATE_MENU);
+        for (int i = 0; i < 3; i++) Press(s, DOWN, 0);
+        Press(s, 0, DECIDE);              // "タイトルへ"
+        ASSERT_EQ(s.m_nState, SAVESTATE_TITLE);
+        RenderedTexts().clear();
+        fe.Frame(s, 0, 0);
+        EXPECT_TRUE(WasRendered(" TITLE?"));
+        EXPECT_FALSE(WasRendered(" NOTE-NO-SLOT"));
+        EXPECT_EQ(Cursor_Menu.Cur().nDrawX, 264);   // 6 characters: 320 - 7 x 8
+    }
+    {
+        // No cursor: 12 characters make a window from 320 - 12 x 8 = 224 to
+        // 416, 16 high from y 232; the title's text (6) would start at 272.
+        SCOPED_TRACE("no slot");
+        recProgress.m_nSaveSlot = -1;
+        cSaveScene s;
+        RunUntil(s, SAVESTATE_MENU);
+        Press(s, DOWN, 0);
+        Press(s, 0, DECIDE);              // "オートセーブ": the note only
+        ASSERT_EQ(s.m_nSub, 2);
+        RenderedTexts().clear();
+        fe.Frame(s, 0, 0);
+        EXPECT_TRUE(WasRendered("NOTE-NO-SLOT"));
+        EXPECT_FALSE(WasRendered("TITLE?"));
+        EXPECT_NE(Raw(&BackBuffer, 240, 240), Raw(&BackBuffer, 8, 8));
+    }
+    for (int n : {IMAGE_SLOT_ACCESSORY, IMAGE_SLOT_WINDOW}) DDReleaseSurface(&Off_Img[n]);
+    lpImageData = nullptr;
+    nImageCount = 0;
+    aFont[1].Release();
+    DDSetRasterizerFactory(nullptr);
 }
 
 }  // namespace

@@ -101,6 +101,52 @@ TEST_F(StageSelectScene, TheListHeadWritesTheHighScoreText) {
     DDSetRasterizerFactory(nullptr);
 }
 
+// The list writes the total score after system text 4 and each world's
+// name as system text 0 and its number; the high score of a world stands
+// right of the name, 32 x (characters of text 0) + 192 from the left: with
+// "W" that is 224, where the score text's 5 characters would give 352.
+TEST_F(StageSelectScene, TheListWritesTheWorldAndTotalTexts) {
+    UseRecordingRasterizer();
+    aFont[1].Create("ＭＳ ゴシック", 0, 16, 0, 16, 241, nullptr, 1, 240, nullptr, 0);
+    aFont[2].Create("ＭＳ ゴシック", 0, 32, 0, 32, 241, nullptr, 1, 240, nullptr, 0);
+    const std::vector<uint8_t> bmp = DDBuildBmp(64, 128, 8, {0, 0xFFFFFF}, std::vector<uint32_t>(64 * 128, 1));
+    for (const char* psz : {"Window", "Accessory"}) ASSERT_TRUE(dir.WriteFile(std::string("bmp/") + psz + ".bmp", bmp));
+    lpImageData = Img_Data;
+    nImageCount = IMAGE_SLOT_COUNT;
+    recSystem.m_vSysText.At(0) = "W";
+    recSystem.m_vSysText.At(2) = "SCORE";
+    recSystem.m_vSysText.At(3) = "HIGH";
+    recSystem.m_vSysText.At(4) = "TOTAL";
+    recSystem.m_bChallengeTotalScore = 1;
+    recSystem.m_bChallengeHighScore = 1;
+    recSystem.m_bAllWorldsOpen = 1;
+    recSystem.m_nWorldCount = 2;
+    recProgress.m_nTotalScore = 77;
+    recProgress.m_bRankView = 0;
+    nStageSelectRow = nStageSelectTop = 0;
+    fe.game.m_nGameMode = GAMEMODE_CHALLENGE;
+    {
+        RenderedTexts().clear();
+        cStageSelectScene s;
+        RunUntil(s, SELECTSTATE_SELECT);
+        ASSERT_TRUE(s.m_bDisplay);
+        EXPECT_TRUE(WasRendered("TOTAL77"));
+        EXPECT_FALSE(WasRendered("HIGH77"));
+        EXPECT_TRUE(WasRendered("W1"));
+        EXPECT_TRUE(WasRendered("W2"));
+        EXPECT_FALSE(WasRendered("SCORE1"));
+        // World 1's high score "0" at (224, 160); nothing at 352 on its row.
+        EXPECT_NE(Raw(&s.m_sdList, 226, 164), Raw(&s.m_sdList, 300, 164));
+        EXPECT_EQ(Raw(&s.m_sdList, 354, 164), Raw(&s.m_sdList, 300, 164));
+    }
+    for (int n : {IMAGE_SLOT_ACCESSORY, IMAGE_SLOT_WINDOW}) DDReleaseSurface(&Off_Img[n]);
+    lpImageData = nullptr;
+    nImageCount = 0;
+    aFont[1].Release();
+    aFont[2].Release();
+    DDSetRasterizerFactory(nullptr);
+}
+
 TEST_F(StageSelectScene, CancelGoesBackToTheTitle) {
     cStageSelectScene s;
     RunUntil(s, SELECTSTATE_SELECT);

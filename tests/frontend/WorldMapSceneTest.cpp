@@ -344,4 +344,37 @@ TEST_F(WorldMapScene, LivesOnTheMapAsInAStage) {
     DDSetRasterizerFactory(nullptr);
 }
 
+// The prompt at a stage entry writes system texts 10 and 11 with the cursor
+// before them, centred on 304: the longer, 11 characters with the cursor's
+// one, makes x = 304 - 12 x 8 = 208 (the save prompt's 12 and 13 would
+// stand at 264).
+TEST_F(WorldMapScene, TheStagePromptWritesItsOwnTexts) {
+    UseRecordingRasterizer();
+    aFont[1].Create("ＭＳ ゴシック", 0, 16, 0, 16, 241, nullptr, 1, 240, nullptr, 0);
+    UseMapPictures();
+    recSystem.m_vSysText.At(10) = "GO-ON-STAGE";
+    recSystem.m_vSysText.At(11) = "NO";
+    recSystem.m_vSysText.At(12) = "SAVE";
+    recSystem.m_vSysText.At(13) = "X";
+    recWorldMap.m_vPlace[0].m_vStage[0].m_bConfirm = 0;
+    recProgress.m_nMapX = 2;
+    recProgress.m_nMapY = 1;
+    fe.game.m_nBeforeScene = SCENE_SAVEDATA;   // no automatic start on entering
+    {
+        cWorldMapScene m;
+        RunUntil(m, MAPSTATE_WALK);
+        Press(m, DOWN, 0);
+        ASSERT_EQ(m.m_nState, MAPSTATE_PROMPT);
+        ASSERT_TRUE(m.m_bDisplay);
+        RenderedTexts().clear();
+        fe.Frame(m, 0, 0);
+        EXPECT_TRUE(WasRendered(" GO-ON-STAGE"));
+        EXPECT_FALSE(WasRendered(" SAVE"));
+        EXPECT_EQ(Cursor_Menu.Cur().nDrawX, 208);
+    }
+    ReleaseMapPictures();
+    aFont[1].Release();
+    DDSetRasterizerFactory(nullptr);
+}
+
 }  // namespace

@@ -1022,6 +1022,38 @@ TEST(Hits, DefeatedHeroEndsTheResolutionWithTwo) {
     EXPECT_EQ(w.m_Scene.m_bInHits, 0);
 }
 
+// The system sounds of a hit: a shot or a touch that hurts plays the hit
+// sound (7); a computer character it defeats plays the defeat sound (9)
+// instead when a shot hit it, after the hit sound when a touch did.
+TEST(Hits, TheSoundsOfAHitAndOfADefeat) {
+    struct CASE {
+        bool bShot;
+        int nHp;                      // the target's HP; the hit takes 3
+        std::vector<int> vecSound;
+    } const cases[] = {
+        {true, 10, {7}},
+        {true, 3, {9}},
+        {false, 10, {7}},
+        {false, 3, {7, 9}},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(std::string(k.bShot ? "shot " : "touch ") + std::to_string(k.nHp));
+        cCombatWorld w;
+        cChara* a = w.AddChara(1, 1, 100, 100);
+        cChara* t = w.AddChara(2, 2, k.bShot ? 300 : 110, k.bShot ? 300 : 110, k.nHp);
+        if (k.bShot) {
+            cEdShot rec = ShotRecord(0, 1);
+            rec.m_nPower = 3;
+            FireAt(w, a, rec, 300, 300);
+        } else {
+            a->m_Data.m_nPower = 3;
+        }
+        EXPECT_EQ(w.m_Scene.ResolveHits(), 0);
+        EXPECT_EQ(t->m_nHp, std::max(k.nHp - 3, 0));
+        EXPECT_EQ(w.m_Host.vecSound, k.vecSound);
+    }
+}
+
 TEST(Hits, BreakableShotsByStrength) {
     struct CASE {
         int bM, nM, bX, nX;

@@ -155,6 +155,15 @@ TEST_F(StageEnd, ExtraLivesOnlyUnderTheSwitch) {
     }
 }
 
+// A hero defeated for good plays the miss sound (8), not the defeat sound
+// (9) of an enemy.
+TEST_F(StageEnd, ALostHeroPlaysTheMissSound) {
+    host.vecSound.clear();
+    EXPECT_EQ(S().KillChara(&h.Hero()), PLAYRESULT_LOST);
+    EXPECT_EQ(Count(8), 1);
+    EXPECT_EQ(Count(9), 0);
+}
+
 // A clear plays sound 14. In a chain with a next stage no ranking place is
 // looked for (and no result values are taken); at the end of the chain, or
 // in a game started on a stage file, the places of the kinds enabled for
