@@ -376,6 +376,39 @@ TEST(EffectTranslucent, AMirroredCellIsReadBackwardsFromItsOwnCorner)
     }
 }
 
+// A picture mirrored only left to right (its mirror 2 dots wide, no
+// height): a translucent cell blended by hand reads its columns backwards
+// from the cell's right edge and its rows forward. The cell at (2, 0) of
+// the 4 x 2 sheet shows the columns 3 2 and the rows 0 1, each pixel half
+// the source over a destination of 0.
+TEST(EffectTranslucent, ACellMirroredOnOneAxisKeepsTheOtherForward)
+{
+    for (DDPROFILE prof : {DDPROFILE{1, 32, 1, "D3D32"}, DDPROFILE{1, 16, 1, "D3D16"}}) {
+        SCOPED_TRACE(prof.pszName);
+        ASSERT_TRUE(DDStartProfile(prof));
+        DDSURFACEDATA sheet, mirror, dst;
+        ASSERT_TRUE(DDMakeTarget(&sheet, 4, 2, 1));
+        ASSERT_TRUE(DDCreateSurface(&mirror, 4, 2, 1, 0, DTMEMORYTYPE_VIDEO_RT, &sheet, 0));
+        mirror.lpMirrorSD = &sheet;
+        mirror.nMirrorWidth = 2;
+        mirror.nMirrorHeight = 0;
+        ASSERT_TRUE(DDCreateSurface(&dst, 2, 2, 0, 0, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+        for (int v = 0; v < 2; v++)
+            for (int u = 0; u < 4; u++)
+                PutFields(&sheet, u, v, {static_cast<uint32_t>(4 + 6 * u), static_cast<uint32_t>(4 + 20 * v), 8});
+        for (int j = 0; j < 2; j++)
+            for (int i = 0; i < 2; i++) PutRaw(&dst, i, j, 0);
+        EXPECT_EQ(DDAlphaBlt(&dst, 0, 0, 2, 2, &mirror, 2, 0, 0, aBlendTable, 0), 1);
+        const uint32_t aRed[2] = {(4 + 18) / 2, (4 + 12) / 2}, aGreen[2] = {4 / 2, 24 / 2};
+        for (int j = 0; j < 2; j++)
+            for (int i = 0; i < 2; i++) EXPECT_EQ(GetFields(&dst, i, j), (FIELDS{aRed[i], aGreen[j], 4})) << i << "," << j;
+        DDReleaseSurface(&mirror);
+        DDReleaseSurface(&sheet);
+        DDReleaseSurface(&dst);
+        DDRelease();
+    }
+}
+
 // A 16-bit Direct3D blur whose box holds more than 2114 pixels still
 // averages: radius 24 gives a 48 x 48 box (2304 pixels) around (32, 32) of a
 // uniform 64 x 64 picture of fields (31, 20, 5), whose average is the same

@@ -249,6 +249,23 @@ TEST_P(FontTest, TheEndReportsOnlyTheCachesThatExist)
     EXPECT_EQ(std::string(v.begin(), v.end()), "Font16 : 259\n");
 }
 
+// Only the fonts counted are reported: of two fonts, the second with a
+// full-width cache, a release of the first alone writes no line for it.
+TEST_P(FontTest, TheEndReportsOnlyTheFontsItReleases)
+{
+    cTempDir dir;
+    ASSERT_EQ(InitReport(dir.File("Report_Game.txt").c_str()), 1);
+    cFont a[2];
+    CreateFont(a[0], 0);
+    CreateFont(a[1], 1);
+    a[1].DrawText(&m_dst, 0, 0, "漢");
+    ASSERT_TRUE(a[1].m_lpFastFont_FullAdd);
+    ReleaseFonts(a, 1);
+    auto v = ReadHostFile(dir.File("Report_Game.txt"));
+    EXPECT_EQ(std::string(v.begin(), v.end()), "");
+    a[1].Release();
+}
+
 TEST_P(FontTest, FullCacheDrawsNewCharactersDirectly)
 {
     // Cells of 160 leave a grid smaller than the pre-rendered set.

@@ -180,20 +180,23 @@ TEST(PlaySetStage, AReplaysPlaybackStartsEveryLatchClearWithTheReplayFunctionOff
 }
 
 // The latches of a map of another size never carry over, also on a set-up
-// that loads the stage again: a stage one row taller (the next stage of a
-// chain, its rows of the same pitch) starts with the cell at the same place
-// unlatched.
+// that loads the stage again: a stage one row taller or one row shorter (the
+// next stage of a chain, its rows of the same pitch; the 'O' cell's row 2 is
+// in both) starts with the cell at the same place unlatched.
 TEST(PlaySetStage, AMapOfAnotherSizeStartsEveryLatchClear) {
-    cPlayHarness h(OnceMap());
-    SetUpOnceStage(h);
-    const int nIdx = MapCellIndex(kOnceX, kOnceY);
-    LatchTheOnceCell(h);
-    const size_t nCellsBefore = vecMapCell().size();
-    h.Stage().SetSize(10, 5);
-    h.Header() = h.Stage();
-    h.Scene().SetStage(1, 0);
-    ASSERT_NE(vecMapCell().size(), nCellsBefore);
-    EXPECT_EQ(MapCellKind(nIdx, 0), 0);
+    for (int nRows : {5, 3}) {
+        SCOPED_TRACE(nRows);
+        cPlayHarness h(OnceMap());
+        SetUpOnceStage(h);
+        const int nIdx = MapCellIndex(kOnceX, kOnceY);
+        LatchTheOnceCell(h);
+        const size_t nCellsBefore = vecMapCell().size();
+        h.Stage().SetSize(10, nRows);
+        h.Header() = h.Stage();
+        h.Scene().SetStage(1, 0);
+        ASSERT_NE(vecMapCell().size(), nCellsBefore);
+        EXPECT_EQ(MapCellKind(nIdx, 0), 0);
+    }
 }
 
 // The next stage of a chain is loaded from its own file and set up on the
