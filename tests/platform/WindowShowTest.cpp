@@ -116,22 +116,34 @@ TEST_F(WindowShowOnX, AWindowMappedInAFrameNotYetShownCountsAsMapped) {
 // up after the wait, and returns; the window is mapped later, and SDL's
 // event handling then knows it as shown.
 TEST_F(WindowShowOnX, NoMapEndsTheWaitAndALaterMapIsTaken) {
-    cDroppingWindowManager wm(m_strDisplay, 1 << 30);
-    ASSERT_EQ(wm.Missing(), "");
-    cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
-    SDL_Window* w = MakeHidden();
-    ASSERT_NE(w, nullptr) << SDL_GetError();
-    EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{400, 50}), WINDOWSHOW_NOT_MAPPED);
-    EXPECT_GE(LastWindowShowRequests(), 2);
-    // Each request waits its 50 ms unanswered before the next, and none is
-    // made once the 400 ms are up: the first at 0, the others at 50 ms or
-    // later apart, all before 400 ms, so at most 1 + 7 however slow the
-    // machine is.
-    EXPECT_LE(LastWindowShowRequests(), 8);
-    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
-    wm.MapFromNowOn();
-    EXPECT_TRUE(PumpUntilShown());
-    CloseWindow();
+    const struct {
+        WINDOWSHOWWAIT wait;
+        int nMinRequests, nMaxRequests;
+    } aCase[] = {
+        // Each request waits its 50 ms unanswered before the next, and none
+        // is made once the 400 ms are up: the first at 0, the others at
+        // 50 ms or later apart, all before 400 ms, so at most 1 + 7 however
+        // slow the machine is.
+        {{400, 50}, 2, 8},
+        // A wait of none: the one request, and the show gives up at once
+        // without asking again, even where asking again is due at every look.
+        {{0, 0}, 1, 1},
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.wait.nWaitMs);
+        cDroppingWindowManager wm(m_strDisplay, 1 << 30);
+        ASSERT_EQ(wm.Missing(), "");
+        cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
+        SDL_Window* w = MakeHidden();
+        ASSERT_NE(w, nullptr) << SDL_GetError();
+        EXPECT_EQ(ShowWindowBounded(w, c.wait), WINDOWSHOW_NOT_MAPPED);
+        EXPECT_GE(LastWindowShowRequests(), c.nMinRequests);
+        EXPECT_LE(LastWindowShowRequests(), c.nMaxRequests);
+        EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
+        wm.MapFromNowOn();
+        EXPECT_TRUE(PumpUntilShown());
+        CloseWindow();
+    }
 }
 
 // Without a window manager the map is the window system's own, at once:
@@ -165,22 +177,6 @@ TEST_F(WindowShowOnX, TheShownWindowComesOverWindowsMadeAfterIt) {
     EXPECT_NE(std::find(vOrder.begin(), vOrder.end(), nOther), vOrder.end());
     XDestroyWindow(lpDisplay, nOther);
     XCloseDisplay(lpDisplay);
-    CloseWindow();
-}
-
-// A wait of none: the one request is made, and the show gives up at once
-// without asking again, even where asking again is due at every look.
-TEST_F(WindowShowOnX, AWaitOfNoneAsksOnceAndGivesUp) {
-    cDroppingWindowManager wm(m_strDisplay, 1 << 30);
-    ASSERT_EQ(wm.Missing(), "");
-    cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
-    SDL_Window* w = MakeHidden();
-    ASSERT_NE(w, nullptr) << SDL_GetError();
-    EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{0, 0}), WINDOWSHOW_NOT_MAPPED);
-    EXPECT_EQ(LastWindowShowRequests(), 1);
-    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
-    wm.MapFromNowOn();
-    EXPECT_TRUE(PumpUntilShown());
     CloseWindow();
 }
 
