@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,6 +176,11 @@ TEST(SystemReportTest, FreeMemoryIsWhatTheSystemCallsAvailable)
                   // Past 64 bits (the largest is 18446744073709551615): not a size.
                   {"18446744073709551616 kB", -1}};
     for (const auto& c : aCases) EXPECT_EQ(ParseMeminfoBytes(c.pszValue), c.dBytes) << c.pszValue;
+    // No value is not a size; an error left by an earlier call does not
+    // make a good value one: 5 * 1024.
+    EXPECT_EQ(ParseMeminfoBytes(nullptr), -1);
+    errno = ERANGE;
+    EXPECT_EQ(ParseMeminfoBytes("5 kB"), 5120);
 
     FILE* fp = std::fopen("/proc/meminfo", "r");
     if (!fp) GTEST_SKIP() << "no /proc/meminfo";

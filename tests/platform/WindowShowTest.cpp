@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/WindowShow.h"
 #include "support/DroppingWindowManager.h"
@@ -77,11 +81,15 @@ TEST_F(WindowShowOnX, AManagerThatLosesRequestsGetsThemAgain) {
         EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{60000, 50}), WINDOWSHOW_MAPPED);
         EXPECT_EQ(LastWindowShowRequests(), nDrop + 1);
         EXPECT_EQ(wm.Requests(), nDrop + 1);
+        // Each request, the first and every one asked again, also asks for
+        // the window over the others, as the toolkit's own show does.
+        EXPECT_EQ(wm.RaiseRequests(), nDrop + 1);
         EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
         // Shown already: no request is made, and the count says so.
         EXPECT_EQ(ShowWindowBounded(w), WINDOWSHOW_MAPPED);
         EXPECT_EQ(LastWindowShowRequests(), 0);
         EXPECT_EQ(wm.Requests(), nDrop + 1);
+        EXPECT_EQ(wm.RaiseRequests(), nDrop + 1);
         CloseWindow();
     }
 }
@@ -108,21 +116,67 @@ TEST_F(WindowShowOnX, AWindowMappedInAFrameNotYetShownCountsAsMapped) {
 // up after the wait, and returns; the window is mapped later, and SDL's
 // event handling then knows it as shown.
 TEST_F(WindowShowOnX, NoMapEndsTheWaitAndALaterMapIsTaken) {
-    cDroppingWindowManager wm(m_strDisplay, 1 << 30);
-    ASSERT_EQ(wm.Missing(), "");
+    const struct {
+        WINDOWSHOWWAIT wait;
+        int nMinRequests, nMaxRequests;
+    } aCase[] = {
+        // Each request waits its 50 ms unanswered before the next, and none
+        // is made once the 400 ms are up: the first at 0, the others at
+        // 50 ms or later apart, all before 400 ms, so at most 1 + 7 however
+        // slow the machine is.
+        {{400, 50}, 2, 8},
+        // A wait of none: the one request, and the show gives up at once
+        // without asking again, even where asking again is due at every look.
+        {{0, 0}, 1, 1},
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.wait.nWaitMs);
+        cDroppingWindowManager wm(m_strDisplay, 1 << 30);
+        ASSERT_EQ(wm.Missing(), "");
+        cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
+        SDL_Window* w = MakeHidden();
+        ASSERT_NE(w, nullptr) << SDL_GetError();
+        EXPECT_EQ(ShowWindowBounded(w, c.wait), WINDOWSHOW_NOT_MAPPED);
+        EXPECT_GE(LastWindowShowRequests(), c.nMinRequests);
+        EXPECT_LE(LastWindowShowRequests(), c.nMaxRequests);
+        EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
+        wm.MapFromNowOn();
+        EXPECT_TRUE(PumpUntilShown());
+        CloseWindow();
+    }
+}
+
+// Without a window manager the map is the window system's own, at once:
+// the window shown comes over the windows made after it (a new window is
+// put over its siblings), as the toolkit's own show puts it, not under
+// them where it was made.
+TEST_F(WindowShowOnX, TheShownWindowComesOverWindowsMadeAfterIt) {
     cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
     SDL_Window* w = MakeHidden();
     ASSERT_NE(w, nullptr) << SDL_GetError();
-    EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{400, 50}), WINDOWSHOW_NOT_MAPPED);
-    EXPECT_GE(LastWindowShowRequests(), 2);
-    // Each request waits its 50 ms unanswered before the next, and none is
-    // made once the 400 ms are up: the first at 0, the others at 50 ms or
-    // later apart, all before 400 ms, so at most 1 + 7 however slow the
-    // machine is.
-    EXPECT_LE(LastWindowShowRequests(), 8);
-    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
-    wm.MapFromNowOn();
-    EXPECT_TRUE(PumpUntilShown());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(w, &info)) << SDL_GetError();
+    Display* lpDisplay = XOpenDisplay(m_strDisplay.c_str());
+    ASSERT_NE(lpDisplay, nullptr);
+    const Window nRoot = DefaultRootWindow(lpDisplay);
+    const Window nOther = XCreateSimpleWindow(lpDisplay, nRoot, 0, 0, 200, 200, 0, 0, 0);
+    XMapWindow(lpDisplay, nOther);
+    XSync(lpDisplay, False);
+    EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{60000, 50}), WINDOWSHOW_MAPPED);
+    EXPECT_EQ(LastWindowShowRequests(), 1);
+    // The root's children, bottom first: the game's window is the top one.
+    Window nRootBack = 0, nParent = 0;
+    Window* pChildren = nullptr;
+    unsigned nChildren = 0;
+    ASSERT_TRUE(XQueryTree(lpDisplay, nRoot, &nRootBack, &nParent, &pChildren, &nChildren));
+    std::vector<Window> vOrder(pChildren, pChildren + nChildren);
+    if (pChildren) XFree(pChildren);
+    ASSERT_FALSE(vOrder.empty());
+    EXPECT_EQ(vOrder.back(), info.info.x11.window);
+    EXPECT_NE(std::find(vOrder.begin(), vOrder.end(), nOther), vOrder.end());
+    XDestroyWindow(lpDisplay, nOther);
+    XCloseDisplay(lpDisplay);
     CloseWindow();
 }
 

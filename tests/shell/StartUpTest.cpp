@@ -12,6 +12,8 @@
 #include "foundation/Text.h"
 #include "frontend/FrontEndFakes.h"
 #include "frontend/Option.h"
+#include "platform/InputEvents.h"
+#include "platform/KeyState.h"
 #include "platform/TextCodec.h"
 #include "shell/EditorLink.h"
 #include "shell/Entry.h"
@@ -452,6 +454,28 @@ TEST_F(StartUpTest, AFailedStartTellsTheEditorOnlyThatItFailed) {
     EXPECT_EQ(link.v, (std::vector<std::pair<int, int>>{}));
     SetEditorLink(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A failed start also lets go of the joysticks the start opened: the
+// game's pad reads none, and the device is no longer held open.
+TEST_F(StartUpTest, AFailedStartClosesTheJoysticks) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int nDevice = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+    ASSERT_GE(nDevice, 0) << SDL_GetError();
+    const SDL_JoystickID nId = SDL_JoystickGetDeviceInstanceID(nDevice);
+    ASSERT_TRUE(Wnd_Main.Create());
+    OpenJoysticks();
+    JOYINFO info;
+    ASSERT_TRUE(GetJoystickState(0, &info));
+    ASSERT_NE(SDL_JoystickFromInstanceID(nId), nullptr);
+    EndFailedStart();
+    EXPECT_EQ(Wnd_Main.m_hWnd, nullptr);
+    EXPECT_FALSE(GetJoystickState(0, &info));
+    EXPECT_EQ(SDL_JoystickFromInstanceID(nId), nullptr);
+    CloseJoysticks();
+    SDL_JoystickDetachVirtual(nDevice);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Log.h"
 #include "foundation/Timing.h"
 #include "shell/Entry.h"
 #include "support/ByteBuilder.h"
@@ -104,14 +105,21 @@ TEST(UnpacedFrames, OnlyTheValueOneUnpacesTheFrameGate) {
         bool bUnpaced;
     } aCase[] = {{"1", true}, {"0", false}, {"", false}, {"yes", false}, {nullptr, false}};
     cFakeClock clock(1000);
+    cTempDir dir;
     for (const auto& c : aCase) {
         SCOPED_TRACE(c.pszValue ? c.pszValue : "(not set)");
         ResetTiming();
+        // The report of each case is its own: it names the unpaced frames
+        // only where the setting unpaced them.
+        InitReport(dir.File("Report_Game.txt").c_str());
         cEnvSetting unpaced("MOSSGROVE_UNPACED", c.pszValue);
         TakeUnpacedSetting();
         EXPECT_TRUE(IsFrameTime(60));
         EXPECT_EQ(IsFrameTime(60), c.bUnpaced);
         EXPECT_EQ(IsFrameTime(60), c.bUnpaced);
+        const auto vReport = ReadHostFile(dir.File("Report_Game.txt"));
+        const std::string strReport(vReport.begin(), vReport.end());
+        EXPECT_EQ(strReport.find("App : frames unpaced") != std::string::npos, c.bUnpaced) << strReport;
     }
     ResetTiming();
 }

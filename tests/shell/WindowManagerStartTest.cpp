@@ -5,12 +5,20 @@
 // asked, where SDL's own show would wait for the map for ever.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <string>
 
+#include "foundation/Log.h"
 #include "platform/Clock.h"
+#include "platform/WindowShow.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellState.h"
+#include "shell/StartUp.h"
 #include "support/ByteBuilder.h"
 #include "support/DroppingWindowManager.h"
+#include "support/EnvSetting.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
@@ -62,6 +70,47 @@ TEST(WindowManagerStart, ABoxBeforeTheFirstFrameIsAskedForAgainAndAnswered) {
     for (int i = 0; i < 600 && x.PressKeys(nWindow, {"Return"}); i++) SleepMs(100);
     EXPECT_EQ(run.Wait(30), 1) << run.Err();
     EXPECT_GE(wm.Requests(), 2);
+}
+
+// Under a manager that maps nothing, the start's show of the game window
+// gives up after its wait, and the report says so once, with the count of
+// map requests the show made (the first and at least one asked again); the
+// map that comes later shows the window.
+TEST(WindowManagerStart, AWindowNeverMappedIsNamedInTheReport) {
+    cXServer x(false);
+    if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+    const std::string strDisplay = x.DisplayEnv().substr(sizeof("DISPLAY=") - 1);
+    cDroppingWindowManager wm(strDisplay, 1 << 30);
+    ASSERT_EQ(wm.Missing(), "");
+    cTempDir dir;
+    cEnvSetting display("DISPLAY", strDisplay), driver("SDL_VIDEODRIVER", "x11");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    InitReport(dir.File("Report_Game.txt").c_str());
+    SetStartUpServices(nullptr);
+    ASSERT_TRUE(Wnd_Main.Create());
+    hWndMain = Wnd_Main.m_hWnd;   // as the start sets it
+    GetStartUpServices().ShowMainWindow(0);
+    const int nRequests = LastWindowShowRequests();
+    EXPECT_GE(nRequests, 2);
+    EXPECT_TRUE(SDL_GetWindowFlags(Wnd_Main.m_hWnd) & SDL_WINDOW_HIDDEN);
+    const auto vReport = ReadHostFile(dir.File("Report_Game.txt"));
+    const std::string strReport(vReport.begin(), vReport.end());
+    const std::string strLine = "Window : not mapped after " + std::to_string(nRequests) + " map requests";
+    const size_t nAt = strReport.find(strLine);
+    EXPECT_NE(nAt, std::string::npos) << strReport;
+    if (nAt != std::string::npos) {
+        EXPECT_EQ(strReport.find("not mapped", nAt + strLine.size()), std::string::npos) << strReport;
+    }
+    // The window is destroyed once shown, while its manager is still there.
+    wm.MapFromNowOn();
+    bool bShown = false;
+    for (int i = 0; i < 3000 && !bShown; i++) {
+        bShown = SDL_GetWindowFlags(Wnd_Main.m_hWnd) & SDL_WINDOW_SHOWN;
+        if (!bShown) SDL_WaitEventTimeout(nullptr, 10);
+    }
+    EXPECT_TRUE(bShown);
+    Wnd_Main.Destroy();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ void cDroppingWindowManager::Run() {
         while (XPending(m_lpDisplay)) {
             XEvent e;
             XNextEvent(m_lpDisplay, &e);
+            if (e.type == ConfigureRequest && (e.xconfigurerequest.value_mask & CWStackMode) &&
+                e.xconfigurerequest.detail == Above)
+                ++m_nRaises;
             if (e.type != MapRequest) continue;
             const int n = ++m_nRequests;
             if (n > m_nDrop || m_bMapAll) {

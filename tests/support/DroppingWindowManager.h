@@ -20,6 +20,9 @@ public:
     const std::string& Missing() const { return m_strMissing; }
     // Map requests seen so far, dropped or carried out.
     int Requests() const { return m_nRequests; }
+    // Requests to put a top-level window over its siblings (the manager
+    // takes them over too, and carries out none).
+    int RaiseRequests() const { return m_nRaises; }
     // From now on every request is carried out, and the windows asked for
     // so far are mapped.
     void MapFromNowOn();
@@ -35,6 +38,7 @@ private:
     _XDisplay* m_lpDisplay = nullptr;
     int m_nDrop;
     std::atomic<int> m_nRequests{0};
+    std::atomic<int> m_nRaises{0};
     std::atomic<bool> m_bMapAll{false};
     std::atomic<bool> m_bFrame{false};
     std::atomic<bool> m_bStop{false};
