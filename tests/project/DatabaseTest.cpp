@@ -671,3 +671,20 @@ TEST(SoundTable, NumberingAndSize) {
     EXPECT_EQ(GetSoundTableSize(1), 17);
     EXPECT_EQ(GetSoundTableSize(0), 17);   // an empty Sound.dat keeps every system sound
 }
+
+// A list file refused for a fault other than its end (a negative count, a
+// string length below 1) is not a cut file: the report never says that
+// what lies past its end keeps what it had.
+TEST_F(DatabaseTest, ARefusedListFileIsNeverReportedAsCut) {
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    cByteBuilder bNegative;
+    bNegative.U32(854).Count(-1);
+    cByteBuilder bNoLength;
+    bNoLength.U32(854).Count(1).I32(3).I16(0).U8(0).I16(0).I32(1).I32(0);
+    for (const cByteBuilder* pb : {&bNegative, &bNoLength}) {
+        ASSERT_TRUE(Write("x.dat", *pb));
+        cDatabase db;
+        EXPECT_EQ(db.LoadList(DBLIST_ANIME, "x.dat"), 0);
+    }
+    for (const std::string& strLine : ReportLines()) EXPECT_EQ(strLine.find("cut short"), std::string::npos) << strLine;
+}

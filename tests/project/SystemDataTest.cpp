@@ -406,3 +406,39 @@ TEST(SystemDefaults, FontNamesAndIniItems) {
     EXPECT_EQ(sys.m_vIniItem[8].m_strKey, "FreeStage");
     EXPECT_EQ(sys.m_vLife, (cChkVector<int32_t>{5, 5, 5, 99}));
 }
+
+// The screens fetch their labels by place name; in a fresh record each such
+// place holds the default of the label its screen draws there. A name one row
+// off draws the neighbouring label (the stage label for the world's, "no" for
+// a prompt's "yes", the other end-of-play line).
+TEST(SystemDefaults, EachNamedTextPlaceHoldsTheLabelItsScreenDraws) {
+    const struct {
+        int nPlace;
+        const char* pszText;
+    } atbl[] = {
+        {SYSTEXT_WORLD, "ワールド"},
+        {SYSTEXT_SCORE, "スコア"},
+        {SYSTEXT_HIGHSCORE, "ハイスコア"},
+        {SYSTEXT_TOTALSCORE, "トータルスコア"},
+        {SYSTEXT_RANK_LABEL, "スコア"},
+        {SYSTEXT_RANK_LABEL + 1, "残り時間"},
+        {SYSTEXT_RANK_LABEL + 4, "残りSP"},
+        {SYSTEXT_PROMPT, "ステージに挑む"},
+        {SYSTEXT_PROMPT + 1, "やっぱりやめる"},
+        {SYSTEXT_SAVE, "セーブする"},
+        {SYSTEXT_SAVE + 1, "やっぱりやめる"},
+        {SYSTEXT_AUTOSAVE, "オートセーブＯＮ"},
+        {SYSTEXT_AUTOSAVE + 1, "オートセーブＯＦＦ"},
+        {SYSTEXT_NOSLOT, "保存先が不明です！一度は「セーブ」して下さい！"},
+        {SYSTEXT_TOTITLE, "タイトルへ戻る"},
+        {SYSTEXT_TOTITLE + 1, "やっぱりやめる"},
+        {SYSTEXT_RANK_FOOTER, "Vキーでジャンルの切り替え"},
+        {SYSTEXT_TESTPLAY, "スペースキーでタイトルへ戻る"},
+        {SYSTEXT_FREESTAGE, "スペースキーで終了"},
+    };
+    const cSystemData sys;
+    for (const auto& c : atbl) {
+        SCOPED_TRACE(c.pszText);
+        EXPECT_STREQ(sys.GetSysText(c.nPlace), c.pszText);
+    }
+}

@@ -119,3 +119,32 @@ TEST_F(ValueListIOTest, AStringCutByTheEndStopsAKeptFileAndALengthOfNoneIsRefuse
         }
     }
 }
+
+// Where a kept file's end cuts a string of a list: at the end of its length
+// word, wanting the whole string with its end byte. A string of only its end
+// byte is cut the same way when that byte is missing: nothing reads an empty
+// string that the file does not hold.
+TEST_F(ValueListIOTest, AStringCutByTheEndIsPlacedAtItsLengthAndWantsItAll) {
+    const struct {
+        const char* pszName;
+        cByteBuilder bytes;
+        size_t nPos;
+        size_t nWant;
+    } aCase[] = {
+        // count 4 bytes, length 4: the string at 8.
+        {"ten bytes, two there", cByteBuilder().Count(1).I32(10).Raw("ab"), 8, 10},
+        {"its end byte only, missing", cByteBuilder().Count(1).I32(1), 8, 1},
+        // count 4, "z" 4 + 2, the length 4: the second string at 14.
+        {"the second of two", cByteBuilder().Count(2).Str("z").I32(3).Raw("ab"), 14, 3},
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.pszName);
+        cChkVector<std::string> v = {"five"};
+        std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(c.bytes.Bytes()));
+        fp->KeepFieldsAtEnd();
+        ReadStringList(fp.get(), v);
+        EXPECT_TRUE(fp->IsEnded());
+        EXPECT_EQ(fp->CutPosition(), c.nPos);
+        EXPECT_EQ(fp->CutWanted(), c.nWant);
+    }
+}

@@ -153,3 +153,27 @@ TEST_F(KeptEnd, EveryReadStoppedAtTheEndKeepsWhatItHad) {
         c.check();
     }
 }
+
+// A palette cut in one entry leaves the entries after it as the template
+// made them, even in a file of an older version: no upgrade step of that
+// version touches an entry the file never held. (A file before 285 turns
+// on the invincible tint of each character it holds; the template has it
+// off.)
+TEST_F(KeptEnd, EntriesPastTheEndOfAnOldPaletteKeepTheTemplate) {
+    ASSERT_EQ(cCharaData().m_nInvincibleTint, 0);
+    // Own fields, no blocks, three characters: entry 0 whole (28 bytes:
+    // fields 8, cell 4, drop item 4, inherit flags 4, conditions 4, flows 4),
+    // entry 1 to its drop item, where the file ends.
+    cByteBuilder b = NoFields().Count(0).Count(3);
+    b.Append(NoFields().I16(1).I16(2).I32(0).Count(0).Count(0).Count(0));
+    b.Append(NoFields().I16(3).I16(4).I32(0));
+    nFileVer = 284;
+    std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(b.Bytes()));
+    fp->KeepFieldsAtEnd();
+    cCommonPalette cp;
+    cp.Read(fp.get());
+    EXPECT_TRUE(fp->IsEnded());
+    ASSERT_EQ(cp.m_vCharaPalette.size(), 3u);
+    EXPECT_EQ(cp.m_vCharaPalette[1].m_nX, 3);
+    EXPECT_EQ(cp.m_vCharaPalette[2].m_nInvincibleTint, 0);
+}
