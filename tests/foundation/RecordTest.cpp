@@ -706,6 +706,9 @@ TEST_F(RecordTest, AListIsMadeByItsMakerAndEmptiedFirst) {
         {"3 counted, the file ends in item 1, kept", cByteBuilder().Count(3).Append(item).Count(3).I32(1), true,
          {1, 1, MADE}, -2},
         {"3 counted, 1 there, kept", cByteBuilder().Count(3).Append(item), true, {1, MADE, MADE}, -2},
+        // Two made after the one the file ends in.
+        {"4 counted, the file ends in item 1, kept", cByteBuilder().Count(4).Append(item).Count(3).I32(1), true,
+         {1, 1, MADE, MADE}, -2},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.pszName);
