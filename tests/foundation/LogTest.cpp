@@ -174,7 +174,11 @@ TEST(SystemReportTest, FreeMemoryIsWhatTheSystemCallsAvailable)
                   // Blanks of any number before the unit: 5 * 1024.
                   {"5  \t kB", 5120},
                   // Past 64 bits (the largest is 18446744073709551615): not a size.
-                  {"18446744073709551616 kB", -1}};
+                  {"18446744073709551616 kB", -1},
+                  // The largest sizes in kB stay sizes in bytes: 2^54 kB is 2^64 bytes.
+                  {"18014398509481984 kB", 18446744073709551616.0},
+                  // No value at all.
+                  {nullptr, -1}};
     for (const auto& c : aCases) EXPECT_EQ(ParseMeminfoBytes(c.pszValue), c.dBytes) << c.pszValue;
     // No value is not a size; an error left by an earlier call does not
     // make a good value one: 5 * 1024.

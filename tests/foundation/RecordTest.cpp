@@ -589,6 +589,148 @@ TEST_F(RecordTest, AFileKeptAtItsEndIsStillRefusedWhenDamagedOtherwise) {
     }
 }
 
+// A count word read at byte 0 of a file, its elements' smallest bodies 8
+// bytes each: the count when the bytes after it can hold them, else 0. In a
+// file kept at its end a count past the end stops the file there (not
+// refused), naming the read at byte 4 and the bytes its bodies want; a
+// negative count is refused in every file, kept or not.
+TEST_F(RecordTest, ACountIsTakenOnlyWhenItsBodiesFitInTheBytesLeft) {
+    struct CASE {
+        const char* pszName;
+        int32_t nCount;
+        size_t nAfter;     // bytes after the count word
+        bool bKeep;
+        int nRead;         // what the count reads as
+        bool bFailed, bEnded;
+        size_t nWant;      // when ended: the bytes wanted at byte 4
+    } cases[] = {
+        {"3 bodies in 24 bytes", 3, 24, false, 3, false, false, 0},
+        {"3 bodies in 24 bytes, kept", 3, 24, true, 3, false, false, 0},
+        {"3 bodies in 23 bytes", 3, 23, false, 0, true, false, 0},
+        {"3 bodies in 23 bytes, kept", 3, 23, true, 0, true, true, 24},
+        {"2 bodies in 15 bytes, kept", 2, 15, true, 0, true, true, 16},
+        {"none in no bytes, kept", 0, 0, true, 0, false, false, 0},
+        {"-1", -1, 24, false, 0, true, false, 0},
+        {"-1, kept", -1, 24, true, 0, true, false, 0},
+        {"-2, kept", -2, 24, true, 0, true, false, 0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(cByteBuilder().Count(c.nCount).Fill(0x5A, c.nAfter).Bytes()));
+        if (c.bKeep) fp->KeepFieldsAtEnd();
+        EXPECT_EQ(fp->ReadCount(8), c.nRead);
+        EXPECT_EQ(fp->IsFailed(), c.bFailed);
+        EXPECT_EQ(fp->IsEnded(), c.bEnded);
+        if (c.bEnded) {
+            EXPECT_EQ(fp->CutPosition(), 4u);
+            EXPECT_EQ(fp->CutWanted(), c.nWant);
+        }
+    }
+}
+
+// A string whose length runs past the end: not read (false), the string
+// keeps what it had; in a file kept at its end the file stops there. The
+// length word 6 ("abcde" and its zero) at byte 0, three of its bytes after it.
+TEST_F(RecordTest, AStringCutByTheEndIsNotRead) {
+    for (bool bKeep : {false, true}) {
+        SCOPED_TRACE(bKeep ? "kept" : "plain");
+        std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(cByteBuilder().I32(6).Raw("abc").Bytes()));
+        if (bKeep) fp->KeepFieldsAtEnd();
+        std::string s = "old";
+        EXPECT_FALSE(fp->ReadString(s));
+        EXPECT_EQ(s, "old");
+        EXPECT_TRUE(fp->IsFailed());
+        EXPECT_EQ(fp->IsEnded(), bKeep);
+        if (bKeep) {
+            EXPECT_EQ(fp->CutPosition(), 4u);
+            EXPECT_EQ(fp->CutWanted(), 6u);
+        }
+    }
+}
+
+// A file kept at its end is still a file that must be there: a missing one
+// is not read, and nothing is reported cut. A cut one's report line names
+// the file, where it ends, and that the fields from there on keep what they
+// had: the golden record cut after its first field (the version at 0, the
+// field count at 4, m_nA at 8; the 2-byte words wanted at byte 12).
+TEST_F(RecordTest, AKeptFileMustExistAndItsCutIsReportedInFull) {
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    cGoldenRec rec;
+    EXPECT_EQ(LoadKeptAtEnd(rec, "missing.dat"), 0);
+    ASSERT_TRUE(cByteBuilder().U32(854).Count(3).I32(77).WriteFile(m_dir.File("cut.dat")));
+    EXPECT_EQ(LoadKeptAtEnd(rec, "cut.dat"), 1);
+    EXPECT_EQ(rec.m_nA, 77);
+    const std::vector<uint8_t> v = ReadHostFile(m_dir.File("Report_Game.txt"));
+    EXPECT_EQ(std::string(v.begin(), v.end()),
+              "Data file cut.dat is cut short: it holds 12 bytes, and the read at byte 12 wants 4; the fields from "
+              "there on keep what they had\n");
+}
+
+// Only a file being read stops at its end: a file being written that is
+// read from (a caller's mistake) fails as before and is not saved.
+TEST_F(RecordTest, AWrittenFileIsNeverKeptAtItsEnd) {
+    cDataFile* fp = CreateDataFile("new.dat");
+    ASSERT_NE(fp, nullptr);
+    fp->KeepFieldsAtEnd();
+    EXPECT_EQ(fp->ReadU8(), 0);
+    EXPECT_TRUE(fp->IsFailed());
+    EXPECT_FALSE(fp->IsEnded());
+    EXPECT_EQ(CloseDataFile(fp), 0);
+}
+
+// The list reader with a maker of its own (one that marks what it makes):
+// the list is emptied first, even where its count is refused, and a refused
+// file's list holds only the elements read before the fault; a kept file's
+// list the file ends in is filled up to its count with what the maker makes.
+// Each item body is 36 bytes (see ListItem); the list starts with 4 old
+// elements whose m_nA is 99.
+TEST_F(RecordTest, AListIsMadeByItsMakerAndEmptiedFirst) {
+    const cByteBuilder item = ListItem();
+    const int32_t MADE = -1, OLD = 99;   // the maker's m_nA (SetSentinels), the old elements'
+    struct CASE {
+        const char* pszName;
+        cByteBuilder bytes;
+        bool bKeep;
+        std::vector<int32_t> vA;   // m_nA of each element after the read
+        int32_t nB1;               // m_nB of element 1, when there is one
+    } cases[] = {
+        {"two whole items", cByteBuilder().Count(2).Append(item).Append(item), false, {1, 1}, 2},
+        {"negative count", cByteBuilder().Count(-1).Append(item), false, {}, 0},
+        {"negative count, kept", cByteBuilder().Count(-1).Append(item), true, {}, 0},
+        {"missing count", cByteBuilder(), false, {}, 0},
+        {"missing count, kept", cByteBuilder(), true, {OLD, OLD, OLD, OLD}, 0},
+        // Refused in item 1, after its m_nA: the short read of m_nB gives 0,
+        // and no element is made after it.
+        {"3 counted, the file ends in item 1", cByteBuilder().Count(3).Append(item).Count(3).I32(1), false, {1, 1}, 0},
+        // Item 1 ends after its field count and m_nA: its m_nB is the maker's.
+        {"3 counted, the file ends in item 1, kept", cByteBuilder().Count(3).Append(item).Count(3).I32(1), true,
+         {1, 1, MADE}, -2},
+        {"3 counted, 1 there, kept", cByteBuilder().Count(3).Append(item), true, {1, MADE, MADE}, -2},
+        // Two made after the one the file ends in.
+        {"4 counted, the file ends in item 1, kept", cByteBuilder().Count(4).Append(item).Count(3).I32(1), true,
+         {1, 1, MADE, MADE}, -2},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        nFileVer = DATA_VERSION;
+        std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(c.bytes.Bytes()));
+        if (c.bKeep) fp->KeepFieldsAtEnd();
+        std::vector<cVersionedRec> list(4);
+        for (cVersionedRec& e : list) e.m_nA = OLD;
+        ReadRecordList(fp.get(), list, [] {
+            cVersionedRec e;
+            e.SetSentinels();
+            return e;
+        });
+        std::vector<int32_t> vA;
+        for (const cVersionedRec& e : list) vA.push_back(e.m_nA);
+        EXPECT_EQ(vA, c.vA);
+        if (list.size() > 1) {
+            EXPECT_EQ(list[1].m_nB, c.nB1);
+        }
+    }
+}
+
 TEST_F(RecordTest, NestedListsRoundTrip) {
     cListRec rec;
     rec.m_nId = 9;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,26 @@ TEST_P(TimingTest, AResetPacesTheFramesAgain)
     EXPECT_FALSE(IsFrameTime(60));
     EXPECT_TRUE(WaitFrame(60, 0, nullptr));
     EXPECT_FALSE(WaitFrame(60, 0, nullptr));
+}
+
+// A process starts paced: its frames are unpaced only when it is told so.
+// Run in a process of its own, so that no reset of an earlier test stands
+// in for the start. The first frame of each gate passes; the next one at
+// the same instant waits.
+TEST(TimingStartTest, AProcessStartsPaced)
+{
+    const std::string strStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            cFakeClock clock(5000);
+            SetWaitFrameHooks(IsDirect3DYes, nullptr);
+            const bool bGate = IsFrameTime(60) && !IsFrameTime(60);
+            const bool bLimiter = WaitFrame(60, 0, nullptr) && !WaitFrame(60, 0, nullptr);
+            std::_Exit(bGate && bLimiter ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, strStyle);
 }
 
 TEST_P(TimingTest, WaitFrameStartsANewGroupWhenTheRateDrops)
