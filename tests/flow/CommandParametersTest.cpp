@@ -392,6 +392,7 @@ TEST_F(TargetParameters, FiltersOfTheFirstPassingCharacter) {
         {{{5, 1}}, 2},
         {{{5, 1}, {6, 1}}, 3},
         {{{5, 1}, {6, 1}, {7, 1}, {8, 1}}, 5},
+        {{{5, 1}, {6, 1}, {7, 1}}, 4},             // one without a hit box is kept without its switch
         {{{9, 1}, {10, 7}}, 5},
         {{{10, 7}}, 1},                            // an id without its switch filters nothing
         {{{11, 1}, {12, 3}, {13, 2}, {14, 4}}, 6},   // variable 3 > 2
