@@ -66,4 +66,21 @@ TEST_F(ChangeGraphic, AnArrangedDedicatedBitmapNumberStaysInTheList) {
     }
 }
 
+// The kind is a byte and the number a 16-bit value: each is cut to its width
+// as the record stores it (a kind of 260 is kind 4, a number of 300 stays
+// 300, one of 70000 is 4464, one of -3 stays -3).
+TEST_F(ChangeGraphic, KindAndNumberAreCutToTheirWidths) {
+    struct CASE {
+        int nKind, nNumber, nSheet, nStored;
+    } const cases[] = {{1, 300, 1, 300}, {1, 70000, 1, 4464}, {1, -3, 1, -3}, {260, 5, 4, 5}};
+    for (const CASE& k : cases) {
+        cEdCmd c = MakeCmd(CMD_GRAPHIC, {{0, k.nKind}, {1, k.nNumber}});
+        Exec(me, c);
+        const std::string strCase = "kind " + std::to_string(k.nKind) + " number " + std::to_string(k.nNumber);
+        EXPECT_EQ(me->m_Data.m_nGraphicSheet, k.nSheet) << strCase;
+        EXPECT_EQ(me->m_Data.m_nGraphic, k.nStored) << strCase;
+        EXPECT_EQ(me->m_nPicture, k.nStored) << strCase;
+    }
+}
+
 }  // namespace

@@ -94,6 +94,25 @@ TEST_F(CommandParameters, MessageDurationModeAndEraseSwitch) {
     }
 }
 
+// A timed message's time is in tenths of a second, 6 frames each; the
+// single-frame switch (parameter 17) shows it for one frame whatever the
+// time. It does not stop the play here, so its frames are still all left.
+TEST_F(CommandParameters, MessageTimeInTenthsOrASingleFrame) {
+    struct CASE {
+        int nTenths, bSingle, nLeft;
+    } const aCases[] = {{5, 0, 30}, {7, 0, 42}, {0, 0, 0}, {5, 1, 1}, {0, 1, 1}};
+    for (const CASE& k : aCases) {
+        SCOPED_TRACE(testing::Message() << k.nTenths << " tenths, single " << k.bSingle);
+        S().m_lstMessage.clear();
+        cEdCmd c = Cmd(CMD_MESSAGE, {{6, MESDUR_TIME}, {7, k.nTenths}, {17, k.bSingle}});
+        c.m_strText = "ab";
+        Run(c);
+        ASSERT_EQ(S().m_lstMessage.size(), 1u);
+        EXPECT_EQ(S().m_lstMessage.front()->m_nLeft, k.nLeft);
+    }
+    EXPECT_EQ(host.nFrames, 0);
+}
+
 // An effect 20 x 10 at zoom 200, placed by screen cells (cell 2, 1) with
 // offsets (5, 7): its top left is the camera + (2 x 32 + 5, 1 x 32 + 7) and
 // it is 40 x 20; without the wait switch it runs while the play goes on.
@@ -240,6 +259,8 @@ TEST_F(VanishParameters, ScopeGroupAndRange) {
     } const aCases[] = {
         {0, 2, 0, {1, 0, 0, 0}}, {0, 2, 1, {1, 1, 0, 0}}, {0, 1, 0, {0, 0, 1, 0}},
         {0, 1, 1, {0, 0, 1, 1}}, {1, 2, 1, {0, 0, 0, 0}}, {2, 2, 1, {0, 0, 0, 0}},
+        {0, 2, 2, {1, 0, 0, 0}},   // a range of neither choice is the screen's
+
     };
     for (const CASE& k : aCases) {
         SCOPED_TRACE(testing::Message() << k.nScope << " " << k.nGroup << " " << k.nRange);
@@ -289,6 +310,24 @@ TEST_F(PictureParameters, EachParameterSetsItsOwnField) {
         EXPECT_EQ(r.m_nWidth, k.nWidth);
         EXPECT_EQ(r.m_nHeight, k.nHeight);
         EXPECT_EQ(r.m_nLeft, k.nLeft);
+    }
+}
+
+// Without a 3D device a picture shown at a zoom other than 100 is loaded
+// into system memory (it is stretched from there); at 100 it stays in video
+// memory.
+TEST_F(PictureParameters, AZoomedPictureIsLoadedIntoSystemMemory) {
+    struct CASE {
+        int nZoom, nMemory;
+    } const aCases[] = {{100, 0}, {150, 1}, {50, 1}, {101, 1}};
+    for (const CASE& k : aCases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << k.nZoom);
+        scene.m_lstPicture.clear();
+        cEdCmd c = MakeCmd(CMD_PICTURE, {{0, 1}, {7, k.nZoom}, {8, 1}});
+        Exec(me, c);
+        ASSERT_EQ(scene.m_lstPicture.size(), 1u);
+        ASSERT_TRUE(scene.m_lstPicture.front()->m_lpSurface);
+        EXPECT_EQ(scene.m_lstPicture.front()->m_lpSurface->nMemory, k.nMemory);
     }
 }
 
@@ -353,6 +392,7 @@ TEST_F(TargetParameters, FiltersOfTheFirstPassingCharacter) {
         {{{5, 1}}, 2},
         {{{5, 1}, {6, 1}}, 3},
         {{{5, 1}, {6, 1}, {7, 1}, {8, 1}}, 5},
+        {{{5, 1}, {6, 1}, {7, 1}}, 4},             // one without a hit box is kept without its switch
         {{{9, 1}, {10, 7}}, 5},
         {{{10, 7}}, 1},                            // an id without its switch filters nothing
         {{{11, 1}, {12, 3}, {13, 2}, {14, 4}}, 6},   // variable 3 > 2

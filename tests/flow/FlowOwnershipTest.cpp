@@ -210,6 +210,31 @@ TEST(FlowOwnership, AnOwnFlowDeletedInTheWalkStillStepsThatFrame) {
     EXPECT_EQ(h.Progress().m_vCommonVar[1], c0 + 1);
 }
 
+// A flow that deletes itself ends its step there: the commands after the
+// deletion that would run in the same step (each set to go on at once) do
+// not run, and the flow is gone after the character's flow step.
+TEST(FlowOwnership, AFlowDeletingItselfRunsNoFurtherCommandOfItsStep) {
+    cPlayHarness h({"..........",
+                    "..H..C....",
+                    "##########"});
+    cFlow self;
+    self.m_nTrigger = TRIGGER_ALWAYS;
+    self.m_vCmd.push_back(cFlowFixture::MakeCmd(CMD_FLOW_OP, {{0, 4}, {1, 0}}, 0, 1));
+    cEdCmd code = cFlowFixture::MakeCmd(CMD_CODE, {}, 0, 1);
+    code.m_strText = "C1 = C1 + 1";
+    self.m_vCmd.push_back(code);
+    h.CharaTemplate().m_vFlow.push_back(self);
+    h.SetUp();
+    ASSERT_EQ(h.Ctx().lstChara.size(), 1u);
+    cChara& other = *h.Ctx().lstChara.front();
+    const int32_t c0 = h.Progress().m_vCommonVar[1];
+    h.Frame();
+    EXPECT_EQ(h.Progress().m_vCommonVar[1], c0);
+    EXPECT_TRUE(other.m_vecFlowRun.empty());
+    h.Frames(2);
+    EXPECT_EQ(h.Progress().m_vCommonVar[1], c0);
+}
+
 }  // namespace
 
 namespace {
