@@ -77,8 +77,10 @@ TEST_F(WindowShowOnX, AManagerThatLosesRequestsGetsThemAgain) {
         SDL_Window* w = MakeHidden();
         ASSERT_NE(w, nullptr) << SDL_GetError();
         // A wait far past what any loaded machine needs: only a lost
-        // request can make the show give up.
-        EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{60000, 50}), WINDOWSHOW_MAPPED);
+        // request can make the show give up. Asking again only after a
+        // second unanswered: a manager slowed by a loaded machine answers
+        // long before, so no request is made twice that was not lost.
+        EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{60000, 1000}), WINDOWSHOW_MAPPED);
         EXPECT_EQ(LastWindowShowRequests(), nDrop + 1);
         EXPECT_EQ(wm.Requests(), nDrop + 1);
         // Each request, the first and every one asked again, also asks for
