@@ -90,9 +90,10 @@ TEST_F(ValueListIOTest, AListPastTheEndOfAKeptFileKeepsItsValues) {
 
 // A string of a list that the file's end cuts (its length says 10, 2 bytes
 // are left) stops a kept file there: the file still counts as read and the
-// list holds the one string its count made, empty as every new one starts.
-// Any other file is refused. A length of 0 cannot come from a writer (a
-// string is written with its end byte): every file refuses it.
+// list holds the strings its count made, empty as every new one starts
+// (none of the three strings the list held before comes back, not even past
+// the cut). Any other file is refused. A length of 0 cannot come from a
+// writer (a string is written with its end byte): every file refuses it.
 TEST_F(ValueListIOTest, AStringCutByTheEndStopsAKeptFileAndALengthOfNoneIsRefused) {
     const struct {
         const char* pszName;
@@ -103,12 +104,14 @@ TEST_F(ValueListIOTest, AStringCutByTheEndStopsAKeptFileAndALengthOfNoneIsRefuse
     } aCase[] = {
         {"cut, kept", cByteBuilder().Count(1).I32(10).Raw("ab"), true, true, {""}},
         {"cut, refused", cByteBuilder().Count(1).I32(10).Raw("ab"), false, false, {""}},
+        // Three counted (12 bytes left hold them): "z" read, the second cut.
+        {"second of three cut, kept", cByteBuilder().Count(3).Str("z").I32(10).Raw("ab"), true, true, {"z", "", ""}},
         {"length 0, kept", cByteBuilder().Count(1).I32(0).Raw("abcd"), true, false, {""}},
         {"length 0", cByteBuilder().Count(1).I32(0).Raw("abcd"), false, false, {""}},
     };
     for (const auto& c : aCase) {
         SCOPED_TRACE(c.pszName);
-        cChkVector<std::string> v = {"five", "six"};
+        cChkVector<std::string> v = {"five", "six", "seven"};
         std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(c.bytes.Bytes()));
         if (c.bKeep) fp->KeepFieldsAtEnd();
         ReadStringList(fp.get(), v);
