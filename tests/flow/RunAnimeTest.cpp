@@ -1,7 +1,7 @@
 // The animation run: the command puts the database animation its first
 // parameter names at the front of the character's animation queue, started
-// from its first step, behind any priority animation and owned by the flow
-// run that gave it.
+// from its first step, with no priority and owned by the flow run that gave
+// it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,11 +24,14 @@ protected:
             db.m_vAnime[n].m_vFrame[1].m_nCell = 10 * n + 2;
         }
         ctx.lpDatabase = &db;
-        // As a stage start does with the project's database.
-        RebuildPatterns(db);
+        // No table of an earlier database: the command builds it from this one.
+        vecAnimePattern.clear();
         me = AddChara();
     }
-    void TearDown() override { ctx.lpDatabase = nullptr; }
+    void TearDown() override {
+        ctx.lpDatabase = nullptr;
+        vecAnimePattern.clear();   // built from a database that goes with the test
+    }
     cDatabase db;
     cChara* me = nullptr;
 };
