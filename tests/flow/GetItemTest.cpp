@@ -24,6 +24,31 @@ void SetOneFrameAnimes(cDatabase& db) {
     db.m_vAnime.assign(2, anime);
 }
 
+// An entry whose list adds stage variable 1 to the graphic offset of its
+// graphic change, then changes the graphic (offset from 0).
+cItemData OffsetArrangingItem() {
+    cItemData item;
+    item.m_vCmd.push_back(cFlowFixture::MakeItemCmd(CMD_ARRANGE - ITEMCMD_KIND_OFFSET,
+                                                    {{0, CMD_GRAPHIC}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    item.m_vCmd.push_back(cFlowFixture::MakeItemCmd(CMD_GRAPHIC - ITEMCMD_KIND_OFFSET, {{0, 0}, {1, 1}, {2, 0}}));
+    return item;
+}
+
+// A stage set up with that entry added to its palette as number n.
+struct cOffsetArrangeStage {
+    cOffsetArrangeStage()
+        : h({"..........",
+             "..H.......",
+             "##########"}) {
+        h.SetUp();
+        h.Stage().m_vItemPalette.push_back(item);
+        n = static_cast<int32_t>(h.Stage().m_vItemPalette.size() - 1);
+    }
+    cPlayHarness h;
+    const cItemData item = OffsetArrangingItem();
+    int32_t n = 0;
+};
+
 TEST(GetItem, ArrangesDoNotChangeThePaletteEntry) {
     cPlayHarness h({"..........",
                     "..H.......",
@@ -54,16 +79,10 @@ TEST(GetItem, ArrangesDoNotChangeThePaletteEntry) {
 // palettes as loaded: 2 again. The common palette's entry of the same
 // number is a list of its own.
 TEST(GetItem, ArrangesAddUpWithinAnAttemptAndAgainFromTheLoadedListAfterARetry) {
-    cPlayHarness h({"..........",
-                    "..H.......",
-                    "##########"});
-    h.SetUp();
-    cItemData item;
-    item.m_vCmd.push_back(cFlowFixture::MakeItemCmd(CMD_ARRANGE - ITEMCMD_KIND_OFFSET,
-                                                    {{0, CMD_GRAPHIC}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
-    item.m_vCmd.push_back(cFlowFixture::MakeItemCmd(CMD_GRAPHIC - ITEMCMD_KIND_OFFSET, {{0, 0}, {1, 1}, {2, 0}}));
-    h.Stage().m_vItemPalette.push_back(item);
-    const int32_t n = static_cast<int32_t>(h.Stage().m_vItemPalette.size() - 1);
+    cOffsetArrangeStage stage;
+    cPlayHarness& h = stage.h;
+    const cItemData& item = stage.item;
+    const int32_t n = stage.n;
     cEdCmd get = cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, 1}, {1, n}});
     auto offsetAfterGet = [&]() {
         cFlowFixture::Exec(&h.Hero(), get);
@@ -87,6 +106,31 @@ TEST(GetItem, ArrangesAddUpWithinAnAttemptAndAgainFromTheLoadedListAfterARetry) 
     cFlowFixture::Exec(&h.Hero(), getCommon);
     EXPECT_EQ(h.Hero().m_Data.m_nGraphicRow, 2);
     EXPECT_EQ(offsetAfterGet(), 4);
+    recCommonPalette.m_vItemPalette = savedCommon;
+}
+
+// Any palette number but 0 (a hand-edited file may store 2) takes the stage
+// palette's entry, and with it the attempt's one list of that entry: the
+// arrange adds up over the gets through 1 and through 2 alike (2, 4, 6),
+// while the common entry of the same number keeps a list of its own (2).
+TEST(GetItem, EveryPaletteNumberButZeroSharesTheStageEntrysList) {
+    cOffsetArrangeStage stage;
+    cPlayHarness& h = stage.h;
+    const cItemData& item = stage.item;
+    const int32_t n = stage.n;
+    const cChkVector<cItemData> savedCommon = recCommonPalette.m_vItemPalette;
+    recCommonPalette.m_vItemPalette.resize(static_cast<size_t>(n) + 1);
+    recCommonPalette.m_vItemPalette[static_cast<size_t>(n)] = item;
+    h.Scene().m_vecStageVar[1] = 2;
+    struct STEP {
+        int nPalette;
+        int nRow;   // the graphic offset after the get
+    } const steps[] = {{1, 2}, {2, 4}, {0, 2}, {1, 6}, {-1, 8}};
+    for (const STEP& k : steps) {
+        cEdCmd get = cFlowFixture::MakeCmd(CMD_GET_ITEM, {{0, k.nPalette}, {1, n}});
+        cFlowFixture::Exec(&h.Hero(), get);
+        EXPECT_EQ(h.Hero().m_Data.m_nGraphicRow, k.nRow) << "palette " << k.nPalette;
+    }
     recCommonPalette.m_vItemPalette = savedCommon;
 }
 
