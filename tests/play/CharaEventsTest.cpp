@@ -223,6 +223,8 @@ TEST_F(KeyConditions, SequenceWithAndWithoutGap) {
     EXPECT_FALSE(c->MatchKeySequence(run, seq, 0));
     EXPECT_FALSE(c->MatchKeySequence(run, seq, 1));
     EXPECT_TRUE(c->MatchKeySequence(run, seq, 3));
+    // Two frames of nothing lie between: a gap of exactly two is enough.
+    EXPECT_TRUE(c->MatchKeySequence(run, seq, 2));
     // Straight from down to right: no gap needed.
     Press(KEYDIR_DOWN);
     Press(KEYDIR_RIGHT);
