@@ -39,9 +39,7 @@ protected:
         ASSERT_EQ(SaveStage("data\\stg4\\s05.stg4_004", 33), 1);
         ASSERT_EQ(SaveStage("data\\stg4\\x-1.stg4_000", 34), 1);
         // A replay whose progress stands on world 4 of the hills.
-        cStage stage;
-        stage.SetSize(35, 20);
-        stage.m_vCharaPlace.push_back(Hero());
+        cStage stage = HeroStage(35);
         cStage header = stage;
         cProgress prog;
         prog.Reset();
@@ -59,10 +57,16 @@ protected:
         bFreeStageStart = 0;
         nRankingSwitch = 0;
     }
-    static int SaveStage(const char* pszPath, int nWidth) {
+    // A stage of the width given (files are told apart by it), 20 high, with
+    // its hero.
+    static cStage HeroStage(int nWidth) {
         cStage stage;
         stage.SetSize(nWidth, 20);
         stage.m_vCharaPlace.push_back(Hero());
+        return stage;
+    }
+    static int SaveStage(const char* pszPath, int nWidth) {
+        cStage stage = HeroStage(nWidth);
         return stage.Save(pszPath);
     }
     static cCharaData Hero() {
@@ -186,9 +190,7 @@ TEST_F(StartGame, EveryKindOfStartSetsUpItsPlay) {
 // mode's lives (4 here: 4 at the start, 3 spare), no score, and not the
 // live progress's world 9, stage 9, score 77 and 8 lives.
 TEST_F(StartGame, AReplayTooOldToCarryItsProgressPlaysFromAFreshOne) {
-    cStage stage;
-    stage.SetSize(36, 20);
-    stage.m_vCharaPlace.push_back(Hero());
+    cStage stage = HeroStage(36);
     cStage header = stage;
     cProgress prog;
     prog.Reset();
