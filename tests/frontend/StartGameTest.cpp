@@ -3,10 +3,13 @@
 // lives and chain; the free game's restart begins the same file again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "frontend/FrontEndFakes.h"
 #include "frontend/StartGame.h"
+#include "foundation/Record.h"
 #include "project/GameState.h"
 #include "project/Progress.h"
 #include "project/ProjectContext.h"
@@ -14,6 +17,7 @@
 #include "project/SystemData.h"
 #include "project/WorldMap.h"
 #include "stage/Stage.h"
+#include "support/ByteBuilder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -35,9 +39,7 @@ protected:
         ASSERT_EQ(SaveStage("data\\stg4\\s05.stg4_004", 33), 1);
         ASSERT_EQ(SaveStage("data\\stg4\\x-1.stg4_000", 34), 1);
         // A replay whose progress stands on world 4 of the hills.
-        cStage stage;
-        stage.SetSize(35, 20);
-        stage.m_vCharaPlace.push_back(Hero());
+        cStage stage = HeroStage(35);
         cStage header = stage;
         cProgress prog;
         prog.Reset();
@@ -55,10 +57,16 @@ protected:
         bFreeStageStart = 0;
         nRankingSwitch = 0;
     }
-    static int SaveStage(const char* pszPath, int nWidth) {
+    // A stage of the width given (files are told apart by it), 20 high, with
+    // its hero.
+    static cStage HeroStage(int nWidth) {
         cStage stage;
         stage.SetSize(nWidth, 20);
         stage.m_vCharaPlace.push_back(Hero());
+        return stage;
+    }
+    static int SaveStage(const char* pszPath, int nWidth) {
+        cStage stage = HeroStage(nWidth);
         return stage.Save(pszPath);
     }
     static cCharaData Hero() {
@@ -175,6 +183,55 @@ TEST_F(StartGame, EveryKindOfStartSetsUpItsPlay) {
             EXPECT_EQ(recProgress.m_lpMapEntry, &entry);
         }
     }
+}
+
+// A replay file from before replays carried their progress plays from a
+// fresh one, whatever the last game left: world 1, stage 1, the replay
+// mode's lives (4 here: 4 at the start, 3 spare), no score, and not the
+// live progress's world 9, stage 9, score 77 and 8 lives.
+TEST_F(StartGame, AReplayTooOldToCarryItsProgressPlaysFromAFreshOne) {
+    cStage stage = HeroStage(36);
+    cStage header = stage;
+    cProgress prog;
+    prog.Reset();
+    prog.m_nWorld = 6;
+    prog.m_nLifeStart = prog.m_nLife = 2;
+    // Our writer at version 172, the last whose replays hold no progress,
+    // less what that version never had: the stage's closing word (found as
+    // the last word of the stage written alone) and the progress after the
+    // log, which a reader of that version leaves unread.
+    cReplayLog log;
+    const uint32_t nSavedVer = nDataVer;
+    nDataVer = 172;
+    cDataFile* fp = CreateDataFile("user_data\\rpl4\\stage.bin");
+    ASSERT_NE(fp, nullptr);
+    stage.SaveReplaySnapshot(fp, header);
+    const int nStageSaved = CloseDataFile(fp);
+    const int nSaved = log.SaveReplayFile("user_data\\rpl4\\old.rpl4_854", stage, header, prog);
+    nDataVer = nSavedVer;
+    ASSERT_EQ(nStageSaved, 1);
+    ASSERT_EQ(nSaved, 1);
+    const std::vector<uint8_t> vStage = ReadHostFile(dir.File("user_data/rpl4/stage.bin"));
+    std::vector<uint8_t> vOld = ReadHostFile(dir.File("user_data/rpl4/old.rpl4_854"));
+    ASSERT_GT(vStage.size(), 8u);
+    ASSERT_GT(vOld.size(), vStage.size());
+    ASSERT_TRUE(std::equal(vStage.begin(), vStage.end(), vOld.begin()));
+    vOld.erase(vOld.begin() + static_cast<std::ptrdiff_t>(vStage.size() - 4), vOld.begin() + static_cast<std::ptrdiff_t>(vStage.size()));
+    ASSERT_TRUE(dir.WriteFile("user_data/rpl4/old.rpl4_854", vOld));
+    recSystem.m_vLife.assign({1, 1, 1, 4});
+    recSystem.m_vLifeInfinite.assign({0, 0, 0, 0});
+    recProgress.Reset();
+    recProgress.m_nWorld = recProgress.m_nStage = 9;
+    recProgress.m_nTotalScore = 77;
+    recProgress.m_nLifeStart = recProgress.m_nLife = 8;
+    ASSERT_EQ(cPlayStart::Replay("user_data\\rpl4\\old.rpl4_854").Start(), 1);
+    EXPECT_EQ(recStage.m_nWidth, 36);
+    EXPECT_EQ(fe.game.m_nGameMode, GAMEMODE_REPLAY);
+    EXPECT_EQ(recProgress.m_nWorld, 1);
+    EXPECT_EQ(recProgress.m_nStage, 1);
+    EXPECT_EQ(recProgress.m_nLifeStart, 4);
+    EXPECT_EQ(recProgress.m_nLife, 3);
+    EXPECT_EQ(recProgress.m_nTotalScore, 0);
 }
 
 // A start whose file cannot be read changes neither the progress nor the

@@ -249,6 +249,35 @@ TEST_P(FontTest, TheEndReportsOnlyTheCachesThatExist)
     EXPECT_EQ(std::string(v.begin(), v.end()), "Font16 : 259\n");
 }
 
+// Each line names its own font's count, whichever of the two has a cache:
+// beyond the pre-rendered 258, font 0 here adds the characters it draws,
+// font 1 those it draws, never the same number.
+TEST_P(FontTest, EachEndLineCountsItsOwnFontsCache)
+{
+    struct CASE {
+        int bCache0, bCache1;
+        const char *pszText0, *pszText1, *pszWant;
+    };
+    const CASE aCase[] = {
+        {1, 1, "漢字", "漢", "Font10 : 260\nFont16 : 259\n"},
+        {1, 1, "漢", "漢字国", "Font10 : 259\nFont16 : 261\n"},
+        {1, 0, "漢字", "漢", "Font10 : 260\n"},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(std::string(c.pszText0) + " / " + c.pszText1);
+        cTempDir dir;
+        ASSERT_EQ(InitReport(dir.File("Report_Game.txt").c_str()), 1);
+        cFont a[2];
+        CreateFont(a[0], c.bCache0);
+        CreateFont(a[1], c.bCache1);
+        a[0].DrawText(&m_dst, 0, 0, c.pszText0);
+        a[1].DrawText(&m_dst, 0, 0, c.pszText1);
+        ReleaseFonts(a, 2);
+        auto v = ReadHostFile(dir.File("Report_Game.txt"));
+        EXPECT_EQ(std::string(v.begin(), v.end()), c.pszWant);
+    }
+}
+
 // Only the fonts counted are reported: of two fonts, the second with a
 // full-width cache, a release of the first alone writes no line for it.
 TEST_P(FontTest, TheEndReportsOnlyTheFontsItReleases)

@@ -223,6 +223,8 @@ TEST_F(KeyConditions, SequenceWithAndWithoutGap) {
     EXPECT_FALSE(c->MatchKeySequence(run, seq, 0));
     EXPECT_FALSE(c->MatchKeySequence(run, seq, 1));
     EXPECT_TRUE(c->MatchKeySequence(run, seq, 3));
+    // Two frames of nothing lie between: a gap of exactly two is enough.
+    EXPECT_TRUE(c->MatchKeySequence(run, seq, 2));
     // Straight from down to right: no gap needed.
     Press(KEYDIR_DOWN);
     Press(KEYDIR_RIGHT);
@@ -279,6 +281,28 @@ TEST_F(KeyConditions, ARecordOfNoKeyTakesOneFrame) {
     Press(0);
     Press(KEYDIR_RIGHT);
     EXPECT_TRUE(c->MatchKeySequence(run, seq, 0));
+}
+
+// "Button 1, then down", a gap of 1, typed as: nothing twice, down with
+// button 1 for one frame, then down alone. Down matches its two frames; the
+// button is not on the frame before them nor within the gap, but on the
+// older of the two, one frame nearer the present. That frame also holds
+// down, the next record: under the overlap rule the records share it and
+// the sequence matches; without the rule it does not.
+TEST_F(KeyConditions, TheOverlapRuleLetsTwoRecordsShareAFrame) {
+    cChara* c = RightFacingChara();
+    cChkVector<cFlowKey> seq;
+    seq.push_back(KeyRec(KEY_BUTTON1, 1));
+    seq.push_back(KeyRec(KEY_DOWN, 1));
+    Press(0);
+    Press(0);
+    Press(KEYDIR_DOWN, 1);
+    Press(KEYDIR_DOWN);
+    for (int bOverlap : {0, 1}) {
+        sys.m_bRuleKeySeqOverlap = bOverlap;
+        cFlowRun run;
+        EXPECT_EQ(c->MatchKeySequence(run, seq, 1), bOverlap != 0) << "overlap rule " << bOverlap;
+    }
 }
 
 TEST_F(KeyConditions, EdgeTriggerNeedsARelease) {

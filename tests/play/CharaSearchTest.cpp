@@ -65,6 +65,11 @@ TEST_F(MoveSolve, ScrollCorrectionsOfBothMovers) {
         // sideways and spends the rest (4 of 5) going down.
         {"synchronised, target straight below", 0, 1, 0, 3, 0, 0, 0, 100, 3, 4, 2},
         {"synchronised, nothing scrolls", 0, 1, 0, 0, 0, 0, 30, 40, 3, 4, 2},
+        // Straight below with a sideways scroll as fast as the mover: P = 0,
+        // W = 1, Y = 0, R / D = 25 = U^2, so the discriminant is exactly 0, a
+        // double root, and it is solved, not given up: vy = 0, k = -100 / 1,
+        // vx = (0 - 100 x 5) / -100 = 5.
+        {"synchronised, a double root", 0, 1, 0, 5, 1, 0, 0, 100, 5, 0, 2},
     };
     for (const CASE& c : aCase) {
         sys.m_bScrollAddsToMoves = c.bAdds;
