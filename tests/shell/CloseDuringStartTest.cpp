@@ -292,7 +292,8 @@ TEST_F(CloseDuringStartInAWindow, ASignalWhileTheDialogFontIsBuiltEndsTheRunAfte
 // A start that ends before the game runs, on a signal once the window is
 // made or on a step that fails, still runs the shutdown of what it set up
 // (sound, music, scenes, fonts, display); the shutdown's first act, the
-// snapshot asked for, says there was no frame to take.
+// snapshot asked for, says there was no frame to take. One ended before its
+// window is made had set up none of that, and ends without the shutdown.
 TEST_F(CloseDuringStart, AStartEndedEarlyStillShutsDown) {
     const std::string strSnapshotLine = "snapshot: no frame was presented";
     {
@@ -317,6 +318,24 @@ TEST_F(CloseDuringStart, AStartEndedEarlyStillShutsDown) {
         EXPECT_EQ(run.Wait(60), 1) << run.Err();
         const std::string s = ReadHostText(dir.File("Report_Game.txt"));
         EXPECT_NE(s.find(strSnapshotLine), std::string::npos) << s;
+    }
+    {
+        // Before the window is made nothing the shutdown releases is set
+        // up: the start ends without it, and the snapshot asked for is not
+        // tried.
+        SCOPED_TRACE("a signal at the window's step, before the window");
+        fs::remove(dir.File("Report_Game.txt"));
+        fs::remove(dir.File("note.txt"));
+        std::vector<std::string> vEnv = HoldEnv("window", dir.File("note.txt"));
+        vEnv.push_back("SDL_VIDEODRIVER=dummy");
+        vEnv.push_back("MOSSGROVE_SNAPSHOT=" + dir.File("shot.ppm"));
+        cGameProcess run(strExe, {}, vEnv, "run");
+        ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "window", run)) << run.Err();
+        run.Terminate();
+        EXPECT_EQ(run.Wait(60), 0) << run.Err();
+        const std::string s = ReadHostText(dir.File("Report_Game.txt"));
+        EXPECT_NE(LastLine(s).find("the start-up ended on a termination signal"), std::string::npos) << s;
+        EXPECT_EQ(s.find("snapshot:"), std::string::npos) << s;
     }
 }
 
