@@ -292,20 +292,35 @@ TEST_F(CloseDuringStartInAWindow, ASignalWhileTheDialogFontIsBuiltEndsTheRunAfte
 // A start that ends before the game runs, on a signal once the window is
 // made or on a step that fails, still runs the shutdown of what it set up
 // (sound, music, scenes, fonts, display); the shutdown's first act, the
-// snapshot asked for, says there was no frame to take.
+// snapshot asked for, says there was no frame to take. One ended before its
+// window is made had set up none of that, and ends without the shutdown.
 TEST_F(CloseDuringStart, AStartEndedEarlyStillShutsDown) {
     const std::string strSnapshotLine = "snapshot: no frame was presented";
-    {
-        SCOPED_TRACE("a signal at the world map's step");
-        std::vector<std::string> vEnv = HoldEnv("world-map", dir.File("note.txt"));
+    const struct {
+        const char* pszStep;
+        bool bShutsDown;
+    } aSignal[] = {
+        {"world-map", true},
+        // Before the window is made nothing the shutdown releases is set up:
+        // the start ends without it, and the snapshot asked for is not tried.
+        {"window", false},
+    };
+    for (const auto& c : aSignal) {
+        SCOPED_TRACE(std::string("a signal at the step ") + c.pszStep);
+        fs::remove(dir.File("Report_Game.txt"));
+        fs::remove(dir.File("note.txt"));
+        std::vector<std::string> vEnv = HoldEnv(c.pszStep, dir.File("note.txt"));
         vEnv.push_back("SDL_VIDEODRIVER=dummy");
         vEnv.push_back("MOSSGROVE_SNAPSHOT=" + dir.File("shot.ppm"));
         cGameProcess run(strExe, {}, vEnv, "run");
-        ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "world-map", run)) << run.Err();
+        ASSERT_TRUE(WaitForStep(dir.File("note.txt"), c.pszStep, run)) << run.Err();
         run.Terminate();
         EXPECT_EQ(run.Wait(60), 0) << run.Err();
         const std::string s = ReadHostText(dir.File("Report_Game.txt"));
-        EXPECT_NE(s.find(strSnapshotLine), std::string::npos) << s;
+        if (c.bShutsDown)
+            EXPECT_NE(s.find(strSnapshotLine), std::string::npos) << s;
+        else
+            EXPECT_EQ(s.find("snapshot:"), std::string::npos) << s;
         EXPECT_NE(LastLine(s).find("the start-up ended on a termination signal"), std::string::npos) << s;
     }
     {

@@ -103,7 +103,7 @@ TEST(UnpacedFrames, OnlyTheValueOneUnpacesTheFrameGate) {
     const struct {
         const char* pszValue;   // nullptr: not set
         bool bUnpaced;
-    } aCase[] = {{"1", true}, {"0", false}, {"", false}, {"yes", false}, {nullptr, false}};
+    } aCase[] = {{"1", true}, {"0", false}, {"", false}, {"yes", false}, {"10", false}, {nullptr, false}};
     cFakeClock clock(1000);
     cTempDir dir;
     for (const auto& c : aCase) {

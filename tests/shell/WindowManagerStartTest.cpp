@@ -113,4 +113,25 @@ TEST(WindowManagerStart, AWindowNeverMappedIsNamedInTheReport) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Off X11 (SDL's dummy video) the toolkit shows the window itself and it is
+// shown at once: the start's show writes no line of a window left unmapped.
+TEST(WindowManagerStart, AWindowShownByTheToolkitIsNotNamedInTheReport) {
+    cTempDir dir;
+    cEnvSetting driver("SDL_VIDEODRIVER", "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    InitReport(dir.File("Report_Game.txt").c_str());
+    SetStartUpServices(nullptr);
+    ASSERT_TRUE(Wnd_Main.Create());
+    hWndMain = Wnd_Main.m_hWnd;   // as the start sets it
+    WriteReport("App : before the show");
+    GetStartUpServices().ShowMainWindow(0);
+    EXPECT_TRUE(SDL_GetWindowFlags(Wnd_Main.m_hWnd) & SDL_WINDOW_SHOWN);
+    const auto vReport = ReadHostFile(dir.File("Report_Game.txt"));
+    const std::string strReport(vReport.begin(), vReport.end());
+    EXPECT_NE(strReport.find("App : before the show"), std::string::npos) << strReport;
+    EXPECT_EQ(strReport.find("not mapped"), std::string::npos) << strReport;
+    Wnd_Main.Destroy();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
