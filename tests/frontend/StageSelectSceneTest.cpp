@@ -17,6 +17,31 @@ TEST(StageSelect, WorldStageNames) {
 
 class StageSelectScene : public SceneTest {};
 
+// The list as the scene draws it: texts recorded as written, the fonts of
+// the list, and the scene's pictures (plain 8-bit bitmaps) so that it draws.
+class StageSelectListDraw : public StageSelectScene {
+protected:
+    void SetUp() override {
+        StageSelectScene::SetUp();
+        UseRecordingRasterizer();
+        aFont[1].Create("ＭＳ ゴシック", 0, 16, 0, 16, 241, nullptr, 1, 240, nullptr, 0);
+        aFont[2].Create("ＭＳ ゴシック", 0, 32, 0, 32, 241, nullptr, 1, 240, nullptr, 0);
+        const std::vector<uint8_t> bmp = DDBuildBmp(64, 128, 8, {0, 0xFFFFFF}, std::vector<uint32_t>(64 * 128, 1));
+        for (const char* psz : {"Window", "Accessory"}) ASSERT_TRUE(dir.WriteFile(std::string("bmp/") + psz + ".bmp", bmp));
+        lpImageData = Img_Data;
+        nImageCount = IMAGE_SLOT_COUNT;
+    }
+    void TearDown() override {
+        for (int n : {IMAGE_SLOT_ACCESSORY, IMAGE_SLOT_WINDOW}) DDReleaseSurface(&Off_Img[n]);
+        lpImageData = nullptr;
+        nImageCount = 0;
+        aFont[1].Release();
+        aFont[2].Release();
+        DDSetRasterizerFactory(nullptr);
+        StageSelectScene::TearDown();
+    }
+};
+
 TEST_F(StageSelectScene, WorldCountRule) {
     struct CASE {
         int bAllOpen, nWorldCount, nReached, nWant;
@@ -68,15 +93,7 @@ TEST_F(StageSelectScene, ChoosingAWorldLoadsItsFirstStageWithTheChallengeLives) 
 // With the challenge's high scores shown and the ranking not in view, the
 // list's head writes the high-score text (system text 3), set off by nine
 // spaces; the score text (2) is another one.
-TEST_F(StageSelectScene, TheListHeadWritesTheHighScoreText) {
-    UseRecordingRasterizer();
-    aFont[1].Create("ＭＳ ゴシック", 0, 16, 0, 16, 241, nullptr, 1, 240, nullptr, 0);
-    aFont[2].Create("ＭＳ ゴシック", 0, 32, 0, 32, 241, nullptr, 1, 240, nullptr, 0);
-    // The scene's pictures, so that it draws: plain 8-bit bitmaps.
-    const std::vector<uint8_t> bmp = DDBuildBmp(64, 128, 8, {0, 0xFFFFFF}, std::vector<uint32_t>(64 * 128, 1));
-    for (const char* psz : {"Window", "Accessory"}) ASSERT_TRUE(dir.WriteFile(std::string("bmp/") + psz + ".bmp", bmp));
-    lpImageData = Img_Data;
-    nImageCount = IMAGE_SLOT_COUNT;
+TEST_F(StageSelectListDraw, TheListHeadWritesTheHighScoreText) {
     recSystem.m_vSysText.At(2) = "SCORE";
     recSystem.m_vSysText.At(3) = "HIGH";
     recSystem.m_bChallengeHighScore = 1;
@@ -93,26 +110,13 @@ TEST_F(StageSelectScene, TheListHeadWritesTheHighScoreText) {
         EXPECT_TRUE(WasRendered("         HIGH"));
         EXPECT_FALSE(WasRendered("         SCORE"));
     }
-    for (int n : {IMAGE_SLOT_ACCESSORY, IMAGE_SLOT_WINDOW}) DDReleaseSurface(&Off_Img[n]);
-    lpImageData = nullptr;
-    nImageCount = 0;
-    aFont[1].Release();
-    aFont[2].Release();
-    DDSetRasterizerFactory(nullptr);
 }
 
 // The list writes the total score after system text 4 and each world's
 // name as system text 0 and its number; the high score of a world stands
 // right of the name, 32 x (characters of text 0) + 192 from the left: with
 // "W" that is 224, where the score text's 5 characters would give 352.
-TEST_F(StageSelectScene, TheListWritesTheWorldAndTotalTexts) {
-    UseRecordingRasterizer();
-    aFont[1].Create("ＭＳ ゴシック", 0, 16, 0, 16, 241, nullptr, 1, 240, nullptr, 0);
-    aFont[2].Create("ＭＳ ゴシック", 0, 32, 0, 32, 241, nullptr, 1, 240, nullptr, 0);
-    const std::vector<uint8_t> bmp = DDBuildBmp(64, 128, 8, {0, 0xFFFFFF}, std::vector<uint32_t>(64 * 128, 1));
-    for (const char* psz : {"Window", "Accessory"}) ASSERT_TRUE(dir.WriteFile(std::string("bmp/") + psz + ".bmp", bmp));
-    lpImageData = Img_Data;
-    nImageCount = IMAGE_SLOT_COUNT;
+TEST_F(StageSelectListDraw, TheListWritesTheWorldAndTotalTexts) {
     recSystem.m_vSysText.At(0) = "W";
     recSystem.m_vSysText.At(2) = "SCORE";
     recSystem.m_vSysText.At(3) = "HIGH";
@@ -139,12 +143,6 @@ TEST_F(StageSelectScene, TheListWritesTheWorldAndTotalTexts) {
         EXPECT_NE(Raw(&s.m_sdList, 226, 164), Raw(&s.m_sdList, 300, 164));
         EXPECT_EQ(Raw(&s.m_sdList, 354, 164), Raw(&s.m_sdList, 300, 164));
     }
-    for (int n : {IMAGE_SLOT_ACCESSORY, IMAGE_SLOT_WINDOW}) DDReleaseSurface(&Off_Img[n]);
-    lpImageData = nullptr;
-    nImageCount = 0;
-    aFont[1].Release();
-    aFont[2].Release();
-    DDSetRasterizerFactory(nullptr);
 }
 
 TEST_F(StageSelectScene, CancelGoesBackToTheTitle) {
