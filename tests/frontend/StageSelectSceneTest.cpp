@@ -40,6 +40,19 @@ protected:
         DDSetRasterizerFactory(nullptr);
         StageSelectScene::TearDown();
     }
+    // The challenge's list of two open worlds with their high scores, the
+    // ranking not in view; the score text (2) and the high-score text (3)
+    // told apart.
+    void ChallengeListOfTwoWorlds() {
+        recSystem.m_vSysText.At(2) = "SCORE";
+        recSystem.m_vSysText.At(3) = "HIGH";
+        recSystem.m_bChallengeHighScore = 1;
+        recSystem.m_bAllWorldsOpen = 1;
+        recSystem.m_nWorldCount = 2;
+        recProgress.m_bRankView = 0;
+        nStageSelectRow = nStageSelectTop = 0;
+        fe.game.m_nGameMode = GAMEMODE_CHALLENGE;
+    }
 };
 
 TEST_F(StageSelectScene, WorldCountRule) {
@@ -94,14 +107,7 @@ TEST_F(StageSelectScene, ChoosingAWorldLoadsItsFirstStageWithTheChallengeLives) 
 // list's head writes the high-score text (system text 3), set off by nine
 // spaces; the score text (2) is another one.
 TEST_F(StageSelectListDraw, TheListHeadWritesTheHighScoreText) {
-    recSystem.m_vSysText.At(2) = "SCORE";
-    recSystem.m_vSysText.At(3) = "HIGH";
-    recSystem.m_bChallengeHighScore = 1;
-    recSystem.m_bAllWorldsOpen = 1;
-    recSystem.m_nWorldCount = 2;
-    recProgress.m_bRankView = 0;
-    nStageSelectRow = nStageSelectTop = 0;
-    fe.game.m_nGameMode = GAMEMODE_CHALLENGE;
+    ChallengeListOfTwoWorlds();
     {
         RenderedTexts().clear();
         cStageSelectScene s;
@@ -117,18 +123,11 @@ TEST_F(StageSelectListDraw, TheListHeadWritesTheHighScoreText) {
 // right of the name, 32 x (characters of text 0) + 192 from the left: with
 // "W" that is 224, where the score text's 5 characters would give 352.
 TEST_F(StageSelectListDraw, TheListWritesTheWorldAndTotalTexts) {
+    ChallengeListOfTwoWorlds();
     recSystem.m_vSysText.At(0) = "W";
-    recSystem.m_vSysText.At(2) = "SCORE";
-    recSystem.m_vSysText.At(3) = "HIGH";
     recSystem.m_vSysText.At(4) = "TOTAL";
     recSystem.m_bChallengeTotalScore = 1;
-    recSystem.m_bChallengeHighScore = 1;
-    recSystem.m_bAllWorldsOpen = 1;
-    recSystem.m_nWorldCount = 2;
     recProgress.m_nTotalScore = 77;
-    recProgress.m_bRankView = 0;
-    nStageSelectRow = nStageSelectTop = 0;
-    fe.game.m_nGameMode = GAMEMODE_CHALLENGE;
     {
         RenderedTexts().clear();
         cStageSelectScene s;
