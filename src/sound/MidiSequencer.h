@@ -16,9 +16,9 @@ public:
     virtual void ShortMessage(uint8_t nStatus, uint8_t nData1, uint8_t nData2) = 0;
     // A system-exclusive message, without its F0 and final F7.
     virtual void SysEx(const uint8_t* pData, uint32_t nLength) = 0;
-    // Every note let go, the pedals up and the controllers at their
-    // defaults: what sounds dies away in its own release (a song's loop
-    // point, where the next pass begins at once).
+    // Every note let go and the pedals up, every other controller, program
+    // and bend left as it is: what sounds dies away in its own release (a
+    // song's loop point, where the next pass begins at once).
     virtual void AllNotesOff() = 0;
     // The song has stopped: every note let go and the pedals up, so that
     // what sounds dies away; within a short, bounded tail the rest is faded

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int MIDI_CC_SUSTAIN = 64;
 constexpr int MIDI_CC_SOSTENUTO = 66;
-constexpr int MIDI_CC_RESET_CONTROLLERS = 121;
 // A tail is rendered in steps of at most this many frames; the first step
 // heard below SILENCE_LEVEL (-60 dB) ends its release.
 constexpr int TAIL_STEP_FRAMES = 256;
@@ -237,10 +236,11 @@ void cMidiSynth::SysEx(const uint8_t* pData, uint32_t nLength)
                       nullptr, 0);
 }
 
-// A note-off leaves a note held while the sustain or sostenuto pedal is
-// down. Resetting the controllers lifts the pedals too (the notes they held
-// are let go), and gives the next pass of a song the expression, modulation
-// and bend it began with.
+// The loop point: every note is let go, and with it the notes the sustain
+// or sostenuto pedal holds (a note-off leaves those sounding), so the pedals
+// are lifted. Nothing else is reset: the next pass plays on with the
+// controllers, programs and bend as the song left them, so an expression
+// or a volume the song turned down stays down.
 void cMidiSynth::AllNotesOff()
 {
     if (m_pSynth == nullptr) return;
@@ -248,7 +248,8 @@ void cMidiSynth::AllNotesOff()
     const int nChannels = fluid_synth_count_midi_channels(s);
     for (int nChannel = 0; nChannel < nChannels; ++nChannel) {
         fluid_synth_all_notes_off(s, nChannel);
-        fluid_synth_cc(s, nChannel, MIDI_CC_RESET_CONTROLLERS, 0);
+        fluid_synth_cc(s, nChannel, MIDI_CC_SUSTAIN, 0);
+        fluid_synth_cc(s, nChannel, MIDI_CC_SOSTENUTO, 0);
     }
 }
 

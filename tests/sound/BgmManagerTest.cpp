@@ -602,6 +602,46 @@ TEST_F(BgmManagerTest, ALoopingMidiSongLoopsWithoutAStep)
     }
 }
 
+namespace {
+
+// An organ note held for the whole song (2 s) on nChannel, its expression
+// turned to 0 half-way through (at 1 s), never raised again.
+std::vector<uint8_t> ExpressionDownSong(int nChannel)
+{
+    const int c = nChannel & 0x0F;
+    cSmfBuilder ev;
+    ev.Raw({0x00, 0xC0 | c, 0x13, 0x00, 0x90 | c, 0x3C, 0x64});
+    ev.Raw({0x87, 0x40, 0xB0 | c, 0x0B, 0x00});
+    ev.Raw({0x87, 0x40, 0xFF, 0x2F, 0x00});
+    return Join({SmfHeader(0, 1, 480), SmfTrack(ev.Bytes())});
+}
+
+}  // namespace
+
+// The loop point lets the notes go and nothing else: a controller the song
+// set stays as it left it. The expression turned to 0 half-way through the
+// first pass keeps the whole second pass quiet, the note it starts with
+// included (heard at full, the organ reaches well above 0.01; the echo of
+// the first half has died away 0.5 s after the change).
+TEST_F(BgmManagerTest, ALoopingMidiSongKeepsItsControllersAtItsLoopPoint)
+{
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    for (int nChannel : {0, 15}) {
+        SCOPED_TRACE(testing::Message() << "channel " << nChannel + 1);
+        ASSERT_TRUE(WriteBytes(m_dir.File("bgm/down.mid"), ExpressionDownSong(nChannel)));
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\down.mid", 100), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
+        const std::vector<float> v = Render(kSecond * 5);
+        EXPECT_GT(Peak(v, kSecond / 5, kSecond), 0.01f);                   // the first half
+        EXPECT_LT(Peak(v, kSecond * 3 / 2, 2 * kSecond), 1.0e-3f);         // after the change
+        EXPECT_LT(Peak(v, 2 * kSecond, 4 * kSecond), 1.0e-3f);             // the second pass
+        EXPECT_LT(Peak(v, 4 * kSecond, 5 * kSecond), 1.0e-3f);             // the third
+        m_bgm.Stop();
+        Render(kSecond);
+    }
+}
+
 // A new song that comes while the old one's tail still sounds cuts it short:
 // the old note fades out within a few milliseconds, without a step, and the
 // new song (here a rest) begins on a reset synthesiser with nothing of the

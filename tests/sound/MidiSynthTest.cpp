@@ -52,9 +52,9 @@ protected:
 }  // namespace
 
 // Letting go of every note (a loop point) ends the notes the sustain pedal
-// holds, lifts the pedal for the notes that follow and gives the controllers
-// back their defaults, while what sounds dies away in its own release.
-TEST_F(MidiSynthTest, AllNotesOffLetsPedalledNotesGoAndResetsTheControllers)
+// holds and lifts the pedal for the notes that follow, while what sounds dies
+// away in its own release; the other controllers keep what the song set.
+TEST_F(MidiSynthTest, AllNotesOffLetsPedalledNotesGoAndKeepsTheControllers)
 {
     m_synth.ShortMessage(0xB0, 64, 127);          // sustain pedal down
     m_synth.ShortMessage(0x90, 60, 100);
@@ -68,17 +68,18 @@ TEST_F(MidiSynthTest, AllNotesOffLetsPedalledNotesGoAndResetsTheControllers)
     Peak(kSecond);
     EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
 
-    // The expression at 0 silences the channel until the controllers are
-    // reset; the pedal is up, so a released note dies away.
-    m_synth.ShortMessage(0xB0, 64, 127);
+    // The pedal is up: a note let go dies away. The expression at 0 silences
+    // the channel, and still does after every note was let go.
+    m_synth.ShortMessage(0x90, 62, 100);
+    EXPECT_GT(Peak(kSecond / 4), 0.01f);
+    m_synth.ShortMessage(0x80, 62, 0);
+    Peak(kSecond);
+    EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
     m_synth.ShortMessage(0xB0, 11, 0);
     m_synth.ShortMessage(0x90, 62, 100);
     EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
     m_synth.AllNotesOff();
     m_synth.ShortMessage(0x90, 62, 100);
-    EXPECT_GT(Peak(kSecond / 4), 0.01f);
-    m_synth.ShortMessage(0x80, 62, 0);
-    Peak(kSecond);
     EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
 }
 
