@@ -16,6 +16,18 @@
 
 namespace {
 
+// The synthesiser's gain. The library's own (0.2) leaves a General MIDI song
+// of a melody and a bass some 15-20 dB below an Ogg song and the sound
+// effects at the same volume; at this gain such a song is heard as loud as
+// they are, and a song of many voices at full velocity goes well above full
+// scale, which the limiter takes down.
+constexpr double SYNTH_GAIN = 1.25;
+// The limiter on the synthesiser's output: its ceiling (-1 dB), the time it
+// holds a gain taken down and the time constant it comes back up with.
+constexpr float LIMIT_CEILING = 0.89f;
+constexpr int LIMIT_HOLD_MS = 20;
+constexpr int LIMIT_RELEASE_MS = 150;
+
 constexpr int MIDI_CC_SUSTAIN = 64;
 constexpr int MIDI_CC_SOSTENUTO = 66;
 // A tail is rendered in steps of at most this many frames; the first step
@@ -114,7 +126,8 @@ void DeleteMidiSettings(void* pSettings)
 cMidiSynth::cMidiSynth(int nRate)
     : m_nRampFrames(std::max(1, static_cast<int>(static_cast<int64_t>(nRate) * MIDI_TAIL_RAMP_MS / 1000))),
       m_nReleaseFrames(std::max(0, static_cast<int>(static_cast<int64_t>(nRate) * MIDI_TAIL_RELEASE_MS / 1000))),
-      m_nFlushFrames(std::max(FLUSH_STEP_FRAMES, nRate * 3 / 2))
+      m_nFlushFrames(std::max(FLUSH_STEP_FRAMES, nRate * 3 / 2)),
+      m_Limiter(LIMIT_CEILING, nRate, LIMIT_HOLD_MS, LIMIT_RELEASE_MS)
 {
     g_pLoading = this;
     try {
@@ -156,6 +169,7 @@ void cMidiSynth::Load(int nRate)
         fluid_settings_setnum(pSettings, "synth.sample-rate", static_cast<double>(nRate));
         fluid_settings_setint(pSettings, "synth.cpu-cores", 1);
         fluid_settings_setint(pSettings, "synth.threadsafe-api", 0);
+        fluid_settings_setnum(pSettings, "synth.gain", SYNTH_GAIN);
         // Samples are read when a song selects their instrument, not all at
         // once: the load is short, and the close that waits for it too.
         fluid_settings_setint(pSettings, "synth.dynamic-sample-loading", 1);
@@ -306,6 +320,7 @@ void cMidiSynth::Synthesise(int nFrames)
         m_vRight.resize(static_cast<size_t>(nFrames));
     }
     fluid_synth_write_float(Synth(m_pSynth), nFrames, m_vLeft.data(), 0, 1, m_vRight.data(), 0, 1);
+    m_Limiter.Process(m_vLeft.data(), m_vRight.data(), nFrames);
 }
 
 // The release runs until what is heard has fallen below -60 dB or its bound
@@ -388,6 +403,7 @@ void cMidiSynth::EndTail()
             fPeak = std::max({fPeak, std::fabs(m_vLeft[static_cast<size_t>(i)]), std::fabs(m_vRight[static_cast<size_t>(i)])});
         nQuiet = fPeak < FLUSHED_LEVEL ? nQuiet + 1 : 0;
     }
+    m_Limiter.Reset();
 }
 
 void cMidiSynth::AllSoundOff()

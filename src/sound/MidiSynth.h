@@ -26,6 +26,7 @@
 
 #include "sound/AudioMixer.h"
 #include "sound/MidiSequencer.h"
+#include "sound/PeakLimiter.h"
 
 // The longest a stopped song's notes are given to die away, and the fade
 // that ends what is left of them then (or at once, when a new song begins).
@@ -119,4 +120,8 @@ private:
     bool m_bResetAfterTail = false;
     // Something was rendered since the synthesiser last fell silent.
     bool m_bSounded = false;
+    // Everything synthesised passes it, before the song's volume: a song of
+    // many voices is held below full scale, and every volume is heard as
+    // that part of the song at full.
+    cPeakLimiter m_Limiter;
 };

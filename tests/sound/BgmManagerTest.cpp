@@ -334,6 +334,65 @@ TEST_F(BgmManagerTest, MidiVolumeIsAPercentOfFull)
     EXPECT_NEAR(aPeak[2], aPeak[0] / 2, aPeak[0] / 50);
 }
 
+namespace {
+
+// Two seconds of every voice at full: fifteen channels of four-note chords
+// (strings, brass, organ, guitar, piano ... two octaves apart) at velocity
+// 127, volume and expression at 127, and a drum kit's kick, snare and two
+// cymbals, the chords changing after a second.
+std::vector<uint8_t> LoudSong()
+{
+    static const int aProgram[] = {48, 61, 19, 30, 0, 56, 81, 50, 16, 62};
+    cSmfBuilder ev;
+    for (int c = 0; c < 16; ++c) {
+        if (c == 9) continue;
+        ev.Raw({0x00, 0xC0 | c, aProgram[c % 10], 0x00, 0xB0 | c, 7, 127, 0x00, 0xB0 | c, 11, 127});
+    }
+    for (int nRoot : {48, 53}) {
+        for (int c = 0; c < 16; ++c) {
+            if (c == 9) continue;
+            for (int k : {0, 4, 7, 12}) ev.Raw({0x00, 0x90 | c, nRoot + k + (c % 3) * 12 - 12, 127});
+        }
+        for (int nDrum : {36, 38, 49, 57}) ev.Raw({0x00, 0x99, nDrum, 127});
+        ev.Raw({0x87, 0x40});
+        for (int c = 0; c < 16; ++c) {
+            if (c == 9) continue;
+            for (int k : {0, 4, 7, 12}) ev.Raw({0x00, 0x80 | c, nRoot + k + (c % 3) * 12 - 12, 0});
+        }
+    }
+    ev.Raw({0x00, 0xFF, 0x2F, 0x00});
+    return Join({SmfHeader(0, 1, 480), SmfTrack(ev.Bytes())});
+}
+
+}  // namespace
+
+// A song of many voices at full is loud (an rms level above 0.2), yet the
+// mixer's output never reaches full scale: its peak stays below 0.9 (-1 dB).
+// At volume 50 the same song is heard at half that level, peak for peak.
+TEST_F(BgmManagerTest, ALoudMidiSongIsNotClipped)
+{
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/loud.mid"), LoudSong()));
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
+    float aPeak[2] = {};
+    const int aVolume[2] = {100, 50};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(m_bgm.SetFile(4, "bgm\\loud.mid", aVolume[i]), 1);
+        ASSERT_TRUE(m_bgm.Play(0, 4, 0, 0, 1));
+        const std::vector<float> v = RenderStereo(kSecond * 2);
+        aPeak[i] = Peak(v, 0, v.size());
+        if (i == 0) {
+            double dSum = 0.0;
+            for (float x : v) dSum += static_cast<double>(x) * x;
+            EXPECT_GT(std::sqrt(dSum / static_cast<double>(v.size())), 0.2);
+            EXPECT_LT(aPeak[0], 0.9f);
+        }
+        m_bgm.Stop();
+        Render(kSecond);
+    }
+    EXPECT_NEAR(aPeak[1], aPeak[0] / 2, aPeak[0] / 50);
+}
+
 // Counts out of range (no channel, more than sixteen; no slot) set nothing
 // up: every request then does nothing.
 TEST_F(BgmManagerTest, InitRefusesCountsOutOfRange)
@@ -451,8 +510,8 @@ TEST_F(BgmManagerTest, ALoopingMidiSongLetsItsNotesGoAtItsLoopPoint)
         // synthesiser played before has died away by then).
         EXPECT_LT(Peak(v, kSecond, 2 * kSecond - 100), 1.0e-4f);
         EXPECT_GT(Peak(v, 2 * kSecond, nPass), 0.01f);       // the first note
-        // The second pass's rest, from 0.75 s after the loop point.
-        EXPECT_LT(Peak(v, nPass + kSecond * 3 / 4, nPass + 2 * kSecond - 100), 1.0e-4f);
+        // The second pass's rest, from its second half as the first.
+        EXPECT_LT(Peak(v, nPass + kSecond, nPass + 2 * kSecond - 100), 1.0e-4f);
         EXPECT_GT(Peak(v, nPass + 2 * kSecond, 2 * nPass), 0.01f);   // its own note
     }
 }
@@ -542,15 +601,18 @@ TEST_F(BgmManagerTest, AStoppedMidiSongDiesAwayWithoutAStep)
 }
 
 // A song stopped in a rest, its last note long died away, has nothing to
-// fade: its tail ends at once (within a step of the tail and its fade).
+// fade: its tail ends at once (within a step of the tail and its fade). The
+// organ note of the song is let go at 0.5 s; the song ends at 3 s.
 TEST_F(BgmManagerTest, AStopInARestEndsTheTailAtOnce)
 {
-    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/late.mid"), ReleasedThenHeldSong(false)));
+    cSmfBuilder ev;
+    ev.Raw({0x00, 0xC0, 0x13, 0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x00, 0x92, 0x60, 0xFF, 0x2F, 0x00});
+    ASSERT_TRUE(WriteBytes(m_dir.File("bgm/rest.mid"), Join({SmfHeader(0, 1, 480), SmfTrack(ev.Bytes())})));
     ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
     ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady()) << "no General MIDI soundfont installed";
-    ASSERT_EQ(m_bgm.SetFile(4, "bgm\\late.mid", 100), 1);
+    ASSERT_EQ(m_bgm.SetFile(4, "bgm\\rest.mid", 100), 1);
     ASSERT_TRUE(m_bgm.Play(0, 4, 1, 0, 1));
-    RenderStereo(kSecond * 19 / 10);       // 0.4 s after the first note was let go
+    RenderStereo(kSecond * 2);             // 1.5 s after the note was let go
     m_bgm.Stop();
     EXPECT_TRUE(SynthHasTail());
     RenderStereo(kSecond / 20);

@@ -1,5 +1,6 @@
 // The demo project's own sounds and title tune play: every wave file it ships
-// loads and sounds, and bgm\Title.mid comes out of the synthesiser.
+// loads and sounds, bgm\Title.mid comes out of the synthesiser, and its MIDI
+// songs are heard about as loud as its Ogg song.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,4 +88,38 @@ TEST_F(DemoSoundTest, TheTitleTunePlaysThroughTheSynthesiser) {
     // The soundfont loads on its own thread; the song waits for it.
     ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady());
     EXPECT_GT(PeakOf(44100), 0.01f);
+}
+
+namespace {
+
+// The rms level in dB of full scale of both channels of the mixer's next
+// nFrames, music nPath playing on slot 4 at volume 100 from its start.
+double SongLevel(cBgmManager& bgm, const char* pszPath, int nFrames) {
+    EXPECT_EQ(bgm.SetFile(4, pszPath, 100), 1);
+    EXPECT_TRUE(bgm.Play(0, 4, 1, 0, 1));
+    std::vector<float> v(2 * static_cast<size_t>(nFrames));
+    GetAudioMixer().Render(v.data(), nFrames);
+    double dSum = 0.0;
+    for (float x : v) dSum += static_cast<double>(x) * x;
+    bgm.Stop();
+    PeakOf(44100);    // what the song left dies away
+    return 10.0 * std::log10(std::max(dSum / static_cast<double>(v.size()), 1.0e-20));
+}
+
+}  // namespace
+
+// At the same volume the demo's MIDI songs and its Ogg song are heard about
+// equally loud: over their first 16 s (a whole phrase of each), every MIDI
+// song's rms level is within 6 dB of the Ogg song's.
+TEST_F(DemoSoundTest, TheMidiSongsAreAboutAsLoudAsTheOggSong) {
+    if (FindMidiSoundFont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    ASSERT_TRUE(m_bgm.Init(MakeBgmInitData(0)));
+    ASSERT_TRUE(cMidiSynth::Get().WaitUntilReady());
+    const int nFrames = 44100 * 16;
+    const double dOgg = SongLevel(m_bgm, "bgm\\Hills.ogg", nFrames);
+    ASSERT_GT(dOgg, -30.0) << "the Ogg song is heard";
+    for (const char* pszMidi : {"bgm\\Title.mid", "bgm\\Map.mid", "bgm\\Stage.mid"}) {
+        const double dMidi = SongLevel(m_bgm, pszMidi, nFrames);
+        EXPECT_NEAR(dMidi, dOgg, 6.0) << pszMidi << " at " << dMidi << " dB, the Ogg song at " << dOgg << " dB";
+    }
 }
