@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -70,14 +71,23 @@ void SetMidiSoundFontPath(const char* pszHostPath)
     g_strFontPath = pszHostPath != nullptr ? pszHostPath : "";
 }
 
-std::string FindMidiSoundFont()
+MIDISOUNDFONTCHOICE ChooseMidiSoundFont()
 {
+    MIDISOUNDFONTCHOICE choice;
     {
         std::lock_guard<std::mutex> lock(g_FontLock);
-        if (IsFile(g_strFontPath)) return g_strFontPath;
+        if (IsFile(g_strFontPath)) {
+            choice.strPath = g_strFontPath;
+            return choice;
+        }
+        if (!g_strFontPath.empty()) choice.vAskedFor.push_back(g_strFontPath + " (the soundfont set)");
     }
     const char* pszEnv = std::getenv("MOSSGROVE_SOUNDFONT");
-    if (pszEnv != nullptr && IsFile(pszEnv)) return pszEnv;
+    if (pszEnv != nullptr && IsFile(pszEnv)) {
+        choice.strPath = pszEnv;
+        return choice;
+    }
+    if (pszEnv != nullptr && *pszEnv != 0) choice.vAskedFor.push_back(std::string(pszEnv) + " (MOSSGROVE_SOUNDFONT)");
     static const char* const aszSystem[] = {
         "/usr/share/sounds/sf2/default-GM.sf2",
         "/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -89,9 +99,34 @@ std::string FindMidiSoundFont()
         "/usr/local/share/soundfonts/default.sf2",
     };
     for (const char* psz : aszSystem) {
-        if (IsFile(psz)) return psz;
+        if (IsFile(psz)) {
+            choice.strPath = psz;
+            break;
+        }
     }
-    return std::string();
+    return choice;
+}
+
+std::string FindMidiSoundFont()
+{
+    return ChooseMidiSoundFont().strPath;
+}
+
+void ReportMidiSoundFontChoice(const MIDISOUNDFONTCHOICE& choice)
+{
+    for (const std::string& strAsked : choice.vAskedFor) {
+        if (choice.strPath.empty()) {
+            WriteReport("Midi soundfont %s is not a file, and no other soundfont was found: MIDI music is silent",
+                        strAsked.c_str());
+            std::fprintf(stderr, "mossgrove: the soundfont %s is not a file, and no other soundfont was found: MIDI music is silent\n",
+                         strAsked.c_str());
+        } else {
+            WriteReport("Midi soundfont %s is not a file: %s plays instead", strAsked.c_str(), choice.strPath.c_str());
+            std::fprintf(stderr, "mossgrove: the soundfont %s is not a file: MIDI music plays with %s instead\n",
+                         strAsked.c_str(), choice.strPath.c_str());
+        }
+    }
+    if (!choice.vAskedFor.empty()) std::fflush(stderr);
 }
 
 cMidiSynth& cMidiSynth::Get()
@@ -181,7 +216,9 @@ void cMidiSynth::Load(int nRate)
         }
     }
     if (pSynth != nullptr && !m_bStop) {
-        std::string strFont = FindMidiSoundFont();
+        const MIDISOUNDFONTCHOICE choice = ChooseMidiSoundFont();
+        ReportMidiSoundFontChoice(choice);
+        const std::string& strFont = choice.strPath;
         if (strFont.empty()) {
             WriteReport("Midi soundfont not found: MIDI music is silent");
         } else if (fluid_synth_sfload(pSynth, strFont.c_str(), 1) == FLUID_FAILED) {

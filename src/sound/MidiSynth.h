@@ -39,6 +39,18 @@ constexpr int MIDI_TAIL_RAMP_MS = 20;
 void SetMidiSoundFontPath(const char* pszHostPath);
 std::string FindMidiSoundFont();
 
+// The search and what it passed over: a soundfont asked for (the path set,
+// MOSSGROVE_SOUNDFONT) that is no file.
+struct MIDISOUNDFONTCHOICE {
+    std::string strPath;                  // the soundfont found; empty: none
+    std::vector<std::string> vAskedFor;   // each "<path> (<who asked>)" passed over
+};
+MIDISOUNDFONTCHOICE ChooseMidiSoundFont();
+// A soundfont asked for and not found is not replaced in silence: each one
+// passed over is named, with the soundfont played instead (or that MIDI
+// music is silent), on standard error and in the report log.
+void ReportMidiSoundFontChoice(const MIDISOUNDFONTCHOICE& choice);
+
 // The MIDI library's settings, made while SDL's audio is held steady (the
 // library asks it for its devices then). Null when they cannot be made.
 void* NewMidiSettings();

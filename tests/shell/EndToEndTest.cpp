@@ -111,6 +111,28 @@ TEST_F(EndToEnd, RunsHeadlessAndClosesCleanly) {
     EXPECT_NE(strLast.find("; every thread ended"), std::string::npos) << strLast;
 }
 
+// A soundfont named by MOSSGROVE_SOUNDFONT that is not there is not replaced
+// in silence: standard error and the report name it and the soundfont the
+// MIDI music plays with instead (the system's).
+TEST_F(EndToEnd, NamesTheSoundFontPlayedInsteadOfAMissingOne) {
+    const std::string strMissing = dir.File("no such.sf2");
+    cGameProcess run(strExe, {"--close-after-frames", "100"},
+                     {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_SOUNDFONT=" + strMissing}, "run");
+    ASSERT_EQ(run.Wait(60), 0) << run.Err();
+    const std::string s = Report();
+    const size_t nUsed = s.find("Midi soundfont : /");
+    if (nUsed == std::string::npos) GTEST_SKIP() << "no system soundfont to play instead:\n" << s;
+    const std::string strUsed = s.substr(nUsed + 17, s.find('\n', nUsed) - nUsed - 17);
+    EXPECT_NE(strUsed, strMissing);
+    EXPECT_NE(run.Err().find("mossgrove: the soundfont " + strMissing + " (MOSSGROVE_SOUNDFONT) is not a file: MIDI music plays with " +
+                             strUsed + " instead\n"),
+              std::string::npos)
+        << run.Err();
+    EXPECT_NE(s.find("Midi soundfont " + strMissing + " (MOSSGROVE_SOUNDFONT) is not a file: " + strUsed + " plays instead\n"),
+              std::string::npos)
+        << s;
+}
+
 // On an X server of its own (xvfb-run): on a shared one another test's
 // window may take the input focus, and an inactive game counts no frames.
 TEST_F(EndToEnd, RunsInARealWindow) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SoundFixtures.h"
+#include "foundation/Log.h"
 #include "platform/Clock.h"
 #include "sound/AudioSystem.h"
 #include "sound/MidiSynth.h"
@@ -173,4 +174,58 @@ TEST(MidiSoundFont, TheSetPathThenTheEnvironmentThenTheSystemsOwn)
     }
     cEnvSetting env("MOSSGROVE_SOUNDFONT", nullptr);
     EXPECT_EQ(FindMidiSoundFont(), strSystem);
+}
+
+// A soundfont asked for that is not there is passed over, and the one played
+// instead is named with it, on standard error and in the report log; with
+// none to play instead, both say that MIDI music is silent. A soundfont found
+// where it was asked for says nothing more.
+TEST(MidiSoundFont, AMissingSoundFontIsNamedWithTheOnePlayedInstead)
+{
+    cTempDir dir;
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    ASSERT_TRUE(dir.WriteFile("here.sf2", std::string("x")));
+    const std::string strMissing = dir.File("missing.sf2"), strHere = dir.File("here.sf2");
+    SetMidiSoundFontPath(nullptr);
+    MIDISOUNDFONTCHOICE choice;
+    {
+        cEnvSetting env("MOSSGROVE_SOUNDFONT", strMissing.c_str());
+        choice = ChooseMidiSoundFont();
+    }
+    ASSERT_EQ(choice.vAskedFor.size(), 1u);
+    EXPECT_EQ(choice.vAskedFor[0], strMissing + " (MOSSGROVE_SOUNDFONT)");
+    {
+        // The soundfont played instead, as the system's would be.
+        choice.strPath = strHere;
+        testing::internal::CaptureStderr();
+        ReportMidiSoundFontChoice(choice);
+        const std::string strErr = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(strErr, "mossgrove: the soundfont " + strMissing + " (MOSSGROVE_SOUNDFONT) is not a file: MIDI music plays with " +
+                              strHere + " instead\n");
+        EXPECT_EQ(soundtest::ReadText(dir.File("Report_Game.txt")),
+                  "Midi soundfont " + strMissing + " (MOSSGROVE_SOUNDFONT) is not a file: " + strHere + " plays instead\n");
+    }
+    {
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        choice.strPath.clear();
+        testing::internal::CaptureStderr();
+        ReportMidiSoundFontChoice(choice);
+        const std::string strErr = testing::internal::GetCapturedStderr();
+        EXPECT_NE(strErr.find(strMissing), std::string::npos) << strErr;
+        EXPECT_NE(strErr.find("MIDI music is silent"), std::string::npos) << strErr;
+        const std::string strReport = soundtest::ReadText(dir.File("Report_Game.txt"));
+        EXPECT_NE(strReport.find(strMissing), std::string::npos) << strReport;
+        EXPECT_NE(strReport.find("MIDI music is silent"), std::string::npos) << strReport;
+    }
+    {
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        cEnvSetting env("MOSSGROVE_SOUNDFONT", strHere.c_str());
+        choice = ChooseMidiSoundFont();
+        EXPECT_EQ(choice.strPath, strHere);
+        EXPECT_TRUE(choice.vAskedFor.empty());
+        testing::internal::CaptureStderr();
+        ReportMidiSoundFontChoice(choice);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(soundtest::ReadText(dir.File("Report_Game.txt")), "");
+    }
 }
