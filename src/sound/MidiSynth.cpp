@@ -21,7 +21,7 @@ namespace {
 // of a melody and a bass some 15-20 dB below an Ogg song and the sound
 // effects at the same volume; at this gain such a song is heard as loud as
 // they are, and a song of many voices at full velocity goes well above full
-// scale, which the limiter takes down.
+// scale, which the limiter takes down before the mixer would clip it.
 constexpr double SYNTH_GAIN = 1.25;
 // The limiter on the synthesiser's output: its ceiling (-1 dB), the time it
 // holds a gain taken down and the time constant it comes back up with.

@@ -2,7 +2,7 @@
 // Keeps a stereo signal at or below a ceiling without clipping it. A frame
 // that would go above takes the gain down at once to what brings it to the
 // ceiling; the gain holds there for a moment, then comes back up towards 1
-// (a tenth of the way left each time constant). Both channels share the one
+// with a time constant (63% of the way left in each). Both channels share the one
 // gain, so nothing moves in the stereo picture. A signal below the ceiling
 // with the gain back at 1 passes unchanged, sample for sample.
 class cPeakLimiter {
