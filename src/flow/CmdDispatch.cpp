@@ -111,10 +111,11 @@ const CMDINITFUNC pfnCmdInit[CMDKIND_COUNT] = {
 // A command's own sound plays once, when the command begins, for every kind
 // but those whose executor plays it at a moment of its own: change direction
 // (each time it turns, on screen or not), the jump (when the jump starts),
-// shots and summons (with each firing) and the sword. This is a choice: the
-// kit's player played it only in those executors, so a sound an author set
-// on a wait, a move, a warp, a status operation or a message was never heard;
-// an author who sets a sound on a command expects to hear it when it starts.
+// shots and summons (with each firing) and the sword. This is a choice:
+// playing it only in the executors that name it would leave a sound an author
+// set on a wait, a move, a warp, a status operation or a message unheard,
+// and an author who sets a sound on a command expects to hear it when the
+// command starts.
 // 1: the executor plays the sound itself.
 const uint8_t abCmdSoundOwnMoment[CMDKIND_COUNT] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0,   // 0..8: none, wait, the moves, cancel motion
