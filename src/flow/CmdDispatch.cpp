@@ -108,6 +108,23 @@ const CMDINITFUNC pfnCmdInit[CMDKIND_COUNT] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
+// A command's own sound plays once, when the command begins, for every kind
+// but those whose executor plays it at a moment of its own: change direction
+// (each time it turns, on screen or not), the jump (when the jump starts),
+// shots and summons (with each firing) and the sword. This is a choice:
+// playing it only in the executors that name it would leave a sound an author
+// set on a wait, a move, a warp, a status operation or a message unheard,
+// and an author who sets a sound on a command expects to hear it when the
+// command starts.
+// 1: the executor plays the sound itself.
+const uint8_t abCmdSoundOwnMoment[CMDKIND_COUNT] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0,   // 0..8: none, wait, the moves, cancel motion
+    1,                           // 9 change direction
+    1,                           // 10 jump
+    1, 1, 1, 1, 1,               // 11..15 shot, sword, summons
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // 16..39
+};
+
 namespace {
 
 // The record a kind's executor reads besides the parameters.
@@ -173,6 +190,18 @@ int CmdExec_Later(const CMDCALL& call) {
     return 0;
 }
 
+void CmdBeginSound(cCharaBase* pChara, const cCmdRun* pRun) {
+    if (!pRun || !pRun->m_lpCmd) return;
+    const cEdCmd& cmd = *pRun->m_lpCmd;
+    const int nKind = CharaKindOf(cmd);
+    // A command that is not run (outside the table, its record missing) is silent.
+    if (nKind < 0 || !HasRecord(cmd, nKind) || abCmdSoundOwnMoment[nKind]) return;
+    CMDCALL call;
+    call.pChara = pChara;
+    call.pCmd = &cmd;
+    CmdPlayCmdSound(call, 1);
+}
+
 void CmdDispatch(cCharaBase* pChara, cCmdRun* pRun, cFlowRun* pFlow) {
     if (!pRun || !pRun->m_lpCmd) return;
     const cEdCmd& cmd = *pRun->m_lpCmd;
@@ -218,6 +247,9 @@ int ItemCmdDispatch(cHero* pHero, cCmdList* pList, size_t nCmd, cFlowRun* pFlow)
     call.pFlow = pFlow ? pFlow : CurrentFlowRun();
     call.bItem = 1;
     cPlayScene* pScene = CmdScene();
+    // An item command runs once: it begins here, and its sound plays (no item
+    // kind plays it at a moment of its own).
+    CmdPlayCmdSound(call, 1);
     bool bMessage = nCharaKind == CMD_MESSAGE;
     if (bMessage && pScene) call.bMsgCont = pScene->m_bMesShown;
     int r;

@@ -63,8 +63,15 @@ using CMDINITFUNC = void (*)(cCmdRun* pRun, cCharaBase* pChara);
 extern const CMDEXECFUNC pfnCmdExec[CMDKIND_COUNT];
 extern const CMDEXECFUNC pfnItemCmdExec[ITEMCMDKIND_COUNT];
 extern const CMDINITFUNC pfnCmdInit[CMDKIND_COUNT];
+// By character kind: 1 when the kind's executor plays the command's own
+// sound at a moment of its own, 0 when it plays as the command begins.
+extern const uint8_t abCmdSoundOwnMoment[CMDKIND_COUNT];
 
 // --- dispatch ---
+// The command's own sound as its run begins (from cCmdRun::Begin), once per
+// beginning, unless the kind plays it at a moment of its own or the command
+// plays it only on screen and the character is off screen.
+void CmdBeginSound(cCharaBase* pChara, const cCmdRun* pRun);
 // Runs the executor of a character command for one step (from cCmdRun::Exec).
 // A kind outside 0..39 runs nothing and is logged once.
 void CmdDispatch(cCharaBase* pChara, cCmdRun* pRun, cFlowRun* pFlow);

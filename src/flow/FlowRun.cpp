@@ -89,9 +89,11 @@ void cCmdRun::Begin(cCharaBase* pChara, cFlowRun* pFlow) {
     m_nWork1 = 0;
     m_nWork2 = 0;
     m_lstSample.clear();
-    if (!m_lpCmd || !pFlow || CharaKind(*m_lpCmd) == CMD_ARRANGE) return;
-    ApplyArrangeList(this, pChara, pFlow);
-    pFlow->m_lstArrange.clear();
+    if (m_lpCmd && pFlow && CharaKind(*m_lpCmd) != CMD_ARRANGE) {
+        ApplyArrangeList(this, pChara, pFlow);
+        pFlow->m_lstArrange.clear();
+    }
+    CmdBeginSound(pChara, this);
 }
 
 int cCmdRun::Exec(cCharaBase* pChara, cFlowRun* pFlow) {

@@ -32,15 +32,22 @@ std::string UnitsText(const std::vector<int>& v, size_t b, size_t e, bool* pHasG
     return s;
 }
 
-// The index of the ")" matching the "(" at p, or -1.
-long FindClose(const std::vector<int>& v, size_t p) {
-    int nDepth = 0;
-    for (size_t q = p; q < v.size(); q++) {
+// For every "(" of v the index of its matching ")", or -1 when the text
+// ends first (counting nested parentheses from it; a ")" before it plays no
+// part); -1 for every other unit. One pass for the whole text.
+std::vector<long> MatchCloses(const std::vector<int>& v) {
+    std::vector<long> vClose(v.size(), -1);
+    std::vector<size_t> vOpen;
+    for (size_t q = 0; q < v.size(); q++) {
         CountCodeStep();
-        if (v[q] == '(') nDepth++;
-        else if (v[q] == ')' && --nDepth == 0) return static_cast<long>(q);
+        if (v[q] == '(') {
+            vOpen.push_back(q);
+        } else if (v[q] == ')' && !vOpen.empty()) {
+            vClose[vOpen.back()] = static_cast<long>(q);
+            vOpen.pop_back();
+        }
     }
-    return -1;
+    return vClose;
 }
 
 // Whether the units [b, e) spell the name, with no group among them.
@@ -91,6 +98,7 @@ void cCodeParser::PrePass(CODELINE& line, int nDepth) {
         line.bPrePassError = true;
         O.insert(O.end(), W.begin() + static_cast<long>(p), W.end());
     };
+    const std::vector<long> vClose = MatchCloses(W);
     while (p < W.size()) {
         CountCodeStep();
         int c = W[p];
@@ -105,9 +113,11 @@ void cCodeParser::PrePass(CODELINE& line, int nDepth) {
             p++;
             continue;
         }
+        // Every "(" needs its ")", whether it begins a word, opens a call or
+        // stays inside a word: `2*(1 + 2` is an error, not the words 2*(1 and 2.
+        const long nClose = vClose[p];
+        if (nClose < 0) return Fail("\")\"が見つかりません！");
         if (O.size() == s) {
-            long nClose = FindClose(W, p);
-            if (nClose < 0) return Fail("\")\"が見つかりません！");
             if (nDepth + 1 > CODE_MAX_DEPTH) return Fail("括弧が深すぎます！");
             CODEGROUP g;
             g.nKind = CODEGROUP_PAREN;
@@ -128,7 +138,9 @@ void cCodeParser::PrePass(CODELINE& line, int nDepth) {
         g.strName = UnitsText(O, s, O.size(), nullptr);
         size_t nArg = p + 1;
         int nParen = 0;
-        long nClose = -1;
+        // The ")" is there (above), so the list ends; bUnterminated stays for
+        // a scan that would not find it.
+        long nCallClose = -1;
         for (size_t q = p + 1; q < W.size(); q++) {
             CountCodeStep();
             int u = W[q];
@@ -140,12 +152,12 @@ void cCodeParser::PrePass(CODELINE& line, int nDepth) {
                 if (q > nArg) g.vArg.push_back(Parse(UnitsText(W, nArg, q, nullptr), nDepth + 1));
                 nArg = q + 1;
                 if (u == ')') {
-                    nClose = static_cast<long>(q);
+                    nCallClose = static_cast<long>(q);
                     break;
                 }
             }
         }
-        if (nClose < 0) {
+        if (nCallClose < 0) {
             g.bUnterminated = true;
             line.vGroup.push_back(std::move(g));
             line.bPrePassError = true;
@@ -155,7 +167,7 @@ void cCodeParser::PrePass(CODELINE& line, int nDepth) {
         O.resize(s);
         O.push_back(CODE_GROUP_UNIT + static_cast<int>(line.vGroup.size()));
         line.vGroup.push_back(std::move(g));
-        p = static_cast<size_t>(nClose) + 1;
+        p = static_cast<size_t>(nCallClose) + 1;
     }
 }
 

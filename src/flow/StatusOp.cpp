@@ -175,8 +175,11 @@ int CmdExec_StatusOperation2(const CMDCALL& call) {
         break;
     case 4: d.m_nInvincible = static_cast<uint8_t>(nValue); break;
     case 5: {
-        // The giant factor is 1..10 wherever it is stored.
-        int nNew = std::clamp(nValue, 1, 10);
+        // The value is the factor as given, 0 included (a character of no
+        // size; the uses that scale by the factor take at least 1). The
+        // factor is a byte: a value outside 0..255 is taken at the nearer
+        // end rather than wrapped, and no size is ever negative.
+        int nNew = std::clamp(nValue, 0, 255);
         int nOld = d.m_nGiant;
         if (nNew != nOld) {
             cSystemData* pSys = CmdSystem();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "FlowFixture.h"
@@ -116,8 +117,13 @@ TEST_F(RunCodeTest, ErrorsShowTheirMessageAndStoreNothing) {
         {"my.v1 = 7 / 0", "0除算が行われました！(my.v1 = 7 / 0)"},
         {"C1 = (5 / 0)", "0除算が行われました！(5 / 0)"},
         {"C1 = rand(3)", "関数 rand の引数が不正です！"},
-        {"C1 = rand(3,4", "関数 rand で\")\"が見つかりません！"},
+        // Any "(" without its ")": one that begins a word, one inside a word,
+        // a call's (found before the call reads its arguments).
         {"S2 = ((4)", "\")\"が見つかりません！"},
+        {"C1 = 2*(1 + 2", "\")\"が見つかりません！"},
+        {"C1 = (1) + x(", "\")\"が見つかりません！"},
+        {"C1 = rand(3,4", "\")\"が見つかりません！"},
+        {"C1 = rand(3,(4)", "\")\"が見つかりません！"},
         {"xyz.hp = 1", "オブジェクト \"xyz.\" が認識できません！"},
         {"5 = 3", "代入先が不正です！"},
         {"C1 = 5 +", "演算子のエラー（未定義？）"},
@@ -139,6 +145,16 @@ TEST_F(RunCodeTest, ErrorsShowTheirMessageAndStoreNothing) {
 
 // Only the word "rand" itself calls the random function: a longer word that
 // starts with it is no call, so rand(5,5)'s 5 never comes out of it.
+// The pre-pass reads from the left: a group before the "(" that lacks its
+// ")" has been evaluated, and what it assigned stays.
+TEST_F(RunCodeTest, AMissingCloseStopsThePrePassWhereItStands) {
+    C(1) = 111;
+    C(2) = 0;
+    EXPECT_EQ(Run("C1 = (C2 = 5) * x(1"), "\")\"が見つかりません！");
+    EXPECT_EQ(C(2), 5);
+    EXPECT_EQ(C(1), 111);
+}
+
 TEST_F(RunCodeTest, OnlyTheWordRandCallsTheRandomFunction) {
     struct CASE {
         const char* text;
@@ -255,12 +271,15 @@ TEST_F(RunCodeTest, WorkGrowsInStepWithTheText) {
         {"C1 = 0", " + (1)", 250, 500},                // groups spliced in
         {"C1 = 0", " + rand(2,2)", 150, 600},          // 300 calls of value 2
         {"C1 = 1", " * 1 - 0", 200, 1},
-        {"C1 = 3 x", "(", 1500, 3},                    // "(" inside a word
+        {"C1 = 3 x", "(", 1000, 3},                    // nested "(" inside a word, each closed
     };
     for (const CASE& c : cases) {
         std::string a = c.head, b = c.head;
         for (int i = 0; i < c.n; i++) a += c.unit;
         for (int i = 0; i < 2 * c.n; i++) b += c.unit;
+        // Every "(" is closed at the end.
+        a += std::string(static_cast<size_t>(std::count(a.begin(), a.end(), '(') - std::count(a.begin(), a.end(), ')')), ')');
+        b += std::string(static_cast<size_t>(std::count(b.begin(), b.end(), '(') - std::count(b.begin(), b.end(), ')')), ')');
         ASSERT_LE(b.size(), CODE_MAX_TEXT) << c.unit;
         uint64_t na = StepsToRun(a, me), nb = StepsToRun(b, me);
         EXPECT_EQ(C(1), c.want) << c.unit;
@@ -271,7 +290,7 @@ TEST_F(RunCodeTest, WorkGrowsInStepWithTheText) {
 TEST_F(RunCodeTest, ParsingALongTextIsLinear) {
     // Beyond what a command runs, a parse of 32 KB and of 64 KB.
     std::string a, b;
-    while (a.size() < 32768) a += "(1) + rand(1,2) - x(( ";
+    while (a.size() < 32768) a += "(1) + rand(1,2) - x((y)) ";
     b = a + a;
     ClearCodeCache();
     uint64_t n0 = CodeStepCount();

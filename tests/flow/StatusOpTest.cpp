@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "FlowFixture.h"
 #include "flow/StatusAccess.h"
@@ -355,6 +356,38 @@ TEST(StatusSize, GrowingKeepsTheCentreAndRaisesByTheRule) {
         EXPECT_DOUBLE_EQ(c.m_dY, y0 - t.dRaise);
         EXPECT_EQ(c.m_nLockFrames, t.nLock);
     }
+}
+
+// The size status stores the value it is given: 0 is a character of no
+// size (0 x its base), a factor above the editor's 10 is kept, and each
+// change scales from the factor before. Play goes on with a size of 0.
+TEST(StatusSize, TheValueIsTheFactorZeroIncluded) {
+    cPlayHarness h({"..........", "..........", ".H....C...", "##########"});
+    h.CharaTemplate().m_nFlight = 1;
+    h.SetUp();
+    ASSERT_FALSE(h.Ctx().lstChara.empty());
+    cChara& c = *h.Ctx().lstChara.front();
+    const int nBase = c.m_nBaseWidth;
+    ASSERT_GT(nBase, 0);
+    struct CASE {
+        int nValue, nGiant;
+    } const aCase[] = {{0, 0}, {3, 3}, {12, 12}, {0, 0}, {1, 1}, {300, 255}, {-4, 0}};
+    for (const CASE& t : aCase) {
+        SCOPED_TRACE(t.nValue);
+        cEdCmd size = cFlowFixture::MakeCmd(CMD_STATUS2, {{0, 0}, {1, 5}, {2, t.nValue}});
+        cFlowFixture::Exec(&c, size);
+        EXPECT_EQ(c.m_Data.m_nGiant, t.nGiant);
+        EXPECT_EQ(c.m_nWidth, t.nGiant * nBase);
+    }
+    for (cCharaBase* p : {static_cast<cCharaBase*>(&c), static_cast<cCharaBase*>(&h.Hero())}) {
+        cEdCmd none = cFlowFixture::MakeCmd(CMD_STATUS2, {{0, 0}, {1, 5}, {2, 0}});
+        cFlowFixture::Exec(p, none);
+        EXPECT_EQ(p->m_Data.m_nGiant, 0);
+        EXPECT_EQ(p->m_nHeight, 0);
+    }
+    h.Frames(60);
+    EXPECT_EQ(h.Host().nCloseRequests, 0);
+    EXPECT_TRUE(std::isfinite(c.m_dX) && std::isfinite(c.m_dY));
 }
 
 }  // namespace
