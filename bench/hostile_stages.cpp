@@ -55,8 +55,7 @@ T At(T rec, int x, int y) {
 
 void BuildStage(cStage& st) {
     st.SetDefault();
-    st.m_nWidth = SIDE;
-    st.m_nHeight = SIDE;
+    st.SetSize(SIDE, SIDE);
     st.m_bShowStartBanner = st.m_bShowStartBanner2 = 0;
     st.m_vBlockPalette.assign(1, cBlockData());
     st.m_vCharaPalette.assign(1, cCharaData());
@@ -78,8 +77,7 @@ void BuildStage(cStage& st) {
 // name of nName bytes when nName is not 0.
 void BuildCrowd(cStage& st, int nPlaced, int nFlows, int nCmds, size_t nName) {
     st.SetDefault();
-    st.m_nWidth = 1000;
-    st.m_nHeight = 100;
+    st.SetSize(1000, 100);
     st.m_vCharaPalette.assign(2, cCharaData());
     cFlow flow;
     flow.m_nTrigger = 1;

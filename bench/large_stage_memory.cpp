@@ -48,7 +48,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchPlay.h"
+#include "BenchStages.h"
 #include "foundation/Record.h"
 #include "foundation/Thread.h"
 #include "play/Chara.h"
@@ -61,13 +61,13 @@
 
 namespace {
 
-constexpr int FLOWS = 40, CMDS = 8;
+using bench::CMDS;
+using bench::FLOWS;
 constexpr int SIZES[] = {1000, 5000, 10000};
 constexpr int SIZE_COUNT = 3;
 constexpr int ARRANGING = 10000;      // the crowd that changes its flows
 constexpr int ARRANGE_FRAMES = 30;    // frames of play timed after the opening
 constexpr int PROGRAM_FRAMES = 120;   // the program's frames on it: the opening and some play
-constexpr int SHOT_SPEED_FIELD = 18;  // the shot's speed among its arrangeable fields
 
 // <chrono> cannot be used with the Shift-JIS execution character set.
 double Now(clockid_t nClock = CLOCK_MONOTONIC) {
@@ -111,60 +111,6 @@ double Median(std::vector<double> v) {
 }
 double Min(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 double Max(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-
-void BuildStage(cStage& st, int nPlaced, bool bArrange = false) {
-    st.m_nWidth = 2000;
-    st.m_nHeight = 100;
-    cCharaData hero;
-    hero.m_nOperator = 0;
-    hero.m_nGraphic = 3;
-    hero.m_nX = 2;
-    hero.m_nY = 90;
-    st.m_vCharaPlace.push_back(hero);
-    cFlow flow;
-    flow.m_nTrigger = 1;
-    flow.m_vCond.resize(1);
-    for (int i = 0; i < CMDS; i++) {
-        cEdCmd c;
-        c.m_nKind = static_cast<uint8_t>(i % 2 ? CMD_WAIT : CMD_SHOT);
-        c.m_vParam.assign(static_cast<size_t>(GetCmdParamCount(false, c.m_nKind)), 1);
-        c.m_nTime = 10;
-        if (c.m_nKind == CMD_SHOT) NewEdShot(c.m_pShot);
-        flow.m_vCmd.push_back(c);
-    }
-    st.m_vCharaPalette.resize(2);
-    st.m_vCharaPalette[1].m_vFlow.assign(FLOWS, flow);
-    if (bArrange) {
-        // Flow 0 fires every step: its shot's speed := character variable 1
-        // (0), where the shot holds 100.
-        cFlow& first = st.m_vCharaPalette[1].m_vFlow[0];
-        first.m_nTrigger = TRIGGER_ALWAYS;
-        first.m_vCond.clear();
-        cEdCmd arrange;
-        arrange.m_nKind = CMD_ARRANGE;
-        arrange.m_vParam.assign(static_cast<size_t>(GetCmdParamCount(false, CMD_ARRANGE)), 0);
-        arrange.m_vParam[0] = CMD_SHOT;
-        arrange.m_vParam[1] = SHOT_SPEED_FIELD;
-        arrange.m_vParam[2] = VALOP_SET;
-        arrange.m_vParam[3] = 2;   // a character variable
-        arrange.m_vParam[4] = 1;
-        first.m_vCmd.insert(first.m_vCmd.begin(), arrange);
-        first.m_vCmd[1].m_pShot->m_nSpeed = 100;
-    }
-    cCharaData placed;
-    placed.m_nGraphic = 5;
-    placed.m_nInheritType = PALETTE_STAGE;
-    placed.m_nInheritNum = 1;
-    placed.m_vInheritFlag[CHARA_FLOW_GROUP] = 1;
-    // The arranging crowd acts while out of range: every character off the
-    // screen steps its flows from the first frame.
-    if (bArrange) placed.m_nActRule = ACTRULE_WHEN_OUT;
-    for (int i = 0; i < nPlaced; i++) {
-        placed.m_nX = static_cast<int16_t>(i % 2000);
-        placed.m_nY = static_cast<int16_t>(i / 2000);
-        st.m_vCharaPlace.push_back(placed);
-    }
-}
 
 std::string StageFile(int nPlaced, bool bArrange = false) {
     return (bArrange ? "arrange" : "crowd") + std::to_string(nPlaced) + ".stg4";
@@ -236,9 +182,7 @@ START StartHere(int nPlaced, bool bArrange) {
             pScene->Run();
             r.dMaxFrameMs = std::max(r.dMaxFrameMs, (Now() - t) * 1e3);
         }
-        for (const auto& c : pRun->ctx.lstChara)
-            r.nOwnFlows += std::any_of(c->m_vecFlowRun.begin(), c->m_vecFlowRun.end(),
-                                       [](const cFlowRun& run) { return run.m_pOwnFlow != nullptr; });
+        r.nOwnFlows = bench::CharactersWithAFlowOfTheirOwn(pRun->ctx);
         r.dPeakMb = static_cast<double>(StatusKb("VmHWM")) / 1024.0;
     }
     std::vector<double> vRetry;
@@ -362,7 +306,7 @@ int main(int argc, char** argv) {
         if ((std::strcmp(argv[i], "--write") == 0 || std::strcmp(argv[i], "--write-arranging") == 0) && i + 2 < argc) {
             nDataVer = DATA_VERSION;
             auto p = std::make_unique<cStage>();
-            BuildStage(*p, std::max(0, std::atoi(argv[i + 1])), argv[i][7] == '-');
+            bench::BuildCrowdStage(*p, std::max(0, std::atoi(argv[i + 1])), argv[i][7] == '-');
             return p->Save(argv[i + 2]) ? 0 : 1;
         }
         if (std::strcmp(argv[i], "--frames") == 0 && i + 2 < argc) return PrintFrames(argv[i + 1], std::atoi(argv[i + 2]));
@@ -379,7 +323,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(szDir) || chdir(szDir) != 0) return 1;
     for (int nPlaced : SIZES) {
         auto p = std::make_unique<cStage>();
-        BuildStage(*p, nPlaced);
+        bench::BuildCrowdStage(*p, nPlaced);
         if (!p->Save(StageFile(nPlaced).c_str())) {
             std::printf("save failed\n");
             return 1;
@@ -387,7 +331,7 @@ int main(int argc, char** argv) {
     }
     {
         auto p = std::make_unique<cStage>();
-        BuildStage(*p, ARRANGING, true);
+        bench::BuildCrowdStage(*p, ARRANGING, true);
         if (!p->Save(StageFile(ARRANGING, true).c_str())) {
             std::printf("save failed\n");
             return 1;

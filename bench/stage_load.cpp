@@ -44,8 +44,7 @@ cEdCmd MakeCmd(int nKind, bool bShot) {
 }
 
 void BuildStage(cStage& st) {
-    st.m_nWidth = 1000;
-    st.m_nHeight = 100;
+    st.SetSize(1000, 100);
     cFlow flow;
     flow.m_nTrigger = 0;
     flow.m_vCond.resize(1);
