@@ -2,6 +2,7 @@
 // pushes out of solid cells after a step with the block-hit flags, landing
 // and head bumps, fatal blocks, the blocks' effects and items on the hero
 // and the screen edges during auto-scroll.
+#include <cstdint>
 #include <cstdlib>
 
 #include "play/CharaBase.h"
@@ -196,12 +197,14 @@ struct cEdgeTests {
         if (c) c->m_nGroundCell = nIdx;
         if (k == 0) {
             if (!c) return 0;
-            c->m_nAirSteps++;
+            if (c->m_nAirSteps < INT32_MAX) c->m_nAirSteps++;
             c->m_nGroundCell = -1;
-            // The count has reached the threshold on this step or an
-            // earlier one: a hero that rode a solid character on the step
-            // the count met it still falls airborne once it rides no more.
-            if (c->m_nAirSteps >= PlayStage().m_nSubStepEight) {
+            // Only the step on which the count meets the threshold makes the
+            // object airborne. A solid character gives no ground cell, so the
+            // count runs on while the hero rides one; once he walks off it has
+            // passed the threshold and he falls not airborne, free to jump
+            // until he lands, as in the kit.
+            if (c->m_nAirSteps == PlayStage().m_nSubStepEight) {
                 if (pHero) {
                     if (!pHero->m_bRiding) {
                         pHero->m_bJumpReady = 1;

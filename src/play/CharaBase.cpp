@@ -22,7 +22,6 @@ constexpr int ANIMSET_RECORD_SIZE = 80;   // the animation set's size as the err
 // Slots of the sheets (normal, system-memory variant, mirrored, mirrored variant).
 constexpr int SLOT_BLOCK = 2, SLOT_BLOCK_VAR = 3;
 constexpr int SLOT_CHARA = 4, SLOT_CHARA_VAR = 22;   // + 2 x sheet; mirrors one above
-constexpr int CHARA_SHEETS = 8;
 constexpr int SLOT_SHEET30 = 20, SLOT_SHEET30_VAR = 38;
 constexpr int SLOT_ITEM = 40, SLOT_ITEM_VAR = 41;
 
@@ -370,27 +369,32 @@ void cCharaBase::SetDrawSource(DRAWSOURCE* p, int nType, int nKind, int n, int n
         p->nSrcY = (n % 15) * 32;
         break;
     case 1: {
-        int nSheet = n / 15;
-        if (nSheet >= CHARA_SHEETS) return;   // no such sheet: nothing drawn
-        p->nSurface = SLOT_CHARA + 2 * nSheet;
-        p->nMirror = p->nSurface + 1;
-        p->nSurfaceVar = SLOT_CHARA_VAR + 2 * nSheet;
-        p->nMirrorVar = p->nSurfaceVar + 1;
-        p->nSrcY = (n % 15) * 32;
-        int nTest = p->nSurface;
-        if (nType == 1) {
-            p->nSrcX = static_cast<int>(std::clamp<int64_t>((static_cast<int64_t>(nRow) + nFrame) * 32, INT32_MIN,
-                                                            INT32_MAX));
-            if (bLeft) nTest = p->nMirror;
-        } else if (nFrame < 20) {
-            p->nSrcX = nFrame * 32;
-        } else {
-            p->nSrcX = (nFrame - 20) * 32;
-            std::swap(p->nSurface, p->nMirror);
-            std::swap(p->nSurfaceVar, p->nMirrorVar);
-            nTest = p->nSurface;
+        // A number past the eight sheets names no sheet: its cell lies
+        // outside every sheet, as one past a sheet's edges does.
+        const int nSheet = n / 15;
+        bool bOutside = nSheet >= CHARA_SHEETS;
+        if (!bOutside) {
+            p->nSurface = SLOT_CHARA + 2 * nSheet;
+            p->nMirror = p->nSurface + 1;
+            p->nSurfaceVar = SLOT_CHARA_VAR + 2 * nSheet;
+            p->nMirrorVar = p->nSurfaceVar + 1;
+            p->nSrcY = (n % 15) * 32;
+            int nTest = p->nSurface;
+            if (nType == 1) {
+                p->nSrcX = static_cast<int>(std::clamp<int64_t>((static_cast<int64_t>(nRow) + nFrame) * 32,
+                                                                INT32_MIN, INT32_MAX));
+                if (bLeft) nTest = p->nMirror;
+            } else if (nFrame < 20) {
+                p->nSrcX = nFrame * 32;
+            } else {
+                p->nSrcX = (nFrame - 20) * 32;
+                std::swap(p->nSurface, p->nMirror);
+                std::swap(p->nSurfaceVar, p->nMirrorVar);
+                nTest = p->nSurface;
+            }
+            bOutside = p->nSrcX < 0 || p->nSrcX >= SheetWidth(nTest) || p->nSrcY >= SheetHeight(nTest);
         }
-        if (p->nSrcX < 0 || p->nSrcX >= SheetWidth(nTest) || p->nSrcY >= SheetHeight(nTest)) {
+        if (bOutside) {
             // Outside the sheet: the first sheet's first cell.
             p->nSurface = SLOT_CHARA;
             p->nMirror = SLOT_CHARA + 1;

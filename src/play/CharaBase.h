@@ -67,6 +67,9 @@ struct HITBOX {
     void UpdateX(double x);
     void UpdateY(double y);
 };
+// The character sheets: graphic number n lies on sheet n / 15.
+constexpr int CHARA_SHEETS = 8;
+
 // Where a graphic cell is drawn from: the four surfaces of its sheet (image
 // slots, or for a dedicated bitmap the stage's bitmap surfaces 4n-4 ..
 // 4n-1), the pair chosen for the display mode, the cell's scale and its

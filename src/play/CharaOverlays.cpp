@@ -40,7 +40,9 @@ void cCharaBase::DrawIcon16(DDSURFACEDATA* lpDst, int x, int y, int nKind, int n
     if (nKind == 1) SetDrawSource(&s, 1, 1, n, 0, nullptr, nFrame);
     else SetDrawSource(&s, 0, nKind, n, 0, nullptr, nFrame);
     if (!s.bValid) return;
-    if (nKind == 1 && nFrame * 32 != s.nSrcX) return;   // outside the sheet: nothing
+    // A number past the sheets, or a frame outside its sheet: nothing (no
+    // stand-in cell for an icon).
+    if (nKind == 1 && (n / 15 >= CHARA_SHEETS || nFrame * 32 != s.nSrcX)) return;
     DDSURFACEDATA* pSrc = SlotSurface(s.nSurface);
     if (s.bDedicated) pSrc = vecSdCharaExc.IsValid(s.nSurface) ? &vecSdCharaExc[s.nSurface] : nullptr;
     if (!pSrc) return;

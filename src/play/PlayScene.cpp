@@ -161,6 +161,7 @@ void cPlayScene::Init() {
         ResetPlay();
         UseLife();
     }
+    m_bExtentsReported = 0;
     SetStage(bAgain ? 1 : 0, 1);
     Cursor_Menu.Reset();
     m_nStep = 0;

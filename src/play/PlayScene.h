@@ -315,6 +315,10 @@ public:
     // The colour cycle of the distance ranges drawn over the stage (0..31,
     // one step a drawn frame); drawing only, play never reads it.
     int32_t m_nRangeCycle = 0;
+    // The report of extents short of the map is written at the first
+    // set-up of an entry only, not again on its retries and misses; the
+    // report only, play never reads it.
+    int32_t m_bExtentsReported = 0;
 
 protected:
     void RunState(int nState) override;

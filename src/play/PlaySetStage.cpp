@@ -61,6 +61,20 @@ void ReserveFirstStepRuns(const cObjList<cChara>& lstChara) {
     ReserveArrangeEntries(nArranges);
 }
 
+// The stage's extents in dots bound where its objects may go. An extent
+// stored smaller than the map (0 in a file written by another tool) pushes
+// characters, items and goals up or back and loses the hero without a word
+// in play; the report names the stage and both sizes.
+void ReportShortExtents(const cStage& stage, int nWidthCells, int nHeightCells) {
+    const int64_t nWidthDots = int64_t{nWidthCells} * MAP_CELL_DOTS;
+    const int64_t nHeightDots = int64_t{nHeightCells} * MAP_CELL_DOTS;
+    if (stage.m_nExtentX >= nWidthDots && stage.m_nExtentY >= nHeightDots) return;
+    WriteReport("Stage %s stores its extents as %d x %d dots, less than its size of %lld x %lld dots: play "
+                "keeps its objects within the stored extents",
+                stage.m_strPath.c_str(), static_cast<int>(stage.m_nExtentX), static_cast<int>(stage.m_nExtentY),
+                static_cast<long long>(nWidthDots), static_cast<long long>(nHeightDots));
+}
+
 }  // namespace
 
 bool MapFitsBudget(int64_t nCells, int64_t nBlocks, int64_t nBudget) {
@@ -331,6 +345,10 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     const int nHeight = stage.HasSaneSize() ? stage.m_nHeight : 1;
     m_ScrollX.SetUp(0, nWidth, stage.m_nExtentX);
     m_ScrollY.SetUp(1, nHeight, stage.m_nExtentY);
+    if (!m_bExtentsReported) {
+        m_bExtentsReported = 1;
+        ReportShortExtents(stage, nWidth, nHeight);
+    }
     m_ScrollX.SetAutoSpeed(stage.m_nScrollModeX != 0, stage.m_nScrollSpeedX, stage.m_dStepFactor);
     m_ScrollY.SetAutoSpeed(stage.m_nScrollModeY != 0, stage.m_nScrollSpeedY, stage.m_dStepFactor);
     m_ScrollX.SetLimit(stage.m_nLimitLeft, stage.m_nLimitRight, stage.m_bLimitLeft, stage.m_bLimitRight);

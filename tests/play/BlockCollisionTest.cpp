@@ -304,10 +304,11 @@ TEST(BlockItem, GivenOnceThenNotFor60FramesUnlessTheCellChanges) {
 
 // The air threshold is 8 x the sub-steps: 16 steps without ground at
 // judgement level 2. A falling character is not airborne after 15 of them
-// and is after the 16th. The count is read as having reached the threshold
-// from then on: a hero that rides a solid character on the step its count
-// reaches 16 is left alone, and falls airborne (and ready to jump again)
-// on the next step once it rides no more.
+// and is after the 16th: the step on which the count reaches 16 makes it
+// airborne, and no later one does. A hero that rides a solid character on
+// that step is left alone; the next step, riding no more, finds the count
+// at 17 and leaves him falling not airborne (his jump not made ready). So
+// does a character whose count was already past 16.
 TEST(BlockAir, AirborneWhenTheCountReachesTheThreshold) {
     cPlayHarness h(OpenStage());
     h.BuildStage();   // the stage's defaults, then its judgement level
@@ -325,6 +326,12 @@ TEST(BlockAir, AirborneWhenTheCountReachesTheThreshold) {
     s.JudgeBlockDown(&c);
     EXPECT_EQ(c.m_bAirborne, 1);
 
+    c.m_nAirSteps = 16;
+    c.m_bAirborne = 0;
+    s.JudgeBlockDown(&c);
+    EXPECT_EQ(c.m_nAirSteps, 17);
+    EXPECT_EQ(c.m_bAirborne, 0);
+
     cHero& hero = h.Hero();
     Shape(hero, 400, 330, 0, 0);
     hero.m_nAirSteps = 15;
@@ -336,6 +343,13 @@ TEST(BlockAir, AirborneWhenTheCountReachesTheThreshold) {
     EXPECT_EQ(hero.m_bAirborne, 0);
     EXPECT_EQ(hero.m_bJumpReady, 0);
     hero.m_bRiding = 0;
+    s.JudgeBlockDown(&hero);
+    EXPECT_EQ(hero.m_nAirSteps, 17);
+    EXPECT_EQ(hero.m_bAirborne, 0);
+    EXPECT_EQ(hero.m_bJumpReady, 0);
+
+    // Not riding, the hero is made airborne and ready on the 16th step.
+    hero.m_nAirSteps = 15;
     s.JudgeBlockDown(&hero);
     EXPECT_EQ(hero.m_bAirborne, 1);
     EXPECT_EQ(hero.m_bJumpReady, 1);

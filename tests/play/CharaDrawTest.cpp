@@ -918,6 +918,59 @@ TEST(CharaTint, AnInvincibleCharacterIsDrawnInItsTint) {
     DDEnd();
 }
 
+// A character's graphic number n picks character sheet n div 15 and its
+// strip (n mod 15) x 32; a number of 120 or more names none of the eight
+// sheets and, like a cell outside its sheet, draws the first sheet's cell
+// (0, 0). The first sheet (slots 4, 5; variants 22, 23), 256 x 480, holds
+// 100 + column + 8 x row in each 32-dot cell; the second (slots 6, 7; 24,
+// 25) is 60 all over. The character, 32 dots square at (16, 16), faces
+// right and shows frame 0.
+TEST(CharaSheets, AGraphicPastTheEightSheetsDrawsTheFirstSheetsFirstCell) {
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
+    for (int nSlot : {4, 5, 22, 23}) {
+        DDSURFACEDATA* sd = &Off_Img[nSlot];
+        DDMakeIndexSheet(sd, 256, 480, [](int x, int y) { return 100 + x / 32 + 8 * (y / 32); });
+    }
+    for (int nSlot : {6, 7, 24, 25}) FillSlot(nSlot, 256, 480, 60);
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    cPlayScene scene;
+    ctx.lpPlayScene = &scene;
+    DDSURFACEDATA dst;
+    ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+    cChara c;
+    c.m_nFrameW = c.m_nFrameH = c.m_nBaseFrameW = c.m_nBaseFrameH = 32;
+    c.m_nWidth = c.m_nHeight = 32;
+    c.m_dX = c.m_dY = 16;
+    c.m_nDir = 1;
+    c.m_Data.m_nGraphicSheet = 1;
+    struct CASE {
+        int nGraphic, nIndex;
+    } const aCase[] = {
+        {0, 100},     // first sheet, strip 0
+        {3, 124},     // first sheet, strip 3: (0, 96)
+        {18, 60},     // second sheet
+        {119, 100},   // the eighth sheet, not loaded: outside it
+        {120, 100},   // no ninth sheet
+        {134, 100},
+        {32767, 100},
+    };
+    for (const CASE& k : aCase) {
+        SCOPED_TRACE(k.nGraphic);
+        c.m_Data.m_nGraphic = static_cast<int16_t>(k.nGraphic);
+        DDClear(&dst, 16);
+        DrawCharaBody(&c, &dst, 1);
+        EXPECT_EQ(DDIndexAt(&dst, 16, 16), k.nIndex);
+        EXPECT_EQ(DDIndexAt(&dst, 47, 47), k.nIndex);
+        EXPECT_EQ(DDIndexAt(&dst, 15, 15), 16);
+        EXPECT_EQ(DDIndexAt(&dst, 48, 48), 16);
+    }
+    ctx.lpPlayScene = nullptr;
+    DDReleaseSurface(&dst);
+    for (int nSlot : {4, 5, 22, 23, 6, 7, 24, 25}) DDReleaseSurface(&Off_Img[nSlot]);
+    DDEnd();
+}
+
 // The icon of a carried item: 16 x 16 over the character, at x = its screen
 // centre - item width / 4 and y = its screen top - item height / 2. Screen
 // box (100, 200)-(131, 231): centre 116; an item 20 x 12 puts the icon's
@@ -1034,6 +1087,16 @@ TEST_F(IconSheets, DrawIcon16OfEachKind) {
         EXPECT_EQ(DDIndexAt(&dst, 56, 50), 16) << "kind " << k.nKind;   // 16 wide
         EXPECT_EQ(DDIndexAt(&dst, 40, 66), 16) << "kind " << k.nKind;   // 16 high
     }
+    // A character graphic past the eight sheets has no icon: the first
+    // sheet's first cell that stands in for it in a character's drawing is
+    // not drawn as its icon.
+    Sheet({4, 5, 22, 23}, 128, 480, 32, 32, 15, 100);
+    DDClear(&dst, 16);
+    cCharaBase::DrawIcon16(&dst, 40, 50, 1, 120, 0);
+    EXPECT_EQ(Square(40, 50), 16);
+    cCharaBase::DrawIcon16(&dst, 40, 50, 1, 0, 0);   // the first sheet's own cell 0 is drawn
+    EXPECT_EQ(Square(40, 50), 100);
+    for (int n : {4, 5, 22, 23}) DDReleaseSurface(&Off_Img[n]);
 }
 
 // A picked-up item's rising icon is its graphic with the item's graphic row

@@ -57,7 +57,9 @@ TEST_F(DrawSource, PerKind) {
         {1, 1, 17, 3, 1, 2, 1, 6, 160, 64},      // the state row shifts the frame
         {1, 1, 17, 0, 1, 30, 1, 4, 0, 0},        // outside the sheet: first sheet, first cell
         {0, 1, 17, 0, 1, 21, 1, 7, 32, 64},      // not a character: frames 20+ on the second sheet
-        {1, 1, 120, 0, 1, 0, 0, -1, 0, 0},       // graphic 120: no such sheet, nothing drawn
+        {1, 1, 120, 0, 1, 0, 1, 4, 0, 0},        // graphic 120: no such sheet, first sheet, first cell
+        {1, 1, 120, 0, 0, 0, 1, 5, 0, 0},        // facing left: its mirrored copy
+        {0, 1, 200, 0, 1, 21, 1, 4, 0, 0},       // not a character, frame 21: the same
         {1, 1, -1, 0, 1, 0, 0, -1, 0, 0},
         {2, 2, 16, 0, 1, 1, 1, 40, 96, 32},      // item 16, frame 1
         {0, 2, 16, 0, 1, 1, 1, 40, 64, 32},      // frames only for items

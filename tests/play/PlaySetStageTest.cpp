@@ -3,7 +3,8 @@
 // records),
 // lists and flags; placements and sizes are checked against the
 // map; a stage without a hero placement; judgement level 0; a retry in the
-// palette image's colours.
+// palette image's colours; stored extents less than the size named in the
+// report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "platform/MemoryInfo.h"
 
+#include "foundation/Log.h"
 #include "foundation/Saturate.h"
 #include "graphics/DDInit.h"
 #include "graphics/DDSurface.h"
@@ -24,6 +26,7 @@
 #include "play/PlaySetStage.h"
 #include "stage/CmdVocabulary.h"
 #include "stage/Cond.h"
+#include "support/ByteBuilder.h"
 #include "support/DDTestSupport.h"
 #include "support/TempDir.h"
 
@@ -922,5 +925,56 @@ TEST(PlaySetStage, TheStageAsksForItsSongUnlessItPlaysAlready) {
         }
         EXPECT_EQ(v, c.vWant);
         EXPECT_EQ(h.Host().nSceneBgmClears, nClears + 1);
+    }
+}
+
+// A stage whose stored extents are less than its size in dots (cells x 32)
+// is named once in the report at its set-up, with both sizes; a retry of
+// the same entry does not name it again, a new entry does. A stage storing
+// its extents as the editor does (here 20 x 4 cells, 640 x 128 dots), or
+// larger, is not named.
+TEST(PlaySetStage, ExtentsLessThanTheSizeAreNamedOnceInTheReport) {
+    cTempDir dir;
+    const std::vector<std::string> vecMap = {"....................", "..H.................", "....................",
+                                             "####################"};
+    auto lines = [&]() {
+        const std::vector<uint8_t> v = ReadHostFile(dir.File("Report_Game.txt"));
+        const std::string s(v.begin(), v.end());
+        std::vector<std::string> vec;
+        for (size_t i = 0, j; (j = s.find('\n', i)) != std::string::npos; i = j + 1)
+            if (s.compare(i, 6, "Stage ") == 0) vec.push_back(s.substr(i, j - i));
+        return vec;
+    };
+    struct CASE {
+        int nExtentX, nExtentY;
+        const char* pszLine;   // null: none
+    } aCase[] = {
+        {0, 0, "Stage stage/a.tgs stores its extents as 0 x 0 dots, less than its size of 640 x 128 dots: play keeps "
+               "its objects within the stored extents"},
+        {640, 127, "Stage stage/a.tgs stores its extents as 640 x 127 dots, less than its size of 640 x 128 dots: play "
+                   "keeps its objects within the stored extents"},
+        {639, 128, "Stage stage/a.tgs stores its extents as 639 x 128 dots, less than its size of 640 x 128 dots: play "
+                   "keeps its objects within the stored extents"},
+        {640, 128, nullptr},
+        {2000, 1000, nullptr},
+    };
+    for (const CASE& k : aCase) {
+        SCOPED_TRACE(k.nExtentX);
+        SCOPED_TRACE(k.nExtentY);
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        cPlayHarness h(vecMap);
+        h.BuildStage();
+        for (cStage* p : {&h.Stage(), &h.Header()}) {   // as loaded, and the copy a retry restores
+            p->m_strPath = "stage/a.tgs";
+            p->m_nExtentX = k.nExtentX;
+            p->m_nExtentY = k.nExtentY;
+        }
+        h.SetUpBuilt();
+        const std::vector<std::string> vecWant = k.pszLine ? std::vector<std::string>{k.pszLine} : std::vector<std::string>{};
+        EXPECT_EQ(lines(), vecWant);
+        h.Scene().SetStage(1, 0);   // a retry after a miss
+        EXPECT_EQ(lines(), vecWant);
+        h.SetUpBuilt();   // the stage entered again
+        EXPECT_EQ(lines().size(), vecWant.size() * 2);
     }
 }
