@@ -154,6 +154,7 @@ void ServePlaySE(int nIndex) {
         nIndex = 0;
     }
     s.PlaySound(nIndex);
+    TraceFrameEvent("sound: %d", nIndex);
 }
 
 void ServeBgm(int nSlot, int n) {
