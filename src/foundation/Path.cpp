@@ -204,15 +204,7 @@ int RemoveExtensionString(std::string& path) {
 }
 
 int FindLatestNumberedFileString(std::string& dst, const char* path, const char* ext) {
-    std::string strBase = FromBuffer(path);
-    size_t nDot = ExtensionDot(strBase);
-    if (nDot != std::string::npos) {
-        strBase.resize(nDot);
-        if (ext) {
-            strBase += '.';
-            strBase += ext;
-        }
-    }
+    const std::string strBase = NumberedFileBase(path, ext);
     char szSuffix[16];   // "_ddd"; room for what -O1 cannot rule out of the digits
     for (int n = 999; n >= 0; n--) {
         // Up to a thousand names are looked up (each a search of its
@@ -310,6 +302,19 @@ int MakeNumberedName(char* dst, const char* src, int n) {
     std::string t = FormatBounded(static_cast<size_t>(MAX_PATH_SIZE) * 2, "%s (%d).%s",
                                   s.substr(0, nDot).c_str(), n, s.c_str() + nDot + 1);
     return ToBuffer(dst, t) ? 1 : 0;
+}
+
+std::string NumberedFileBase(const char* path, const char* ext) {
+    std::string strBase = FromBuffer(path);
+    size_t nDot = ExtensionDot(strBase);
+    if (nDot != std::string::npos) {
+        strBase.resize(nDot);
+        if (ext) {
+            strBase += '.';
+            strBase += ext;
+        }
+    }
+    return strBase;
 }
 
 int FindLatestNumberedFile(char* dst, const char* path, const char* ext) {

@@ -15,5 +15,8 @@ int RemoveExtension(char* path);
 int RemoveExtension(std::string& path);
 int GetExtension(char* dst, const char* path);
 int MakeNumberedName(char* dst, const char* src, int n);
+// The name a numbered file of path is made from: path with its extension
+// (when it has one) replaced by ext, before "_000" ... "_999".
+std::string NumberedFileBase(const char* path, const char* ext);
 int FindLatestNumberedFile(char* dst, const char* path, const char* ext);
 int FindLatestNumberedFile(std::string& dst, const char* path, const char* ext);

@@ -7,6 +7,7 @@
 #include "flow/ArrangeTable.h"
 #include "foundation/ErrorBox.h"
 #include "foundation/Log.h"
+#include "foundation/Path.h"
 #include "foundation/Record.h"
 #include "foundation/StepHold.h"
 #include "foundation/Text.h"
@@ -23,6 +24,7 @@
 #include "shell/ShellState.h"
 #include "shell/Snapshot.h"
 #include "shell/WindowData.h"
+#include "stage/StageLoader.h"
 
 namespace {
 
@@ -244,12 +246,15 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
             if (FsIsFile(szFreeStage)) {
                 // The file is there, but stages are found by their numbered
                 // names: the player must know why this one was not played.
+                // The numbered names take the stage extension whatever the
+                // name given ends in (System.ini: System.stg4_000).
+                const std::string strNumbered = NumberedFileBase(szFreeStage, STAGE_FILE_EXT);
                 WriteReport("%s: the file exists, but a stage is read from its numbered file (%s_000 and later)",
-                            szFreeStage, szFreeStage);
+                            szFreeStage, strNumbered.c_str());
                 std::fprintf(stderr,
                              "mossgrove: stage file %s could not be read: stages are read from their numbered files "
                              "(%s_000 and later) and there is none; the game starts at its title\n",
-                             SjisToUtf8(szFreeStage).c_str(), SjisToUtf8(szFreeStage).c_str());
+                             SjisToUtf8(szFreeStage).c_str(), SjisToUtf8(strNumbered).c_str());
             } else {
                 std::fprintf(stderr, "mossgrove: no stage file %s; the game starts at its title\n",
                              SjisToUtf8(szFreeStage).c_str());

@@ -182,6 +182,15 @@ TEST_F(EndToEnd, SaysWhyAStageFileThatExistsCannotBeRead) {
               std::string::npos)
         << plain.Err();
     EXPECT_EQ(plain.Err().find("no stage file"), std::string::npos) << plain.Err();
+
+    // A file of another extension: the numbered names looked for take the
+    // stage's.
+    cGameRun ini(strExe, "dummy", {"--close-after-frames", "200", "System.ini"}, "ini");
+    EXPECT_EQ(ini.Wait(60), 0);
+    EXPECT_NE(ini.Err().find("stage file System.ini could not be read: stages are read from their numbered files "
+                             "(System.stg4_000 and later)"),
+              std::string::npos)
+        << ini.Err();
 }
 
 // A test play started by the editor: the stage is played and the close asks
