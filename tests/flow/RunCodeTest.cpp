@@ -143,8 +143,6 @@ TEST_F(RunCodeTest, ErrorsShowTheirMessageAndStoreNothing) {
     }
 }
 
-// Only the word "rand" itself calls the random function: a longer word that
-// starts with it is no call, so rand(5,5)'s 5 never comes out of it.
 // The pre-pass reads from the left: a group before the "(" that lacks its
 // ")" has been evaluated, and what it assigned stays.
 TEST_F(RunCodeTest, AMissingCloseStopsThePrePassWhereItStands) {
@@ -155,6 +153,8 @@ TEST_F(RunCodeTest, AMissingCloseStopsThePrePassWhereItStands) {
     EXPECT_EQ(C(1), 111);
 }
 
+// Only the word "rand" itself calls the random function: a longer word that
+// starts with it is no call, so rand(5,5)'s 5 never comes out of it.
 TEST_F(RunCodeTest, OnlyTheWordRandCallsTheRandomFunction) {
     struct CASE {
         const char* text;
