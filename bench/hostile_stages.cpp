@@ -1,11 +1,17 @@
 // Hostile stage sizes, each printed with its file size, load time and the
-// peak memory of the process (aim: under 200 MB):
+// peak memory of the process while it is read (the peak started again from
+// the present size before each):
 // - crowds of characters that all take a palette entry's flows: 200,000 of
 //   them, which loads (how many a stage places is the read's memory budget's
-//   to say), then 300 that also take the entry's name of a MiB, a copy each
-//   (refused while the stage is read: past the read's budget);
+//   to say; aim: a peak under 200 MB), then 300 that also take the entry's
+//   name of a MiB, a copy each (refused while the stage is read: past the
+//   read's budget; aim: the read builds no more than that budget, 256 MiB,
+//   before it gives up, so the peak stays within the budget above what the
+//   process held before);
 // - a 4096 x 4096 stage with a floor and a wall, saved, loaded on a loader
-//   thread, set up and played for 60 frames, with its set-up and frame times.
+//   thread, set up and played for 60 frames, with its set-up and frame times
+//   (aim: a peak under 200 MB).
+// A line per aim ends the output.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,17 +38,35 @@ double Now() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// The peak resident memory of the process in MB (VmHWM).
-double PeakMb() {
+// A "Vm..." line of /proc/self/status in MB (0 when missing).
+double StatusMb(const char* pszKey) {
     FILE* f = std::fopen("/proc/self/status", "r");
     if (!f) return 0;
     char line[256];
     double d = 0;
+    const size_t nKey = std::strlen(pszKey);
     while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) d = std::atof(line + 6) / 1024.0;
+        if (std::strncmp(line, pszKey, nKey) == 0 && line[nKey] == ':') d = std::atof(line + nKey + 1) / 1024.0;
     std::fclose(f);
     return d;
 }
+// The peak resident memory of the process in MB (VmHWM).
+double PeakMb() { return StatusMb("VmHWM"); }
+// Starts the peak again from the present size.
+void ResetPeak() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+const char* Verdict(bool b) { return b ? "met" : "MISSED"; }
+
+// What a crowd's read measured.
+struct CROWD {
+    bool bLoaded = false;
+    double dBeforeMb = 0, dPeakMb = 0;
+};
 
 constexpr int SIDE = 4096;
 
@@ -99,23 +123,29 @@ void BuildCrowd(cStage& st, int nPlaced, int nFlows, int nCmds, size_t nName) {
     for (int i = 0; i < nPlaced; i++) st.m_vCharaPlace.push_back(At(placed, 10 + i % 900, 10 + i / 900 % 80));
 }
 
-void RunCrowd(int nPlaced, int nFlows, int nCmds, size_t nName) {
+CROWD RunCrowd(int nPlaced, int nFlows, int nCmds, size_t nName) {
+    CROWD r;
     {
         cStage st;
         BuildCrowd(st, nPlaced, nFlows, nCmds, nName);
         if (!st.Save("crowd.stg4")) {
             std::printf("save failed\n");
-            return;
+            return r;
         }
     }
     cThread th;
+    r.dBeforeMb = StatusMb("VmRSS");
+    ResetPeak();
     double t0 = Now();
     const int bLoaded = LoadStageOn(th, "crowd.stg4", 0, nullptr, nullptr);
     const double tLoad = Now() - t0;
     std::printf("%d characters taking %d commands and a name of %zu bytes each: file %.1f MB, %s in %.1f ms, peak memory %.1f MB\n",
                 nPlaced, nFlows * nCmds, nName, static_cast<double>(std::filesystem::file_size("crowd.stg4")) / (1024.0 * 1024.0),
                 bLoaded ? "loaded" : "refused", tLoad * 1e3, PeakMb());
+    r.bLoaded = bLoaded != 0;
+    r.dPeakMb = PeakMb();
     recStage.SetDefault();
+    return r;
 }
 
 }  // namespace
@@ -124,8 +154,8 @@ int main() {
     nDataVer = DATA_VERSION;
     char szDir[] = "/tmp/mg_hostile_benchXXXXXX";
     if (!mkdtemp(szDir) || chdir(szDir) != 0) return 1;
-    RunCrowd(200000, 10, 10, 0);
-    RunCrowd(300, 10, 10, size_t{1} << 20);
+    const CROWD crowd = RunCrowd(200000, 10, 10, 0);
+    const CROWD named = RunCrowd(300, 10, 10, size_t{1} << 20);
     {
         cStage st;
         BuildStage(st);
@@ -134,12 +164,13 @@ int main() {
             return 1;
         }
     }
-    std::printf("stage %d x %d: file %.1f KB, peak before loading %.1f MB\n", SIDE, SIDE,
-                static_cast<double>(std::filesystem::file_size("big.stg4")) / 1024.0, PeakMb());
+    std::printf("stage %d x %d: file %.1f KB, resident before loading %.1f MB\n", SIDE, SIDE,
+                static_cast<double>(std::filesystem::file_size("big.stg4")) / 1024.0, StatusMb("VmRSS"));
 
     cThread th;
     cStage header;
     cCharaData heroDef;
+    ResetPeak();
     double t0 = Now();
     if (!LoadStageOn(th, "big.stg4", 0, &header, &heroDef)) {
         std::printf("load failed\n");
@@ -176,7 +207,18 @@ int main() {
     }
     std::printf("load %.1f ms, set-up %.1f ms, 60 frames %.1f ms\n", tLoad * 1e3, tSetUp * 1e3, tFrames * 1e3);
     std::printf("map: %zu cells, %zu block copies\n", nCells, nCopies);
-    std::printf("peak memory %.1f MB (aim under 200 MB)\n", PeakMb());
+    const double dBigPeak = PeakMb();
+    std::printf("peak memory %.1f MB\n", dBigPeak);
+    const double dBudgetMb = static_cast<double>(READ_MEMORY_BUDGET) / (1024.0 * 1024.0);
+    std::printf("aims\n");
+    std::printf("  the crowd of 200000 loads with a peak of %.1f MB (aim: loaded, under 200 MB): %s\n", crowd.dPeakMb,
+                Verdict(crowd.bLoaded && crowd.dPeakMb < 200));
+    std::printf("  the crowd of named characters is refused with a peak %.1f MB above the %.1f MB held before (aim: "
+                "refused, within the read's budget of %.0f MB): %s\n",
+                named.dPeakMb - named.dBeforeMb, named.dBeforeMb, dBudgetMb,
+                Verdict(!named.bLoaded && named.dPeakMb - named.dBeforeMb <= dBudgetMb));
+    std::printf("  the 4096 x 4096 stage plays with a peak of %.1f MB (aim under 200 MB): %s\n", dBigPeak,
+                Verdict(dBigPeak < 200));
     std::filesystem::remove_all(szDir);
     return 0;
 }
