@@ -94,11 +94,11 @@ public:
     void OnCommand(uintptr_t wParam, intptr_t lParam) override;
     int OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) override;
     void Draw() override;
-    // Escape in the dialog is a key of a window without a hook of its own
-    // (the common file dialog that the kit's hidden dialog owns): dropped
-    // once the hook is installed, which the dialog itself did when it
-    // opened, unless an input-method composition is open (the composition
-    // takes it). Its Cancel cancels. Other keys as every dialog's.
+    // Escape in a file dialog is the key of a window without a hook of its
+    // own, as in a box: dropped once the hook is installed (the dialog
+    // installed it itself when it opened), unless an input-method
+    // composition is open (the composition takes it). Its Cancel cancels.
+    // Other keys as every dialog's.
     HOOKRESULT HookKey(int nVk, bool bKeyUp, bool bComposition) const override;
     // Without a display the dialog takes the next unattended answer (see
     // SetUnattendedFileAnswers), else it is cancelled.
