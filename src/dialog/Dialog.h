@@ -136,7 +136,7 @@ public:
     // either Ctrl key). A dialog with its hook gets copies and diverted
     // keys. A box is a window without a hook: it takes its keys itself
     // (bCopy), but for an Escape the hook discards.
-    HOOKRESULT HookKey(int nVk, bool bKeyUp, bool bComposition) const;
+    virtual HOOKRESULT HookKey(int nVk, bool bKeyUp, bool bComposition) const;
 
     void* m_lpfnOldProc = nullptr;
     cHook m_Hook;

@@ -202,11 +202,11 @@ std::string ParentFolder(const std::string& strFolder) {
     return NormalizeFolder(JoinDataPath(strFolder, ".."));
 }
 
-std::string AddDefaultExtension(const std::string& strName, const std::string& strExt) {
-    // An extension: a point after the name's first character, not at its end.
-    for (size_t i = 0; i < strName.size(); i += CharLen(strName, i))
-        if (i > 0 && strName[i] == '.' && CharLen(strName, i) == 1 && i + 1 < strName.size()) return strName;
-    return strName + "." + strExt;
+std::string AddFilterExtension(const std::string& strName, const std::string& strPatterns, const std::string& strExt) {
+    // What follows a name's last point is only an extension of the save's
+    // kind when the filter takes it: a replay named "v1.2" is saved as a
+    // replay, where the replay lists find it.
+    return MatchFileFilter(strName, strPatterns) ? strName : strName + "." + strExt;
 }
 
 int CheckFileName(const std::string& strName) {
@@ -238,6 +238,8 @@ std::string FileNameRefusal(int nReason, int bEnglishText, const std::string& st
          "%s\nThe folder was not found.\nCheck the folder's name."},
         {"%s\n同じ名前のフォルダがあるため保存できません。\n別の名前を入力してください。",
          "%s\nA folder has this name, so the replay cannot be saved under it.\nType another name."},
+        {"%s\nファイルが見つかりません。\nファイル名を確かめてください。",
+         "%s\nThe file was not found.\nCheck the file name."},
     };
     if (nReason <= FILENAME_EMPTY || nReason >= FILENAME_REASONS) return std::string();
     std::string strText;
@@ -313,23 +315,25 @@ void cFileDlg::OnInitDialog(uintptr_t wParam, intptr_t lParam) {
     if (m_Kind.bSave) {
         // The proposed name, bounded to what a path may hold.
         m_strName = CutSjis(m_pResult ? *m_pResult : std::string(), FILEDLG_MAX_PATH);
-        m_strProposed = m_strName;
         if (m_pResult) *m_pResult = m_strName;   // a cancelled save gives it back
-        m_vecEdit.clear();
-        m_vecEdit.emplace_back();
-        EDITDESC d;
-        d.nId = IDC_FILE_NAME;
-        d.lpText = &m_strName;
-        d.nSize = static_cast<int>(FILEDLG_MAX_PATH) + 1;
-        d.nMaxPerLine = static_cast<int>(FILEDLG_MAX_PATH);
-        d.nMaxLines = 1;
-        d.bCountChar = 0;
-        m_vecEdit.At(0).Bind(this, d);
-        m_vecCtrl.push_back(&m_vecEdit.At(0));
-        DataToCtrls();
-    } else if (m_pResult) {
-        m_pResult->clear();
+    } else {
+        m_strName.clear();
+        if (m_pResult) m_pResult->clear();
     }
+    m_strProposed = m_strName;
+    m_vecEdit.clear();
+    m_vecEdit.emplace_back();
+    EDITDESC d;
+    d.nId = IDC_FILE_NAME;
+    d.lpText = &m_strName;
+    d.nSize = static_cast<int>(FILEDLG_MAX_PATH) + 1;
+    d.nMaxPerLine = static_cast<int>(FILEDLG_MAX_PATH);
+    d.nMaxLines = 1;
+    d.bCountChar = 0;
+    m_vecEdit.At(0).Bind(this, d);
+    m_vecCtrl.push_back(&m_vecEdit.At(0));
+    DataToCtrls();
+    m_strFieldFromList = m_strFieldBefore = m_vecEdit.At(0).GetShown();
     // Nothing is chosen: a stray Enter opens nothing.
     OpenFolder(m_Kind.strFolder);
 }
@@ -353,13 +357,24 @@ void cFileDlg::Select(int nIndex) {
     m_nSel = nIndex;
     m_bScrollToSel = 1;
     const FILEENTRY& e = m_vEntries[static_cast<size_t>(nIndex)];
-    if (m_Kind.bSave && e.bFolder && !m_vecEdit.empty()) m_strFieldAtSelect = m_vecEdit.At(0).GetShown();
-    if (m_Kind.bSave && !e.bFolder && !m_vecEdit.empty()) {
-        cCtrlEditItem& edit = m_vecEdit.At(0);
-        edit.SetShown(e.strName, 0, static_cast<int>(e.strName.size()));
-        edit.m_strPrev = edit.GetShown();
-        m_nEditRevision++;
-    }
+    if (m_vecEdit.empty()) return;
+    if (e.bFolder) m_strFieldAtSelect = m_vecEdit.At(0).GetShown();
+    else SetField(e.strName);
+}
+
+void cFileDlg::SetField(const std::string& strText) {
+    if (m_vecEdit.empty()) return;
+    cCtrlEditItem& edit = m_vecEdit.At(0);
+    edit.SetShown(strText, 0, static_cast<int>(strText.size()));
+    edit.m_strPrev = edit.GetShown();
+    m_strFieldFromList = edit.GetShown();
+    m_nEditRevision++;
+}
+
+bool cFileDlg::FieldUntyped() const {
+    if (m_vecEdit.empty()) return true;
+    const std::string& strShown = m_vecEdit.At(0).GetShown();
+    return strShown.empty() || strShown == m_strFieldFromList;
 }
 
 void cFileDlg::Activate(int nIndex) {
@@ -399,22 +414,26 @@ int cFileDlg::OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, intpt
         case VK_DOWN: MoveSelection(1); break;
         case VK_PRIOR_KEY: MoveSelection(-LIST_PAGE); break;
         case VK_NEXT_KEY: MoveSelection(LIST_PAGE); break;
+        // An open's Home and End choose in the list until the player types
+        // a name (then they are the name's); the save mode's are the name's.
         case VK_HOME_KEY:
-            if (!m_Kind.bSave) Select(0);
+            if (!m_Kind.bSave && FieldUntyped()) Select(0);
             break;
         case VK_END_KEY:
-            if (!m_Kind.bSave) Select(n - 1);
+            if (!m_Kind.bSave && FieldUntyped()) Select(n - 1);
             break;
         case VK_BACK:
-            // The folder above (the save mode's Backspace edits the name).
-            if (!m_Kind.bSave) OpenFolder(ParentFolder(m_strFolder));
+            // An open's Backspace goes to the folder above while there is no
+            // name to edit (empty before the key and after it); the save
+            // mode's edits the name.
+            if (!m_Kind.bSave && (m_vecEdit.empty() || (m_vecEdit.At(0).GetShown().empty() && m_strFieldBefore.empty())))
+                OpenFolder(ParentFolder(m_strFolder));
             break;
         case VK_RETURN:
-            // Enter on a folder opens it.
-            // In the save mode only while the name is what it was when the
-            // folder was chosen: a name typed since is saved.
+            // Enter on a folder opens it while the name is what it was when
+            // the folder was chosen: a name typed since is taken instead.
             if (m_nSel >= 0 && m_nSel < n && m_vEntries[static_cast<size_t>(m_nSel)].bFolder &&
-                (!m_Kind.bSave || m_vecEdit.empty() || m_vecEdit.At(0).GetShown() == m_strFieldAtSelect)) {
+                (m_vecEdit.empty() || m_vecEdit.At(0).GetShown() == m_strFieldAtSelect)) {
                 Activate(m_nSel);
                 return 0;
             }
@@ -430,10 +449,10 @@ void cFileDlg::OnCommand(uintptr_t wParam, intptr_t lParam) {
     switch (static_cast<int>(wParam & 0xFFFF)) {
     case IDC_FILE_OK:
         Confirm();
-        // A save that leaves the dialog up (a name refused, a replacement
+        // A choice that leaves the dialog up (a name refused, a replacement
         // declined, a folder opened) gives the name field the keys again:
         // the player types on without clicking it first.
-        if (m_Kind.bSave && !IsEnded() && !m_vecEdit.empty()) m_nEditRevision++;
+        if (!IsEnded() && !m_vecEdit.empty()) m_nEditRevision++;
         break;
     case IDC_FILE_CANCEL: End(0); break;
     default: break;
@@ -441,20 +460,12 @@ void cFileDlg::OnCommand(uintptr_t wParam, intptr_t lParam) {
 }
 
 void cFileDlg::Confirm() {
-    if (!m_Kind.bSave) {
-        if (m_nSel < 0 || m_nSel >= static_cast<int>(m_vEntries.size())) return;
-        if (m_vEntries[static_cast<size_t>(m_nSel)].bFolder) {
-            Activate(m_nSel);
-            return;
-        }
-        std::string strPath = JoinDataPath(m_strFolder, m_vEntries[static_cast<size_t>(m_nSel)].strName);
-        if (strPath.size() > FILEDLG_MAX_PATH || !FsIsFile(strPath.c_str())) {
-            // Gone since the list was read.
-            Refresh();
-            return;
-        }
-        if (m_pResult) *m_pResult = strPath;
-        End(1);
+    // An open with a folder chosen in the list and no name typed since
+    // opens the folder.
+    const bool bChosenFolder =
+        m_nSel >= 0 && m_nSel < static_cast<int>(m_vEntries.size()) && m_vEntries[static_cast<size_t>(m_nSel)].bFolder;
+    if (!m_Kind.bSave && bChosenFolder && (m_vecEdit.empty() || m_vecEdit.At(0).GetShown() == m_strFieldAtSelect)) {
+        Activate(m_nSel);
         return;
     }
     CtrlsToData();
@@ -485,10 +496,24 @@ void cFileDlg::Confirm() {
             return;
         }
         OpenFolder(strOpen);
-        if (!m_vecEdit.empty()) {
-            m_vecEdit.At(0).SetShown(m_strProposed, 0, static_cast<int>(m_strProposed.size()));
-            m_nEditRevision++;
+        SetField(m_strProposed);
+        return;
+    }
+    if (!m_Kind.bSave) {
+        // An open takes any file that is there, whatever the filter, and
+        // refuses a name that names none, as the desktop's open dialog does.
+        const std::string strPath = JoinDataPath(strFolder, strName);
+        if (strPath.size() > FILEDLG_MAX_PATH) {
+            refuse(FILENAME_TOOLONG, strTyped);
+            return;
         }
+        if (!FsIsFile(strPath.c_str())) {
+            refuse(FILENAME_NOTFOUND, strTyped);
+            Refresh();   // it may have gone since the list was read
+            return;
+        }
+        if (m_pResult) *m_pResult = strPath;
+        End(1);
         return;
     }
     int nReason = CheckFileName(strName);
@@ -500,7 +525,7 @@ void cFileDlg::Confirm() {
         refuse(FILENAME_NOFOLDER, strTyped);
         return;
     }
-    strName = AddDefaultExtension(strName, m_Kind.strDefExt);
+    strName = AddFilterExtension(strName, m_Kind.strPatterns, m_Kind.strDefExt);
     std::string strPath = JoinDataPath(strFolder, strName);
     if (strPath.size() > FILEDLG_MAX_PATH) {
         refuse(FILENAME_TOOLONG, strTyped);
@@ -537,6 +562,13 @@ size_t nUnattendedNext = 0;
 void SetUnattendedFileAnswers(const std::vector<std::string>& vAnswers) {
     vUnattendedAnswers = vAnswers;
     nUnattendedNext = 0;
+}
+
+HOOKRESULT cFileDlg::HookKey(int nVk, bool bKeyUp, bool bComposition) const {
+    if (nVk != VK_ESCAPE) return cGameDialog::HookKey(nVk, bKeyUp, bComposition);
+    HOOKRESULT r = KeyboardHookDecide(false, bComposition, nVk, bKeyUp, 0);
+    r.bCopy = !r.bDiscard && !bComposition;
+    return r;
 }
 
 void cFileDlg::AnswerHeadless() {

@@ -2,8 +2,10 @@
 // The file selection dialog: a stage file to play, a replay file to watch,
 // or the name under which a replay is saved. It opens in the mode's folder
 // and lists its sub-folders (and ".." for the folder above), then the files
-// that match the mode's filter; the player can walk into any folder. The
-// save mode adds a name field that holds the proposed name.
+// that match the mode's filter; the player can walk into any folder. Every
+// mode has a name field: a file chosen in the list puts its name there, and
+// the player may type any name (with folder parts) instead. An open takes
+// only a file that is there; the save field starts with the proposed name.
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ struct FILEDLGKIND {
     std::string strFolder;       // relative to the current directory
     std::string strFilterLabel;
     std::string strPatterns;     // patterns separated by ';'
-    std::string strDefExt;       // the extension a saved name gets when it has none
+    std::string strDefExt;       // the extension a saved name gets when the filter does not take it
     int bSave = 0;
 };
 FILEDLGKIND GetFileDialogKind(int nMode, int bEnglishText);
@@ -56,9 +58,10 @@ std::string JoinDataPath(const std::string& strFolder, const std::string& strNam
 std::string NormalizeFolder(const std::string& strFolder);
 // The folder above (a data path; "" is the current folder, whose parent is "..").
 std::string ParentFolder(const std::string& strFolder);
-// The name with "." + the extension added when it has no extension of its
-// own; a name typed with another extension keeps it.
-std::string AddDefaultExtension(const std::string& strName, const std::string& strExt);
+// A typed save name as the file it names: kept when the filter's patterns
+// take it, else with "." + the extension added ("v1.2" and "notes.txt" get
+// it, "abc.RPL4_854" keeps its own).
+std::string AddFilterExtension(const std::string& strName, const std::string& strPatterns, const std::string& strExt);
 
 // Why a typed save name is refused (FILENAME_OK: it is not).
 enum : int {
@@ -69,6 +72,7 @@ enum : int {
     FILENAME_TOOLONG,     // the path would pass its limit
     FILENAME_NOFOLDER,    // its folder part names no folder
     FILENAME_FOLDERTAKEN, // a folder has the name the save would take
+    FILENAME_NOTFOUND,    // an open names no file that is there
     FILENAME_REASONS
 };
 // A file name without folder parts: FILENAME_OK, FILENAME_EMPTY,
@@ -90,12 +94,18 @@ public:
     void OnCommand(uintptr_t wParam, intptr_t lParam) override;
     int OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, intptr_t lParam) override;
     void Draw() override;
+    // Escape in a file dialog is the key of a window without a hook of its
+    // own, as in a box: dropped once the hook is installed (the dialog
+    // installed it itself when it opened), unless an input-method
+    // composition is open (the composition takes it). Its Cancel cancels.
+    // Other keys as every dialog's.
+    HOOKRESULT HookKey(int nVk, bool bKeyUp, bool bComposition) const override;
     // Without a display the dialog takes the next unattended answer (see
     // SetUnattendedFileAnswers), else it is cancelled.
     void AnswerHeadless() override;
 
-    // The list's selection (-1: none); in the save mode the name field takes
-    // the selected file's name.
+    // The list's selection (-1: none); the name field takes the selected
+    // file's name.
     void Select(int nIndex);
     // A double click or Enter on a list entry: a folder is opened, a file
     // selected and confirmed.
@@ -112,11 +122,13 @@ public:
     FILEDLGKIND m_Kind;
     std::string m_strFolder;               // the folder shown (a data path, "" the current one)
     std::vector<FILEENTRY> m_vEntries;
-    std::string m_strProposed;             // the save mode's proposed name
+    std::string m_strProposed;             // the save mode's proposed name ("" in the open modes)
     std::string m_strFieldAtSelect;        // the name field when a folder was chosen
+    std::string m_strFieldFromList;        // the name field as the list (or the start) last set it
+    std::string m_strFieldBefore;          // the name field before the keys of the frame drawn last
     int m_nSel = -1;
-    std::string m_strName;                 // the save mode's name field
-    cChkVector<cCtrlEditItem> m_vecEdit;   // the name field (save mode)
+    std::string m_strName;                 // the name field
+    cChkVector<cCtrlEditItem> m_vecEdit;   // the name field
     int m_nEditRevision = 0;               // bumped when the field takes the keys again (set from
                                            // the list, or a save that left the dialog up)
     int m_bScrollToSel = 0;
@@ -125,6 +137,10 @@ public:
 private:
     void Confirm();
     void MoveSelection(int nDelta);
+    // Sets the name field (its whole text selected) and gives it the keys.
+    void SetField(const std::string& strText);
+    // The field holds nothing the player typed: empty, or what the list put there.
+    bool FieldUntyped() const;
 };
 
 extern cFileDlg* lpFileDlg;

@@ -15,10 +15,11 @@ void cFileDlg::Draw() {
     ImGui::TextUnformatted(KeepTextEnd(strFolder, ImGui::GetContentRegionAvail().x, [](const std::string& t) {
                                return ImGui::CalcTextSize(t.c_str()).x;
                            }).c_str());
-    // The list leaves room below it for the filter's line (and the name's
-    // line in the save mode) above the buttons' row: the stage filter is
-    // wider than the room left of the buttons.
-    float fListH = bSave ? 190.0f : 196.0f;
+    // The list leaves room below it for the name's line and the filter's
+    // line: the open modes' filters are wider than the room left of the
+    // buttons, so their line ends above the buttons' row; the save's narrow
+    // one shares that row.
+    const float fListH = bSave ? 190.0f : 168.0f;
     ImGui::BeginChild("##list", ImVec2(0, fListH * s), true, ImGuiWindowFlags_NoNavInputs);
     // The row the keyboard chose is the one that looks chosen: the row under
     // the pointer only gets a faint mark, and the chosen row keeps its colour
@@ -48,11 +49,12 @@ void cFileDlg::Draw() {
     ImGui::EndChild();
     if (IsEnded()) return;
 
-    if (bSave && !m_vecEdit.empty()) {
+    if (!m_vecEdit.empty()) {
         ImGui::TextUnformatted(SjisToUtf8(bEnglish ? "File name:" : "ファイル名:").c_str());
         ImGui::SameLine();
         // A new id when the list set the field, so that it shows the new name.
         ImGui::PushID(m_nEditRevision);
+        m_strFieldBefore = m_vecEdit.At(0).GetShown();
         DrawDialogEdit(m_vecEdit.At(0), m_bFirstFrame != 0 || m_nEditRevision != m_nDrawnRevision, 0);
         ImGui::PopID();
         m_nDrawnRevision = m_nEditRevision;

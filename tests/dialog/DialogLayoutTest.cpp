@@ -253,6 +253,24 @@ TEST_P(DialogLayout, ALongFolderPathKeepsItsEndInSight) {
     }
 }
 
+// Every file dialog, the open ones as the save, draws its name field
+// under its label, with what the player typed in it.
+TEST_P(DialogLayout, EveryFileDialogDrawsItsNameField) {
+    // The letters as drawn (a space draws none).
+    const std::string strLabel = bEnglish ? "Filename:" : "ファイル名:";
+    for (int nMode : {FILEMODE_LOADSTAGE, FILEMODE_LOADREPLAY, FILEMODE_SAVEREPLAY}) {
+        SCOPED_TRACE("file dialog of mode " + std::to_string(nMode));
+        std::string strPath = "m01__2024__03_02__14_05.rpl4_854";
+        cFileDlg dlg(104, &Wnd_Main, &strPath, nMode);
+        std::string strDrawn;
+        EXPECT_EQ(Lines(LayoutProblems(
+                      dlg, [](cDialog& d) { script::Paste(static_cast<cFileDlg&>(d).m_vecEdit.At(0), "zq7"); },
+                      &strDrawn)),
+                  "");
+        EXPECT_NE(strDrawn.find(SjisToUtf8(strLabel) + "zq7"), std::string::npos) << strDrawn;
+    }
+}
+
 // The boxes the dialogs and the game show: the save dialog's refusals and
 // its overwrite question, the quit question, texts that wrap.
 TEST_P(DialogLayout, EveryTextOfTheBoxesFitsItsPlace) {

@@ -44,21 +44,30 @@ TEST(FileDialogKind, ModesTitlesFoldersAndTheSaveExtension) {
     EXPECT_EQ(s.strDefExt, "rpl4_854");
     EXPECT_EQ(GetFileDialogKind(FILEMODE_LOADSTAGE, 1).strTitle, "load stage file");
     EXPECT_EQ(GetFileDialogKind(FILEMODE_LOADREPLAY, 0).strFolder, "user_data\\rpl4");
-    EXPECT_EQ(AddDefaultExtension("abc", "rpl4_854"), "abc.rpl4_854");
-    EXPECT_EQ(AddDefaultExtension("abc.RPL4_854", "rpl4_854"), "abc.RPL4_854");
 }
 
-// A typed name gets the extension only when it has none of its own.
+// A typed save name keeps its extension only when it is the filter's: any
+// other one (a version number, another kind, another data version) gets the
+// filter's extension after it, as the desktop's save dialog with a filter
+// does.
 TEST(FileDialogKind, TypedNamesAndTheirExtension) {
     struct CASE {
         const char* pszTyped;
         const char* pszSaved;
     };
     const CASE aCase[] = {
-        {"abc", "abc.rpl4_854"},   {"abc.RPL4_854", "abc.RPL4_854"}, {"abc.txt", "abc.txt"},
-        {"v1.2", "v1.2"},          {".hidden", ".hidden.rpl4_854"},  {"ソフト", "ソフト.rpl4_854"},
+        {"abc", "abc.rpl4_854"},
+        {"abc.RPL4_854", "abc.RPL4_854"},
+        {"abc.rpl4_854", "abc.rpl4_854"},
+        {"abc.txt", "abc.txt.rpl4_854"},
+        {"v1.2", "v1.2.rpl4_854"},
+        {"abc.rpl4_700", "abc.rpl4_700.rpl4_854"},
+        {"abc.rpl4_854.bak", "abc.rpl4_854.bak.rpl4_854"},
+        {".hidden", ".hidden.rpl4_854"},
+        {"ソフト", "ソフト.rpl4_854"},
     };
-    for (const CASE& c : aCase) EXPECT_EQ(AddDefaultExtension(c.pszTyped, "rpl4_854"), c.pszSaved) << c.pszTyped;
+    for (const CASE& c : aCase)
+        EXPECT_EQ(AddFilterExtension(c.pszTyped, "*.rpl4_854", "rpl4_854"), c.pszSaved) << c.pszTyped;
 }
 
 TEST(FileDialogKind, NamesAFileSystemRefuses) {
@@ -183,10 +192,40 @@ TEST_F(FileDialog, LoadListsMatchingFilesAndChoosesByKeyboard) {
     EXPECT_EQ(r, 1);
     EXPECT_EQ(strPath, "user_data\\rpl4\\old.rpl4_854");
 
-    // Escape cancels; a cancelled load leaves the path empty.
-    r = Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) { script::Key(dlg, VK_ESCAPE); });
+    // Cancel cancels; a cancelled load leaves the path empty.
+    r = Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) { script::Click(dlg, IDC_FILE_CANCEL); });
     EXPECT_EQ(r, 0);
     EXPECT_EQ(strPath, "");
+}
+
+// Escape in a file dialog is a key of a window without a hook: once the
+// hook is installed (the file dialog installs it itself when it opens, so
+// also in the first dialog of a run) it is dropped, in every mode, unless an
+// input-method composition takes it; the dialog stays and its Cancel
+// cancels.
+TEST_F(FileDialog, EscapeIsDroppedAndCancelStillCancels) {
+    for (int nMode : {FILEMODE_LOADSTAGE, FILEMODE_LOADREPLAY, FILEMODE_SAVEREPLAY}) {
+        SCOPED_TRACE(nMode);
+        std::string strPath = "proposed";
+        bool bStayed = false;
+        HOOKRESULT rDown, rUp, rComposing;
+        int r = Run(nMode, strPath, [&](cFileDlg& dlg) {
+            ASSERT_TRUE(IsKeyboardHookInstalled());
+            rDown = dlg.HookKey(VK_ESCAPE, false, false);
+            rUp = dlg.HookKey(VK_ESCAPE, true, false);
+            rComposing = dlg.HookKey(VK_ESCAPE, false, true);
+            script::Key(dlg, VK_ESCAPE);
+            bStayed = !dlg.IsEnded();
+            script::Click(dlg, IDC_FILE_CANCEL);
+        });
+        EXPECT_TRUE(rDown.bDiscard && !rDown.bCopy && !rDown.bDivert);
+        EXPECT_TRUE(rUp.bDiscard && !rUp.bCopy);
+        // The composition takes it: it reaches neither the dialog nor its Cancel.
+        EXPECT_FALSE(rComposing.bDiscard || rComposing.bCopy || rComposing.bDivert);
+        EXPECT_TRUE(bStayed);
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(strPath, nMode == FILEMODE_SAVEREPLAY ? "proposed" : "");
+    }
 }
 
 // What a save cut short left beside a replay or a stage ("NAME.rpl4_854.tmp")
@@ -198,15 +237,15 @@ TEST_F(FileDialog, TemporariesOfCutShortSavesAreNotListed) {
     std::string strPath;
     Run(FILEMODE_LOADREPLAY, strPath, [](cFileDlg& dlg) {
         EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"old.rpl4_854"}));
-        script::Key(dlg, VK_ESCAPE);
+        script::Click(dlg, IDC_FILE_CANCEL);
     });
     Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
         EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"a.rpl4_700", "b.stg4_854"}));
-        script::Key(dlg, VK_ESCAPE);
+        script::Click(dlg, IDC_FILE_CANCEL);
     });
     Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
         EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"old.rpl4_854"}));
-        script::Key(dlg, VK_ESCAPE);
+        script::Click(dlg, IDC_FILE_CANCEL);
     });
 }
 
@@ -238,6 +277,110 @@ TEST_F(FileDialog, SaveAddsTheExtensionAndAcceptsNewNames) {
     });
     EXPECT_EQ(r, 1);
     EXPECT_EQ(strPath, "user_data\\up.rpl4_854");
+}
+
+// A replay named with a point in it ("v1.2") is saved under the replay
+// extension, and the replay dialogs list it and open it.
+TEST_F(FileDialog, AReplayNamedWithAPointIsSavedWhereTheReplayListFindsIt) {
+    std::string strPath = "proposed";
+    int r = Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
+        script::Paste(dlg.m_vecEdit.At(0), "v1.2");
+        script::Click(dlg, IDC_FILE_OK);
+    });
+    ASSERT_EQ(r, 1);
+    EXPECT_EQ(strPath, "user_data\\rpl4\\v1.2.rpl4_854");
+    ASSERT_TRUE(dir.WriteFile("user_data/rpl4/v1.2.rpl4_854", "x"));   // what the save writes there
+    for (int nMode : {FILEMODE_SAVEREPLAY, FILEMODE_LOADREPLAY}) {
+        strPath = "proposed";
+        Run(nMode, strPath, [](cFileDlg& dlg) {
+            EXPECT_EQ(dlg.FileNames(), (std::vector<std::string>{"old.rpl4_854", "v1.2.rpl4_854"}));
+            script::Key(dlg, VK_DOWN);
+            script::Key(dlg, VK_DOWN);
+            script::Key(dlg, VK_DOWN);   // "..", then the two replays
+            EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "v1.2.rpl4_854");
+            script::Click(dlg, dlg.m_Kind.bSave ? IDC_FILE_CANCEL : IDC_FILE_OK);
+        });
+    }
+    EXPECT_EQ(strPath, "user_data\\rpl4\\v1.2.rpl4_854");
+}
+
+// The open dialogs have a name field, as the desktop's open dialog has: a
+// file chosen in the list puts its name there, and any file that is there
+// can be typed (with folder parts, whatever the filter); a name that names
+// no file is refused with a box and the dialog stays; a typed folder opens.
+TEST_F(FileDialog, TheOpenDialogsTakeATypedNameOfAFileThatIsThere) {
+    ASSERT_TRUE(dir.WriteFile("mine/own.stg4_000", "x"));
+    struct CASE {
+        int nMode;
+        const char* pszTyped;
+        const char* pszPath;   // opened; null: refused
+    };
+    const CASE aCase[] = {
+        {FILEMODE_LOADSTAGE, "b.stg4_854", "data\\stg4\\b.stg4_854"},
+        {FILEMODE_LOADSTAGE, "c.txt", "data\\stg4\\c.txt"},   // there, though no filter lists it
+        {FILEMODE_LOADSTAGE, "..\\..\\mine/own.stg4_000", "mine\\own.stg4_000"},
+        {FILEMODE_LOADREPLAY, "old.rpl4_854", "user_data\\rpl4\\old.rpl4_854"},
+        {FILEMODE_LOADREPLAY, "  old.rpl4_854", "user_data\\rpl4\\old.rpl4_854"},
+        {FILEMODE_LOADSTAGE, "gone.stg4_854", nullptr},
+        {FILEMODE_LOADSTAGE, "b", nullptr},   // no extension is made up for an open
+        {FILEMODE_LOADREPLAY, "b.stg4_854", nullptr},   // in another folder
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszTyped);
+        const size_t nBoxes = boxes.Count();
+        std::string strPath = "junk";
+        bool bStayed = false;
+        int r = Run(c.nMode, strPath, [&](cFileDlg& dlg) {
+            ASSERT_FALSE(dlg.m_vecEdit.empty());
+            EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "");
+            script::Paste(dlg.m_vecEdit.At(0), c.pszTyped);
+            script::Key(dlg, VK_RETURN);
+            bStayed = !dlg.IsEnded();
+            if (bStayed) script::Click(dlg, IDC_FILE_CANCEL);
+        });
+        if (c.pszPath) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(strPath, c.pszPath);
+            EXPECT_EQ(boxes.Count(), nBoxes);
+        } else {
+            EXPECT_TRUE(bStayed);
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(strPath, "");
+            ASSERT_EQ(boxes.Count(), nBoxes + 1);
+            const std::string strText = boxes.Boxes()[nBoxes].strText;
+            EXPECT_EQ(strText.rfind(std::string(c.pszTyped) + "\nファイルが見つかりません", 0), 0u) << strText;
+        }
+    }
+    // A chosen file's name goes into the field; a name typed over it is the
+    // one opened; a typed folder opens that folder with the field emptied.
+    std::string strPath;
+    int r = Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
+        script::Key(dlg, 0x23);   // End: the last file
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "b.stg4_854");
+        script::Paste(dlg.m_vecEdit.At(0), "d.stg4_1");
+        script::Click(dlg, IDC_FILE_OK);
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(dlg.m_strFolder, "data\\stg4\\d.stg4_1");
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "");
+        script::Paste(dlg.m_vecEdit.At(0), "..\\a.rpl4_700");
+        script::Key(dlg, VK_RETURN);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "data\\stg4\\a.rpl4_700");
+}
+
+// An open's Backspace goes up a folder and its Home and End choose in the
+// list only while no name is typed: a typed name keeps those keys.
+TEST_F(FileDialog, AnOpensListKeysLeaveATypedNameAlone) {
+    std::string strPath;
+    Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
+        script::Paste(dlg.m_vecEdit.At(0), "ab");
+        for (int nVk : {0x24, 0x23, static_cast<int>(VK_BACK)}) script::Key(dlg, nVk);   // Home, End, Backspace
+        EXPECT_EQ(dlg.m_nSel, -1);
+        EXPECT_EQ(dlg.m_strFolder, "data\\stg4");
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "ab");
+        script::Click(dlg, IDC_FILE_CANCEL);
+    });
 }
 
 // An unattended run answers its file dialogs in order: "ok" takes what the
@@ -357,7 +500,7 @@ TEST_F(FileDialog, BackspaceWhileNamingASaveStaysInTheFolder) {
     Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
         script::Key(dlg, VK_BACK);
         EXPECT_EQ(dlg.m_strFolder, "user_data\\rpl4");
-        script::Key(dlg, VK_ESCAPE);
+        script::Click(dlg, IDC_FILE_CANCEL);
     });
 }
 
@@ -447,7 +590,7 @@ TEST_F(FileDialog, TheListKeepsItsLimitsAndItsChoice) {
         ASSERT_TRUE(dir.WriteFile("data/stg4/0.stg4_854", "x"));
         dlg.Refresh();
         EXPECT_EQ(dlg.m_nSel, nB + 1);
-        script::Key(dlg, VK_ESCAPE);
+        script::Click(dlg, IDC_FILE_CANCEL);
     });
 }
 
@@ -466,7 +609,7 @@ TEST_F(FileDialog, SaveIntoFoldersAndRefusalsSayWhy) {
     const CASE aCase[] = {
         {"best\\run", "user_data\\rpl4\\best\\run.rpl4_854", nullptr},
         {"best/run2.rpl4_854", "user_data\\rpl4\\best\\run2.rpl4_854", nullptr},
-        {"notes.txt", "user_data\\rpl4\\notes.txt", nullptr},
+        {"notes.txt", "user_data\\rpl4\\notes.txt.rpl4_854", nullptr},
         {"a?b", nullptr, "使えません"},
         {"abc.", nullptr, "最後に"},
         {"gone\\run", nullptr, "フォルダが見つかりません"},
