@@ -197,7 +197,10 @@ void cWorldMapScene::DrawCanvas(bool bForce) {
         if (!e) continue;
         const auto& v = recProgress.m_vStageFlag;
         bool bCleared = v.IsValid(e->m_nStage) && v.At(e->m_nStage) != 0;
-        DDBlt(&canvas, 32 * (place.m_nX - ox), 32 * (place.m_nY - oy), 32, 32, &Off_Img[IMAGE_SLOT_WORLDEVENT],
+        // A place far off the view on a map millions of cells wide lies
+        // beyond an int's dots: its place is held there.
+        DDBlt(&canvas, SaturateInt32((int64_t{place.m_nX} - ox) * 32), SaturateInt32((int64_t{place.m_nY} - oy) * 32), 32,
+              32, &Off_Img[IMAGE_SLOT_WORLDEVENT],
               bCleared ? 32 : 0, SaturateInt32(static_cast<int64_t>(e->m_nEventRow) * 32), DDBLT_KEY);
     }
 }

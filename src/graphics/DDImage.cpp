@@ -191,6 +191,58 @@ bool DDCheckLoadErr(int nCode) {
     }
 }
 
+namespace {
+
+// The palette entry nearest to a colour (squared distance over red, green
+// and blue; the lowest index of equally near ones). The transparent colour
+// stays the key: a colour equal to the key entry's is the key's index, and
+// no other colour is given the key's index, so that only the transparent
+// colour is transparent. The answers are kept by colour, a picture holding
+// far fewer colours than pixels.
+class cNearestPaletteEntry {
+public:
+    cNearestPaletteEntry(const PALETTEENTRY* lpPalette, uint32_t dwKey) : m_lpPalette(lpPalette) {
+        m_nKey = dwKey < 256 ? static_cast<int>(dwKey) : -1;
+        const PALETTEENTRY& k = lpPalette[m_nKey < 0 ? 0 : m_nKey];
+        m_dwKeyRGB = m_nKey < 0 ? 0xFFFFFFFFu : uint32_t(k.peRed) << 16 | uint32_t(k.peGreen) << 8 | k.peBlue;
+        m_vCache.assign(kCacheSize, CACHED{0xFFFFFFFFu, 0});
+    }
+    uint8_t IndexOf(uint32_t dwRGB) {
+        dwRGB &= 0x00FFFFFFu;
+        if (dwRGB == m_dwKeyRGB) return static_cast<uint8_t>(m_nKey);
+        CACHED& c = m_vCache[(dwRGB * 2654435761u) >> 20];
+        if (c.dwRGB == dwRGB) return c.nIndex;
+        const int r = static_cast<int>(dwRGB >> 16), g = static_cast<int>((dwRGB >> 8) & 255),
+                  b = static_cast<int>(dwRGB & 255);
+        int nBest = -1, nBestDist = 0;
+        for (int i = 0; i < 256; i++) {
+            if (i == m_nKey) continue;
+            const PALETTEENTRY& e = m_lpPalette[i];
+            const int dr = r - e.peRed, dg = g - e.peGreen, db = b - e.peBlue;
+            const int nDist = dr * dr + dg * dg + db * db;
+            if (nBest < 0 || nDist < nBestDist) {
+                nBest = i;
+                nBestDist = nDist;
+            }
+        }
+        c = CACHED{dwRGB, static_cast<uint8_t>(nBest)};
+        return c.nIndex;
+    }
+
+private:
+    static constexpr size_t kCacheSize = 4096;   // indexed by the top 12 bits of a 32-bit hash
+    struct CACHED {
+        uint32_t dwRGB;
+        uint8_t nIndex;
+    };
+    const PALETTEENTRY* m_lpPalette;
+    int m_nKey = -1;
+    uint32_t m_dwKeyRGB = 0xFFFFFFFFu;
+    std::vector<CACHED> m_vCache;
+};
+
+}  // namespace
+
 // Column of the mirrored placement: source column i goes to
 // c * (i / c + 1) - i % c - 1 of its cell.
 static inline int MirrorPlace(int i, int c) { return c > 0 ? c * (i / c + 1) - i % c - 1 : i; }
@@ -225,16 +277,19 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* pszFile, int nBpp, int bKeepPixel
     // A file whose size no longer matches the surface is logged and leaves
     // the surface as it is, at every depth.
     if (sizeMismatch()) return true;
-    if (nBpp == 8) {
-        // An 8-bit screen takes 8-bit files only. A deeper file's bytes
-        // copied as palette indices would show noise in the picture's place:
-        // it is refused, and the loader's box names it.
-        if (bmp.nFileBpp != 8) {
-            WriteReport("Bitmap %s refused: a %d-bit image cannot be shown on an 8-bit screen", pszFile, bmp.nFileBpp);
-            return false;
-        }
+    if (nBpp == 8 && bmp.nFileBpp == 8) {
         place([&](int tx, int ty, size_t i) { p->Row(ty)[tx] = bmp.vIndex[i]; });
-    } else if (nBpp == 16 && bmp.nFileBpp > 8) {
+    } else if (nBpp == 8) {
+        // Any other file on an 8-bit screen is shown in the screen's palette
+        // (its bytes taken as indices would show noise in its place): each
+        // pixel becomes the palette entry nearest to its colour.
+        WriteReport("Bitmap %s: a %d-bit image on an 8-bit screen, shown in the screen's palette", pszFile,
+                    bmp.nFileBpp);
+        cNearestPaletteEntry nearest(aPalette, dwTransColor);
+        place([&](int tx, int ty, size_t i) { p->Row(ty)[tx] = nearest.IndexOf(bmp.vRGB[i]); });
+    } else if (nBpp == 16 && (bmp.nFileBpp == 24 || bmp.nFileBpp == 32)) {
+        // A 24- or 32-bit file at 16 bits: the file's key colour is the key,
+        // and only it.
         {
             const RGBTRIPLE key = lpDDCon ? lpDDCon->rgbTransmit16 : RGBTRIPLE{};
             const uint32_t dwKey16 = uint32_t(key.rgbtRed) << 16 | uint32_t(key.rgbtGreen) << 8 | key.rgbtBlue;
@@ -256,8 +311,10 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* pszFile, int nBpp, int bKeepPixel
             });
         }
     } else if (nBpp == 16 || nBpp == 24 || nBpp == 32) {
-        // Through the device context: 32 bits take the colour as it is, 16 bits
-        // the top bits of each channel.
+        // Through the device context (every file at 24 and 32 bits; 1-, 4-, 8-
+        // and 16-bit files at 16): 32 bits take the colour as it is, 16 bits
+        // the top bits of each channel. No colour is moved off the key here:
+        // a 16-bit file's key-coloured pixel is the key.
         place([&](int tx, int ty, size_t i) {
             uint32_t c = bmp.vRGB[i];
             if (p->nBytes == 4) {

@@ -30,11 +30,6 @@ void cEffectFrame::RegisterFields(int nVer) {
     AddField4(&m_nTime);
 }
 
-void cEffectFrame::Read(cDataFile* fp) {
-    cRecord::Read(fp);
-    if (m_nCell < 0) m_nCell = 0;   // negative cells are control codes of the sequencer
-}
-
 void cEffectFrame::SetDefault() {
     Clear();
     m_nTime = 1;

@@ -11,10 +11,13 @@ class cEffectFrame : public cRecord {
 public:
     cEffectFrame() { SetDefault(); }
     void RegisterFields(int nVer) override;
-    void Read(cDataFile* fp) override;
     void SetDefault();
 
-    int32_t m_nCell = 0;   // picture of the strip: x = cell * width
+    // Picture of the strip: x = cell * width. A negative cell is a control
+    // code of the effect's step pattern: -1 holds the frame before it, -2
+    // loops the effect, -3 jumps to the pattern its time names (the effect
+    // holds one: a time of 0 starts it again), -4 and below end it.
+    int32_t m_nCell = 0;
     int32_t m_nTime = 1;   // 1/10 s
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/ErrorBox.h"
+#include "foundation/Log.h"
 #include "foundation/Path.h"
 
 namespace {
@@ -20,6 +21,11 @@ int PitchShiftFor(int nWidth) {
 }
 
 }  // namespace
+
+uint64_t WorldMapGridCells(int32_t nWidth, int32_t nHeight) {
+    if (nWidth < 1 || nHeight < 1) return 0;
+    return (uint64_t{1} << PitchShiftFor(nWidth)) * static_cast<uint64_t>(nHeight);
+}
 
 void cWorldChip::RegisterFields(int nVer) {
     (void)nVer;
@@ -99,7 +105,7 @@ void cWorldMap::RegisterFields(int nVer) {
 void cWorldMap::Read(cDataFile* fp) {
     cRecord::Read(fp);
     ReadRecordList(fp, m_vChip, [] { return cWorldChip(); });
-    int nCells = fp->ReadCount(4);
+    int nCells = fp->ReadCount(4, sizeof(int32_t));
     if (!fp->IsEnded()) {
         m_vCell.assign(static_cast<size_t>(nCells), 0);
         for (int i = 0; i < nCells && !fp->IsFailed(); i++) m_vCell[i] = fp->ReadI32();
@@ -116,6 +122,17 @@ void cWorldMap::Read(cDataFile* fp) {
             chip.m_strName = i < 5 ? "移動不可" : "移動可";
             chip.m_strMemo.clear();
         }
+    }
+    // The map is read as stored, whatever its width: cell (x, y) is entry
+    // y x pitch + x. The grid's cells beyond those stored are charged to the
+    // read, and a grid past the budget fails it (the file is refused, and
+    // the record is left a default map rather than half of that grid).
+    const uint64_t nGrid = WorldMapGridCells(std::max<int32_t>(m_nWidth, 1), std::max<int32_t>(m_nHeight, 1));
+    if (nGrid > m_vCell.size() && !fp->Charge((nGrid - m_vCell.size()) * sizeof(int32_t))) {
+        WriteReport("World map %d x %d: its grid of %llu cells is more than the memory a file may build", m_nWidth,
+                    m_nHeight, static_cast<unsigned long long>(nGrid));
+        SetDefault();
+        return;
     }
     Validate();
 }
@@ -153,7 +170,7 @@ int cWorldMap::SetSize(int nWidth, int nHeight) {
         ErrorBoxEC("SetSize()で 0 を指定しました！");
         return 0;
     }
-    if (nWidth < 0 || nHeight < 0 || nWidth > WORLDMAP_MAX_SIZE || nHeight > WORLDMAP_MAX_SIZE) return 0;
+    if (nWidth < 0 || nHeight < 0 || WorldMapGridCells(nWidth, nHeight) > WORLDMAP_MAX_CELLS) return 0;
 
     cChkVector<int32_t> vOld;
     int nOldWidth = m_nWidth, nOldHeight = m_nHeight, nOldPitch = m_nPitch;
@@ -181,9 +198,14 @@ int cWorldMap::SetSize(int nWidth, int nHeight) {
 }
 
 void cWorldMap::Validate() {
-    // The grid's shape follows from the width; the stored pitch is not trusted.
-    m_nWidth = std::clamp<int32_t>(m_nWidth, 1, WORLDMAP_MAX_SIZE);
-    m_nHeight = std::clamp<int32_t>(m_nHeight, 1, WORLDMAP_MAX_SIZE);
+    // The grid's shape follows from the width; the stored pitch is not
+    // trusted. Its width and height are kept (a read has already refused a
+    // grid past the budget); one set past it in memory is cut to fit.
+    m_nWidth = std::max<int32_t>(m_nWidth, 1);
+    m_nHeight = std::max<int32_t>(m_nHeight, 1);
+    if (WorldMapGridCells(m_nWidth, 1) > WORLDMAP_MAX_CELLS) m_nWidth = static_cast<int32_t>(WORLDMAP_MAX_CELLS);
+    m_nHeight = static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(m_nHeight),
+                                                        WORLDMAP_MAX_CELLS / WorldMapGridCells(m_nWidth, 1)));
     m_nPitchShift = PitchShiftFor(m_nWidth);
     m_nPitch = 1 << m_nPitchShift;
     m_vCell.resize(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight), 0);

@@ -78,7 +78,8 @@ public:
 
     void SetDefault();
     // Resizes the grid, keeping the cells that lie inside both sizes. 0 (and
-    // nothing changes) for a width or height below 1 or too large.
+    // nothing changes) for a width or height below 1 or a grid past
+    // WORLDMAP_MAX_CELLS.
     int SetSize(int nWidth, int nHeight);
     // Brings the map into a consistent form: sizes and pitch, the cell list,
     // at least one chip, start cell, cells and locations inside the grid.
@@ -108,8 +109,14 @@ public:
     std::string m_strBackFile;
 };
 
-// Largest grid edge that SetSize and the reader accept. A cap: the file
-// holds each edge as an int32 and up to 2^31 - 1 cells; 1,024 cells a side
-// (32,768 dots, 51 screens across) bounds what a damaged edge can make the
-// reader allocate. A wider map is taken as 1,024 wide (see the README).
-constexpr int WORLDMAP_MAX_SIZE = 1024;
+// The most cells the grid may hold (its pitch times its height): the memory
+// a file may make its reader build (READ_MEMORY_BUDGET), at 4 bytes a cell.
+// The file holds each edge as an int32; a map of any shape within this is
+// read as stored, and a grid past it is refused (SetSize returns 0, the
+// reader fails as past its memory budget). Any edge within it keeps the
+// map's dots (32 a cell) inside an int.
+constexpr uint64_t WORLDMAP_MAX_CELLS = READ_MEMORY_BUDGET / sizeof(int32_t);
+// The cells of a grid of this width and height: the width's pitch (the
+// smallest power of two not below it) times the height; 0 for an edge
+// below 1.
+uint64_t WorldMapGridCells(int32_t nWidth, int32_t nHeight);

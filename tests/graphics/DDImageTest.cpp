@@ -127,8 +127,9 @@ TEST(DDBitmap, RefusesDeclaredSizesBeforeAllocating) {
     }
 }
 
-// Every refusal writes the file and the reason to the report log, the
-// refusal of a full-colour file on an 8-bit screen included.
+// Every refusal writes the file and the reason to the report log; a
+// full-colour file on an 8-bit screen is not refused, and the log says how
+// it is shown.
 TEST(DDBitmap, RefusalsAreReportedWithFileAndReason) {
     cTempDir dir;
     ASSERT_EQ(InitReport("Report_Game.txt"), 1);
@@ -139,14 +140,16 @@ TEST(DDBitmap, RefusalsAreReportedWithFileAndReason) {
     ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}));
     ASSERT_TRUE(dir.WriteFile("t.bmp", DDBuildBmp(2, 2, 24, {}, {1, 2, 3, 4})));
     DDSURFACEDATA sd;
-    EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "t.bmp", 0, 8, 0, 0, nullptr, 0, 0, 0, 0), 8);
+    EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "t.bmp", 0, 8, 0, 0, nullptr, 0, 0, 0, 0), 0);
     DDReleaseSurfaceData(&sd);
     DDRelease();
     std::vector<uint8_t> vLog = ReadHostFile(dir.File("Report_Game.txt"));
     std::string strLog(vLog.begin(), vLog.end());
     EXPECT_NE(strLog.find("big.bmp refused: more pixels than a surface may hold"), std::string::npos) << strLog;
     EXPECT_NE(strLog.find("gone.bmp refused: no such file"), std::string::npos) << strLog;
-    EXPECT_NE(strLog.find("t.bmp refused: a 24-bit image cannot be shown on an 8-bit screen"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("t.bmp: a 24-bit image on an 8-bit screen, shown in the screen's palette"), std::string::npos)
+        << strLog;
+    EXPECT_EQ(strLog.find("t.bmp refused"), std::string::npos) << strLog;
 }
 
 class DDLoad : public testing::Test {
@@ -234,6 +237,40 @@ TEST_F(DDLoad, SixteenBitDirectDrawKeepsOnlyTheKeyTransparent) {
     EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 2, 0), 29u);
 }
 
+// A 16-bit file on a 16-bit DirectDraw screen (R5G6B5) is drawn through the
+// device context, as every file but a 24- or 32-bit one is: each channel
+// widened to 8 bits by the reader (value x 255 / 31, truncated), then its
+// top bits kept. Nothing is moved off the key there: the screen's key is blue 31
+// (31), the file's key colour magenta. The file's words, five bits a channel:
+//   0x001F blue 31      -> (0, 0, 255)      -> 31, the key (not moved to 30)
+//   0x7E01 (31, 16, 1)  -> (255, 131, 8)    -> 31 << 11 | 32 << 5 | 1 = 0xFC01
+//                          (the 24-bit rule would give blue 8 x 31 / 255 = 0)
+//   0x03E0 green 31     -> (0, 255, 0)      -> 63 << 5 = 0x07E0
+//   0x7C1F magenta      -> (255, 0, 255)    -> 0xF81F (the file's key colour
+//                                              is not made the key here)
+TEST_F(DDLoad, SixteenBitFilesAtSixteenBitsGoThroughTheDeviceContext) {
+    ASSERT_TRUE(DDStartProfile({0, 16, 0, "DD16"}));
+    DDSetTransmit(0, 0, 255);
+    lpDDCon->rgbTransmit16 = {255, 0, 255};
+    ASSERT_EQ(dwTransColor, 31u);
+    ASSERT_TRUE(m_dir.WriteFile("f16.bmp", DDBuildBmp(4, 1, 16, {}, {0x001F, 0x7E01, 0x03E0, 0x7C1F})));
+    DDSURFACEDATA sd;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "f16.bmp", 1, 16, 0, 0, nullptr, 0, 0, 0, 0), 0);
+    EXPECT_EQ(Raw(&sd, 0, 0), 31u);
+    EXPECT_EQ(Raw(&sd, 1, 0), 0xFC01u);
+    EXPECT_EQ(Raw(&sd, 2, 0), 0x07E0u);
+    EXPECT_EQ(Raw(&sd, 3, 0), 0xF81Fu);
+    // Drawn keyed over a grey, the first pixel leaves the grey.
+    DDSURFACEDATA dst;
+    ASSERT_TRUE(DDMakeTarget(&dst, 4, 1));
+    for (int x = 0; x < 4; x++) PutRaw(&dst, x, 0, 0x8410u);
+    DDBlt(&dst, 0, 0, 4, 1, &sd, 0, 0, DDBLT_KEY);
+    EXPECT_EQ(Raw(&dst, 0, 0), 0x8410u);
+    EXPECT_EQ(Raw(&dst, 1, 0), 0xFC01u);
+    DDReleaseSurface(&dst);
+    DDReleaseSurface(&sd);
+}
+
 TEST_F(DDLoad, MirroredSheetsPerProfile) {
     // A 100-pixel wide 8-bit image: column i holds index i + 1; cells of 48.
     std::vector<uint32_t> px;
@@ -267,14 +304,74 @@ TEST_F(DDLoad, ReloadOfAResizedFileLeavesTheSurface) {
     EXPECT_EQ(sd.nWidth, 2);
 }
 
-TEST_F(DDLoad, EightBitScreensTakeEightBitFilesOnly) {
-    ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}));
-    ASSERT_TRUE(m_dir.WriteFile("t.bmp", DDBuildBmp(2, 2, 24, {}, {1, 2, 3, 4})));
-    DDSURFACEDATA sd;
-    EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "t.bmp", 0, 8, 0, 0, nullptr, 0, 0, 0, 0), 8);
+TEST_F(DDLoad, LoadErrorCodes) {
     EXPECT_FALSE(DDCheckLoadErr(8));
     EXPECT_FALSE(DDCheckLoadErr(4));
+    EXPECT_FALSE(DDCheckLoadErr(9));
     EXPECT_TRUE(DDCheckLoadErr(1));
+    EXPECT_TRUE(DDCheckLoadErr(0));
+}
+
+// A 24-bit file on an 8-bit screen is shown in the screen's palette: each
+// pixel the nearest entry (squared distance over the three channels). The
+// transparent colour, entry 0 (255, 0, 255), stays the key: its own colour
+// is entry 0, and no other colour becomes entry 0, however near. The
+// palette: 1 black, 2 (200, 0, 0), 3 (0, 0, 200), 4 (250, 10, 250), every
+// other entry white.
+//   (255, 0, 255) -> 0, the key
+//   (254, 0, 255) -> 4: 4^2 + 10^2 + 5^2 = 141 (the key's 1 not taken)
+//   (120, 0, 0)   -> 2: 80^2 = 6400 against black's 14400
+//   (90, 0, 0)    -> 1: 90^2 = 8100 against 110^2 = 12100
+//   (0, 0, 190)   -> 3: 10^2 = 100
+//   (250, 250, 250) -> 5, the first white
+// Mirrored cells of 2 place the columns 1 0 3 2 as with 8-bit files.
+TEST_F(DDLoad, EightBitScreensShowDeeperFilesInTheirPalette) {
+    ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}));
+    for (PALETTEENTRY& e : aPalette) e = {255, 255, 255, 0};
+    aPalette[0] = {255, 0, 255, 0};
+    aPalette[1] = {0, 0, 0, 0};
+    aPalette[2] = {200, 0, 0, 0};
+    aPalette[3] = {0, 0, 200, 0};
+    aPalette[4] = {250, 10, 250, 0};
+    dwTransColor = 0;
+    const std::vector<uint32_t> px = {0xFF00FF, 0xFE00FF, 0x780000, 0x5A0000, 0x0000BE, 0xFAFAFA};
+    const std::vector<int> want = {0, 4, 2, 1, 3, 5};
+    for (int nBpp : {24, 32}) {
+        SCOPED_TRACE(nBpp);
+        ASSERT_TRUE(m_dir.WriteFile("t.bmp", DDBuildBmp(6, 1, nBpp, {}, px)));
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "t.bmp", 1, 8, 0, 0, nullptr, 0, 0, 0, 0), 0);
+        for (int x = 0; x < 6; x++) EXPECT_EQ(Raw(&sd, x, 0), static_cast<uint32_t>(want[x])) << x;
+        DDReleaseSurface(&sd);
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "t.bmp", 1, 8, 0, 0, nullptr, 0, 2, 0, 0), 0);
+        const int aMirror[6] = {4, 0, 1, 2, 5, 3};
+        for (int x = 0; x < 6; x++) EXPECT_EQ(Raw(&sd, x, 0), static_cast<uint32_t>(aMirror[x])) << "mirrored " << x;
+        DDReleaseSurface(&sd);
+    }
+    // A 16-bit file the same way: 0x7C1F is (255, 0, 255), the key; 0x0017 is
+    // (0, 0, 189), entry 3.
+    ASSERT_TRUE(m_dir.WriteFile("t16.bmp", DDBuildBmp(2, 1, 16, {}, {0x7C1F, 0x0017})));
+    DDSURFACEDATA sd;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "t16.bmp", 1, 8, 0, 0, nullptr, 0, 0, 0, 0), 0);
+    EXPECT_EQ(Raw(&sd, 0, 0), 0u);
+    EXPECT_EQ(Raw(&sd, 1, 0), 3u);
+    DDReleaseSurface(&sd);
+}
+
+// The image slots at 8 bits load a 24-bit picture without a box.
+TEST_F(DDLoad, EightBitImageSlotsTakeADeeperPictureWithoutABox) {
+    cFakeMessageBox boxes;
+    DDSURFACEDATA aSurf[1];
+    IMAGEDATA aImg[1];
+    ASSERT_TRUE(m_dir.WriteFile("a.bmp", DDBuildBmp(2, 1, 24, {}, {0x000000, 0xFFFFFF})));
+    aImg[0].Set("a.bmp", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(DDInit(0, nullptr, 32, 32, 8, 0, 0, 1, 60, 0, aSurf, aImg, 1));
+    DDSetTestPalette();
+    const int anSlot[] = {0};
+    EXPECT_TRUE(DDLoadImages(aSurf, anSlot, 1));
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(aSurf[0].nWidth, 2);
+    DDRelease();
 }
 
 TEST_F(DDLoad, ImageSlotsReportMissingFilesUnlessOptional) {

@@ -330,6 +330,36 @@ TEST(EffectTranslucent, DeviceQuadWrapsAroundTheTexture)
     }
 }
 
+// Wrapping works the same way to the left of and above the texture: a texel
+// coordinate below 0 is taken from the far side. A 4 x 3 texture drawn
+// opaque from (-3, -1) over 8 x 4: destination (i, j) shows texel
+// ((i - 3) mod 4, (j - 1) mod 3), the columns 1 2 3 0 1 2 3 0 and the rows
+// 2 0 1 2 (mirrored back from the edge they would start 3 ... and 1 ...).
+TEST(EffectTranslucent, DeviceQuadWrapsFromTheFarSideLeftAndAbove)
+{
+    for (DDPROFILE prof : {DDPROFILE{1, 32, 1, "D3D32"}, DDPROFILE{1, 16, 1, "D3D16"}}) {
+        SCOPED_TRACE(prof.pszName);
+        ASSERT_TRUE(DDStartProfile(prof));
+        DDSURFACEDATA src, dst;
+        ASSERT_TRUE(DDMakeTarget(&src, 4, 3, 1));
+        ASSERT_TRUE(DDMakeTarget(&dst, 8, 4, 1));
+        ASSERT_EQ(DDGetPixels(&src)->nWidth, 4);   // the texture is exactly the surface
+        ASSERT_EQ(DDGetPixels(&src)->nHeight, 3);
+        for (int v = 0; v < 3; v++)
+            for (int u = 0; u < 4; u++) PutFields(&src, u, v, {static_cast<uint32_t>(4 + 6 * u), static_cast<uint32_t>(3 + 10 * v), 7});
+        for (int j = 0; j < 4; j++)
+            for (int i = 0; i < 8; i++) PutRaw(&dst, i, j, 0);
+        EXPECT_EQ(DDAlphaBlt(&dst, 0, 0, 8, 4, &src, -3, -1, 0, aBlendTable, 0), 1);
+        const int aCol[8] = {1, 2, 3, 0, 1, 2, 3, 0}, aRow[4] = {2, 0, 1, 2};
+        for (int j = 0; j < 4; j++)
+            for (int i = 0; i < 8; i++)
+                EXPECT_EQ(GetFields(&dst, i, j), GetFields(&src, aCol[i], aRow[j])) << i << "," << j;
+        DDReleaseSurface(&src);
+        DDReleaseSurface(&dst);
+        DDRelease();
+    }
+}
+
 // A translucent character facing the other way is drawn from a mirrored
 // copy that shares its sheet's texture: the device reads the cell backwards,
 // right to left and (mirrored upright) bottom to top, wrapping past the

@@ -780,6 +780,81 @@ TEST(CharaLens, UnderDirect3DMirroredOrVirtualGoesThroughWorkSurfaceTwo) {
     }
 }
 
+// The square blitted from work surface 2 is 2R x 2R: it starts at the
+// circle's first row and column (offset -R) and ends before its last
+// (offset +R). A character 32 wide and 96 tall at (48, 16) shows it: R =
+// trunc(sqrt(2) x 16) = 22 about (64, 64), depth 5 (F = floor(sqrt(22^2 +
+// 5^2)) = 22). The circle's last row, offset j = 22 at i = 0, reads the
+// picture at offset (0, 22) (z = 0 there): (16, 70), inside the cell. Through
+// the work surface that pixel, (64, 86), stays off the screen; straight onto
+// the screen it shows the cell. The rows j = -22 (64, 42) and j = 21 (64, 85,
+// z = sqrt(43), v = trunc(21 x 5 / 6.56 + 0.5) = 16) show the cell either way.
+TEST(CharaLens, TheSquareFromWorkSurfaceTwoEndsBeforeTheCirclesLastRow) {
+    struct CASE {
+        const char* pszName;
+        DDPROFILE prof;
+        int bMirrored, bVirtual;
+        int bThroughWork;
+    } const cases[] = {
+        {"mirrored, 16 bits full screen", {1, 16, 0, "D3D16"}, 1, 0, 1},
+        {"mirrored, 32 bits window", {1, 32, 1, "D3D32"}, 1, 0, 1},
+        {"virtual back buffer, 32 bits window", {1, 32, 1, "D3D32"}, 0, 1, 1},
+        {"plain, 32 bits window", {1, 32, 1, "D3D32"}, 0, 0, 0},
+        {"plain, 16 bits full screen", {1, 16, 0, "D3D16"}, 0, 0, 0},
+    };
+    for (const CASE& k : cases) {
+        SCOPED_TRACE(k.pszName);
+        ASSERT_TRUE(DDStartProfile(k.prof, 128, 128));
+        {
+            cPlayContext ctx;
+            cPlayContextScope scope(ctx);
+            const bool b16 = k.prof.nBpp == 16;
+            const uint32_t dwCell = b16 ? 0x83E0u : 0xFF00FF00u;   // green, opaque
+            DDSURFACEDATA sheet, mirror;
+            ASSERT_TRUE(DDMakeTarget(&sheet, 32, 96, 1));
+            for (int y = 0; y < 96; y++)
+                for (int x = 0; x < 32; x++) DDPutRaw(*DDGetPixels(&sheet), x, y, dwCell);
+            mirror.nWidth = 32;
+            mirror.nHeight = 96;
+            mirror.nMirrorWidth = 32;
+            mirror.lpMirrorSD = &sheet;
+            ASSERT_TRUE(DDCreateSurface(&Off_Img[67], 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+            ASSERT_TRUE(DDCreateSurface(&Off_Img[69], 256, 256, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+            DDSetVirBackBuffer(k.bVirtual);
+            DDSURFACEDATA* lpShown = k.bVirtual ? &VirBackBuffer : &BackBuffer;
+            DDClearRGB(&BackBuffer, 0);
+            DDClearRGB(lpShown, 0);
+            cChara c;
+            HoldLens(c);
+            CHARAFXDRAW d;
+            d.lpDst = &BackBuffer;
+            d.lpCell = d.lpMirror = k.bMirrored ? &mirror : &sheet;
+            d.nSrcW = 32;
+            d.nSrcH = 96;
+            d.x = 48;
+            d.y = 16;
+            d.w = 32;
+            d.h = 96;
+            pfnCharaEffect[12](&c, d, 1, 1);
+            // The green field of a pixel shown: 0 where nothing was drawn.
+            auto green = [&](int x, int y) {
+                const uint32_t v = DDGetRaw(*DDGetPixels(lpShown), x, y);
+                return b16 ? (v >> 5) & 63 : (v >> 8) & 255;
+            };
+            EXPECT_NE(green(64, 42), 0u);
+            EXPECT_NE(green(64, 85), 0u);
+            if (k.bThroughWork) EXPECT_EQ(green(64, 86), 0u);
+            else EXPECT_NE(green(64, 86), 0u);
+            EXPECT_EQ(green(64, 87), 0u);   // outside the circle
+            DDSetVirBackBuffer(0);
+            DDReleaseSurface(&Off_Img[67]);
+            DDReleaseSurface(&Off_Img[69]);
+            DDReleaseSurface(&sheet);
+        }
+        DDEnd();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, AppliersAtEveryDepth, ::testing::ValuesIn(DDAllProfiles()), DDProfileName);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "play/PlayDraw.h"
 #include "play/PlayScene.h"
 #include "play/ScrEffect.h"
+#include "project/AnimePatterns.h"
 #include "project/Database.h"
 #include "project/GameFonts.h"
 #include "project/SystemIni.h"
@@ -392,6 +393,44 @@ TEST_F(EffectTest, AnimationEndsAfterItsFrames) {
     cEffectAnime frozen;
     frozen.Set(2, 0, 0, 32, 32, 0);
     for (int i = 0; i < 100; i++) ASSERT_EQ(frozen.Draw(nullptr, 1), 0);
+}
+
+// An effect made to loop (frames: cell 0 and cell 1 of 1/10 s each, then
+// the code -2) never ends, and shows its cells in turn: cell 0 (colour 71)
+// for the five ticks after the start, cell 1 (72) for six, cell 0 again
+// for six, and so on.
+TEST_F(EffectTest, AnEffectEndingInMinusTwoLoops) {
+    db.m_vEffect[1].m_nWidth = 32;
+    db.m_vEffect[1].m_nHeight = 32;
+    db.m_vEffect[1].m_vFrame.assign(3, cEffectFrame{});
+    db.m_vEffect[1].m_vFrame[1].m_nCell = 1;
+    db.m_vEffect[1].m_vFrame[2].m_nCell = -2;
+    db.m_vEffect[1].m_vFrame[2].m_nTime = 0;
+    RebuildPatterns(db);   // as a stage's set-up does
+    scene.m_ScrollX.m_dCam = scene.m_ScrollY.m_dCam = 0;
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
+    {
+        DDSURFACEDATA dst;
+        ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+        vecSdEffect.resize(2);
+        DDMakeIndexSheet(&vecSdEffect[0], 64, 32, [](int x, int) { return x < 32 ? 71 : 72; });
+        cEffectAnime e;
+        e.Set(1, 0, 0, 32, 32, 0);
+        std::vector<int> v;
+        for (int i = 0; i < 24; i++) {
+            DDClear(&dst, 16);
+            ASSERT_EQ(e.Draw(&dst, 0), 0) << "tick " << i + 1;
+            v.push_back(DDIndexAt(&dst, 10, 10));
+        }
+        const std::vector<int> want = {71, 71, 71, 71, 71, 72, 72, 72, 72, 72, 72, 71,
+                                       71, 71, 71, 71, 71, 72, 72, 72, 72, 72, 72, 71};
+        EXPECT_EQ(v, want);
+        for (int i = 0; i < 600; i++) ASSERT_EQ(e.Draw(&dst, 0), 0) << "tick " << 25 + i;
+        for (DDSURFACEDATA& sd : vecSdEffect) DDReleaseSurface(&sd);
+        vecSdEffect.clear();
+        DDReleaseSurface(&dst);
+    }
+    DDEnd();
 }
 
 // An effect is scaled when it is drawn at another width than its frame's

@@ -9,6 +9,8 @@
 
 #include "ProjectTestUtil.h"
 #include "foundation/Log.h"
+#include "graphics/AnimPattern.h"
+#include "project/AnimePatterns.h"
 #include "project/Database.h"
 #include "project/ProjectContext.h"
 #include "project/Paths.h"
@@ -551,6 +553,58 @@ TEST_F(DatabaseTest, AnimePatterns) {
     db.m_vEffect[1].m_vFrame[0].m_nTime = 3;
     BuildEffectPatternsFrom<STEP>(db, patterns);
     EXPECT_EQ(patterns[1], (std::vector<STEP>{{0, 18, 0}, {-4, 0, 0}}));
+}
+
+// A negative cell of an effect frame is a control code of the effect's step
+// pattern, kept as read and passed to the sequencer: frames (0, 1/10 s),
+// (1, 1/10 s), (-2) make the steps {0, 6}, {1, 6}, {-2, 0}, then the end
+// step {-4, 0}. The sequencer selected at the start shows cell 0 for the
+// five ticks after the start, cell 1 for six, then goes back to cell 0 at
+// the tick that reaches -2 and runs on: the effect never reaches its end.
+// -1 holds the frame before it; -3 with a time of 0 jumps to pattern 0.
+TEST_F(DatabaseTest, NegativeEffectCellsAreTheSequencersControlCodes) {
+    auto effect = [](cByteBuilder& b, std::vector<std::pair<int, int>> vFrame) {
+        b.I32(4).I32(0).I32(32).I32(32).I32(0).I32(2).Str("fx").Str("fx.bmp").Count(static_cast<int>(vFrame.size()));
+        for (auto [nCell, nTime] : vFrame) b.I32(2).I32(nCell).I32(nTime).I32(0);
+    };
+    cByteBuilder b;
+    b.U32(DATA_VERSION).Count(4);
+    effect(b, {{0, 1}});
+    effect(b, {{0, 1}, {1, 1}, {-2, 0}});
+    effect(b, {{4, 1}, {5, 1}, {-1, 0}});
+    effect(b, {{7, 1}, {8, 1}, {-3, 0}});
+    ASSERT_TRUE(Write("ef.dat", b));
+    cDatabase db;
+    ASSERT_EQ(db.LoadList(DBLIST_EFFECT, "ef.dat"), 1);
+    ASSERT_EQ(db.m_vEffect[1].m_vFrame.size(), 3u);
+    EXPECT_EQ(db.m_vEffect[1].m_vFrame[2].m_nCell, -2);
+
+    struct STEP {
+        int nFrame, nTime, bLock;
+        bool operator==(const STEP&) const = default;
+    };
+    std::vector<std::vector<STEP>> patterns;
+    BuildEffectPatternsFrom<STEP>(db, patterns);
+    EXPECT_EQ(patterns[1], (std::vector<STEP>{{0, 6, 0}, {1, 6, 0}, {-2, 0, 0}, {-4, 0, 0}}));
+
+    struct CASE {
+        int nEffect;
+        std::vector<int> vFrames;   // 20 ticks from the start
+    } const aCase[] = {
+        {1, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1}},
+        {2, {4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}},
+        {3, {7, 7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 7, 7, 7, 7, 7, 7, 8, 8, 8}},
+    };
+    ANIMPATTERNTABLE table;
+    BuildEffectPatterns(db, table);
+    for (const CASE& c : aCase) {
+        cAnimPattern anim;
+        anim.m_vPattern.push_back(table[c.nEffect]);
+        anim.SetPattern(0, 1);
+        std::vector<int> v;
+        for (int i = 0; i < 20; i++) v.push_back(anim.Update());
+        EXPECT_EQ(v, c.vFrames) << "effect " << c.nEffect;
+    }
 }
 
 TEST_F(DatabaseTest, EffectRepairsOfOldFiles) {

@@ -1,6 +1,8 @@
 // The world map: resizing, validation, reading older files, the stage search.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ProjectTestUtil.h"
 #include "project/WorldMap.h"
 
@@ -9,9 +11,9 @@ namespace {
 class WorldMapTest : public cProjectTest {};
 
 cByteBuilder BuildWorldMap(uint32_t v, int w, int h, int pitch, int sx, int sy, int nChips, std::vector<int32_t> cells,
-                           std::vector<std::pair<int, int>> places) {
+                           std::vector<std::pair<int, int>> places, int nShift = 5) {
     cByteBuilder b;
-    b.U32(v).I32(8).I32(w).I32(h).I32(pitch).I32(5).I32(sx).I32(sy).I32(16).I32(0).I32(2).Str("W").Str("");
+    b.U32(v).I32(8).I32(w).I32(h).I32(pitch).I32(nShift).I32(sx).I32(sy).I32(16).I32(0).I32(2).Str("W").Str("");
     b.Count(nChips);
     for (int i = 0; i < nChips; i++) b.I32(3).I32(0).I32(0).I32(i).I32(2).Str("c").Str("");
     b.Count(static_cast<int>(cells.size()));
@@ -37,7 +39,11 @@ TEST_F(WorldMapTest, SetSize) {
     };
     const CASE cases[] = {
         {20, 15, 1, 32, 5}, {33, 2, 1, 64, 6}, {1, 1, 1, 1, 0}, {32, 1, 1, 32, 5},
-        {0, 5, 0, 32, 5},   {5, -1, 0, 32, 5}, {100000, 2, 0, 32, 5},
+        {0, 5, 0, 32, 5},   {5, -1, 0, 32, 5},
+        // Any width within the memory budget: 64 Mi cells of 4 bytes.
+        {1100, 2, 1, 2048, 11}, {100000, 2, 1, 131072, 17},
+        // Past it: a pitch of 2^27 cells, or 2^16 x 1,025 rows.
+        {(1 << 26) + 1, 1, 0, 32, 5}, {65536, 1025, 0, 32, 5}, {INT32_MAX, INT32_MAX, 0, 32, 5},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
@@ -181,6 +187,77 @@ TEST_F(WorldMapTest, AFileEndingInTheCellsKeepsThem) {
     EXPECT_EQ(map.GetCell(3, 2), 1);
     ASSERT_EQ(map.m_vPlace.size(), 1u);
     EXPECT_EQ(map.m_vPlace[0].m_nX, 4);
+}
+
+// A map wider than 1,024 cells is read as stored: cell (x, y) is entry
+// y x pitch + x. 1,100 cells wide the pitch is 2,048: cell (5, 1) is entry
+// 2,053 and holds chip 2, entry 1,029 (cell (1029, 0)) chip 1. A place at
+// (1050, 2) is on the map. Written back, the file is the one read, byte for
+// byte.
+TEST_F(WorldMapTest, AMapWiderThan1024CellsIsReadAsStored) {
+    std::vector<int32_t> vCell(2048 * 3, 0);
+    vCell[1029] = 1;
+    vCell[2048 + 5] = 2;
+    vCell[2 * 2048 + 1099] = 2;
+    const cByteBuilder b = BuildWorldMap(DATA_VERSION, 1100, 3, 2048, 1090, 1, 3, vCell, {{1050, 2}, {3, 1}}, 11);
+    ASSERT_TRUE(Write("wm.dat", b));
+    cWorldMap map;
+    ASSERT_EQ(map.Load("wm.dat"), 1);
+    EXPECT_EQ(map.m_nWidth, 1100);
+    EXPECT_EQ(map.m_nPitch, 2048);
+    EXPECT_EQ(map.m_nPitchShift, 11);
+    EXPECT_EQ(map.GetCell(5, 1), 2);
+    EXPECT_EQ(map.GetCell(1029, 0), 1);
+    EXPECT_EQ(map.GetCell(1099, 2), 2);
+    EXPECT_EQ(map.GetCell(4, 1), 0);
+    EXPECT_EQ(map.m_nStartX, 1090);
+    ASSERT_EQ(map.m_vPlace.size(), 2u);
+    EXPECT_NE(map.FindPlace(1050, 2), nullptr);
+    EXPECT_EQ(RecordBytes(map), b.Bytes());
+    cWorldMap back;
+    ASSERT_EQ(back.Load("rec.tmp.dat"), 1);
+    EXPECT_EQ(RecordBytes(back, "b.dat"), b.Bytes());
+}
+
+// How large a map may be is the memory budget's to say, not a count of its
+// own: with a budget of 1 MiB a map 1,100 wide (pitch 2,048, 8 KiB a row)
+// reads with 100 rows (800 KiB of cells) and is refused with 200 (1.6 MiB),
+// its cells stored or not; with the default budget a grid of 2^26 + 2^26
+// cells (two rows of a width past 2^25) is refused before it is made.
+TEST_F(WorldMapTest, TheMemoryBudgetBoundsTheGrid) {
+    struct CASE {
+        const char* pszName;
+        int w, h;
+        int nStoredRows;
+        uint64_t nBudget;   // 0: the default
+        bool bRead;
+    } const cases[] = {
+        {"100 rows in 1 MiB", 1100, 100, 100, 1 << 20, true},
+        {"100 rows, none stored, in 1 MiB", 1100, 100, 0, 1 << 20, true},
+        {"200 rows in 1 MiB", 1100, 200, 200, 1 << 20, false},
+        {"200 rows, none stored, in 1 MiB", 1100, 200, 0, 1 << 20, false},
+        {"2 rows of 2^25 + 1", (1 << 25) + 1, 2, 0, 0, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        cByteBuilder b = BuildWorldMap(DATA_VERSION, c.w, c.h, 2048, 0, 0, 1,
+                                       std::vector<int32_t>(static_cast<size_t>(2048) * c.nStoredRows, 0), {}, 11);
+        std::vector<uint8_t> v = b.Bytes();
+        v.erase(v.begin(), v.begin() + 4);   // the version word
+        nFileVer = DATA_VERSION;
+        std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(v));
+        if (c.nBudget) fp->SetMemoryBudget(c.nBudget);
+        cWorldMap map;
+        map.Read(fp.get());
+        EXPECT_EQ(!fp->IsFailed(), c.bRead);
+        EXPECT_EQ(bFileMemErr, c.bRead ? 0 : 1);
+        if (c.bRead) {
+            EXPECT_EQ(map.m_nHeight, c.h);
+            EXPECT_EQ(map.m_vCell.size(), static_cast<size_t>(2048) * c.h);
+        } else {
+            EXPECT_EQ(map.m_vCell.size(), 480u) << "a refused map is left the default one";
+        }
+    }
 }
 
 TEST_F(WorldMapTest, DefaultsWrittenAndLoadedBackAreEqual) {

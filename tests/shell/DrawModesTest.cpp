@@ -4,6 +4,7 @@
 // one starts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "support/ByteBuilder.h"
 #include "support/GameProcess.h"
 #include "support/ModeRun.h"
+#include "support/DDTestSupport.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -145,6 +147,52 @@ TEST_F(DrawModes, EightBitsWithoutABlendTableSaysWhyAndAShortOneStarts)
         EXPECT_NE(s.find(c.pszReport), std::string::npos) << s;
         EXPECT_EQ(s.find("Scene : 0") != std::string::npos, c.bStarts) << s;
     }
+}
+
+// At 8 bits under DirectDraw a project whose pictures are deeper than 8
+// bits starts and plays: each picture is shown in the screen's palette. The
+// demo's pictures, every one but the palette picture written again as 24-bit
+// files of the same colours, play into the first stage with no box, and
+// frame 300 shows what the 8-bit pictures show (every colour of theirs is
+// a palette colour, so each pixel finds its own entry again).
+TEST_F(DrawModes, EightBitsShowDeeperPicturesInThePalette)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(dir.WriteFile("System.ini", IniWithMode(strIni, 0, 0, 8)));
+    ASSERT_TRUE(dir.WriteFile("keys.txt", std::string("60 z\n90 z\n150 z\n180 up\n210 z\n")));
+    auto run = [&](const char* pszTag) {
+        std::remove(dir.File("Report_Game.txt").c_str());
+        cGameProcess game(strExe, {"--close-after-frames", "300"},
+                          {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt"),
+                           "MOSSGROVE_SNAPSHOT=" + dir.File("shot.ppm")},
+                          pszTag);
+        EXPECT_EQ(game.Wait(90), 0) << pszTag;
+        EXPECT_EQ(game.Err().find(SjisToUtf8("の読み込みに失敗")), std::string::npos) << pszTag << ": " << game.Err();
+        EXPECT_NE(Report().find("Scene : 4"), std::string::npos) << pszTag;
+        return ReadSnapshot(dir.File("shot.ppm"));
+    };
+    const std::vector<RGB> vEight = run("eight");
+    ASSERT_EQ(vEight.size(), 640u * 480u);
+
+    int nPictures = 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir.File("bmp"))) {
+        if (e.path().extension() != ".bmp" || e.path().filename() == "Palette.bmp") continue;
+        std::vector<uint8_t> vFile = ReadHostFile(e.path().string());
+        DDBITMAP bmp;
+        ASSERT_TRUE(DDReadBitmapMemory(vFile.data(), vFile.size(), &bmp)) << e.path();
+        ASSERT_TRUE(dir.WriteFile(fs::relative(e.path(), dir.Path()).string(),
+                                  DDBuildBmp(bmp.nWidth, bmp.nHeight, 24, {}, bmp.vRGB)));
+        nPictures++;
+    }
+    ASSERT_GT(nPictures, 20);
+    const std::vector<RGB> vDeep = run("deep");
+    ASSERT_EQ(vDeep.size(), vEight.size());
+    int nDiffer = 0;
+    for (size_t i = 0; i < vDeep.size(); i++)
+        nDiffer += vDeep[i].r != vEight[i].r || vDeep[i].g != vEight[i].g || vDeep[i].b != vEight[i].b;
+    EXPECT_EQ(nDiffer, 0);
+    EXPECT_NE(Report().find("Title.bmp: a 24-bit image on an 8-bit screen, shown in the screen's palette"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -511,6 +511,41 @@ TEST_F(StageFile, LoadStageTakesTheLatestNumberedFile) {
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
+// A stage is at most 65,535 cells a side: one exactly 65,535 high (or
+// wide) is sane and loads; one of 65,536 is refused when loaded, with the
+// failure box, and the live stage stays.
+TEST_F(StageFile, ASideOf65535CellsLoadsAndOf65536IsRefused) {
+    cTempDir dir;
+    cThread th;
+    struct CASE {
+        int32_t w, h;
+        bool bSane;
+    } const aCase[] = {
+        {30, 65535, true}, {65535, 20, true}, {65535, 65535, true},
+        {30, 65536, false}, {65536, 20, false}, {30, 0, false}, {0, 20, false},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        cStage st = PlayableStage("edge");
+        st.m_nWidth = c.w;
+        st.m_nHeight = c.h;
+        EXPECT_EQ(st.HasSaneSize(), c.bSane);
+        ASSERT_EQ(st.Save("edge.stg4"), 1);
+        recStage = PlayableStage("live");
+        const size_t nBoxes = boxes.Count();
+        EXPECT_EQ(LoadStageOn(th, "edge.stg4", 0, nullptr, nullptr), c.bSane ? 1 : 0);
+        if (c.bSane) {
+            EXPECT_EQ(recStage.m_nWidth, c.w);
+            EXPECT_EQ(recStage.m_nHeight, c.h);
+            EXPECT_EQ(boxes.Count(), nBoxes);
+        } else {
+            EXPECT_EQ(recStage.m_strText, "live");
+            ASSERT_EQ(boxes.Count(), nBoxes + 1);
+            EXPECT_EQ(boxes.Boxes().back().strText, "ステージファイル edge.stg4 の読み込みに失敗しました！");
+        }
+    }
+}
+
 TEST_F(StageFile, LoadStageRefusesAStageWithoutHeroAndKeepsTheLiveOne) {
     cTempDir dir;
     cThread th;

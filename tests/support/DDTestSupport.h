@@ -108,6 +108,8 @@ inline bool DDMakeTarget(DDSURFACEDATA* sd, int w, int h, int bColorKey = 0) {
 }
 
 // ---- bitmap files, assembled byte by byte ----
+// Pixels are palette indices (8 bits), 0x00RRGGBB (24 and 32 bits) or the
+// stored 16-bit word, five bits a channel (16 bits).
 inline std::vector<uint8_t> DDBuildBmp(int w, int h, int bpp, const std::vector<uint32_t>& colors,
                                        const std::vector<uint32_t>& pixelsTopDown, bool bTopDown = false) {
     int nColors = static_cast<int>(colors.size());
@@ -124,6 +126,7 @@ inline std::vector<uint8_t> DDBuildBmp(int w, int h, int bpp, const std::vector<
         for (int x = 0; x < w; x++) {
             uint32_t v = pixelsTopDown[static_cast<size_t>(y) * w + x];
             if (bpp == 8) row[x] = uint8_t(v);
+            else if (bpp == 16) { row[2 * x] = uint8_t(v); row[2 * x + 1] = uint8_t(v >> 8); }
             else if (bpp == 24) { row[3 * x] = uint8_t(v); row[3 * x + 1] = uint8_t(v >> 8); row[3 * x + 2] = uint8_t(v >> 16); }
             else if (bpp == 32) { row[4 * x] = uint8_t(v); row[4 * x + 1] = uint8_t(v >> 8); row[4 * x + 2] = uint8_t(v >> 16); row[4 * x + 3] = 0; }
         }
