@@ -18,12 +18,12 @@
 
 namespace {
 
-struct RGB {
+struct CONTRASTRGB {
     int r, g, b;
 };
 
 // Relative luminance of an sRGB colour, 0 (black) .. 1 (white).
-double Luminance(const RGB& c) {
+double Luminance(const CONTRASTRGB& c) {
     auto lin = [](int v) {
         const double s = v / 255.0;
         return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
@@ -32,19 +32,19 @@ double Luminance(const RGB& c) {
 }
 
 // Contrast ratio 1 .. 21 between two colours.
-double Contrast(const RGB& a, const RGB& b) {
+double Contrast(const CONTRASTRGB& a, const CONTRASTRGB& b) {
     double la = Luminance(a), lb = Luminance(b);
     if (la < lb) std::swap(la, lb);
     return (la + 0.05) / (lb + 0.05);
 }
 
 // The palette after n steps of the cycling: each group of four turns by one.
-std::array<RGB, 256> Cycled(const std::vector<PALETTEENTRY>& v, int nSteps) {
-    std::array<RGB, 256> a;
+std::array<CONTRASTRGB, 256> Cycled(const std::vector<PALETTEENTRY>& v, int nSteps) {
+    std::array<CONTRASTRGB, 256> a;
     for (int i = 0; i < 256; i++) a[i] = {v[i].peRed, v[i].peGreen, v[i].peBlue};
     for (int s = 0; s < nSteps; s++)
         for (int g = 208; g < 240; g += 4) {
-            const RGB first = a[g];
+            const CONTRASTRGB first = a[g];
             for (int i = g; i < g + 3; i++) a[i] = a[i + 1];
             a[g + 3] = first;
         }
@@ -89,7 +89,7 @@ TEST(DemoTextContrast, TextStandsOutFromItsWindowsAtEveryCyclingStep) {
     sBack.erase(0);   // the transparent colour shows the screen behind
     ASSERT_FALSE(sBack.empty());
     for (int nStep = 0; nStep < 4; nStep++) {
-        const std::array<RGB, 256> a = Cycled(pal.vColors, nStep);
+        const std::array<CONTRASTRGB, 256> a = Cycled(pal.vColors, nStep);
         for (int i : sBack) {
             EXPECT_GE(Contrast(a[241], a[i]), 4.5) << "step " << nStep << ", window colour " << i;
             // The frame is drawn round the text: it must not vanish either.

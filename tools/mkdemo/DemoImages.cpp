@@ -452,6 +452,18 @@ void Accessory() {
         c.Rect(x + 1, 160 + 4, 48, 8, COL_RED);
         c.Rect(x + 1, 160 + 4, 48, 2, COL_ORANGE);
     }
+    // The small gauges over a character whose HP or SP changed (HP at x 0,
+    // SP at x 64), strips of 50 x 2 from y 208: the empty part, the fill,
+    // the fill when low, the part just lost and the part just gained. The
+    // fills are brighter than the grass and the sky behind them.
+    for (int g = 0; g < 2; g++) {
+        const int x = g * 64;
+        c.Rect(x, 208, 50, 2, Grey(4));
+        c.Rect(x, 210, 50, 2, g ? static_cast<uint8_t>(COL_BLUE) : Cube(1, 5, 1));
+        c.Rect(x, 212, 50, 2, COL_RED);
+        c.Rect(x, 214, 50, 2, COL_ORANGE);
+        c.Rect(x, 216, 50, 2, COL_WHITE);
+    }
     Save(c, "bmp\\Accessory.bmp");
 }
 

@@ -160,6 +160,18 @@ void MakeDemoSystem(cSystemData& sys) {
         r.m_bRanking = i == GAMEMODE_CHALLENGE || i == GAMEMODE_FREE ? 1 : 0;
         for (uint8_t& k : r.m_vKind) k = r.m_bRanking ? 1 : 0;
     }
+    // Lives: a challenge run starts with three, and the last one lost ends
+    // it with the game-over screen (back to the title; the challenge file
+    // keeps only the worlds cleared before). The story, free play and
+    // replays keep unlimited lives.
+    sys.m_vLife.At(GAMEMODE_CHALLENGE) = 3;
+    for (size_t i = 0; i < sys.m_vLifeInfinite.size(); i++)
+        sys.m_vLifeInfinite[i] = i == GAMEMODE_CHALLENGE ? 0 : 1;
+    // The HP and SP gauges turn to their low colour at 30 percent or less.
+    for (int i : {STATUSDISP_HP, STATUSDISP_SP}) {
+        sys.m_vStatusDisp.At(i).m_bLowPercent = 1;
+        sys.m_vStatusDisp.At(i).m_nLow = 30;
+    }
     // Drawing without the start-up question, in a window.
     sys.m_vIniItem[INI_DIRECT3D].m_nValue = 1;
     sys.m_vIniItem[INI_WINDOWMODE].m_nValue = 1;
