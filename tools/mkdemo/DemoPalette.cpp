@@ -94,7 +94,7 @@ cCharaData MakeHero() {
     c.m_vFlow.push_back(Flow(2, {Cmd(CMD_ANIME, {1})}));
     c.m_vFlow.push_back(Flow(3, {Cmd(CMD_SCR_EFFECT, {1, 0, 0})}));
     c.m_vFlow.push_back(Flow(8, {Cmd(CMD_EFFECT, {1, 1, 0, 0, 0, 0, 100, 0})}));
-    c.m_vFlow.push_back(Flow(14, {WithSound(Cmd(CMD_WAIT, {}, 1), 3)}));
+    c.m_vFlow.push_back(Flow(14, {WithSound(Cmd(CMD_WAIT, {}, 1), SND_BUMP)}));   // the head hits a block
     c.m_vFlow.push_back(Flow(20, {VarOp(0, 2, 1, 1)}));   // C2 counts the hits of the hero's attacks
     return c;
 }
@@ -106,7 +106,7 @@ cCharaData MakeSlime() {
     c.m_vFlow.push_back(Flow(4, {Cmd(CMD_DIRECTION, {11})}));
     c.m_vFlow.push_back(Flow(7, {Cmd(CMD_CHARA_EFFECT, {1, 0, 0})}));
     c.m_vFlow.push_back(Flow(10, {Cmd(CMD_DIRECTION, {11})}));
-    c.m_vFlow.push_back(Flow(3, {WithSound(VarOp(1, 2, 1, 1), 3)}));   // S2 counts the defeated
+    c.m_vFlow.push_back(Flow(3, {WithSound(VarOp(1, 2, 1, 1), SND_HIT)}));   // S2 counts the defeated
     return c;
 }
 
@@ -136,7 +136,7 @@ cCharaData MakeKnight() {
     c.m_nDefence = 1;
     c.m_vFlow.push_back(InGroup(Flow(0, {Cmd(CMD_DIRECTION, {2}), Move(CMD_MOVE_STRAIGHT, DIR_FRONT, 8, 10)}), 1));
     c.m_vFlow.push_back(InGroup(WithCond(Flow(0, {Move(CMD_MOVE_CANCEL, 0, 0, 1), Sword(1, 2), Cmd(CMD_WAIT, {}, 8)}), NearHero(4)), 2));
-    c.m_vFlow.push_back(Flow(18, {WithSound(Cmd(CMD_WAIT, {}, 1), 3)}));
+    c.m_vFlow.push_back(Flow(18, {WithSound(Cmd(CMD_WAIT, {}, 1), SND_HIT)}));
     c.m_vFlow.push_back(Flow(19, {Cmd(CMD_CHARA_EFFECT, {3, 0, 0})}));
     c.m_vFlow.push_back(Flow(1, {Cmd(CMD_CHARA_EFFECT, {1, 0, 0})}));
     return c;
@@ -210,7 +210,7 @@ cCharaData MakeSorcerer() {
     c.m_vFlow.push_back(WithCond(
         Flow(0, {Cmd(CMD_SET_TARGET, {0, 0, 0, 1, 1}), Cmd(CMD_DIRECTION, {2}), Summon(CMD_SUMMON_CHARA, 2, 1, 0, 0),
                  Cmd(CMD_WAIT, {}, 20), Summon(CMD_SUMMON_ITEM, 1, 3, 0, -32), Cmd(CMD_WAIT, {}, 10),
-                 Summon(CMD_SUMMON_BLOCK, 4, 1, 0, 32), WithSound(warp, 3), Cmd(CMD_WAIT, {}, 20),
+                 Summon(CMD_SUMMON_BLOCK, 4, 1, 0, 32), WithSound(warp, SND_WARP), Cmd(CMD_WAIT, {}, 20),
                  Cmd(CMD_VANISH, {3, 0, 1})}),
         NearHero(20)));
     c.m_vFlow.push_back(Flow(1, {Cmd(CMD_SCR_EFFECT, {1, 0, 0}), Cmd(CMD_CHARA_EFFECT, {3, 0, 0})}));

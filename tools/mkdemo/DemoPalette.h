@@ -7,6 +7,8 @@ enum : int { BLK_GROUND = 1, BLK_EARTH, BLK_BRICK, BLK_STONE, BLK_QUESTION, BLK_
 enum : int { CHR_HERO = 1, CHR_SLIME, CHR_BAT, CHR_KNIGHT, CHR_TURRET, CHR_PLATFORM, CHR_FROG, CHR_SORCERER, CHR_SIGN,
              CHR_CHEST };
 enum : int { ITM_COIN = 1, ITM_HEART, ITM_STAR, ITM_GOAL, ITM_WING, ITM_POTION, ITM_KEY };
+// Numbers of the database sounds (DemoRecords.cpp).
+enum : int { SND_JUMP = 1, SND_COIN, SND_HIT, SND_BUMP, SND_WARP };
 
 // Whether the palette's flows and item lists use every command kind,
 // trigger and item command kind (what is missing goes to standard error).

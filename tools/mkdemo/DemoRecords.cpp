@@ -133,6 +133,8 @@ void MakeDemoDatabase(cDatabase& db) {
     db.m_vSound.push_back(Named<cSound>("ジャンプ", "wave\\Jump.wav"));
     db.m_vSound.push_back(Named<cSound>("コイン", "wave\\Coin.wav"));
     db.m_vSound.push_back(Named<cSound>("ヒット", "wave\\Hit.wav"));
+    db.m_vSound.push_back(Named<cSound>("ごつん", "wave\\Bump.wav"));
+    db.m_vSound.push_back(Named<cSound>("ワープ", "wave\\Warp.wav"));
 
     db.m_vBgm.clear();
     db.m_vBgm.push_back(Named<cBgm>("なし", ""));

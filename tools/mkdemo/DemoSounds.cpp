@@ -1,5 +1,6 @@
-// The demo's sounds: the 17 system sounds, the database sounds and three
-// MIDI tunes.
+// The demo's sounds: the 17 system sounds, the database sounds (a jump, a
+// coin, a hit, a bump of the head and a warp), three MIDI tunes
+// and an Ogg tune.
 #include <cstdio>
 
 #include "Audio.h"
@@ -33,6 +34,8 @@ const WAVEFILE atblWave[] = {
     {"wave\\Jump.wav", {{300, 900, 0, 150}}},
     {"wave\\Coin.wav", {{988, 988, 0, 50}, {1319, 1319, 0, 200}}},
     {"wave\\Hit.wav", {{800, 200, 2, 120}}},
+    {"wave\\Bump.wav", {{180, 120, 0, 70}}},
+    {"wave\\Warp.wav", {{200, 1600, 1, 180}, {1600, 400, 1, 120}}},
 };
 
 // A small tune in C major: melody and bass in eighth notes.
