@@ -8,10 +8,12 @@
 
 // The shared error path of cChkVector::At and cChkList::At. It may run on any
 // thread: the log writers open and close their files on every line, and the
-// close request is an atomic post.
+// close request is an atomic post. The close is handled as any close
+// request: in a window, past the title, the player is asked first, and "No"
+// plays on with the element returned.
 void ReportCheckedAccessError(char chKind, int nIndex, int nSize, int nElemSize) {
     LogCheckedAccessError(chKind, nIndex, nSize, nElemSize);
-    PostCloseRequest(CLOSE_FATAL);
+    PostErrorCloseRequest();
 }
 
 void LogCheckedAccessError(char chKind, int nIndex, int nSize, int nElemSize) {

@@ -2,8 +2,9 @@
 // Vectors and lists with checked access by index.
 //
 // A bad index writes "err V[%d] ( %d , %d )" (or "err L[...]") with the
-// index, the size and the element size to the logs, posts a fatal close
-// request and returns a usable element: a per-instance scratch copy of
+// index, the size and the element size to the logs, posts a close request
+// handled as the player's (PostErrorCloseRequest) and returns a usable
+// element: a per-instance scratch copy of
 // element 0 (or a default element for an empty container), so the frame can
 // finish and real element 0 is never overwritten by a bad write.
 #include <iterator>

@@ -161,6 +161,11 @@ bool IsFrameTime(unsigned nFps)
     return true;
 }
 
+unsigned FrameGateRate(int nFps)
+{
+    return nFps > 0 ? static_cast<unsigned>(nFps) : 0u;
+}
+
 void SetWaitFrameHooks(bool (*pfnIsDirect3D)(), void (*pfnDrawStats)(DDSURFACEDATA*, const char*))
 {
     pfnIsDirect3DHook.store(pfnIsDirect3D);

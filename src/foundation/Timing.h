@@ -29,6 +29,11 @@ int CountFps(int bCount);
 // new rate starts a new schedule at once.
 bool IsFrameTime(unsigned nFps);
 
+// The rate the frame gate and the Direct3D limiter take for a frame rate
+// of the game (a stage's own included): a rate of 0 or below paces nothing,
+// every frame is due at once.
+unsigned FrameGateRate(int nFps);
+
 // The Direct3D frame limiter: releases nFps frames a second, frame k of a
 // group at k * 1000 / nFps ms after the group's first. True at once when the
 // display is not on Direct3D or nFps is 0. The profile test and the drawing

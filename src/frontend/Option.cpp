@@ -35,7 +35,9 @@ void cOption::SetDefault() {
 }
 
 void cOption::Normalize() {
-    if (m_nPaletteVariant < 0 || m_nPaletteVariant >= OPTION_PALETTE_VARIANTS) m_nPaletteVariant = 0;
+    // The palette variant stays as stored: at 8 bits a variant without a
+    // blend table is named in the start-up's box, and at other depths it is
+    // never used.
     if (m_bBgm != 0 && m_bBgm != 1) m_bBgm = 1;
     if (m_nVolume < 0 || m_nVolume >= OPTION_VOLUME_STEPS) m_nVolume = 7;
     if (m_nRankingMode < 0 || m_nRankingMode >= OPTION_RANKING_MODES) m_nRankingMode = 0;

@@ -181,10 +181,10 @@ void cOptionScene::FadeOut() {
 }
 
 void cOptionScene::Edit(int nDelta) {
-    int32_t v = *m_pValue + nDelta;
-    if (v < m_nMin) v = m_nMax;
-    else if (v > m_nMax) v = m_nMin;
-    *m_pValue = v;
+    // A stored value far out of the range (Option.dat keeps what it holds)
+    // steps without overflow and wraps like any other.
+    const int64_t v = static_cast<int64_t>(*m_pValue) + nDelta;
+    *m_pValue = v < m_nMin ? m_nMax : v > m_nMax ? m_nMin : static_cast<int32_t>(v);
     ApplyOptionSideEffect(m_nEditId);
     DrawOptions();
 }

@@ -56,6 +56,12 @@ void PostCloseRequest(eCloseKind eKind)
     PostKind(eKind);
 }
 
+void PostErrorCloseRequest()
+{
+    bFatalPosted.store(true, std::memory_order_release);
+    PostKind(CLOSE_USER);
+}
+
 void PostSignalCloseRequest()
 {
     PostKind(CLOSE_SIGNAL);

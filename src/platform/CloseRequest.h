@@ -16,6 +16,11 @@ enum eCloseKind : int {
 };
 
 void PostCloseRequest(eCloseKind eKind = CLOSE_FATAL);
+// A close asked for on an error that is handled as the player's close (a
+// checked access by a bad index): the quit question where the player's
+// close asks it, so that "No" plays on; the run counts as ended on an error
+// whenever it ends.
+void PostErrorCloseRequest();
 // A close asked from outside the game (a termination signal, Ctrl+C, the
 // unattended frame count): nothing is asked, and it is no error of the run.
 void PostSignalCloseRequest();
@@ -30,8 +35,8 @@ bool IsCloseRequested();
 // Total number of requests posted since start (for tests and logs).
 uint32_t GetCloseRequestCount();
 
-// True once a fatal close was posted (the run ends on an error); it stays
-// set when the request is taken.
+// True once a fatal close, or a close on an error, was posted (the run ends
+// on an error); it stays set when the request is taken.
 bool WasFatalCloseRequested();
 
 // Drops any pending request, zeroes the count and forgets fatal closes (tests).

@@ -7,10 +7,11 @@ CLOSEDECISION DecideClose(const CLOSESTATE& s) {
     const bool bDue = s.eKind == CLOSE_USER && !s.bTestPlay && s.bWindowed && s.nScene != 0 && !s.bClosing && s.bStarted;
     // Without a display the question cannot be shown. Where an input script
     // plays in the player's place, its close (its Escape, its quit entry)
-    // was asked for by whoever wrote it and is carried out; any other is
-    // dropped.
+    // was asked for by whoever wrote it and is carried out; so is the close
+    // of a run that met an error, which nobody could answer and nobody
+    // would play on; any other is dropped.
     d.bAsk = bDue && !s.bNoDisplay;
-    d.bDecline = bDue && s.bNoDisplay && !s.bScripted;
+    d.bDecline = bDue && s.bNoDisplay && !s.bScripted && !s.bErrorMet;
     d.bSavePlacement = s.bWindowed && s.bStarted;
     // A player's close during a stage-play wait ends the wait first and
     // completes when the play asks again; a close without question stops the

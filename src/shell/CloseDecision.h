@@ -13,6 +13,9 @@ struct CLOSESTATE {
     int bStarted = 0;        // the start-up succeeded
     int bNoDisplay = 0;      // no display to ask on: nobody can answer
     int bScripted = 0;       // an input script plays in the player's place
+    // The run met an error that asked for a close (a checked access by a
+    // bad index): taken when the state is made.
+    int bErrorMet = WasFatalCloseRequested() ? 1 : 0;
 };
 
 enum eCloseAction : int {

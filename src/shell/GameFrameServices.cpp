@@ -1,5 +1,6 @@
 // The frame's graphics through the graphics layer.
 #include "foundation/Log.h"
+#include "foundation/Timing.h"
 #include "graphics/DDFade.h"
 #include "graphics/DDPresent.h"
 #include "graphics/DDSurface.h"
@@ -31,7 +32,7 @@ public:
     }
     int ShowFrame(int nFps, bool bFastStage) override {
         if (!bDDInitDone) return 1;
-        if (lpDTCon) return DDPresent(static_cast<unsigned>(nFps > 0 ? nFps : 60), 0, nullptr);
+        if (lpDTCon) return DDPresent(FrameGateRate(nFps), 0, nullptr);
         if (lpDDCon) DDFlipToScreen(WaitsForBlank(bWindowed != 0, bFlipByBlt != 0, bFastStage));
         return 1;
     }

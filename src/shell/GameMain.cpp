@@ -122,8 +122,7 @@ int cGameMain::RequestBgm(int nBgm, int bLoop, int nIndex) {
 
 void WaitNextFrame() {
     if (GetFrameServices().PresentPacesFrames()) return;
-    int nFps = Game_Main.m_nFps > 0 ? Game_Main.m_nFps : 60;
-    while (!IsFrameTime(static_cast<unsigned>(nFps))) SleepMs(1);
+    while (!IsFrameTime(FrameGateRate(Game_Main.m_nFps))) SleepMs(1);
 }
 
 void FPSRING::Push(uint32_t nWorkMs) {

@@ -12,10 +12,12 @@
 #include "shell/ShellState.h"
 
 void ArrangeHbtPalette(PALETTEENTRY* p, int n) {
-    if (n < 0 || n >= HBT_VARIANT_COUNT) return;
+    if (n > HBT_LAST_BLOCK_VARIANT) return;
     if (n < 12) {
         PALETTEENTRY tmp[192];
-        int nShift = 16 * n;
+        // A turn of 12 blocks is a whole one; a variant below 0 turns the
+        // other way.
+        const int nShift = 16 * (n % 12 + 12);
         for (int i = 0; i < 192; i++) tmp[i] = p[16 + (i + nShift) % 192];
         memcpy(p + 16, tmp, sizeof tmp);
         return;
@@ -27,7 +29,8 @@ void ArrangeHbtPalette(PALETTEENTRY* p, int n) {
 
 int LoadHbtPalette(int n) {
     if (lpDTCon || !lpDDCon || nScreenBpp != 8) return 1;
-    if (n < 0 || n >= HBT_VARIANT_COUNT) n = 0;
+    // The variant names the file as it is, one out of 0..23 included (the
+    // box then names the file that is missing).
     char szName[64];
     snprintf(szName, sizeof szName, "bmp\\hbt\\hbt%02d.dat", n);
     if (!DDLoadBlendTable(aBlendTable, szName)) {

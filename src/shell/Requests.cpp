@@ -1,5 +1,6 @@
 #include "shell/Requests.h"
 
+#include "foundation/ChkContainers.h"
 #include "foundation/Log.h"
 #include "foundation/Path.h"
 #include "graphics/DDBatch.h"
@@ -149,7 +150,7 @@ void ServePlaySE(int nIndex) {
     IRequestServices& s = GetRequestServices();
     int nCount = s.SoundCount();
     if (nIndex < 0 || nIndex >= nCount) {
-        WriteECAndClose("err V[%d] ( %d , %d )", nIndex, nCount, 284);
+        ReportCheckedAccessError('V', nIndex, nCount, 284);
         if (nCount <= 0) return;
         nIndex = 0;
     }

@@ -24,9 +24,11 @@ constexpr unsigned FIRST_COPY_END_MS = 500;
 
 eInstanceResult AcquireSingleInstance(IInstanceLock& lock) {
     if (lock.TryLock()) return INSTANCE_OWNED;
+    // A plain yes/no question: "Yes", the restart, is the button that Enter
+    // and Space take.
     int r = GetMessageBoxService().Show(
         "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
-        "二重起動", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        "二重起動", MB_YESNO);
     if (r != IDYES) return INSTANCE_DECLINED;
     int nPid = lock.GetHolder();
     if (nPid <= 0) return INSTANCE_UNLOCKED;

@@ -172,7 +172,12 @@ public:
         if (bMaximize) SDL_MaximizeWindow(hWndMain);
     }
     void SetMainWindowTitle(const std::string& strTitle) override {
-        SetGameWindowTitle(SjisToUtf8(strTitle));
+        // The game window bears the title as the project stores it, an empty
+        // one included: the program's name is its caption only until the
+        // title is read.
+        const std::string strCaption = SjisToUtf8(strTitle);
+        SetGameWindowTitle(strCaption);
+        if (hWndMain) SDL_SetWindowTitle(hWndMain, strCaption.c_str());
     }
     void MoveMainWindow(int x, int y) override { Wnd_Main.MoveTo(x, y); }
     void SetMainWindowClientSize(int w, int h) override { Wnd_Main.SetClientSize(w, h); }

@@ -75,9 +75,12 @@ TEST_F(ChkContainersTest, BadIndexesAreLoggedAndAnswerAScratchElement) {
             ASSERT_EQ(lines.size(), nBefore + 1);
             EXPECT_EQ(lines.back(), c.pszLine);
             EXPECT_EQ(GetCloseRequestCount(), nCloses + 1);
-            eCloseKind eKind = CLOSE_USER;
+            // Handled as the player's close (the quit question first), and
+            // the run counts as ended on an error.
+            eCloseKind eKind = CLOSE_FATAL;
             EXPECT_TRUE(TakeCloseRequest(&eKind));
-            EXPECT_EQ(eKind, CLOSE_FATAL);
+            EXPECT_EQ(eKind, CLOSE_USER);
+            EXPECT_TRUE(WasFatalCloseRequested());
         } else {
             EXPECT_EQ(lines.size(), nBefore);
             EXPECT_EQ(GetCloseRequestCount(), nCloses);

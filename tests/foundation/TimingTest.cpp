@@ -229,6 +229,33 @@ TEST_P(TimingTest, WaitFrameWithoutDirect3DOrRateIsAlwaysDue)
     EXPECT_TRUE(WaitFrame(60, 0, nullptr));
 }
 
+// A game's frame rate of 0 or below paces nothing: both gates given it
+// open on every call at the same instant; a rate above 0 is taken as it is.
+TEST_P(TimingTest, ARateOfZeroOrBelowOpensBothGatesAtOnce)
+{
+    struct CASE {
+        int nFps;
+        unsigned nRate;
+    };
+    const CASE aCase[] = {{0, 0}, {-5, 0}, {-2147483647 - 1, 0}, {1, 1}, {60, 60}, {120, 120}};
+    for (const CASE& c : aCase) EXPECT_EQ(FrameGateRate(c.nFps), c.nRate) << c.nFps;
+    for (int nFps : {0, -5}) {
+        ResetTiming();
+        SetWaitFrameHooks(IsDirect3DYes, nullptr);
+        for (int i = 0; i < 5; i++) {
+            EXPECT_TRUE(IsFrameTime(FrameGateRate(nFps))) << nFps << " call " << i;
+            EXPECT_TRUE(WaitFrame(FrameGateRate(nFps), 0, nullptr)) << nFps << " call " << i;
+        }
+    }
+    // A rate above 0 paces: the second frame at the same instant waits.
+    ResetTiming();
+    SetWaitFrameHooks(IsDirect3DYes, nullptr);
+    EXPECT_TRUE(IsFrameTime(FrameGateRate(60)));
+    EXPECT_FALSE(IsFrameTime(FrameGateRate(60)));
+    EXPECT_TRUE(WaitFrame(FrameGateRate(60), 0, nullptr));
+    EXPECT_FALSE(WaitFrame(FrameGateRate(60), 0, nullptr));
+}
+
 // Unpaced, both gates let every frame through at the same instant; paced
 // again, the gate starts its schedule where the clock is and waits for the
 // next frame's point.

@@ -76,6 +76,30 @@ TEST_F(OptionScene, EditsWrapAndCancelRestoresTheSideEffect) {
     SetFrontEndHost(&fe.host);
 }
 
+// A palette variant stored far outside 0..23 steps into the range as any
+// value past it does: up from the largest number wraps to 0, down from the
+// smallest to 23.
+TEST_F(OptionScene, AStoredVariantFarOutOfRangeWrapsIntoIt) {
+    cPaletteHost host;
+    SetFrontEndHost(&host);
+    struct CASE {
+        int32_t nStored;
+        int nKey;
+        int32_t nAfter;
+    };
+    const CASE aCase[] = {{2147483647, UP, 0}, {-2147483647 - 1, DOWN, 23}, {99, DOWN, 0}, {-5, UP, 23}};
+    for (const CASE& c : aCase) {
+        recOption.m_nPaletteVariant = c.nStored;
+        cOptionScene s;
+        RunUntil(s, OPTIONSTATE_LIST);
+        fe.Frame(s, 0, 0);
+        Press(s, 0, DECIDE);   // row 0, the palette
+        Press(s, c.nKey, 0);
+        EXPECT_EQ(recOption.m_nPaletteVariant, c.nAfter) << c.nStored;
+    }
+    SetFrontEndHost(&fe.host);
+}
+
 TEST_F(OptionScene, LeavingWritesTheOptionFile) {
     dir.MakeDir("user_data");
     recOption.m_nRankingMode = 2;

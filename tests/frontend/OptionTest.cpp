@@ -38,13 +38,16 @@ TEST_F(OptionFile, DefaultsAndGoldenBytes) {
     EXPECT_EQ(back.m_strName, o.m_strName);
 }
 
-TEST_F(OptionFile, ValuesOutOfRangeTakeTheirDefaults) {
+// The palette variant stays as stored, one outside 0..23 included (at 8
+// bits the start then names its missing blend table); the other values out
+// of range take their defaults.
+TEST_F(OptionFile, ValuesOutOfRangeTakeTheirDefaultsButThePaletteVariantStays) {
     cByteBuilder b;
     b.U32(854).I32(4).I32(24).I32(5).I32(-1).I32(9).I32(1).Str("");
     ASSERT_TRUE(b.WriteFile(dir.File("user_data/Option.dat")));
     cOption o;
     ASSERT_EQ(o.Load("user_data\\Option.dat"), 1);
-    EXPECT_EQ(o.m_nPaletteVariant, 0);
+    EXPECT_EQ(o.m_nPaletteVariant, 24);
     EXPECT_EQ(o.m_bBgm, 1);
     EXPECT_EQ(o.m_nVolume, 7);
     EXPECT_EQ(o.m_nRankingMode, 0);

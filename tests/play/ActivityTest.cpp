@@ -645,9 +645,10 @@ TEST_F(Search, BadVariableNumberIsLoggedAndReadsVariableZero) {
     EXPECT_EQ(FindCharaByCond(list, f), a);
     const std::vector<uint8_t> v = ReadHostFile(dir.File("Report_Game.txt"));
     EXPECT_NE(std::string(v.begin(), v.end()).find("err V[9] ( 9 , 4 )"), std::string::npos);
-    eCloseKind eKind = CLOSE_USER;
+    eCloseKind eKind = CLOSE_FATAL;
     EXPECT_TRUE(TakeCloseRequest(&eKind));
-    EXPECT_EQ(eKind, CLOSE_FATAL);
+    EXPECT_EQ(eKind, CLOSE_USER);   // asked as any close
+    EXPECT_TRUE(WasFatalCloseRequested());
     ResetCloseRequests();
 }
 

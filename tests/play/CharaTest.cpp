@@ -222,9 +222,10 @@ TEST_F(CharaBase, BadAnimSetIsLoggedWithItsNumberAndPlaysSetZero) {
         std::string strText(v.begin(), v.end());
         while (!strText.empty() && (strText.back() == '\n' || strText.back() == '\r')) strText.pop_back();
         EXPECT_EQ(strText.substr(strText.rfind('\n') + 1), k.pszLine);
-        eCloseKind eKind = CLOSE_USER;
+        eCloseKind eKind = CLOSE_FATAL;
         EXPECT_TRUE(TakeCloseRequest(&eKind)) << k.nSet;
-        EXPECT_EQ(eKind, CLOSE_FATAL);
+        EXPECT_EQ(eKind, CLOSE_USER);   // asked as any close
+        EXPECT_TRUE(WasFatalCloseRequested());
     }
     ResetCloseRequests();
 }

@@ -503,9 +503,10 @@ TEST_F(EffectTest, BadEffectNumberIsLoggedAndPlaysEntryZero) {
             std::string strText(v.begin(), v.end());
             while (!strText.empty() && (strText.back() == '\n' || strText.back() == '\r')) strText.pop_back();
             EXPECT_EQ(strText.substr(strText.rfind('\n') + 1), k.pszLine) << strCase;
-            eCloseKind eKind = CLOSE_USER;
+            eCloseKind eKind = CLOSE_FATAL;
             EXPECT_TRUE(TakeCloseRequest(&eKind)) << strCase;
-            EXPECT_EQ(eKind, CLOSE_FATAL) << strCase;
+            EXPECT_EQ(eKind, CLOSE_USER) << strCase;   // asked as any close
+            EXPECT_TRUE(WasFatalCloseRequested()) << strCase;
             EXPECT_EQ(e.m_nWidth, 20) << strCase;
             EXPECT_EQ(e.m_bScaled, 0) << strCase;   // drawn at entry 0's own size
         }
@@ -536,9 +537,10 @@ TEST_F(EffectTest, BitFifteenIsABadNumberInAListOfThatLength) {
     std::string strText(v.begin(), v.end());
     while (!strText.empty() && (strText.back() == '\n' || strText.back() == '\r')) strText.pop_back();
     EXPECT_EQ(strText.substr(strText.rfind('\n') + 1), "err V[-32767] ( 32770 , 100 )");
-    eCloseKind eKind = CLOSE_USER;
+    eCloseKind eKind = CLOSE_FATAL;
     EXPECT_TRUE(TakeCloseRequest(&eKind));
-    EXPECT_EQ(eKind, CLOSE_FATAL);
+    EXPECT_EQ(eKind, CLOSE_USER);   // asked as any close
+    EXPECT_TRUE(WasFatalCloseRequested());
     EXPECT_EQ(e.m_bScaled, 0);   // entry 0's size, not entry 0x8001's
     ResetCloseRequests();
 }

@@ -978,3 +978,17 @@ TEST(PlaySetStage, ExtentsLessThanTheSizeAreNamedOnceInTheReport) {
         EXPECT_EQ(lines().size(), vecWant.size() * 2);
     }
 }
+
+// The stage's frame rate goes to the game as stored, 0 and below included
+// (the frame gates then pace nothing).
+TEST(PlaySetStage, TheStagesFrameRateGoesToTheGameAsStored) {
+    for (int nFps : {0, -5, 30, 120}) {
+        cPlayHarness h(HeroRoom());
+        h.SetUp();
+        h.Stage().m_nStageFps = nFps;
+        h.Header().m_nStageFps = nFps;
+        h.Game().m_nFps = 60;
+        h.Scene().SetStage(1, 0);
+        EXPECT_EQ(h.Game().m_nFps, nFps);
+    }
+}

@@ -202,9 +202,9 @@ TEST_F(EndToEnd, RunsATestPlay) {
 }
 
 // A second copy in the same folder asks whether to restart; answered
-// headless with its default (no), it leaves the first copy running and
-// ends with a failure status, saying why.
-TEST_F(EndToEnd, ASecondCopyLeavesTheFirstRunning) {
+// headless with its default ("Yes"), it asks the first copy to close, which
+// ends well, and starts in its place.
+TEST_F(EndToEnd, ASecondCopyRestartsTheGame) {
     cGameRun first(strExe, "dummy", {"--close-after-frames", "100000"}, "first");
     // The first copy holds the lock once it has started: it writes its
     // process id into the lock file. Waited for by reading, not by trying the
@@ -214,23 +214,20 @@ TEST_F(EndToEnd, ASecondCopyLeavesTheFirstRunning) {
     while (ReadHostFile(dir.File("Mossgrove.lock")).empty() && first.Running()) SleepMs(20);
     ASSERT_TRUE(first.Running()) << first.Err();
     ASSERT_FALSE(LockIsFree());
-    // The first copy's report has its start in it, up to its first scene;
-    // the second copy, which declines to start, must leave that report as
-    // it is.
     while (Report().find("Scene : ") == std::string::npos && first.Running()) SleepMs(20);
     ASSERT_NE(Report().find("Scene : "), std::string::npos) << first.Err() << Report();
-    ASSERT_NE(Report().find("App : ver 854"), std::string::npos) << Report();
     cGameRun second(strExe, "dummy", {"--close-after-frames", "10"}, "second");
-    EXPECT_EQ(second.Wait(60), 1);
-    EXPECT_NE(Report().find("Scene : "), std::string::npos) << "the second copy truncated the first's report";
-    EXPECT_NE(second.Err().find(SjisToUtf8("既に起動しています")), std::string::npos) << second.Err();
-    EXPECT_NE(second.Err().find("another copy"), std::string::npos) << second.Err();
-    EXPECT_TRUE(first.Running());
-    // A termination signal closes the first copy without asking, and is not
-    // an error of the run.
-    first.Terminate();
+    // The first copy was asked to close from outside: no question, no error.
     EXPECT_EQ(first.Wait(60), 0) << first.Err();
+    EXPECT_EQ(second.Wait(60), 0) << second.Err();
+    EXPECT_NE(second.Err().find(SjisToUtf8("既に起動しています")), std::string::npos) << second.Err();
+    EXPECT_EQ(second.Err().find("another copy"), std::string::npos) << second.Err();
+    // The report is the second copy's own, from its start to its end.
     CheckCleanReport();
+    unsigned nRan = 0;
+    int nScene = -1;
+    EXPECT_TRUE(EndLine(&nRan, &nScene)) << Report();
+    EXPECT_GE(nRan, 10u);
     EXPECT_TRUE(LockIsFree());
 }
 

@@ -309,6 +309,37 @@ TEST(WaitNextFrame, SixtyFramesInEverySecondThroughTheGamesFrameServices) {
     ResetTiming();
 }
 
+// A frame rate of 0 or below, as a stage may set it, paces nothing: the
+// frame gate and the textured display's present each let every frame
+// through at once (no sleep moves the clock on); 60 paces them.
+TEST(WaitNextFrame, ARateOfZeroOrBelowIsUnpacedThroughTheGamesFrameServices) {
+    SetFrameServices(nullptr);
+    ASSERT_FALSE(GetFrameServices().PresentPacesFrames());
+    const int nSavedFps = Game_Main.m_nFps;
+    for (int nFps : {0, -5}) {
+        ResetTiming();
+        Game_Main.m_nFps = nFps;
+        cFakeClock clock(5000);
+        for (int i = 0; i < 10; i++) WaitNextFrame();
+        EXPECT_EQ(clock.Now(), 5000u) << nFps;
+    }
+    ASSERT_TRUE(DDInit(1, nullptr, 32, 32, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
+    ASSERT_NE(lpDTCon, nullptr);
+    struct CASE {
+        int nFps;
+        uint32_t nClockAfter;   // after 3 frames from 5000 ms
+    };
+    for (const CASE& c : {CASE{0, 5000}, CASE{-5, 5000}, CASE{60, 5034}}) {
+        ResetTiming();
+        cFakeClock clock(5000);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(GetGraphicsFrameServices().ShowFrame(c.nFps, false), 1);
+        EXPECT_EQ(clock.Now(), c.nClockAfter) << c.nFps;
+    }
+    DDRelease();
+    Game_Main.m_nFps = nSavedFps;
+    ResetTiming();
+}
+
 // A frame of a stage-play wait presents the frame before, restores lost
 // surfaces and goes on; surfaces that cannot be restored ask for a close
 // that needs no answer, and this frame still goes on.

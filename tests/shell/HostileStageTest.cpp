@@ -1,6 +1,8 @@
 // Hostile stages through the real program, on a copy of the demo:
 // - a stage whose placements would take more memory than a stage's read
 //   may is refused while it is read, and the player is told why;
+// - a stage whose characters' conditions read a common variable past the
+//   list, played with no display to ask on, ends on that error;
 // - a stage whose frames take seconds (thousands of characters of two
 //   groups on one spot, every pair of them touching) still closes within
 //   about a second of a termination signal: the game thread gives up the
@@ -14,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/TextCodec.h"
 #include "project/Scene.h"
+#include "stage/Cond.h"
 #include "stage/Stage.h"
 #include "support/ByteBuilder.h"
 #include "support/DemoCopyTest.h"
@@ -133,6 +136,28 @@ TEST_F(HostileStage, ASignalDuringFramesOfSecondsEndsTheRunWithinASecond) {
     strLast = strLast.substr(strLast.rfind('\n') + 1);
     EXPECT_NE(strLast.find("; every thread ended"), std::string::npos) << strLast;
     EXPECT_NE(strLast.find("in scene " + std::to_string(SCENE_PLAY)), std::string::npos) << strLast;
+}
+
+// The checked read of common variable 5000 asks for a close as the
+// player's close does; with no display nobody could answer the question, so
+// the run ends there with status 1, and says why.
+TEST_F(HostileStage, ACheckedAccessErrorWithNobodyToAskEndsTheRun) {
+    cStage st = CrowdStage(3);
+    cCond bad;
+    bad.m_nKind = COND_COMMON_VAR;
+    bad.m_nVarNum = 5000;
+    bad.m_nCompare = 1;   // not equal to
+    for (size_t i = 1; i < st.m_vCharaPlace.size(); i++) st.m_vCharaPlace[i].m_vCond.push_back(bad);
+    SaveStage(st, "data\\stg4\\badvar.stg4_000");
+    if (HasFatalFailure()) return;
+    cGameProcess run(m_strExe, {"--close-after-frames", "100000", "data\\stg4\\badvar.stg4"},
+                     {"SDL_VIDEODRIVER=dummy"}, "run");
+    EXPECT_EQ(run.Wait(120), 1) << run.Err();
+    const std::string s = Report();
+    EXPECT_NE(s.find("err V[5000] ( "), std::string::npos) << s;
+    EXPECT_NE(s.find("close asked (by the player)"), std::string::npos) << s;
+    EXPECT_EQ(s.find("cannot be shown"), std::string::npos) << s;
+    EXPECT_NE(run.Err().find("ended on an error"), std::string::npos) << run.Err();
 }
 
 }  // namespace

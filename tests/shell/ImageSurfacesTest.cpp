@@ -7,6 +7,9 @@
 #include "shell/HbtPalette.h"
 #include "graphics/ImageSurfaces.h"
 #include "shell/SoundTable.h"
+#include "support/DDTestSupport.h"
+#include "support/FakeMessageBox.h"
+#include "support/TempDir.h"
 
 TEST(ImageSurfaces, LinksFollowTheSlotTable) {
     std::vector<DDSURFACEDATA> v(IMAGE_SLOT_COUNT);
@@ -42,8 +45,48 @@ TEST(HbtPalette, Variants) {
     memcpy(p, base, sizeof p);
     ArrangeHbtPalette(p, 23);
     EXPECT_EQ(p[16].peRed, 192);
-    ArrangeHbtPalette(p, 24);   // out of range: unchanged
-    EXPECT_EQ(p[16].peRed, 192);
+    // Beyond the options' 0..23: block n - 11 while it lies in the palette,
+    // then nothing; below 0 the turn goes the other way.
+    struct CASE {
+        int n;
+        int nAt16, nAt32, nAt207;
+    };
+    const CASE aCase[] = {{24, 208, 208, 223}, {26, 240, 240, 255}, {27, 16, 32, 207}, {-1, 192, 16, 191},
+                          {-12, 16, 32, 207}};
+    for (const CASE& c : aCase) {
+        memcpy(p, base, sizeof p);
+        ArrangeHbtPalette(p, c.n);
+        EXPECT_EQ(p[16].peRed, c.nAt16) << c.n;
+        EXPECT_EQ(p[32].peRed, c.nAt32) << c.n;
+        EXPECT_EQ(p[207].peRed, c.nAt207) << c.n;
+        EXPECT_EQ(p[15].peRed, 15) << c.n;
+        EXPECT_EQ(p[208].peRed, 208) << c.n;
+    }
+}
+
+// Under the 8-bit palette display a variant without its blend table shows
+// the box that names the file the variant names, as it is, and fails; the
+// variant is never taken as 0.
+TEST(HbtPalette, AVariantWithoutItsFileNamesItInTheBox) {
+    cTempDir dir;
+    ASSERT_TRUE(DDInit(0, nullptr, 64, 48, 8, 0, 0, 1, 60, 0, nullptr, nullptr, 0));
+    ASSERT_TRUE(dir.WriteFile("bmp/hbt/hbt00.dat", std::vector<uint8_t>(65536, 0)));
+    struct CASE {
+        int n;
+        const char* pszBox;
+    };
+    const CASE aCase[] = {{24, "bmp\\hbt\\hbt24.dat の読み込みに失敗！"},
+                          {-1, "bmp\\hbt\\hbt-1.dat の読み込みに失敗！"},
+                          {5, "bmp\\hbt\\hbt05.dat の読み込みに失敗！"},
+                          {100, "bmp\\hbt\\hbt100.dat の読み込みに失敗！"}};
+    for (const CASE& c : aCase) {
+        cFakeMessageBox boxes;
+        EXPECT_EQ(LoadHbtPalette(c.n), 0) << c.n;
+        ASSERT_EQ(boxes.Count(), 1u) << c.n;
+        EXPECT_EQ(boxes.Boxes()[0].strText, c.pszBox);
+        EXPECT_EQ(boxes.Boxes()[0].strCaption, "エラー");
+    }
+    DDRelease();
 }
 
 TEST(SoundTable, SystemSoundsAlwaysHaveTheirEntries) {

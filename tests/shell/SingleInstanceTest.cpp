@@ -76,11 +76,24 @@ TEST(SingleInstance, Table) {
         }
         if (c.nBoxes >= 1) {
             EXPECT_EQ(boxes.Boxes()[0].strCaption, "二重起動");
+            // A plain yes/no question: no icon, and "Yes" the first button.
+            EXPECT_EQ(boxes.Boxes()[0].nType, static_cast<unsigned>(MB_YESNO)) << &c - cases;
         }
         if (c.nBoxes == 2) {
             EXPECT_EQ(boxes.Boxes()[1].strText, "プログラムの終了に失敗しました。");
         }
     }
+}
+
+// Enter or Space on the question takes its first button, "Yes": the first
+// copy is asked to close and this one starts.
+TEST(SingleInstance, TheQuestionsOwnAnswerRestarts) {
+    cFakeMessageBox boxes;   // unscripted: each box gets the answer of its own default button
+    cFakeLock lock;
+    EXPECT_EQ(AcquireSingleInstance(lock), INSTANCE_OWNED);
+    EXPECT_EQ(lock.nAsked, 4242);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(DefaultBoxAnswer(boxes.Boxes()[0].nType), IDYES);
 }
 
 TEST(SingleInstance, LockFileHoldsTheProcessId) {
@@ -96,9 +109,9 @@ TEST(SingleInstance, LockFileHoldsTheProcessId) {
 
 // A second copy of the game started while the first runs, on an X display
 // without the X core fonts: its question is drawn by the game itself in a
-// small window of its own, readable; the default "No" ends the second copy
-// with status 1 and leaves the first running; "Yes" ends the first and the
-// second starts.
+// small window of its own, readable; "No" ends the second copy with status 1
+// and leaves the first running; "Yes", the button Enter takes, ends the
+// first and the second starts.
 class SecondCopy : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -134,7 +147,7 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
     cGameProcess first(strExe, {"data\\stg4\\m02.stg4"}, Env(), "first");
     ASSERT_TRUE(WaitReport("Scene : 4", 60000)) << first.Err();
 
-    // "No", the default: Enter.
+    // "No": the arrow to the second button, then Enter.
     {
         cGameProcess second(strExe, {}, Env(), "second");
         int nX = 0, nY = 0;
@@ -164,18 +177,19 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
             }
         }
         EXPECT_TRUE(second.Running()) << "the question did not wait for the player";
-        ASSERT_TRUE(x.PressKeys(nWin, {"Return"}));
+        ASSERT_TRUE(x.PressKeys(nWin, {"Right", "Return"}));
         EXPECT_EQ(second.Wait(20), 1) << second.Err();
         EXPECT_EQ(second.Err().find("answered"), std::string::npos) << "the question was answered for the player\n"
                                                                   << second.Err();
         EXPECT_TRUE(first.Running());
     }
 
-    // "Yes": the first copy is asked to close, and the second starts.
+    // Enter alone answers "Yes": the first copy is asked to close, and the
+    // second starts.
     cGameProcess third(strExe, {}, Env(), "third");
     const unsigned long nWin = FindQuestion(third, nullptr, nullptr);
     ASSERT_NE(nWin, 0u) << "no question window\n" << third.Err();
-    ASSERT_TRUE(x.PressKeys(nWin, {"Left", "Return"}));
+    ASSERT_TRUE(x.PressKeys(nWin, {"Return"}));
     const uint32_t nAnswered = GetTicks();
     EXPECT_EQ(first.Wait(20), 0) << first.Err();
     std::printf("the first copy ended %u ms after the answer\n", GetTicks() - nAnswered);

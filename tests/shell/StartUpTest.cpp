@@ -68,7 +68,11 @@ public:
     int GetRefreshRate() override { return 60; }
     int LoadFirstImages() override { return Step("images"); }
     int CreateFonts(const STARTUPSYSTEM&) override { return Step("fonts"); }
-    int LoadHbtPalette(int) override { return Step("hbt"); }
+    std::vector<int> vHbt;   // the palette variants asked for
+    int LoadHbtPalette(int n) override {
+        vHbt.push_back(n);
+        return Step("hbt");
+    }
     void InitMusic(int) override { Step("music"); }
     int InitSound() override { return Step("sound"); }
     void LoadSounds(const STARTUPSYSTEM&, int) override { Step("sounds"); }
@@ -199,6 +203,26 @@ TEST_F(StartUpTest, ADamagedOptionFileLeavesTheDefaults) {
     EXPECT_EQ(recOption.m_nPaletteVariant, 7);
     EXPECT_EQ(recOption.m_bBgm, 0);
     EXPECT_EQ(recOption.m_strName, "bob");
+    recOption.SetDefault();
+}
+
+// At 8 bits the palette variant goes to the blend-table step as Option.dat
+// stores it, one outside 0..23 included; a step that fails (its box names
+// the missing file) ends the start.
+TEST_F(StartUpTest, TheStoredPaletteVariantGoesToTheBlendTableAsItIs) {
+    dir.WriteFile("System.ini", std::string("Direct3D=0\nWindowMode=0\nBpp=8\nExit\n"));
+    for (int nVariant : {7, 24, -1}) {
+        recOption.SetDefault();
+        cByteBuilder b;
+        b.U32(854).I32(4).I32(nVariant).I32(1).I32(7).I32(0).I32(1).Str("aaa");
+        ASSERT_TRUE(dir.WriteFile("user_data/Option.dat", b.Bytes()));
+        fake.vHbt.clear();
+        fake.strFail = nVariant == 7 ? "" : "hbt";
+        EXPECT_EQ(LoadStartUp(nullptr, 0), nVariant == 7 ? 1 : 0) << nVariant;
+        EXPECT_EQ(fake.vHbt, std::vector<int>{nVariant});
+        EXPECT_EQ(recOption.m_nPaletteVariant, nVariant);
+    }
+    fake.strFail.clear();
     recOption.SetDefault();
 }
 
@@ -476,6 +500,35 @@ TEST_F(StartUpTest, AFailedStartClosesTheJoysticks) {
     CloseJoysticks();
     SDL_JoystickDetachVirtual(nDevice);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+}
+
+}  // namespace
+
+namespace {
+
+// The game window bears the project's title as stored once it is read, an
+// empty title included; until then the program's name.
+TEST(StartUpWindowTitle, TheWindowBearsTheStoredTitleEvenAnEmptyOne) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SetStartUpServices(nullptr);
+    struct CASE {
+        const char* pszStored;    // Shift-JIS, as System.dat holds it
+        const char* pszCaption;   // UTF-8
+    };
+    const CASE aCase[] = {{"", ""}, {"森", "\xE6\xA3\xAE"}, {"Forest", "Forest"}};
+    for (const CASE& c : aCase) {
+        SetGameWindowTitle("");
+        ASSERT_TRUE(Wnd_Main.Create());
+        EXPECT_STREQ(SDL_GetWindowTitle(Wnd_Main.m_hWnd), PROGRAM_NAME);
+        hWndMain = Wnd_Main.m_hWnd;
+        GetStartUpServices().SetMainWindowTitle(c.pszStored);
+        EXPECT_STREQ(SDL_GetWindowTitle(Wnd_Main.m_hWnd), c.pszCaption) << c.pszCaption;
+        Wnd_Main.Destroy();
+    }
+    SetGameWindowTitle("");
+    hWndMain = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

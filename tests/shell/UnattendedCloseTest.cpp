@@ -181,17 +181,21 @@ TEST(UnattendedClose, TheCountRunningOutInAnInactiveWaitIsWrittenOnce) {
 }
 
 // The quit question is due on the world map in a window; whether it is
-// asked, carried out unasked or dropped follows the display and the script.
+// asked, carried out unasked or dropped follows the display, the script and
+// whether the run met an error (a checked access by a bad index, whose
+// close is asked as the player's).
 TEST(UnattendedClose, AQuestionNobodyCanSeeIsNeverAnsweredYes) {
     struct CASE {
-        int bNoDisplay, bScripted;
+        int bNoDisplay, bScripted, bErrorMet;
         bool bAsk, bDecline;
     };
     const CASE aCase[] = {
-        {0, 0, true, false},    // a display: asked
-        {0, 1, true, false},    // a display and a script: asked all the same
-        {1, 1, false, false},   // the script's own close: carried out
-        {1, 0, false, true},    // nobody to ask: dropped
+        {0, 0, 0, true, false},    // a display: asked
+        {0, 1, 0, true, false},    // a display and a script: asked all the same
+        {1, 1, 0, false, false},   // the script's own close: carried out
+        {1, 0, 0, false, true},    // nobody to ask: dropped
+        {0, 0, 1, true, false},    // after an error, a display: asked ("No" plays on)
+        {1, 0, 1, false, false},   // after an error, nobody to ask: carried out
     };
     for (const CASE& c : aCase) {
         CLOSESTATE s;
@@ -201,13 +205,20 @@ TEST(UnattendedClose, AQuestionNobodyCanSeeIsNeverAnsweredYes) {
         s.bStarted = 1;
         s.bNoDisplay = c.bNoDisplay;
         s.bScripted = c.bScripted;
+        s.bErrorMet = c.bErrorMet;
         const CLOSEDECISION d = DecideClose(s);
-        EXPECT_EQ(d.bAsk, c.bAsk) << c.bNoDisplay << c.bScripted;
-        EXPECT_EQ(d.bDecline, c.bDecline) << c.bNoDisplay << c.bScripted;
+        EXPECT_EQ(d.bAsk, c.bAsk) << c.bNoDisplay << c.bScripted << c.bErrorMet;
+        EXPECT_EQ(d.bDecline, c.bDecline) << c.bNoDisplay << c.bScripted << c.bErrorMet;
         // A close that asks nothing is never dropped.
         s.eKind = CLOSE_FATAL;
         EXPECT_FALSE(DecideClose(s).bDecline);
     }
+    // The state takes the error from the run when it is made.
+    ResetCloseRequests();
+    EXPECT_EQ(CLOSESTATE().bErrorMet, 0);
+    PostErrorCloseRequest();
+    EXPECT_EQ(CLOSESTATE().bErrorMet, 1);
+    ResetCloseRequests();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 
 #include "foundation/Record.h"
 #include "platform/Clock.h"
+#include "stage/Cond.h"
+#include "stage/Stage.h"
 #include "support/ByteBuilder.h"
 #include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
@@ -193,6 +195,53 @@ TEST_F(WindowBox, HoldingEscapeBringsTheQuestionUpAndLeavesItThere) {
     EXPECT_TRUE(run.Running());
     run.Terminate();
     EXPECT_EQ(run.Wait(30), 0) << run.Err();
+}
+
+// A copy of the demo's stage k01, written by the stage's own record, whose
+// computer characters hold while common variable 5000 (past the list) is not
+// 0: the checked read is logged and asks for a close as the player's close
+// does. The quit question comes up in the window by itself; "No" plays on
+// (the read gives variable 0, and asks again on a later frame); "Yes" ends
+// the run, with status 1 as a run that met an error.
+TEST_F(WindowBox, ACheckedAccessErrorAsksTheQuitQuestionAndNoPlaysOn) {
+    {
+        cStage st;
+        nDataVer = DATA_VERSION;
+        ASSERT_EQ(st.Load("data\\stg4\\k01.stg4_000"), 1);
+        cCond bad;
+        bad.m_nKind = COND_COMMON_VAR;
+        bad.m_nVarNum = 5000;
+        bad.m_nCompare = 1;   // not equal to
+        bad.m_nValue = 0;
+        int nBad = 0;
+        for (cCharaData& c : st.m_vCharaPlace) {
+            if (c.m_nOperator == 0) continue;
+            c.m_vCond.push_back(bad);
+            nBad++;
+        }
+        ASSERT_GT(nBad, 0);
+        ASSERT_EQ(st.Save("data\\stg4\\badvar.stg4_000"), 1);
+    }
+    cGameProcess run(strExe, {"data\\stg4\\badvar.stg4"}, Env(), "run");
+    nWindow = x.FindWindow(run.Pid(), 640, 480, 60000, &nX, &nY);
+    ASSERT_NE(nWindow, 0u) << "no game window\n" << run.Err();
+    ASSERT_TRUE(WaitDialog(true, 60000, run)) << "the quit question did not appear\n" << run.Err() << Report();
+    EXPECT_NE(Report().find("err V[5000] ( "), std::string::npos) << Report();
+    EXPECT_NE(Report().find("close asked (by the player)"), std::string::npos) << Report();
+    SleepMs(500);
+    EXPECT_TRUE(run.Running()) << "the question did not wait for the player";
+    // "No": the game plays on, frame after frame, and asks again.
+    for (int i = 0; i < 3; i++) {
+        const uint32_t nBefore = trace.LastFrame();
+        ASSERT_TRUE(x.PressKeys(nWindow, {"Right", "Return"}));
+        ASSERT_TRUE(WaitUntil([&] { return trace.LastFrame() > nBefore; }, run)) << "no frame after No\n"
+                                                                                 << run.Err();
+        ASSERT_TRUE(WaitDialog(true, 60000, run)) << "not asked again\n" << run.Err();
+        EXPECT_TRUE(run.Running());
+    }
+    ASSERT_TRUE(x.PressKeys(nWindow, {"Return"}));
+    EXPECT_EQ(run.Wait(30), 1) << run.Err();
+    EXPECT_NE(LastLine().find("in scene 4; every thread ended"), std::string::npos) << Report();
 }
 
 // The world map's picture is missing: its box shows in the window and
