@@ -283,7 +283,10 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
             if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
                 if (!keys.Take(ev)) continue;
                 const bool bComposing = IsTextComposing();
-                const int nVk = KeyMessageCode(VirtualKeyFromScancode(ev.key.keysym.scancode));
+                // The key as the keyboard names it: with NumLock off the
+                // keypad's digits are the arrows, the page keys, Home, End
+                // and Delete, and the hook takes them as those keys.
+                const int nVk = KeyMessageCode(VirtualKeyOfEvent(ev.key));
                 const HOOKRESULT r = dlg.HookKey(nVk, ev.type == SDL_KEYUP, bComposing);
                 if (r.bDiscard) continue;
                 if ((r.bDivert || r.bCopy) && ev.type == SDL_KEYDOWN) vKeys.push_back(nVk);
