@@ -1,7 +1,8 @@
 // The window manager's frame of a window not yet shown, on an X display of
 // the test's own: under openbox it is the frame the shown window then gets
 // (a title bar above, borders, and the handle below a resizable window);
-// without a window manager there is none.
+// without a window manager there is none. A manager that drops the first
+// requests (as one that has only just started may) is asked again.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -11,6 +12,7 @@
 
 #include "platform/WindowFrame.h"
 #include "platform/WindowShow.h"
+#include "support/DroppingWindowManager.h"
 #include "support/EnvSetting.h"
 #include "support/XServer.h"
 
@@ -56,6 +58,41 @@ TEST(WindowFrame, AWindowNotYetShownIsToldTheFrameItGets) {
             EXPECT_EQ(before.nBottom, 0);
         }
         // Closed while its manager is still there (see WindowShowTest).
+        SDL_DestroyWindow(w);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+// The frame comes from the manager's answer, after as many requests as
+// it dropped and one more; a manager that answers none leaves no frame once
+// the wait is over.
+TEST(WindowFrame, ADroppedRequestIsMadeAgain) {
+    for (int nDrop : {0, 1, 2, 1 << 30}) {
+        SCOPED_TRACE(nDrop);
+        cXServer x(false);
+        if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+        const std::string strDisplay = x.DisplayEnv().substr(sizeof("DISPLAY=") - 1);
+        cDroppingWindowManager wm(strDisplay, 0);
+        ASSERT_EQ(wm.Missing(), "");
+        wm.AnswerFrameRequests(nDrop, 3, 4, 21, 6);
+        cEnvSetting display("DISPLAY", strDisplay), driver("SDL_VIDEODRIVER", "x11");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_Window* w = SDL_CreateWindow("frame", 100, 100, 320, 240, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(w, nullptr) << SDL_GetError();
+        const bool bAnswers = nDrop < 100;
+        // Far past what a loaded machine needs where the manager answers;
+        // where it never does, long enough for several requests.
+        const WINDOWFRAME f = GetWindowFrame(w, bAnswers ? 60000 : 1200);
+        if (bAnswers) {
+            EXPECT_EQ(f.nLeft, 3);
+            EXPECT_EQ(f.nRight, 4);
+            EXPECT_EQ(f.nTop, 21);
+            EXPECT_EQ(f.nBottom, 6);
+            EXPECT_GE(wm.FrameRequests(), nDrop + 1);
+        } else {
+            EXPECT_EQ(f.nLeft + f.nRight + f.nTop + f.nBottom, 0);
+            EXPECT_GE(wm.FrameRequests(), 1);
+        }
         SDL_DestroyWindow(w);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
