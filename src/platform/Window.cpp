@@ -61,26 +61,55 @@ void cWindow::Setup(int nClientW, int nClientH, int nMinW, int nMinH, int nMaxW,
 }
 
 void cWindow::RefreshFrame() {
+    // The style is the one last written (m_dwStyle): whether the window
+    // manager may resize the window does not tell whether it has a sizing
+    // border, since a maximise box needs a resizable window too.
     if (m_hWnd) {
         int w = 0, h = 0;
         SDL_GetWindowSize(m_hWnd, &w, &h);
         m_rcClient = WINRECT{0, 0, w, h};
-        m_dwStyle = (SDL_GetWindowFlags(m_hWnd) & SDL_WINDOW_RESIZABLE) ? (m_dwStyle | WS_THICKFRAME)
-                                                                          : (m_dwStyle & ~WS_THICKFRAME);
     }
     ComputeFrame();
 }
 
 void cWindow::AddStyle(uint32_t dwBits) {
     m_dwStyle |= dwBits;
-    if (m_hWnd && (dwBits & WS_THICKFRAME)) SDL_SetWindowResizable(m_hWnd, SDL_TRUE);
+    if (m_hWnd && (dwBits & (WS_THICKFRAME | WS_MAXIMIZEBOX))) UpdateResizable();
     RefreshFrame();
 }
 
 void cWindow::RemoveStyle(uint32_t dwBits) {
     m_dwStyle &= ~dwBits;
-    if (m_hWnd && (dwBits & WS_THICKFRAME)) SDL_SetWindowResizable(m_hWnd, SDL_FALSE);
+    if (m_hWnd && (dwBits & (WS_THICKFRAME | WS_MAXIMIZEBOX))) UpdateResizable();
     RefreshFrame();
+}
+
+bool cWindow::IsResizable() const {
+    if (m_dwStyle & WS_THICKFRAME) return true;
+    if (!(m_dwStyle & WS_MAXIMIZEBOX) || !m_bLimitsTold) return false;
+    return m_bSystemMaximum || m_rcMinTrack.right < m_rcMaxTrack.right || m_rcMinTrack.bottom < m_rcMaxTrack.bottom;
+}
+
+void cWindow::UpdateResizable() {
+    if (m_hWnd) SDL_SetWindowResizable(m_hWnd, IsResizable() ? SDL_TRUE : SDL_FALSE);
+}
+
+void cWindow::TellSizeLimits(bool bSystemMaximum) {
+    m_bLimitsTold = true;
+    m_bSystemMaximum = bSystemMaximum;
+    if (!m_hWnd) return;
+    SDL_SetWindowMinimumSize(m_hWnd, std::max(1, m_rcMinTrack.right), std::max(1, m_rcMinTrack.bottom));
+    if (!bSystemMaximum) {
+        SDL_SetWindowMaximumSize(m_hWnd, std::max(m_rcMinTrack.right, m_rcMaxTrack.right),
+                                 std::max(m_rcMinTrack.bottom, m_rcMaxTrack.bottom));
+    } else {
+        // A largest size told before cannot be taken back, only made as
+        // large as the toolkit's own "no largest size".
+        int w = 0, h = 0;
+        SDL_GetWindowMaximumSize(m_hWnd, &w, &h);
+        if (w > 0 || h > 0) SDL_SetWindowMaximumSize(m_hWnd, 0x7FFFFFFF, 0x7FFFFFFF);
+    }
+    UpdateResizable();
 }
 
 namespace {

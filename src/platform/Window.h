@@ -73,6 +73,14 @@ public:
     // included), the corner that MoveTo places.
     void GetWindowPos(int* px, int* py) const;
     void FillMinMaxInfo(MINMAXINFO* p) const;
+    // Tells the window manager the sizes the window may be given, as the
+    // window's WM_GETMINMAXINFO answers them: its own client limits (what
+    // FillMinMaxInfo gives), or with bSystemMaximum the system's answer,
+    // which leaves the largest size to the screen (the smallest stays the
+    // window's own). From then on a window with a maximise box whose sizes
+    // leave room is resizable for the manager, since an X window manager
+    // offers to maximise only a window whose size may change.
+    void TellSizeLimits(bool bSystemMaximum);
     void PlaceAtWanted();
 
     SDL_Window* m_hWnd = nullptr;
@@ -91,9 +99,15 @@ public:
     int m_nMarginX = 0, m_nMarginY = 0;
     WINPOINT m_ptWant{-1000, -1000};
     int m_bInCommand = 0;
+    bool m_bLimitsTold = false;      // TellSizeLimits has run
+    bool m_bSystemMaximum = false;   // the largest size is the system's
 
 protected:
     void ComputeFrame();
+    // Whether the window manager may change the window's size: a sizing
+    // border, or a maximise box once the limits are told and leave room.
+    bool IsResizable() const;
+    void UpdateResizable();
 };
 
 // The desktop (whole display) and its work area, for centring and placing.

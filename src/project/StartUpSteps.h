@@ -76,4 +76,7 @@ public:
     virtual void MoveMainWindow(int x, int y) = 0;
     virtual void SetMainWindowClientSize(int w, int h) = 0;
     virtual void MakeMainWindowResizable() = 0;
+    // The sizes the player may give the main window: with bSystemMaximum any
+    // size up to the whole screen, otherwise the window's own limits.
+    virtual void SetMainWindowSizeLimits(int bSystemMaximum) = 0;
 };

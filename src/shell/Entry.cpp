@@ -20,6 +20,7 @@
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
+#include "platform/WindowFrame.h"
 #include "dialog/DialogFont.h"
 #include "shell/EditorLink.h"
 #include "dialog/FileDlg.h"
@@ -239,6 +240,7 @@ int GameEntry(int argc, char** argv) {
         if (SDL_GetDisplayUsableBounds(nDisplay < 0 ? 0 : nDisplay, &r) != 0) return DISPLAYAREA{0, 0, 1920, 1080};
         return DISPLAYAREA{r.x, r.y, r.w, r.h};
     });
+    SetWindowFrameProvider([] { return GetWindowFrame(hWndMain); });
 
     if (StartStopsAt("window")) {
         CloseJoysticks();

@@ -111,7 +111,8 @@ void CountInactiveWait(uint32_t nWaitedMs) {
 cMainWindow::~cMainWindow() = default;
 
 bool cMainWindow::Create() {
-    Setup(640, 480, 100, 100, 640, 480, WS_MAINWINDOW);
+    Setup(GAME_CLIENT_W, GAME_CLIENT_H, WINDOW_MIN_CLIENT, WINDOW_MIN_CLIENT, GAME_CLIENT_W, GAME_CLIENT_H,
+          WS_MAINWINDOW);
     SDL_Window* w = SDL_CreateWindow(GetGameWindowTitle().c_str(), 100, 100, m_rcWindow.right, m_rcWindow.bottom, SDL_WINDOW_HIDDEN);
     if (!w) {
         WriteEC("SDL_CreateWindow: %s", SDL_GetError());

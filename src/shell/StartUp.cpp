@@ -190,10 +190,24 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
         s.LinkMirroredImages();
     }
 
+    // The sizes the window may take follow the drawing mode, settled now:
+    // under Direct3D the picture is scaled to any size up to the whole
+    // screen, DirectDraw draws into a client area of at most 640x480.
+    if (bWindowed) s.SetMainWindowSizeLimits(nDirect3D ? 1 : 0);
+
     int bMaximize = bMaximizeShow;
     if (bWindowed && LoadSettingsRecord(Window_Data, "user_data\\Window.dat")) {
+        const bool bSized = nDirect3D && nWindowMode == 2;
+        if (!bSized) {
+            // The window keeps the game's client size, not the file's: its
+            // place is fitted for that size, so that a window once made
+            // smaller does not come back larger across the screen's edge.
+            Window_Data.m_nWidth = GAME_CLIENT_W;
+            Window_Data.m_nHeight = GAME_CLIENT_H;
+            ClampWindowPlacement(Window_Data, GetUsableDisplayArea(), GetMainWindowFrame());
+        }
         s.MoveMainWindow(Window_Data.m_nX, Window_Data.m_nY);
-        if (nDirect3D && nWindowMode == 2) s.SetMainWindowClientSize(Window_Data.m_nWidth, Window_Data.m_nHeight);
+        if (bSized) s.SetMainWindowClientSize(Window_Data.m_nWidth, Window_Data.m_nHeight);
         if (Window_Data.m_bMaximized) bMaximize = 1;
     }
     s.ShowMainWindow(bWindowed ? bMaximize : 1);

@@ -182,6 +182,7 @@ public:
     void MoveMainWindow(int x, int y) override { Wnd_Main.MoveTo(x, y); }
     void SetMainWindowClientSize(int w, int h) override { Wnd_Main.SetClientSize(w, h); }
     void MakeMainWindowResizable() override { Wnd_Main.AddStyle(WS_THICKFRAME); }
+    void SetMainWindowSizeLimits(int bSystemMaximum) override { Wnd_Main.TellSizeLimits(bSystemMaximum != 0); }
 };
 
 cDefaultStartUpServices DefaultStartUpServices;

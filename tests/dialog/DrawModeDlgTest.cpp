@@ -163,6 +163,7 @@ public:
     void MoveMainWindow(int, int) override {}
     void SetMainWindowClientSize(int, int) override {}
     void MakeMainWindowResizable() override {}
+    void SetMainWindowSizeLimits(int) override {}
 };
 
 TEST_F(DrawModeDialog, StartUpAsksUntilTheCheckIsTicked) {

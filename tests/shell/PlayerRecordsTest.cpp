@@ -78,6 +78,50 @@ TEST_F(PlayerRecords, WindowPlacementIsClampedOnRead) {
     }
 }
 
+// With a window manager's frame (a border of 1 at the sides, a title bar of
+// 20 above, a border and handle of 5 below) the whole framed window is kept
+// on the usable area: the client may be as large as the area less the
+// frame, and the outer corner (what the file stores) lies far enough up and
+// left for the frame's right and bottom sides to fit. The area may start
+// below a panel.
+TEST_F(PlayerRecords, WindowPlacementKeepsTheFramedWindowOnTheArea) {
+    const WINDOWFRAME frame{1, 20, 1, 5};
+    struct FRAMECASE {
+        DISPLAYAREA area;
+        int x, y, w, h;
+        int ex, ey, ew, eh;
+    } cases[] = {
+        {{0, 0, 1024, 768}, 900, 700, 640, 480, 382, 263, 640, 480},   // 1024 - 2 - 640, 768 - 25 - 480
+        {{0, 0, 1024, 768}, 382, 263, 640, 480, 382, 263, 640, 480},   // just fits: unchanged
+        {{0, 0, 1024, 768}, 383, 264, 640, 480, 382, 263, 640, 480},   // one dot over
+        {{0, 0, 1024, 768}, 10, 10, 1024, 768, 0, 0, 1022, 743},       // as large as the screen
+        {{0, 30, 1024, 738}, 100, 0, 640, 480, 100, 30, 640, 480},     // under a panel 30 high
+        {{0, 30, 1024, 738}, 100, 700, 640, 480, 100, 263, 640, 480},  // 30 + 738 - 25 - 480
+        {{0, 0, 100, 100}, 50, 50, 640, 480, 0, 0, 100, 100},          // smaller than the frame allows
+    };
+    for (const auto& c : cases) {
+        cWindowData w;
+        w.Set(c.x, c.y, c.w, c.h, 0);
+        ClampWindowPlacement(w, c.area, frame);
+        EXPECT_EQ(w.m_nX, c.ex) << c.x << "," << c.y;
+        EXPECT_EQ(w.m_nY, c.ey) << c.x << "," << c.y;
+        EXPECT_EQ(w.m_nWidth, c.ew) << c.x << "," << c.y;
+        EXPECT_EQ(w.m_nHeight, c.eh) << c.x << "," << c.y;
+    }
+    // The read asks for the frame the window manager gives.
+    SetUsableDisplayProvider([] { return DISPLAYAREA{0, 0, 1024, 768}; });
+    SetWindowFrameProvider([frame] { return frame; });
+    dir.MakeDir("user_data");
+    cByteBuilder b;
+    b.U32(854).I32(5).I32(900).I32(700).I32(640).I32(480).I32(0).I32(0);
+    ASSERT_TRUE(b.WriteFile(dir.File("user_data/Window.dat")));
+    cWindowData w;
+    ASSERT_EQ(w.Load("user_data\\Window.dat"), 1);
+    SetWindowFrameProvider(nullptr);
+    EXPECT_EQ(w.m_nX, 382);
+    EXPECT_EQ(w.m_nY, 263);
+}
+
 TEST_F(PlayerRecords, MissingOrTruncatedFilesKeepValues) {
     cWindowData w;
     w.Set(1, 2, 300, 200, 0);

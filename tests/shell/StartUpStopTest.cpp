@@ -76,6 +76,7 @@ public:
     void MoveMainWindow(int, int) override {}
     void SetMainWindowClientSize(int, int) override {}
     void MakeMainWindowResizable() override {}
+    void SetMainWindowSizeLimits(int) override {}
 };
 
 class StartUpStop : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellState.h"
 #include "shell/StartUp.h"
+#include "shell/WindowData.h"
 #include "project/GameState.h"
 #include "project/Progress.h"
 #include "project/ProjectContext.h"
@@ -105,11 +106,21 @@ public:
     void ReleaseMusic() override { released.push_back("music"); }
     void ReleaseFonts() override { released.push_back("fonts"); }
     void EndDisplay(int bWindowed) override { released.push_back(bWindowed ? "display window" : "display"); }
-    void ShowMainWindow(int) override { Step("show"); }
+    void ShowMainWindow(int bMaximize) override {
+        Step("show");
+        window.push_back(bMaximize ? "show maximised" : "show");
+    }
     void SetMainWindowTitle(const std::string&) override {}
-    void MoveMainWindow(int, int) override {}
-    void SetMainWindowClientSize(int, int) override {}
-    void MakeMainWindowResizable() override {}
+    // What was done to the main window's place and size, in order.
+    std::vector<std::string> window;
+    void MoveMainWindow(int x, int y) override { window.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+    void SetMainWindowClientSize(int w, int h) override {
+        window.push_back("size " + std::to_string(w) + "x" + std::to_string(h));
+    }
+    void MakeMainWindowResizable() override { window.push_back("sizing border"); }
+    void SetMainWindowSizeLimits(int bSystemMaximum) override {
+        window.push_back(bSystemMaximum ? "limits: up to the screen" : "limits: own");
+    }
 };
 
 class StartUpTest : public ::testing::Test {
@@ -333,6 +344,50 @@ TEST_F(StartUpTest, DisplayFallsBackWithoutTextures) {
     EXPECT_EQ(LoadStartUp(nullptr, 0), 0);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_TRUE(Logged("DDInit失敗"));
+}
+
+// The main window's sizes and place by drawing mode, on a 1024x768 area
+// under a frame of 1 at the sides, 20 above and 5 below. Once the drawing
+// mode is settled (a Direct3D start that falls back to DirectDraw counts as
+// DirectDraw) a window may grow to the whole screen under Direct3D and keeps
+// its own limits under DirectDraw; full screen tells none. Window.dat then
+// places the window, sized from the file only under Direct3D in window mode
+// 2, so that otherwise its place is fitted for the game's 640x480; its
+// maximised flag shows the window maximised.
+TEST_F(StartUpTest, TheWindowsSizesAndPlaceFollowTheDrawingMode) {
+    struct CASE {
+        const char* pszIni;
+        const char* pszFail;
+        int x, y, w, h, bMaximized;   // Window.dat
+        std::vector<std::string> want;
+    } cases[] = {
+        {"Direct3D=1\nWindowMode=1\nExit\n", "", 700, 500, 300, 200, 1,
+         {"limits: up to the screen", "move 382,263", "show maximised"}},
+        {"Direct3D=1\nWindowMode=2\nExit\n", "", 900, 700, 1024, 768, 0,
+         {"sizing border", "limits: up to the screen", "move 0,0", "size 1022x743", "show"}},
+        {"Direct3D=1\nWindowMode=1\nExit\n", "display3d", 900, 700, 640, 480, 0,
+         {"show", "limits: own", "move 382,263", "show"}},
+        {"Direct3D=0\nWindowMode=2\nExit\n", "", 10, 20, 300, 200, 1, {"limits: own", "move 10,20", "show maximised"}},
+        {"Direct3D=1\nWindowMode=0\nExit\n", "", 900, 700, 640, 480, 1, {"show maximised"}},
+    };
+    SetUsableDisplayProvider([] { return DISPLAYAREA{0, 0, 1024, 768}; });
+    SetWindowFrameProvider([] { return WINDOWFRAME{1, 20, 1, 5}; });
+    dir.MakeDir("user_data");
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.pszIni);
+        fake.window.clear();
+        fake.strFail = c.pszFail;
+        bWindowed = 0;
+        dir.WriteFile("System.ini", std::string(c.pszIni));
+        cByteBuilder b;
+        b.U32(854).I32(5).I32(c.x).I32(c.y).I32(c.w).I32(c.h).I32(c.bMaximized).I32(0);
+        ASSERT_TRUE(b.WriteFile(dir.File("user_data/Window.dat")));
+        EXPECT_EQ(LoadStartUp(nullptr, 0), 1);
+        EXPECT_EQ(fake.window, c.want);
+        Shutdown();
+    }
+    SetUsableDisplayProvider(nullptr);
+    SetWindowFrameProvider(nullptr);
 }
 
 TEST_F(StartUpTest, ScreenModeChecks) {

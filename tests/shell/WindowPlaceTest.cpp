@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "shell/WindowData.h"
+#include "support/ByteBuilder.h"
 #include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
+#include "support/ModeRun.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
 
@@ -76,5 +78,62 @@ void ThreeStartsAtTheSamePlace(bool bWindowManager) {
 TEST(WindowPlace, ThreeStartsUnderAWindowManager) { ThreeStartsAtTheSamePlace(true); }
 
 TEST(WindowPlace, ThreeStartsWithoutAWindowManager) { ThreeStartsAtTheSamePlace(false); }
+
+// Places kept by a close with the window partly below and right of the
+// 1024x768 screen, read by a start under openbox (title bar above the
+// client area, a border and a sizing handle below): the whole framed
+// window comes back onto the screen, moved only as far as it must, so it
+// touches the right and bottom edges.
+TEST(WindowPlace, APlacePartlyOffTheScreenBringsTheWholeFramedWindowBack) {
+    struct CASE {
+        const char* pszName;
+        int nWindowMode;             // Direct3D; 2 sizes the window from the file
+        int nX, nY, nW, nH;          // Window.dat
+        int nClientW, nClientH;      // the client size expected (0: less than the file's)
+    } aCase[] = {
+        {"moved to 900,700", 1, 900, 700, 640, 480, 640, 480},
+        {"made smaller, opened at the game's size", 1, 700, 500, 300, 200, 640, 480},
+        {"as large as the screen, sized from the file", 2, 900, 700, 1024, 768, 0, 0},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszName);
+        cXServer x(true);
+        if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+        cTempDir dir;
+        std::string strExe;
+        if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+        const auto vIni = ReadHostFile(dir.File("System.ini"));
+        ASSERT_TRUE(dir.WriteFile("System.ini", IniWithMode(std::string(vIni.begin(), vIni.end()), 1, c.nWindowMode, 0)));
+        cByteBuilder b;
+        b.U32(854).I32(5).I32(c.nX).I32(c.nY).I32(c.nW).I32(c.nH).I32(0).I32(0);
+        ASSERT_TRUE(dir.WriteFile("user_data/Window.dat", b.Bytes()));
+        const cFrameTraceFile trace(dir.File("frames.txt"));
+        cGameProcess run(strExe, {}, {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), trace.Env()}, "run");
+        unsigned long w = 0;
+        int nX = 0, nY = 0, nLeft = 0, nTop = 0, nRight = 0, nBottom = 0;
+        ASSERT_TRUE(WaitUntil([&] {
+            w = x.FindWindow(run.Pid(), 0, 0, 0);
+            return w && x.WindowPlace(w, &nX, &nY, &nLeft, &nTop, &nRight, &nBottom) && nTop > 0;
+        }, run)) << "no framed window\n" << run.Err();
+        ASSERT_TRUE(trace.WaitFrames(2, run)) << run.Err();
+        int nW = 0, nH = 0;
+        ASSERT_TRUE(x.WindowPlace(w, &nX, &nY, &nLeft, &nTop, &nRight, &nBottom));
+        ASSERT_TRUE(x.WindowSize(w, &nW, &nH));
+        if (c.nClientW) {
+            EXPECT_EQ(nW, c.nClientW);
+            EXPECT_EQ(nH, c.nClientH);
+        } else {
+            EXPECT_LT(nW, c.nW);
+            EXPECT_LT(nH, c.nH);
+        }
+        EXPECT_GT(nBottom + nTop, 0) << "openbox told no frame";
+        EXPECT_GE(nX - nLeft, 0);
+        EXPECT_GE(nY - nTop, 0);
+        EXPECT_EQ(nX + nW + nRight, 1024);
+        EXPECT_EQ(nY + nH + nBottom, 768);
+        run.Terminate();
+        EXPECT_EQ(run.Wait(60), 0) << run.Err();
+    }
+}
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "DroppingWindowManager.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <vector>
+
+#include "platform/Clock.h"
 
 namespace {
 
@@ -42,10 +45,33 @@ cDroppingWindowManager::~cDroppingWindowManager() {
 
 void cDroppingWindowManager::MapFromNowOn() { m_bMapAll = true; }
 
+void cDroppingWindowManager::AnswerFrameRequests(int nDrop, int nLeft, int nRight, int nTop, int nBottom) {
+    m_aFrame[0] = nLeft;
+    m_aFrame[1] = nRight;
+    m_aFrame[2] = nTop;
+    m_aFrame[3] = nBottom;
+    m_nFrameDrop = nDrop;
+    // The manager's thread names it (the display is that thread's).
+    while (!m_bFrameNamed && m_thread.joinable()) SleepMs(5);
+}
+
 void cDroppingWindowManager::Run() {
     std::vector<Window> vDropped;
     bool bMappedDropped = false;
+    const Atom aRequest = XInternAtom(m_lpDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
     while (!m_bStop) {
+        if (m_nFrameDrop >= 0 && !m_bFrameNamed) {
+            // As a manager names itself: a check window, and what it supports.
+            const Window root = DefaultRootWindow(m_lpDisplay);
+            Window check = XCreateSimpleWindow(m_lpDisplay, root, 0, 0, 1, 1, 0, 0, 0);
+            XChangeProperty(m_lpDisplay, root, XInternAtom(m_lpDisplay, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW,
+                            32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+            Atom aSupported = aRequest;
+            XChangeProperty(m_lpDisplay, root, XInternAtom(m_lpDisplay, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(&aSupported), 1);
+            XSync(m_lpDisplay, False);
+            m_bFrameNamed = true;
+        }
         if (m_bMapAll && !bMappedDropped) {
             for (Window w : vDropped) XMapWindow(m_lpDisplay, w);
             XFlush(m_lpDisplay);
@@ -57,6 +83,15 @@ void cDroppingWindowManager::Run() {
             if (e.type == ConfigureRequest && (e.xconfigurerequest.value_mask & CWStackMode) &&
                 e.xconfigurerequest.detail == Above)
                 ++m_nRaises;
+            if (e.type == ClientMessage && e.xclient.message_type == aRequest && m_bFrameNamed) {
+                if (++m_nFrameRequests > m_nFrameDrop) {
+                    long aSides[4] = {m_aFrame[0], m_aFrame[1], m_aFrame[2], m_aFrame[3]};
+                    XChangeProperty(m_lpDisplay, e.xclient.window, XInternAtom(m_lpDisplay, "_NET_FRAME_EXTENTS", False),
+                                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(aSides), 4);
+                    XFlush(m_lpDisplay);
+                }
+                continue;
+            }
             if (e.type != MapRequest) continue;
             const int n = ++m_nRequests;
             if (n > m_nDrop || m_bMapAll) {

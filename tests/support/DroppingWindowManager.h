@@ -2,7 +2,8 @@
 // A window manager of a test's own that, like one that has only just
 // started, loses map requests: it takes over the map requests of the
 // display's top-level windows and carries out only those after the first
-// nDrop. It runs on a thread of its own until the object goes.
+// nDrop; asked to, it answers requests for a window's frame in the same way.
+// It runs on a thread of its own until the object goes.
 #include <atomic>
 #include <string>
 #include <thread>
@@ -31,6 +32,13 @@ public:
     // showing the window keeps its frame): the window is mapped but not yet
     // viewable. Set before the requests come.
     void KeepFramesUnmapped() { m_bFrame = true; }
+    // From now on the manager names the request for a window's frame
+    // (_NET_REQUEST_FRAME_EXTENTS) among what it supports, and answers such
+    // requests after the first nDrop with a frame of these sides. Returns
+    // once the root window names it.
+    void AnswerFrameRequests(int nDrop, int nLeft, int nRight, int nTop, int nBottom);
+    // Requests for a window's frame seen so far, dropped or answered.
+    int FrameRequests() const { return m_nFrameRequests; }
 
 private:
     void Run();
@@ -42,6 +50,10 @@ private:
     std::atomic<bool> m_bMapAll{false};
     std::atomic<bool> m_bFrame{false};
     std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nFrameDrop{-1};   // -1: frame requests are not named
+    std::atomic<bool> m_bFrameNamed{false};
+    std::atomic<int> m_nFrameRequests{0};
+    int m_aFrame[4] = {0, 0, 0, 0};       // left, right, top, bottom
     std::string m_strMissing;
     std::thread m_thread;
 };

@@ -82,7 +82,7 @@ long CardinalProperty(Display* d, Window w, const char* pszName, int nIndex) {
 Window FindByPid(Display* d, Window w, long nPid, int nW, int nH) {
     XWindowAttributes wa;
     if (CardinalProperty(d, w, "_NET_WM_PID", 0) == nPid && XGetWindowAttributes(d, w, &wa) &&
-        wa.map_state == IsViewable && wa.width == nW && wa.height == nH)
+        wa.map_state == IsViewable && (nW == 0 || (wa.width == nW && wa.height == nH)))
         return w;
     Window root = 0, parent = 0, *pChildren = nullptr;
     unsigned int n = 0;
@@ -188,7 +188,8 @@ unsigned long cXServer::FindWindow(pid_t pid, int w, int h, unsigned nMs, int* p
     }
 }
 
-bool cXServer::WindowPlace(unsigned long nWindow, int* pX, int* pY, int* pFrameLeft, int* pFrameTop) {
+bool cXServer::WindowPlace(unsigned long nWindow, int* pX, int* pY, int* pFrameLeft, int* pFrameTop, int* pFrameRight,
+                           int* pFrameBottom) {
     if (!m_lpDisplay) return false;
     Window child = 0;
     int x = 0, y = 0;
@@ -198,9 +199,79 @@ bool cXServer::WindowPlace(unsigned long nWindow, int* pX, int* pY, int* pFrameL
     if (pY) *pY = y;
     const long nLeft = CardinalProperty(m_lpDisplay, nWindow, "_NET_FRAME_EXTENTS", 0);
     const long nTop = CardinalProperty(m_lpDisplay, nWindow, "_NET_FRAME_EXTENTS", 2);
+    const long nRight = CardinalProperty(m_lpDisplay, nWindow, "_NET_FRAME_EXTENTS", 1);
+    const long nBottom = CardinalProperty(m_lpDisplay, nWindow, "_NET_FRAME_EXTENTS", 3);
     if (pFrameLeft) *pFrameLeft = nLeft > 0 ? static_cast<int>(nLeft) : 0;
     if (pFrameTop) *pFrameTop = nTop > 0 ? static_cast<int>(nTop) : 0;
+    if (pFrameRight) *pFrameRight = nRight > 0 ? static_cast<int>(nRight) : 0;
+    if (pFrameBottom) *pFrameBottom = nBottom > 0 ? static_cast<int>(nBottom) : 0;
     return true;
+}
+
+bool cXServer::WindowSize(unsigned long nWindow, int* pW, int* pH) {
+    if (!m_lpDisplay) return false;
+    XWindowAttributes wa;
+    if (!XGetWindowAttributes(m_lpDisplay, nWindow, &wa)) return false;
+    if (pW) *pW = wa.width;
+    if (pH) *pH = wa.height;
+    return true;
+}
+
+std::vector<std::string> cXServer::AtomNames(unsigned long nWindow, const char* pszProperty) {
+    std::vector<std::string> v;
+    if (!m_lpDisplay) return v;
+    Atom a = XInternAtom(m_lpDisplay, pszProperty, True);
+    if (a == None) return v;
+    Atom type = None;
+    int nFormat = 0;
+    unsigned long nItems = 0, nAfter = 0;
+    unsigned char* p = nullptr;
+    if (XGetWindowProperty(m_lpDisplay, nWindow, a, 0, 256, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter, &p) ==
+            Success &&
+        p && nFormat == 32) {
+        for (unsigned long i = 0; i < nItems; i++) {
+            char* pszName = XGetAtomName(m_lpDisplay, reinterpret_cast<Atom*>(p)[i]);
+            if (pszName) {
+                v.emplace_back(pszName);
+                XFree(pszName);
+            }
+        }
+    }
+    if (p) XFree(p);
+    return v;
+}
+
+bool cXServer::SizeHints(unsigned long nWindow, int* pMinW, int* pMinH, long* pMaxW, long* pMaxH) {
+    if (!m_lpDisplay) return false;
+    XSizeHints* h = XAllocSizeHints();
+    long nSupplied = 0;
+    const bool bRead = h && XGetWMNormalHints(m_lpDisplay, nWindow, h, &nSupplied);
+    if (bRead) {
+        const bool bMin = h->flags & PMinSize, bMax = h->flags & PMaxSize;
+        if (pMinW) *pMinW = bMin ? h->min_width : 0;
+        if (pMinH) *pMinH = bMin ? h->min_height : 0;
+        if (pMaxW) *pMaxW = bMax ? static_cast<long>(h->max_width) : 0;
+        if (pMaxH) *pMaxH = bMax ? static_cast<long>(h->max_height) : 0;
+    }
+    if (h) XFree(h);
+    return bRead;
+}
+
+bool cXServer::AskMaximized(unsigned long nWindow, bool bMaximized) {
+    if (!m_lpDisplay) return false;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = nWindow;
+    ev.xclient.message_type = XInternAtom(m_lpDisplay, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = bMaximized ? 1 : 0;   // add or remove
+    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(m_lpDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    ev.xclient.data.l[2] = static_cast<long>(XInternAtom(m_lpDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    ev.xclient.data.l[3] = 1;   // asked by an application
+    const Status s = XSendEvent(m_lpDisplay, DefaultRootWindow(m_lpDisplay), False,
+                                SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(m_lpDisplay, False);
+    return s != 0;
 }
 
 std::string cXServer::WindowClass(unsigned long nWindow) {

@@ -34,12 +34,24 @@ public:
     std::string DisplayEnv() const { return "DISPLAY=" + m_strDisplay; }
 
     // The top-level window of a process (found by _NET_WM_PID) whose client
-    // area is w x h: its client area's corner on the screen. Waits up to
-    // nMs. 0 when none.
+    // area is w x h (a w of 0: of any size): its client area's corner on the
+    // screen. Waits up to nMs. 0 when none.
     unsigned long FindWindow(pid_t pid, int w, int h, unsigned nMs, int* pX = nullptr, int* pY = nullptr);
     // The client area's corner of a window on the screen, and the window
     // manager's frame around it (0 without one).
-    bool WindowPlace(unsigned long nWindow, int* pX, int* pY, int* pFrameLeft = nullptr, int* pFrameTop = nullptr);
+    bool WindowPlace(unsigned long nWindow, int* pX, int* pY, int* pFrameLeft = nullptr, int* pFrameTop = nullptr,
+                     int* pFrameRight = nullptr, int* pFrameBottom = nullptr);
+    // The client area's size.
+    bool WindowSize(unsigned long nWindow, int* pW, int* pH);
+    // The names of the atoms a window's property lists (as
+    // _NET_WM_ALLOWED_ACTIONS or _NET_WM_STATE); empty when it has none.
+    std::vector<std::string> AtomNames(unsigned long nWindow, const char* pszProperty);
+    // The sizes the window's normal hints allow (WM_NORMAL_HINTS); 0 for a
+    // limit the hints do not give.
+    bool SizeHints(unsigned long nWindow, int* pMinW, int* pMinH, long* pMaxW, long* pMaxH);
+    // Asks the window manager to maximise the window, or to give it its
+    // size back (_NET_WM_STATE, as a maximise button does).
+    bool AskMaximized(unsigned long nWindow, bool bMaximized);
     // The window's class hint (WM_CLASS) as "name,class"; empty when it has
     // none.
     std::string WindowClass(unsigned long nWindow);
