@@ -185,6 +185,8 @@ public:
         bFileMemErr = 1;
     }
     uint64_t Charged() const { return m_nCharged; }
+    // What is left of the budget (0 once it is spent).
+    uint64_t MemoryLeft() const { return m_nCharged >= m_nBudget ? 0 : m_nBudget - m_nCharged; }
     // Copies the records of this read share (a palette entry's list that
     // many placements take over), keyed by the address of what was copied.
     // A copy is kept with its source, so that the key names the same object

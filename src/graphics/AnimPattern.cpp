@@ -67,21 +67,20 @@ int cAnimPattern::Update()
 {
     if (Table().empty()) return 0;
 
-    // A step that shows a code is an end step (codes -1 to -3 act the moment
-    // the sequencer reaches them and never stay current): it stays where it
-    // is, so ticking on keeps returning the code instead of running past the
-    // pattern's last step.
+    // Every current step counts its time, a code step too: a code is acted
+    // on only when the sequencer moves onto it, so a code at step 0 or an end
+    // code before the last step (effect frames may store either) is shown for
+    // its time and then left. Ticking on at the last step keeps it (below).
     const ANIMSTEP& cur = CurrentStep();
-    if (cur.nFrame < 0) return cur.nFrame;
-
     m_nCount++;
     if (m_nCount >= cur.nTime) {
         m_nCount = 0;
         m_nStep++;
         const cChkVector<ANIMSTEP>& vSteps = Table().At(m_nPattern);
         if (m_nStep >= static_cast<int>(vSteps.size())) {
-            // A directly filled pattern without its code step: keep the last
-            // step shown rather than read past the end.
+            // Past the last step (ticking on at an end code, or a directly
+            // filled pattern without its code step): the last step stays
+            // current rather than read past the end.
             m_nStep = static_cast<int>(vSteps.size()) - 1;
             if (m_nStep < 0) m_nStep = 0;
         } else {

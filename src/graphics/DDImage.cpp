@@ -282,10 +282,13 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* pszFile, int nBpp, int bKeepPixel
     } else if (nBpp == 8) {
         // Any other file on an 8-bit screen is shown in the screen's palette
         // (its bytes taken as indices would show noise in its place): each
-        // pixel becomes the palette entry nearest to its colour.
+        // pixel becomes the palette entry nearest to its colour, in the
+        // palette image's own table, so that it holds the indices an 8-bit
+        // picture of its colours holds and a palette variant recolours both
+        // alike.
         WriteReport("Bitmap %s: a %d-bit image on an 8-bit screen, shown in the screen's palette", pszFile,
                     bmp.nFileBpp);
-        cNearestPaletteEntry nearest(aPalette, dwTransColor);
+        cNearestPaletteEntry nearest(lpDDCon && lpDDCon->bPalFile ? lpDDCon->aPalFile : aPalette, dwTransColor);
         place([&](int tx, int ty, size_t i) { p->Row(ty)[tx] = nearest.IndexOf(bmp.vRGB[i]); });
     } else if (nBpp == 16 && (bmp.nFileBpp == 24 || bmp.nFileBpp == 32)) {
         // A 24- or 32-bit file at 16 bits: the file's key colour is the key,

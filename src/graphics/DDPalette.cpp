@@ -1,6 +1,7 @@
 // The palette table and the transparent colour.
 #include "graphics/DDPalette.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/ErrorBox.h"
@@ -25,6 +26,10 @@ bool DDLoadPaletteFromFile(PALETTEENTRY* lpTable, const char* pszFile, int /*bWi
                 lpTable[i] = {bmp.vColors[i].peRed, bmp.vColors[i].peGreen, bmp.vColors[i].peBlue, f};
             }
             bFilled8 = true;
+            if (lpDDCon) {
+                std::copy(lpTable, lpTable + 256, lpDDCon->aPalFile);
+                lpDDCon->bPalFile = 1;
+            }
         }
     }
     if (!lpDTCon && nScreenBpp == 8) DDSetDisplayPalette(0, 256, lpTable);

@@ -153,6 +153,12 @@ struct DDCONDATA {
     RGBTRIPLE rgbTransmit16 = {};
     uint32_t dwNextFontID = 0;
     int bPrimaryLost = 0;     // the primary surface reports a loss (test hook)
+    // At 8 bits: the palette table as the palette image gives it, before a
+    // palette variant arranges it (bPalFile: read since the set-up). A
+    // deeper picture takes its indices from it, as an 8-bit picture holds
+    // them.
+    PALETTEENTRY aPalFile[256] = {};
+    int bPalFile = 0;
 };
 
 // Texture stage operations of the blit state.

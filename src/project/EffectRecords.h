@@ -15,8 +15,9 @@ public:
 
     // Picture of the strip: x = cell * width. A negative cell is a control
     // code of the effect's step pattern: -1 holds the frame before it, -2
-    // loops the effect, -3 jumps to the pattern its time names (the effect
-    // holds one: a time of 0 starts it again), -4 and below end it.
+    // loops the effect, -3 jumps to the pattern its step's time names (time
+    // x 6: the effect holds one, so a time of 0 starts it again), -4 ends
+    // it; any other shows nothing for its time, and the effect goes on.
     int32_t m_nCell = 0;
     int32_t m_nTime = 1;   // 1/10 s
 };

@@ -126,9 +126,13 @@ void cWorldMap::Read(cDataFile* fp) {
     // The map is read as stored, whatever its width: cell (x, y) is entry
     // y x pitch + x. The grid's cells beyond those stored are charged to the
     // read, and a grid past the budget fails it (the file is refused, and
-    // the record is left a default map rather than half of that grid).
+    // the record is left a default map rather than half of that grid). A
+    // file cut short has already stopped its stream, the fields read so far
+    // kept: its grid is measured against what is left of the budget, so
+    // that the map keeps the size it was read with.
     const uint64_t nGrid = WorldMapGridCells(std::max<int32_t>(m_nWidth, 1), std::max<int32_t>(m_nHeight, 1));
-    if (nGrid > m_vCell.size() && !fp->Charge((nGrid - m_vCell.size()) * sizeof(int32_t))) {
+    const uint64_t nMore = nGrid > m_vCell.size() ? (nGrid - m_vCell.size()) * sizeof(int32_t) : 0;
+    if (nMore > 0 && !(fp->IsFailed() ? nMore <= fp->MemoryLeft() : fp->Charge(nMore))) {
         WriteReport("World map %d x %d: its grid of %llu cells is more than the memory a file may build", m_nWidth,
                     m_nHeight, static_cast<unsigned long long>(nGrid));
         SetDefault();

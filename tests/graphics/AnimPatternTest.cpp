@@ -122,6 +122,38 @@ TEST(AnimPatternTest, CopyIsDeepAndKeepsPosition)
     EXPECT_EQ(a.m_vPattern.At(0).At(0).nFrame, 1);
 }
 
+// A code is acted on only when the sequencer moves onto it; a step that
+// holds a code the sequencer did not act on (a code at step 0, or an end code
+// before the pattern's last step, as effect frames may store) counts its
+// time as any step and is then left. Worked by hand, one tick per call:
+//   {0, 2} {-5, 2} {1, 2} {-4, 0}: 0 (tick 1 of 2), then -5 for its two ticks,
+//     1 for two, then the end -4, which stays.
+//   {-2, 0} {3, 2} {-4, 0}: the -2 at step 0 is shown until the first tick,
+//     which moves on to 3 (no loop back to step 0), then the end.
+//   {-1, 1} {-2, 0}: the -2 sends the sequencer back to step 0, where the
+//     -1 shows for its one tick again: -1 for good, never past the pattern.
+TEST(AnimPatternTest, ACodeNotActedOnCountsItsTimeAndIsLeft)
+{
+    struct CASE {
+        std::vector<ANIMSTEP> vSteps;
+        int nFirst;               // GetFrame before the first tick
+        std::vector<int> vTicks;  // Update, tick by tick
+    } const aCase[] = {
+        {{{0, 2, 0}, {-5, 2, 0}, {1, 2, 0}, {-4, 0, 0}}, 0, {0, -5, -5, 1, 1, -4, -4, -4}},
+        {{{-2, 0, 0}, {3, 2, 0}, {-4, 0, 0}}, -2, {3, 3, -4, -4}},
+        {{{-1, 1, 0}, {-2, 0, 0}}, -1, {-1, -1, -1, -1}},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.nFirst);
+        cAnimPattern a;
+        a.m_vPattern.resize(1);
+        a.m_vPattern.At(0).assign(c.vSteps.begin(), c.vSteps.end());
+        a.SetPattern(0, 1);
+        EXPECT_EQ(a.GetFrame(), c.nFirst);
+        EXPECT_EQ(Ticks(a, static_cast<int>(c.vTicks.size())), c.vTicks);
+    }
+}
+
 TEST(AnimPatternTest, PatternWithoutCodeStepHoldsItsLastStep)
 {
     cAnimPattern a;

@@ -2,7 +2,10 @@
 // mirrored sheets, palettes and the transparent colour read from files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/Log.h"
+#include "graphics/DDPalette.h"
 #include "support/ByteBuilder.h"
 #include "support/DDTestSupport.h"
 #include "support/FakeMessageBox.h"
@@ -356,6 +359,38 @@ TEST_F(DDLoad, EightBitScreensShowDeeperFilesInTheirPalette) {
     EXPECT_EQ(Raw(&sd, 0, 0), 0u);
     EXPECT_EQ(Raw(&sd, 1, 0), 3u);
     DDReleaseSurface(&sd);
+}
+
+// A deeper picture on an 8-bit screen takes the indices its colours have in
+// the palette image, as an 8-bit picture of the same colours holds them, so
+// that an arranged palette (a palette variant moving the blocks of entries
+// 16 to 207) recolours both alike. The palette image: entry i is (i, 0,
+// 255 - i). Arranged by 16 places, entry 20 shows the image's entry 36 and
+// entry 196 the image's entry 20. The pixels (20, 0, 235) and (36, 0, 219)
+// are the image's entries 20 and 36: indices 20 and 36, as the 8-bit
+// picture's (not 196 and 20, where the arranged palette holds them).
+TEST_F(DDLoad, EightBitScreensIndexDeeperFilesByThePaletteImage) {
+    ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}));
+    std::vector<uint32_t> vPal(256);
+    for (uint32_t i = 0; i < 256; i++) vPal[i] = i << 16 | (255 - i);
+    ASSERT_TRUE(m_dir.WriteFile("pal.bmp", DDBuildBmp(1, 1, 8, vPal, {0})));
+    ASSERT_TRUE(DDLoadPaletteFromFile(aPalette, "pal.bmp", 0));
+    dwTransColor = 0;
+    PALETTEENTRY aFile[256];
+    std::copy(aPalette, aPalette + 256, aFile);
+    for (int i = 0; i < 192; i++) aPalette[16 + i] = aFile[16 + (i + 16) % 192];
+    ASSERT_EQ(aPalette[196].peRed, 20);
+
+    ASSERT_TRUE(m_dir.WriteFile("p8.bmp", DDBuildBmp(2, 1, 8, vPal, {20, 36})));
+    ASSERT_TRUE(m_dir.WriteFile("p24.bmp", DDBuildBmp(2, 1, 24, {}, {0x1400EB, 0x2400DB})));
+    for (const char* pszFile : {"p8.bmp", "p24.bmp"}) {
+        SCOPED_TRACE(pszFile);
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, pszFile, 1, 8, 0, 0, nullptr, 0, 0, 0, 0), 0);
+        EXPECT_EQ(Raw(&sd, 0, 0), 20u);
+        EXPECT_EQ(Raw(&sd, 1, 0), 36u);
+        DDReleaseSurface(&sd);
+    }
 }
 
 // The image slots at 8 bits load a 24-bit picture without a box.

@@ -607,6 +607,45 @@ TEST_F(DatabaseTest, NegativeEffectCellsAreTheSequencersControlCodes) {
     }
 }
 
+// A negative cell the sequencer does not act on still counts its time: an
+// end code before the last frame shows nothing for its time and the effect
+// goes on, and a code in the first frame is passed over at the first tick.
+// Frames (cell, tenths of a second), ticks from the start worked by hand:
+//   (0, 1) (-5, 1) (1, 1): cell 0 for 5 ticks, -5 for 6, cell 1 for 6, then
+//     the end step -4 at tick 18 (the effect ends there).
+//   (-1, 0) (3, 1): cell 3 from the first tick for 6 ticks, then -4.
+TEST_F(DatabaseTest, AnEffectCodeNotActedOnIsShownForItsTime) {
+    auto effect = [](cByteBuilder& b, std::vector<std::pair<int, int>> vFrame) {
+        b.I32(4).I32(0).I32(32).I32(32).I32(0).I32(2).Str("fx").Str("fx.bmp").Count(static_cast<int>(vFrame.size()));
+        for (auto [nCell, nTime] : vFrame) b.I32(2).I32(nCell).I32(nTime).I32(0);
+    };
+    cByteBuilder b;
+    b.U32(DATA_VERSION).Count(3);
+    effect(b, {{0, 1}});
+    effect(b, {{0, 1}, {-5, 1}, {1, 1}});
+    effect(b, {{-1, 0}, {3, 1}});
+    ASSERT_TRUE(Write("ef.dat", b));
+    cDatabase db;
+    ASSERT_EQ(db.LoadList(DBLIST_EFFECT, "ef.dat"), 1);
+    struct CASE {
+        int nEffect;
+        std::vector<int> vFrames;   // from the first tick to the end step
+    } const aCase[] = {
+        {1, {0, 0, 0, 0, 0, -5, -5, -5, -5, -5, -5, 1, 1, 1, 1, 1, 1, -4}},
+        {2, {3, 3, 3, 3, 3, 3, -4}},
+    };
+    ANIMPATTERNTABLE table;
+    BuildEffectPatterns(db, table);
+    for (const CASE& c : aCase) {
+        cAnimPattern anim;
+        anim.m_vPattern.push_back(table[c.nEffect]);
+        anim.SetPattern(0, 1);
+        std::vector<int> v;
+        for (size_t i = 0; i < c.vFrames.size(); i++) v.push_back(anim.Update());
+        EXPECT_EQ(v, c.vFrames) << "effect " << c.nEffect;
+    }
+}
+
 TEST_F(DatabaseTest, EffectRepairsOfOldFiles) {
     struct CASE {
         bool bScreen;

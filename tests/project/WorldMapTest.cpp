@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ProjectTestUtil.h"
+#include "foundation/Log.h"
 #include "project/WorldMap.h"
 
 namespace {
@@ -258,6 +259,50 @@ TEST_F(WorldMapTest, TheMemoryBudgetBoundsTheGrid) {
             EXPECT_EQ(map.m_vCell.size(), 480u) << "a refused map is left the default one";
         }
     }
+}
+
+// A WorldMap.dat cut short inside the cells of a map larger than the default
+// one (40 x 30: pitch 64, 1,920 cells; the count says 1,920, the file holds
+// 1,820 of them) is played as far as it goes: its size, start, name and
+// colour stay as read, its grid is the 64 x 30 cells of that size (the cells
+// not read are 0), and the report names the cut, not the memory. A cut file
+// whose grid is past the budget is still refused: 1,100 x 200 in 1 MiB
+// (pitch 2,048: 1.6 MiB) leaves the default map.
+TEST_F(WorldMapTest, ACutFileKeepsItsMapSize) {
+    std::vector<int32_t> vCell(64 * 30, 1);
+    cByteBuilder b = BuildWorldMap(DATA_VERSION, 40, 30, 64, 35, 25, 3, vCell, {}, 6);
+    b.Cut(8 + 4 * 100);   // the place and template counts, and the last 100 cells
+    ASSERT_TRUE(Write("wm.dat", b));
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    cWorldMap map;
+    ASSERT_EQ(LoadKeptAtEnd(map, "wm.dat"), 1);
+    EXPECT_EQ(map.m_nWidth, 40);
+    EXPECT_EQ(map.m_nHeight, 30);
+    EXPECT_EQ(map.m_nPitch, 64);
+    EXPECT_EQ(map.m_nPitchShift, 6);
+    EXPECT_EQ(map.m_nStartX, 35);
+    EXPECT_EQ(map.m_nStartY, 25);
+    EXPECT_EQ(map.m_strName, "W");
+    EXPECT_EQ(map.m_vCell.size(), 1920u);
+    EXPECT_EQ(map.GetCell(39, 29), 0);
+    std::vector<uint8_t> vLog = ReadHostFile("Report_Game.txt");
+    const std::string strLog(vLog.begin(), vLog.end());
+    EXPECT_NE(strLog.find("is cut short"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("more than the memory"), std::string::npos) << strLog;
+
+    cByteBuilder big = BuildWorldMap(DATA_VERSION, 1100, 200, 2048, 0, 0, 1, {}, {}, 11);
+    big.Cut(12);   // the cell, place and template counts
+    std::vector<uint8_t> v = big.Bytes();
+    v.erase(v.begin(), v.begin() + 4);   // the version word
+    nFileVer = DATA_VERSION;
+    std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(v));
+    fp->KeepFieldsAtEnd();
+    fp->SetMemoryBudget(1 << 20);
+    cWorldMap refused;
+    refused.Read(fp.get());
+    EXPECT_TRUE(fp->IsEnded());
+    EXPECT_EQ(refused.m_nWidth, 20);
+    EXPECT_EQ(refused.m_vCell.size(), 480u);
 }
 
 TEST_F(WorldMapTest, DefaultsWrittenAndLoadedBackAreEqual) {

@@ -4,10 +4,13 @@
 // one starts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "frontend/Option.h"
 #include "graphics/DDImage.h"
 #include "platform/TextCodec.h"
 #include "support/ByteBuilder.h"
@@ -193,6 +196,52 @@ TEST_F(DrawModes, EightBitsShowDeeperPicturesInThePalette)
     EXPECT_EQ(nDiffer, 0);
     EXPECT_NE(Report().find("Title.bmp: a 24-bit image on an 8-bit screen, shown in the screen's palette"),
               std::string::npos);
+}
+
+// The same under a palette variant (Option.dat's variant 3 moves entries 16
+// to 207 by 48 places): the deeper pictures hold the indices of their
+// colours in the palette picture, as the 8-bit ones do, so the variant
+// recolours both alike and frame 300 is the same picture in both runs.
+TEST_F(DrawModes, EightBitsRecolourDeeperPicturesAsTheirPaletteVariantDoes)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(dir.WriteFile("System.ini", IniWithMode(strIni, 0, 0, 8)));
+    ASSERT_TRUE(dir.WriteFile("keys.txt", std::string("60 z\n90 z\n150 z\n180 up\n210 z\n")));
+    ASSERT_TRUE(dir.MakeDir("user_data"));
+    char szOld[4096];
+    ASSERT_NE(getcwd(szOld, sizeof szOld), nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    cOption opt;
+    opt.m_nPaletteVariant = 3;
+    const int nSaved = opt.Save("user_data\\Option.dat");
+    ASSERT_EQ(chdir(szOld), 0);
+    ASSERT_EQ(nSaved, 1);
+    auto run = [&](const char* pszTag) {
+        std::remove(dir.File("Report_Game.txt").c_str());
+        cGameProcess game(strExe, {"--close-after-frames", "300"},
+                          {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt"),
+                           "MOSSGROVE_SNAPSHOT=" + dir.File("shot.ppm")},
+                          pszTag);
+        EXPECT_EQ(game.Wait(90), 0) << pszTag;
+        EXPECT_NE(Report().find("Scene : 4"), std::string::npos) << pszTag;
+        return ReadSnapshot(dir.File("shot.ppm"));
+    };
+    const std::vector<RGB> vEight = run("eight");
+    ASSERT_EQ(vEight.size(), 640u * 480u);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir.File("bmp"))) {
+        if (e.path().extension() != ".bmp" || e.path().filename() == "Palette.bmp") continue;
+        std::vector<uint8_t> vFile = ReadHostFile(e.path().string());
+        DDBITMAP bmp;
+        ASSERT_TRUE(DDReadBitmapMemory(vFile.data(), vFile.size(), &bmp)) << e.path();
+        ASSERT_TRUE(dir.WriteFile(fs::relative(e.path(), dir.Path()).string(),
+                                  DDBuildBmp(bmp.nWidth, bmp.nHeight, 24, {}, bmp.vRGB)));
+    }
+    const std::vector<RGB> vDeep = run("deep");
+    ASSERT_EQ(vDeep.size(), vEight.size());
+    int nDiffer = 0;
+    for (size_t i = 0; i < vDeep.size(); i++)
+        nDiffer += vDeep[i].r != vEight[i].r || vDeep[i].g != vEight[i].g || vDeep[i].b != vEight[i].b;
+    EXPECT_EQ(nDiffer, 0);
 }
 
 }  // namespace
