@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     }
     FuzzCheck(o.m_nFileState == PLAYERFILE_READABLE);
     FuzzFeature(FUZZFEATURE_RECORD_VERSION, nFileVer);
-    FuzzCheck(o.m_nPaletteVariant >= 0 && o.m_nPaletteVariant < OPTION_PALETTE_VARIANTS);
+    // The palette variant is kept as stored (a variant without its blend
+    // table is the start-up's box to name); the others are brought into range.
     FuzzCheck(o.m_nVolume >= 0 && o.m_nVolume < OPTION_VOLUME_STEPS);
     FuzzCheck(o.m_nRankingMode >= 0 && o.m_nRankingMode < OPTION_RANKING_MODES);
     CheckRecordFixedPoint(o);
