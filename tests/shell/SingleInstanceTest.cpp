@@ -188,10 +188,10 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
     ASSERT_TRUE(WaitUntil([&] { return TextPixels(nX, nY, asked) > 800; }, third, cXServer::WAIT_MS)) << third.Err();
     ASSERT_TRUE(x.PressKey(nWin, "Left", [&] { return MovedFrom(asked, nX, nY) || !third.Running(); }))
         << third.Err();
-    ASSERT_TRUE(x.PressKey(nWin, "Return", [&] { return !first.Running() || !third.Running(); })) << third.Err();
     const uint32_t nAnswered = GetTicks();
+    ASSERT_TRUE(x.PressKey(nWin, "Return", [&] { return !first.Running() || !third.Running(); })) << third.Err();
     EXPECT_EQ(first.Wait(120), 0) << first.Err();
-    std::printf("the first copy ended %u ms after the answer\n", GetTicks() - nAnswered);
+    std::printf("the first copy ended within %u ms of the answer\n", GetTicks() - nAnswered);
     unsigned long nGame = 0;
     EXPECT_TRUE(WaitUntil([&] { return (nGame = x.FindWindow(third.Pid(), 640, 480, 0)) != 0; }, third,
                           cXServer::WAIT_MS))
