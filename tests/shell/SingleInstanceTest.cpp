@@ -135,6 +135,10 @@ protected:
             }
         return nText;
     }
+    // Whether the run's question is answered: its window gone, or the run.
+    bool QuestionGone(const cGameProcess& run) {
+        return !run.Running() || x.FindWindow(run.Pid(), 384, 170, 0) == 0;
+    }
     // Whether the screen's picture at (nX, nY) differs from pic.
     bool MovedFrom(const XPICTURE& pic, int nX, int nY) {
         XPICTURE now;
@@ -169,8 +173,8 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
             }
         }
         EXPECT_TRUE(second.Running()) << "the question did not wait for the player";
-        // Held until the second copy has ended.
-        ASSERT_TRUE(x.PressKey(nWin, "Return", [&] { return !second.Running(); })) << second.Err();
+        // Held until the question is answered (its window gone).
+        ASSERT_TRUE(x.PressKey(nWin, "Return", [&] { return QuestionGone(second); })) << second.Err();
         EXPECT_EQ(second.Wait(120), 1) << second.Err();
         EXPECT_EQ(second.Err().find("answered"), std::string::npos) << "the question was answered for the player\n"
                                                                   << second.Err();
@@ -183,13 +187,13 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
     const unsigned long nWin = FindQuestion(third, &nX, &nY);
     ASSERT_NE(nWin, 0u) << "no question window\n" << third.Err();
     // Once the question is drawn, Left is held until the choice has moved
-    // to "Yes" (the picture changes), Enter until the first copy has ended.
+    // to "Yes" (the picture changes), Enter until the question is answered.
     XPICTURE asked;
     ASSERT_TRUE(WaitUntil([&] { return TextPixels(nX, nY, asked) > 800; }, third, cXServer::WAIT_MS)) << third.Err();
     ASSERT_TRUE(x.PressKey(nWin, "Left", [&] { return MovedFrom(asked, nX, nY) || !third.Running(); }))
         << third.Err();
     const uint32_t nAnswered = GetTicks();
-    ASSERT_TRUE(x.PressKey(nWin, "Return", [&] { return !first.Running() || !third.Running(); })) << third.Err();
+    ASSERT_TRUE(x.PressKey(nWin, "Return", [&] { return QuestionGone(third); })) << third.Err();
     EXPECT_EQ(first.Wait(120), 0) << first.Err();
     std::printf("the first copy ended within %u ms of the answer\n", GetTicks() - nAnswered);
     unsigned long nGame = 0;
