@@ -6,7 +6,9 @@
 // Enter that brings the question up is let go while the question is up, and
 // the Enter that answers it while the dialog is back. Each way is
 // tried many times over, since what goes wrong depends on when a key is let
-// go against the frames drawn.
+// go against the frames drawn. The server repeats no key (its auto-repeat
+// is off) but the Enter held on purpose, and every step waits for what the
+// window shows, so a loaded machine slows a try down without changing it.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -36,8 +38,9 @@ constexpr int TRIES = 20;
 // dialogs' frames.
 constexpr double READING_S = 0.4;
 constexpr double TYPING_S = 0.2;
-// A bound on every wait of the player (a wait that runs out is a failure).
-constexpr uint32_t WAIT_MS = 15000;
+// A bound on every wait of the player (a wait that runs out is a failure):
+// long, since only a failure waits that long.
+constexpr uint32_t WAIT_MS = cXServer::WAIT_MS;
 
 // What the frame hook saw, shared with the player's thread.
 struct WATCH {
@@ -120,7 +123,11 @@ std::string PlayOneTry(cXServer& x, unsigned long nWindow, WATCH& w, eAnswer eWa
         break;
     }
     case ANSWER_CLICK: bAnswered = x.Click() && waitFor(boxGone); break;
-    case ANSWER_RETURN_HELD: bAnswered = press("Return", [&] { return w.nEnterRepeats >= 3; }); break;
+    case ANSWER_RETURN_HELD:
+        // The one key of the test that the server repeats.
+        bAnswered = x.KeyRepeat(true) && press("Return", [&] { return w.nEnterRepeats >= 3; });
+        bAnswered = x.KeyRepeat(false) && bAnswered;
+        break;
     }
     if (!bAnswered) return "the question was not answered";
     if (!x.TypeKeys({"x"})) return "xdotool failed";

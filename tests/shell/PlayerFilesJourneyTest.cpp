@@ -334,7 +334,7 @@ TEST_F(PlayerFiles, OnADisplayThePlayerDecidesWhetherANewerOptionFileIsReplaced)
         cGameProcess run(m_strExe, {}, {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt")},
                          "run");
         int nX = 0, nY = 0;
-        const unsigned long nWindow = x.FindWindow(run.Pid(), 640, 480, 60000, &nX, &nY);
+        const unsigned long nWindow = x.FindWindow(run.Pid(), 640, 480, cXServer::WAIT_MS, &nX, &nY);
         ASSERT_NE(nWindow, 0u) << "no game window";
         const std::string strAsked = Utf8(u8"Option.dat : 新しいバージョンのファイルです。上書きの確認");
         auto Logged = [&](const std::string& strText) { return Report().find(strText) != std::string::npos; };
@@ -342,14 +342,24 @@ TEST_F(PlayerFiles, OnADisplayThePlayerDecidesWhetherANewerOptionFileIsReplaced)
         // The box drawn: it takes keys from then on.
         ASSERT_TRUE(WaitUntil([&] { return DialogShown(x, nX, nY); }, run)) << "the box did not appear\n" << run.Err();
         EXPECT_EQ(Bytes("user_data/Option.dat"), newer) << "written before the answer";
-        ASSERT_TRUE(x.PressKeys(nWindow, c.vKeys));
+        // Each key is held until what it does is seen: Left moves the
+        // box's choice (its picture changes), Enter answers.
         const std::string strAnswered = Utf8(c.bReplaced ? u8"Option.dat : 上書きの許可を得ました" : u8"Option.dat : 上書きせずに残します");
+        for (const std::string& k : c.vKeys) {
+            XPICTURE shown, now;
+            ASSERT_TRUE(x.Grab(nX, nY, 640, 480, shown));
+            auto Taken = [&] {
+                if (!run.Running() || Logged(strAnswered)) return true;
+                return k == "Left" && x.Grab(nX, nY, 640, 480, now) && now.rgb != shown.rgb;
+            };
+            ASSERT_TRUE(x.PressKey(nWindow, k, Taken)) << k << " did nothing\n" << run.Err();
+        }
         EXPECT_TRUE(WaitUntil([&] { return Logged(strAnswered); }, run)) << Report();
         // Back at the title; then the program is ended.
         WaitUntil([&] { return ReportSceneSwitches(Report()).size() >= 3; }, run);
         EXPECT_EQ(ReportSceneSwitches(Report()), (std::vector<int>{0, 5, 0})) << Report();
         run.Terminate();
-        EXPECT_EQ(run.Wait(30), 0) << run.Err();
+        EXPECT_EQ(run.Wait(120), 0) << run.Err();
         if (!c.bReplaced) {
             EXPECT_EQ(Bytes("user_data/Option.dat"), newer);
             continue;

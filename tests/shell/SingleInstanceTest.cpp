@@ -123,19 +123,39 @@ protected:
         auto v = ReadHostFile(dir.File("Report_Game.txt"));
         return std::string(v.begin(), v.end());
     }
-    bool WaitReport(const std::string& strText, unsigned nMs) {
-        const uint32_t nStart = GetTicks();
-        while (GetTicks() - nStart < nMs) {
-            if (Report().find(strText) != std::string::npos) return true;
-            SleepMs(20);
-        }
-        return false;
+    // Waits until the report has strText while the run goes on.
+    bool WaitReport(const std::string& strText, const cGameProcess& run) {
+        return WaitUntil([&] { return Report().find(strText) != std::string::npos; }, run, cXServer::WAIT_MS);
     }
     // The question's window: its text is 42 half-width places at its widest
     // (336 pixels) with 24 on each side, 384 wide; four lines of 20 under
     // the 34 of the caption, 16 of gap and 40 of buttons, 170 high.
     unsigned long FindQuestion(cGameProcess& run, int* pX, int* pY) {
-        return x.FindWindow(run.Pid(), 384, 170, 60000, pX, pY);
+        unsigned long nWin = 0;
+        WaitUntil([&] { return (nWin = x.FindWindow(run.Pid(), 384, 170, 0, pX, pY)) != 0; }, run,
+                  cXServer::WAIT_MS);
+        return nWin;
+    }
+    // The question's light pixels (its lines and the buttons' labels, light
+    // text on the dark dialog) at (nX, nY): over 800 once it is drawn.
+    int TextPixels(int nX, int nY, XPICTURE& pic) {
+        if (!x.Grab(nX, nY, 384, 170, pic)) return 0;
+        int nText = 0;
+        for (int yy = 0; yy < pic.h; yy++)
+            for (int xx = 0; xx < pic.w; xx++) {
+                const uint32_t p = pic.At(xx, yy);
+                nText += ((p >> 16) & 255) > 200 && ((p >> 8) & 255) > 200 && (p & 255) > 200;
+            }
+        return nText;
+    }
+    // Whether the run's question is answered: its window gone, or the run.
+    bool QuestionGone(const cGameProcess& run) {
+        return !run.Running() || x.FindWindow(run.Pid(), 384, 170, 0) == 0;
+    }
+    // Whether the screen's picture at (nX, nY) differs from pic.
+    bool MovedFrom(const XPICTURE& pic, int nX, int nY) {
+        XPICTURE now;
+        return x.Grab(nX, nY, pic.w, pic.h, now) && now.rgb != pic.rgb;
     }
 
     cTempDir dir;
@@ -145,7 +165,7 @@ protected:
 
 TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
     cGameProcess first(strExe, {"data\\stg4\\m02.stg4"}, Env(), "first");
-    ASSERT_TRUE(WaitReport("Scene : 4", 60000)) << first.Err();
+    ASSERT_TRUE(WaitReport("Scene : 4", first)) << first.Err();
 
     // "No": the arrow to the second button, then Enter.
     {
@@ -153,21 +173,10 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
         int nX = 0, nY = 0;
         const unsigned long nWin = FindQuestion(second, &nX, &nY);
         ASSERT_NE(nWin, 0u) << "no question window\n" << second.Err();
-        // Light text on the dark dialog: the lines and the buttons' labels,
-        // once the question has been drawn.
         XPICTURE pic;
         int nText = 0;
-        auto Drawn = [&] {
-            if (!x.Grab(nX, nY, 384, 170, pic)) return false;
-            nText = 0;
-            for (int yy = 0; yy < pic.h; yy++)
-                for (int xx = 0; xx < pic.w; xx++) {
-                    const uint32_t p = pic.At(xx, yy);
-                    nText += ((p >> 16) & 255) > 200 && ((p >> 8) & 255) > 200 && (p & 255) > 200;
-                }
-            return nText > 800;
-        };
-        EXPECT_TRUE(WaitUntil(Drawn, second)) << "the question's text is not drawn: " << nText;
+        EXPECT_TRUE(WaitUntil([&] { return (nText = TextPixels(nX, nY, pic)) > 800; }, second, cXServer::WAIT_MS))
+            << "the question's text is not drawn: " << nText;
         if (const char* pszShot = std::getenv("MOSSGROVE_SHOT")) {
             FILE* fp = std::fopen(pszShot, "wb");
             if (fp) {
@@ -177,8 +186,12 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
             }
         }
         EXPECT_TRUE(second.Running()) << "the question did not wait for the player";
-        ASSERT_TRUE(x.PressKeys(nWin, {"Right", "Return"}));
-        EXPECT_EQ(second.Wait(20), 1) << second.Err();
+        // Right held until the choice has moved to "No" (the picture
+        // changes), Enter until the question is answered (its window gone).
+        ASSERT_TRUE(x.PressKey(nWin, "Right", [&] { return MovedFrom(pic, nX, nY) || !second.Running(); }))
+            << second.Err();
+        ASSERT_TRUE(x.PressKey(nWin, "Return", [&] { return QuestionGone(second); })) << second.Err();
+        EXPECT_EQ(second.Wait(120), 1) << second.Err();
         EXPECT_EQ(second.Err().find("answered"), std::string::npos) << "the question was answered for the player\n"
                                                                   << second.Err();
         EXPECT_TRUE(first.Running());
@@ -187,20 +200,28 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
     // Enter alone answers "Yes": the first copy is asked to close, and the
     // second starts.
     cGameProcess third(strExe, {}, Env(), "third");
-    const unsigned long nWin = FindQuestion(third, nullptr, nullptr);
+    int nX = 0, nY = 0;
+    const unsigned long nWin = FindQuestion(third, &nX, &nY);
     ASSERT_NE(nWin, 0u) << "no question window\n" << third.Err();
-    ASSERT_TRUE(x.PressKeys(nWin, {"Return"}));
+    // Once the question is drawn, Enter alone, held until the question is
+    // answered.
+    XPICTURE asked;
+    ASSERT_TRUE(WaitUntil([&] { return TextPixels(nX, nY, asked) > 800; }, third, cXServer::WAIT_MS)) << third.Err();
     const uint32_t nAnswered = GetTicks();
-    EXPECT_EQ(first.Wait(20), 0) << first.Err();
-    std::printf("the first copy ended %u ms after the answer\n", GetTicks() - nAnswered);
-    EXPECT_NE(x.FindWindow(third.Pid(), 640, 480, 60000), 0u) << "the second copy did not start\n" << third.Err();
+    ASSERT_TRUE(x.PressKey(nWin, "Return", [&] { return QuestionGone(third); })) << third.Err();
+    EXPECT_EQ(first.Wait(120), 0) << first.Err();
+    std::printf("the first copy ended within %u ms of the answer\n", GetTicks() - nAnswered);
+    unsigned long nGame = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (nGame = x.FindWindow(third.Pid(), 640, 480, 0)) != 0; }, third,
+                          cXServer::WAIT_MS))
+        << "the second copy did not start\n" << third.Err();
     // The second copy plays: its report is the new one, at its title.
-    EXPECT_TRUE(WaitReport("App : first frame", 60000)) << third.Err();
+    EXPECT_TRUE(WaitReport("App : first frame", third)) << third.Err();
     EXPECT_EQ(Report().find("Scene : 4"), std::string::npos) << Report();
     SleepMs(1500);
     EXPECT_TRUE(third.Running());
     third.Terminate();
-    EXPECT_EQ(third.Wait(30), 0) << third.Err() << Report();
+    EXPECT_EQ(third.Wait(120), 0) << third.Err() << Report();
 }
 
 }  // namespace

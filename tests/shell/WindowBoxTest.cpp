@@ -75,15 +75,20 @@ protected:
     // The game window's client area now.
     bool Picture(XPICTURE& pic) { return x.Grab(nX, nY, 640, 480, pic); }
 
-    // Waits until the dialog's title bar is on the screen (bShown) or gone.
-    bool WaitDialog(bool bShown, unsigned nMs, cGameProcess& run) {
-        const uint32_t nStart = GetTicks();
+    // Whether the dialog's title bar is on the screen.
+    bool DialogShown() {
         XPICTURE pic;
-        while (GetTicks() - nStart < nMs && run.Running()) {
-            if (Picture(pic) && (CountNear(pic, DIALOG_TITLE) > 1000) == bShown) return true;
-            SleepMs(50);
-        }
-        return false;
+        return Picture(pic) && CountNear(pic, DIALOG_TITLE) > 1000;
+    }
+    // Waits until the dialog is shown (bShown) or gone, while the run goes
+    // on; nMs bounds a wait for one that never comes.
+    bool WaitDialog(bool bShown, cGameProcess& run, unsigned nMs = cXServer::WAIT_MS) {
+        return WaitUntil([&] { return DialogShown() == bShown; }, run, nMs);
+    }
+    // Whether the game window's picture differs from pic.
+    bool PictureMovedFrom(const XPICTURE& pic) {
+        XPICTURE now;
+        return Picture(now) && now.rgb != pic.rgb;
     }
 
     bool WaitReport(const std::string& strText, unsigned nMs, cGameProcess& run) {
@@ -105,32 +110,40 @@ protected:
 
 enum eAnswer { ANSWER_NO_BY_ESCAPE, ANSWER_NO_BY_ARROW, ANSWER_YES, ANSWER_SIGNAL };
 
+// What a key pressed while the question is up does, seen from outside: the
+// key is held until then.
+enum eTaken { TAKEN_MOVED, TAKEN_GONE, TAKEN_ENDED };
+struct KEYPRESS {
+    const char* pszKey;
+    eTaken eSeen;
+};
+
 TEST_F(WindowBox, TheQuitQuestionIsShownInTheWindowAndAnsweredByThePlayer) {
     struct CASE {
         eAnswer eWay;
         const char* pszWay;
-        std::vector<std::string> vKeys;   // pressed while the question is up
+        std::vector<KEYPRESS> vKeys;   // pressed while the question is up
     };
     const CASE aCase[] = {
-        {ANSWER_NO_BY_ESCAPE, "Escape answers No", {"Escape"}},
-        {ANSWER_NO_BY_ARROW, "right arrow to No, Enter", {"Right", "Return"}},
-        {ANSWER_YES, "Enter answers Yes", {"Return"}},
+        {ANSWER_NO_BY_ESCAPE, "Escape answers No", {{"Escape", TAKEN_GONE}}},
+        {ANSWER_NO_BY_ARROW, "right arrow to No, Enter", {{"Right", TAKEN_MOVED}, {"Return", TAKEN_GONE}}},
+        {ANSWER_YES, "Enter answers Yes", {{"Return", TAKEN_ENDED}}},
         {ANSWER_SIGNAL, "a termination signal while the question is up", {}},
     };
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.pszWay);
         std::remove(dir.File("Report_Game.txt").c_str());
         cGameProcess run(strExe, {"data\\stg4\\m02.stg4"}, Env(), "run");
-        ASSERT_TRUE(WaitReport("Scene : 4", 60000, run)) << run.Err();
-        nWindow = x.FindWindow(run.Pid(), 640, 480, 60000, &nX, &nY);
+        ASSERT_TRUE(WaitReport("Scene : 4", cXServer::WAIT_MS, run)) << run.Err();
+        nWindow = x.FindWindow(run.Pid(), 640, 480, cXServer::WAIT_MS, &nX, &nY);
         ASSERT_NE(nWindow, 0u) << "no game window";
         ASSERT_TRUE(trace.WaitFrame(STAGE_SHOWN_FRAME, run)) << "past the stage's fade-in\n" << run.Err();
         XPICTURE before;
         ASSERT_TRUE(Picture(before));
         EXPECT_LT(CountNear(before, DIALOG_TITLE), 50) << "a dialog colour before any dialog";
 
-        ASSERT_TRUE(x.PressKeys(nWindow, {"Escape"}));
-        ASSERT_TRUE(WaitDialog(true, 60000, run)) << "the quit question did not appear in the window\n" << run.Err();
+        ASSERT_TRUE(x.PressKey(nWindow, "Escape", [&] { return DialogShown() || !run.Running(); }));
+        ASSERT_TRUE(WaitDialog(true, run)) << "the quit question did not appear in the window\n" << run.Err();
         EXPECT_TRUE(run.Running());
         EXPECT_NE(Report().find("close asked (by the player)"), std::string::npos) << Report();
         // Nothing was answered for the player.
@@ -139,19 +152,32 @@ TEST_F(WindowBox, TheQuitQuestionIsShownInTheWindowAndAnsweredByThePlayer) {
         if (c.eWay == ANSWER_SIGNAL) {
             const uint32_t nAsked = GetTicks();
             run.Terminate();
-            EXPECT_EQ(run.Wait(30), 0) << run.Err();
+            EXPECT_EQ(run.Wait(120), 0) << run.Err();
             EXPECT_LT(GetTicks() - nAsked, 10000u) << "the open question held the close up";
             EXPECT_NE(LastLine().find("every thread ended"), std::string::npos) << Report();
             continue;
         }
-        ASSERT_TRUE(x.PressKeys(nWindow, c.vKeys));
+        for (const KEYPRESS& k : c.vKeys) {
+            XPICTURE shown;
+            ASSERT_TRUE(Picture(shown));
+            auto Taken = [&] {
+                if (!run.Running()) return true;
+                switch (k.eSeen) {
+                case TAKEN_MOVED: return PictureMovedFrom(shown);
+                case TAKEN_GONE: return !DialogShown();
+                case TAKEN_ENDED: break;
+                }
+                return false;
+            };
+            ASSERT_TRUE(x.PressKey(nWindow, k.pszKey, Taken)) << k.pszKey << " did nothing\n" << run.Err();
+        }
         if (c.eWay == ANSWER_YES) {
-            EXPECT_EQ(run.Wait(30), 0) << run.Err();
+            EXPECT_EQ(run.Wait(120), 0) << run.Err();
             EXPECT_NE(LastLine().find("in scene 4; every thread ended"), std::string::npos) << Report();
             continue;
         }
         // "No": the question goes and the game goes on (its picture moves).
-        ASSERT_TRUE(WaitDialog(false, 60000, run)) << "the question stayed";
+        ASSERT_TRUE(WaitDialog(false, run)) << "the question stayed";
         XPICTURE a, b;
         ASSERT_TRUE(trace.WaitFrames(2, run)) << run.Err();
         ASSERT_TRUE(Picture(a));
@@ -164,7 +190,7 @@ TEST_F(WindowBox, TheQuitQuestionIsShownInTheWindowAndAnsweredByThePlayer) {
         SleepMs(2000);
         const uint32_t nAsked = GetTicks();
         run.Terminate();
-        EXPECT_EQ(run.Wait(30), 0) << run.Err();
+        EXPECT_EQ(run.Wait(120), 0) << run.Err();
         const uint32_t nOutside = GetTicks() - nAsked;
         const std::string strLast = LastLine();
         const size_t nAt = strLast.find("every thread ended, ");
@@ -180,21 +206,23 @@ TEST_F(WindowBox, TheQuitQuestionIsShownInTheWindowAndAnsweredByThePlayer) {
 // up and stays, the repeats answer nothing; a new press answers No.
 TEST_F(WindowBox, HoldingEscapeBringsTheQuestionUpAndLeavesItThere) {
     cGameProcess run(strExe, {"data\\stg4\\m02.stg4"}, Env(), "run");
-    ASSERT_TRUE(WaitReport("Scene : 4", 60000, run)) << run.Err();
-    nWindow = x.FindWindow(run.Pid(), 640, 480, 60000, &nX, &nY);
+    ASSERT_TRUE(WaitReport("Scene : 4", cXServer::WAIT_MS, run)) << run.Err();
+    nWindow = x.FindWindow(run.Pid(), 640, 480, cXServer::WAIT_MS, &nX, &nY);
     ASSERT_NE(nWindow, 0u) << "no game window";
     ASSERT_TRUE(trace.WaitFrame(STAGE_SHOWN_FRAME, run)) << "past the stage's fade-in\n" << run.Err();
-    ASSERT_TRUE(x.HoldKey(nWindow, "Escape", 1500));
-    ASSERT_TRUE(WaitDialog(true, 60000, run)) << "the quit question did not appear\n" << run.Err();
+    // Held on for a second and a half after the question is drawn: past the
+    // repeat delay, however long the question took to come.
+    ASSERT_TRUE(x.HoldKey(nWindow, "Escape", [&] { return DialogShown() || !run.Running(); }, 1500));
+    ASSERT_TRUE(WaitDialog(true, run)) << "the quit question did not appear\n" << run.Err();
     SleepMs(1000);
-    ASSERT_TRUE(WaitDialog(true, 100, run)) << "the held Escape answered the question";
+    ASSERT_TRUE(DialogShown()) << "the held Escape answered the question";
     EXPECT_EQ(Report().find("close asked (by the player)"), Report().rfind("close asked (by the player)"))
         << "asked more than once\n" << Report();
-    ASSERT_TRUE(x.PressKeys(nWindow, {"Escape"}));
-    ASSERT_TRUE(WaitDialog(false, 60000, run)) << "a new Escape did not answer No";
+    ASSERT_TRUE(x.PressKey(nWindow, "Escape", [&] { return !DialogShown() || !run.Running(); }));
+    ASSERT_TRUE(WaitDialog(false, run)) << "a new Escape did not answer No";
     EXPECT_TRUE(run.Running());
     run.Terminate();
-    EXPECT_EQ(run.Wait(30), 0) << run.Err();
+    EXPECT_EQ(run.Wait(120), 0) << run.Err();
 }
 
 // A copy of the demo's stage k01, written by the stage's own record, whose
@@ -254,13 +282,13 @@ TEST_F(WindowBox, AnErrorThatEndsTheGameShowsItsBoxAndEndsWithStatusOne) {
     std::vector<std::string> vEnv = Env();
     vEnv.push_back("MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt"));
     cGameProcess run(strExe, {}, vEnv, "run");
-    nWindow = x.FindWindow(run.Pid(), 640, 480, 30000, &nX, &nY);
+    nWindow = x.FindWindow(run.Pid(), 640, 480, cXServer::WAIT_MS, &nX, &nY);
     ASSERT_NE(nWindow, 0u) << "no game window\n" << run.Err();
-    ASSERT_TRUE(WaitDialog(true, 60000, run)) << "the error box did not appear in the window\n" << run.Err();
+    ASSERT_TRUE(WaitDialog(true, run)) << "the error box did not appear in the window\n" << run.Err();
     SleepMs(500);
     EXPECT_TRUE(run.Running()) << "the box did not wait for the player";
-    ASSERT_TRUE(x.PressKeys(nWindow, {"Return"}));
-    EXPECT_EQ(run.Wait(30), 1) << run.Err();
+    ASSERT_TRUE(x.PressKey(nWindow, "Return", [&] { return !run.Running(); })) << run.Err();
+    EXPECT_EQ(run.Wait(120), 1) << run.Err();
     const std::string strReport = Report();
     EXPECT_NE(strReport.find("close asked (without question)"), std::string::npos) << strReport;
     EXPECT_EQ(strReport.find("close asked (by the player)"), std::string::npos) << strReport;

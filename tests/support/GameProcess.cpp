@@ -119,7 +119,15 @@ int cGameProcess::Wait(int nSeconds) {
     return m_nStatus;
 }
 
-bool cGameProcess::Running() const { return m_pid > 0 && m_nStatus == -3 && kill(m_pid, 0) == 0; }
+bool cGameProcess::Running() const {
+    if (m_pid <= 0 || m_nStatus != -3) return false;
+    // A run that ended is taken in at once (it would stay a zombie, which
+    // a signal of 0 still finds), its status kept for Wait.
+    int nStatus = 0;
+    const pid_t r = waitpid(m_pid, &nStatus, WNOHANG);
+    if (r == m_pid) m_nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+    return r == 0;
+}
 
 void cGameProcess::Terminate() {
     if (m_pid > 0 && m_nStatus == -3) kill(m_pid, SIGTERM);

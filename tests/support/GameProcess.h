@@ -41,6 +41,7 @@ public:
     // The exit status (128 + signal when killed by one), or -1 when it had
     // to be stopped after nSeconds, -2 when it could not be started.
     int Wait(int nSeconds);
+    // Whether the run goes on (false once it has ended, as soon as it has).
     bool Running() const;
     pid_t Pid() const { return m_pid; }
     // Asks the program to end (SIGTERM).
@@ -50,7 +51,7 @@ public:
 
 private:
     pid_t m_pid = 0;
-    int m_nStatus = -3;   // -3: not waited for yet
+    mutable int m_nStatus = -3;   // -3: not waited for yet (Running takes in a run that ended)
     std::string m_strOut, m_strErr;
 };
 

@@ -152,6 +152,10 @@ cXServer::cXServer(bool bWindowManager) {
         m_strMissing = "cannot open " + m_strDisplay;
         return;
     }
+    if (!KeyRepeat(false)) {
+        m_strMissing = "the key repeat of " + m_strDisplay + " stays on";
+        return;
+    }
     if (!bWindowManager) return;
     posix_spawn_file_actions_t fm;
     posix_spawn_file_actions_init(&fm);
@@ -304,42 +308,96 @@ bool cXServer::Grab(int x, int y, int w, int h, XPICTURE& pic) {
     return true;
 }
 
-bool cXServer::PressKeys(unsigned long nWindow, const std::vector<std::string>& vKeys) {
+bool cXServer::KeyRepeat(bool bOn) {
     if (!m_lpDisplay) return false;
-    const std::string strWindow = std::to_string(nWindow);
-    const std::vector<std::string> vEnv = {DisplayEnv()};
-    if (RunGameProcess(XDOTOOL, {"windowfocus", "--sync", strWindow}, vEnv, 20) != 0) return false;
+    if (bOn) XAutoRepeatOn(m_lpDisplay);
+    else XAutoRepeatOff(m_lpDisplay);
+    XSync(m_lpDisplay, False);
+    XKeyboardState ks{};
+    XGetKeyboardControl(m_lpDisplay, &ks);
+    return (ks.global_auto_repeat == AutoRepeatModeOn) == bOn;
+}
+
+bool cXServer::KeyIs(const std::string& strKey, bool bDown) {
+    const KeySym sym = XStringToKeysym(strKey.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(m_lpDisplay, sym);
+    // A key the keyboard map lacks goes through a code xdotool lends it for
+    // the moment: there is nothing to watch.
+    if (code == 0) return true;
+    const uint32_t nStart = GetRealTicks();
+    for (;;) {
+        char aKeys[32];
+        XQueryKeymap(m_lpDisplay, aKeys);
+        if (((aKeys[code / 8] >> (code % 8)) & 1) == bDown) return true;
+        if (GetRealTicks() - nStart >= WAIT_MS) return false;
+        SleepMs(2);
+    }
+}
+
+bool cXServer::PressKey(unsigned long nWindow, const std::string& strKey, const std::function<bool()>& fnTaken,
+                        unsigned nMs) {
+    if (!FocusWindow(nWindow) || !SendKeyEvent(strKey, true)) return false;
+    const uint32_t nStart = GetRealTicks();
+    bool bTaken = fnTaken();
+    while (!bTaken && GetRealTicks() - nStart < nMs) {
+        SleepMs(5);
+        bTaken = fnTaken();
+    }
+    return SendKeyEvent(strKey, false) && bTaken;
+}
+
+bool cXServer::PressKeys(unsigned long nWindow, const std::vector<std::string>& vKeys) {
+    if (!FocusWindow(nWindow)) return false;
     for (const std::string& k : vKeys) {
-        if (RunGameProcess(XDOTOOL, {"key", "--delay", "60", k}, vEnv, 20) != 0) return false;
+        if (!SendKeyEvent(k, true)) return false;
+        SleepMs(60);
+        if (!SendKeyEvent(k, false)) return false;
         SleepMs(100);
     }
     return true;
 }
 
-bool cXServer::HoldKey(unsigned long nWindow, const std::string& strKey, unsigned nMs) {
-    if (!m_lpDisplay) return false;
-    const std::vector<std::string> vEnv = {DisplayEnv()};
-    if (RunGameProcess(XDOTOOL, {"windowfocus", "--sync", std::to_string(nWindow)}, vEnv, 20) != 0) return false;
-    if (RunGameProcess(XDOTOOL, {"keydown", strKey}, vEnv, 20) != 0) return false;
-    SleepMs(nMs);
-    return RunGameProcess(XDOTOOL, {"keyup", strKey}, vEnv, 20) == 0;
+bool cXServer::HoldKey(unsigned long nWindow, const std::string& strKey, const std::function<bool()>& fnUntil,
+                       unsigned nMsAfter) {
+    if (!KeyRepeat(true)) return false;
+    const bool bHeld = PressKey(nWindow, strKey, [&] {
+        if (!fnUntil()) return false;
+        SleepMs(nMsAfter);
+        return true;
+    });
+    return KeyRepeat(false) && bHeld;
 }
 
 bool cXServer::SendKeyEvent(const std::string& strKey, bool bDown) {
     if (!m_lpDisplay) return false;
-    return RunGameProcess(XDOTOOL, {bDown ? "keydown" : "keyup", strKey}, {DisplayEnv()}, 20) == 0;
+    return RunGameProcess(XDOTOOL, {bDown ? "keydown" : "keyup", strKey}, {DisplayEnv()}, 120) == 0 &&
+           KeyIs(strKey, bDown);
 }
 
 bool cXServer::TypeKeys(const std::vector<std::string>& vKeys) {
     if (!m_lpDisplay) return false;
-    std::vector<std::string> vArgs = {"key"};
-    vArgs.insert(vArgs.end(), vKeys.begin(), vKeys.end());
-    return RunGameProcess(XDOTOOL, vArgs, {DisplayEnv()}, 20) == 0;
+    for (const std::string& k : vKeys)
+        if (!SendKeyEvent(k, true) || !SendKeyEvent(k, false)) return false;
+    return true;
 }
 
 bool cXServer::FocusWindow(unsigned long nWindow) {
     if (!m_lpDisplay) return false;
-    return RunGameProcess(XDOTOOL, {"windowfocus", "--sync", std::to_string(nWindow)}, {DisplayEnv()}, 20) == 0;
+    const uint32_t nStart = GetRealTicks();
+    for (;;) {
+        XWindowAttributes wa;
+        if (!XGetWindowAttributes(m_lpDisplay, nWindow, &wa)) return false;   // the window is gone
+        if (wa.map_state == IsViewable) {
+            XSetInputFocus(m_lpDisplay, nWindow, RevertToParent, CurrentTime);
+            XSync(m_lpDisplay, False);
+            Window focus = 0;
+            int nRevert = 0;
+            XGetInputFocus(m_lpDisplay, &focus, &nRevert);
+            if (focus == nWindow) return true;
+        }
+        if (GetRealTicks() - nStart >= WAIT_MS) return false;
+        SleepMs(10);
+    }
 }
 
 bool cXServer::MovePointer(unsigned long nWindow, int x, int y) {
@@ -347,12 +405,12 @@ bool cXServer::MovePointer(unsigned long nWindow, int x, int y) {
     return RunGameProcess(XDOTOOL,
                           {"mousemove", "--sync", "--window", std::to_string(nWindow), std::to_string(x),
                            std::to_string(y)},
-                          {DisplayEnv()}, 20) == 0;
+                          {DisplayEnv()}, 120) == 0;
 }
 
 bool cXServer::Click() {
     if (!m_lpDisplay) return false;
-    return RunGameProcess(XDOTOOL, {"click", "1"}, {DisplayEnv()}, 20) == 0;
+    return RunGameProcess(XDOTOOL, {"click", "1"}, {DisplayEnv()}, 120) == 0;
 }
 
 bool cXServer::TakeFocusAway() {

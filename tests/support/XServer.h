@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct XPICTURE {
 
 class cXServer {
 public:
+    // The bound of a wait for something on the screen or the server: long,
+    // since only a failure waits that long.
+    static constexpr unsigned WAIT_MS = 120000;
+
     explicit cXServer(bool bWindowManager);
     ~cXServer();
     cXServer(const cXServer&) = delete;
@@ -57,20 +62,38 @@ public:
     std::string WindowClass(unsigned long nWindow);
     // The screen's pixels in a rectangle.
     bool Grab(int x, int y, int w, int h, XPICTURE& pic);
+    // The keys sent below cannot repeat on this server: its auto-repeat is
+    // off from the start (a key held longer than the repeat delay, as a
+    // loaded machine may hold one between its press and its release, is
+    // still one press), except while KeyRepeat(true) holds or in HoldKey.
+    bool KeyRepeat(bool bOn);
+    // A player's press of one key in the window: the window, once mapped,
+    // is given the input focus, the key goes down, stays down until
+    // fnTaken() holds (what the press does, seen: a question drawn, a box
+    // gone, the program ended), and goes up. Each step is awaited on the
+    // server; nMs only bounds a wait for something that never comes. False
+    // when a step failed or fnTaken() never held.
+    bool PressKey(unsigned long nWindow, const std::string& strKey, const std::function<bool()>& fnTaken,
+                  unsigned nMs = WAIT_MS);
     // Gives the window the input focus and presses the keys (xdotool key
-    // names, e.g. "Escape", "Return", "Right") one after another.
+    // names, e.g. "Escape", "Return", "Right") one after another, each held
+    // a moment. A test that can see what a key does uses PressKey, which
+    // holds it until then.
     bool PressKeys(unsigned long nWindow, const std::vector<std::string>& vKeys);
-    // Gives the window the input focus and holds a key down for nMs (the
-    // server repeats it meanwhile as a held key repeats).
-    bool HoldKey(unsigned long nWindow, const std::string& strKey, unsigned nMs);
+    // Gives the window the input focus and holds a key down, the server
+    // repeating it as a held key repeats, until fnUntil() holds and then
+    // nMsAfter longer (the length of the player's hold, not a wait).
+    bool HoldKey(unsigned long nWindow, const std::string& strKey, const std::function<bool()>& fnUntil,
+                 unsigned nMsAfter);
     // A single key event: the key goes down (bDown) or up, in the window
-    // that has the input focus. A player's press is a down, the key held a
-    // moment, then an up.
+    // that has the input focus; true once the server has it so. A player's
+    // press is a down, the key held a moment, then an up.
     bool SendKeyEvent(const std::string& strKey, bool bDown);
     // Presses and lets go each key in turn, in the window that has the
     // input focus.
     bool TypeKeys(const std::vector<std::string>& vKeys);
-    // Gives the window the input focus.
+    // Gives the window the input focus once it is mapped; true once the
+    // server says it has it, false at once when the window is gone.
     bool FocusWindow(unsigned long nWindow);
     // Moves the pointer to (x, y) of the window.
     bool MovePointer(unsigned long nWindow, int x, int y);
@@ -81,6 +104,9 @@ public:
     bool TakeFocusAway();
 
 private:
+    // Waits until the server has the key down (bDown) or up.
+    bool KeyIs(const std::string& strKey, bool bDown);
+
     pid_t m_pidServer = 0;
     pid_t m_pidManager = 0;
     std::string m_strDisplay;
