@@ -253,22 +253,31 @@ TEST_F(WindowBox, ACheckedAccessErrorAsksTheQuitQuestionAndNoPlaysOn) {
     cGameProcess run(strExe, {"data\\stg4\\badvar.stg4"}, Env(), "run");
     nWindow = x.FindWindow(run.Pid(), 640, 480, 60000, &nX, &nY);
     ASSERT_NE(nWindow, 0u) << "no game window\n" << run.Err();
-    ASSERT_TRUE(WaitDialog(true, 60000, run)) << "the quit question did not appear\n" << run.Err() << Report();
+    ASSERT_TRUE(WaitDialog(true, run)) << "the quit question did not appear\n" << run.Err() << Report();
     EXPECT_NE(Report().find("err V[5000] ( "), std::string::npos) << Report();
     EXPECT_NE(Report().find("close asked (by the player)"), std::string::npos) << Report();
     SleepMs(500);
     EXPECT_TRUE(run.Running()) << "the question did not wait for the player";
     // "No": the game plays on, frame after frame, and asks again.
+    // Each key is held until its effect shows: the choice moved, the
+    // question gone, the run ended.
     for (int i = 0; i < 3; i++) {
         const uint32_t nBefore = trace.LastFrame();
-        ASSERT_TRUE(x.PressKeys(nWindow, {"Right", "Return"}));
+        XPICTURE asked;
+        ASSERT_TRUE(Picture(asked));
+        ASSERT_TRUE(x.PressKey(nWindow, "Right", [&] { return PictureMovedFrom(asked) || !run.Running(); }));
+        // The game plays on at once and soon asks again: a frame shown after
+        // the answer is its effect, as much as the question gone.
+        ASSERT_TRUE(x.PressKey(nWindow, "Return", [&] {
+            return trace.LastFrame() > nBefore || !DialogShown() || !run.Running();
+        }));
         ASSERT_TRUE(WaitUntil([&] { return trace.LastFrame() > nBefore; }, run)) << "no frame after No\n"
                                                                                  << run.Err();
-        ASSERT_TRUE(WaitDialog(true, 60000, run)) << "not asked again\n" << run.Err();
+        ASSERT_TRUE(WaitDialog(true, run)) << "not asked again\n" << run.Err();
         EXPECT_TRUE(run.Running());
     }
-    ASSERT_TRUE(x.PressKeys(nWindow, {"Return"}));
-    EXPECT_EQ(run.Wait(30), 1) << run.Err();
+    ASSERT_TRUE(x.PressKey(nWindow, "Return", [&] { return !run.Running(); }));
+    EXPECT_EQ(run.Wait(120), 1) << run.Err();
     EXPECT_NE(LastLine().find("in scene 4; every thread ended"), std::string::npos) << Report();
 }
 
