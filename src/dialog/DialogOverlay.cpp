@@ -9,6 +9,7 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -247,8 +248,16 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
     bool bScaled = false;
     cDialogFontTexture fontTexture;
     std::vector<int> vKeys;   // key-downs for the dialog, after the frame's drawing
+    // The controls see a key as down or up once a frame: a key pressed and
+    // let go between two frames (a quick tap, a slow frame) would never be
+    // down for them. Its key-up waits for the next frame, so the frame
+    // between sees the key down.
+    std::vector<SDL_Event> vLaterUps;
+    std::vector<SDL_Scancode> vDownNow;   // keys gone down in this frame
     for (int nFrame = 0; !dlg.IsEnded(); nFrame++) {
         afterBox.BeforeEvents(io, keys);
+        vDownNow.clear();
+        for (SDL_Event& up : std::exchange(vLaterUps, {})) ImGui_ImplSDL2_ProcessEvent(&up);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             ProcessInputEvent(ev);
@@ -297,6 +306,14 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
                 // field given it would stop taking the keys typed after it,
                 // where a dialog's edit field does nothing with it.
                 if (nVk == VK_ESCAPE) continue;
+                const SDL_Scancode sc = ev.key.keysym.scancode;
+                const bool bDownNow = std::find(vDownNow.begin(), vDownNow.end(), sc) != vDownNow.end();
+                if (ev.type == SDL_KEYDOWN) {
+                    if (!bDownNow) vDownNow.push_back(sc);
+                } else if (bDownNow) {
+                    vLaterUps.push_back(ev);
+                    continue;
+                }
             }
             ImGui_ImplSDL2_ProcessEvent(&ev);
         }

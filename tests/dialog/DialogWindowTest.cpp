@@ -130,6 +130,52 @@ TEST(DialogWindow, NameDialogOverTheGameFrame) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
+// A key pressed and let go between two of the dialog's frames (a quick
+// tap) still acts: Backspace and Left tapped so in the name field edit the
+// name as held ones do. "xyz" typed, Backspace: "xy"; Left, then "q"
+// typed: "xqy".
+TEST(DialogWindow, AKeyTappedBetweenTwoFramesActs) {
+    std::string strWhy;
+    if (!OpenXVideo(&strWhy)) GTEST_SKIP() << strWhy;
+    cFakeMessageBox boxes;
+    SDL_Window* win = SDL_CreateWindow("mossgrove dialog test", TEST_WINDOW_X, 0, 640, 480, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(PresenterAttachWindow(win));
+    std::vector<uint32_t> frame(640 * 480, 0x204080u);
+    PresenterSubmit(frame.data(), 640, 480, 640 * 4, PRESENT_XRGB8888, nullptr);
+    const int nPrevPlayType = Game_Main.m_nPlayType;
+    const std::string strPrevName = recOption.m_strName;
+    Game_Main.m_nPlayType = PLAYTYPE_OPTIONS;
+    recOption.m_strName = "aaa";
+    const Uint32 nWin = SDL_GetWindowID(win);
+    SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer*) {
+        switch (nFrame) {
+        case 3: PushText(nWin, "x"); break;   // replaces the selected "aaa"
+        case 4: PushText(nWin, "y"); break;
+        case 5: PushText(nWin, "z"); break;
+        case 7: PushKey(nWin, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE); break;
+        case 10: PushKey(nWin, SDL_SCANCODE_LEFT, SDLK_LEFT); break;
+        case 13: PushText(nWin, "q"); break;
+        case 16: PushKey(nWin, SDL_SCANCODE_RETURN, SDLK_RETURN); break;
+        case 300: dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0); break;   // never hang
+        default: break;
+        }
+    });
+    SetDialogHost(&GetDialogOverlayHost());
+    const int r = ShowNameDialog();
+    SetDialogHost(nullptr);
+    SetDialogOverlayFrameHook(nullptr);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(recOption.m_strName, "xqy");
+    EXPECT_EQ(boxes.Count(), 0u);
+    Game_Main.m_nPlayType = nPrevPlayType;
+    recOption.m_strName = strPrevName;
+    PresenterAttachWindow(nullptr);
+    SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
 // A box drawn over a white game picture and over a black one looks the
 // same inside: nothing of the picture shows through the dialog.
 TEST(DialogWindow, TheGamePictureDoesNotShowThroughADialog) {
