@@ -133,3 +133,16 @@ TEST(CmdSoundPlay, AWaitsSoundIsHeardEachTimeItStarts) {
     EXPECT_LE(vecFrame[1] - vecFrame[0], 61);
     EXPECT_EQ(vecFrame[2] - vecFrame[1], vecFrame[1] - vecFrame[0]);
 }
+
+// A move or a warp whose movement record is missing is not run, and its
+// sound is not heard either: the sound belongs to a command that begins.
+TEST_F(CmdSoundTest, ACommandNotRunForWantOfItsRecordIsSilent) {
+    for (int k : {CMD_MOVE_STRAIGHT, CMD_MOVE_AVOID, CMD_WARP}) {
+        SCOPED_TRACE(k);
+        cEdCmd cmd = SoundCmd(k, false);
+        me->m_bOnScreen = 1;
+        ASSERT_EQ(RunTwice(cmd), 2);   // with its record: heard at each start
+        cmd.m_pMove.reset();
+        EXPECT_EQ(RunTwice(cmd), 0);
+    }
+}

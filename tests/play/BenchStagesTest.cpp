@@ -22,44 +22,49 @@ namespace {
 // its first step, whose arrange gives the shot a speed it does not hold:
 // after the opening and a few frames every one of them reads a flow of its
 // own. A stage that lost its extents keeps them all in the hero's corner,
-// where none acts.
+// where none acts. Built without the arrange, none of them has a flow of
+// its own.
 TEST(BenchStages, EveryOneOfTheArrangingCrowdChangesItsFlow) {
-    constexpr int PLACED = 300;
-    cTempDir dir;
-    const uint32_t nSavedVer = nDataVer;
-    nDataVer = DATA_VERSION;
-    {
-        auto p = std::make_unique<cStage>();
-        bench::BuildCrowdStage(*p, PLACED, true);
-        ASSERT_EQ(p->Save("arrange.stg4"), 1);
+    for (const bool bArrange : {true, false}) {
+        SCOPED_TRACE(bArrange);
+        constexpr int PLACED = 300;
+        cTempDir dir;
+        const uint32_t nSavedVer = nDataVer;
+        nDataVer = DATA_VERSION;
+        {
+            auto p = std::make_unique<cStage>();
+            bench::BuildCrowdStage(*p, PLACED, bArrange);
+            ASSERT_EQ(p->Save("arrange.stg4"), 1);
+        }
+        cThread th;
+        cStage header;
+        cCharaData heroDef;
+        ASSERT_EQ(LoadStageOn(th, "arrange.stg4", 0, &header, &heroDef), 1);
+        EXPECT_EQ(recStage.m_nExtentX, 2000 * 32);
+        EXPECT_EQ(recStage.m_nExtentY, 100 * 32);
+        cSystemData sys;
+        sys.SetDefault();
+        cProgress prog;
+        prog.Reset();
+        cBenchPlay run(recStage, header, heroDef, sys, prog);
+        run.game.m_nBeforeScene = SCENE_TITLE;
+        long nOwn = -1;
+        size_t nChara = 0;
+        {
+            cStageContextScope stageScope(run.palettes);
+            cPlayContextScope scope(run.ctx);
+            auto pScene = std::make_unique<cPlayScene>();
+            for (int i = 0; i < 600 && pScene->m_nState != PLAYSTATE_PLAY; i++) pScene->Run();
+            ASSERT_EQ(pScene->m_nState, PLAYSTATE_PLAY);
+            for (int f = 0; f < 5; f++) pScene->Run();
+            nChara = run.ctx.lstChara.size();
+            nOwn = bench::CharactersWithAFlowOfTheirOwn(run.ctx);
+        }
+        nDataVer = nSavedVer;
+        EXPECT_EQ(nChara, static_cast<size_t>(PLACED));
+        // The same crowd without the arrange keeps its placement's flows.
+        EXPECT_EQ(nOwn, bArrange ? PLACED : 0);
     }
-    cThread th;
-    cStage header;
-    cCharaData heroDef;
-    ASSERT_EQ(LoadStageOn(th, "arrange.stg4", 0, &header, &heroDef), 1);
-    EXPECT_EQ(recStage.m_nExtentX, 2000 * 32);
-    EXPECT_EQ(recStage.m_nExtentY, 100 * 32);
-    cSystemData sys;
-    sys.SetDefault();
-    cProgress prog;
-    prog.Reset();
-    cBenchPlay run(recStage, header, heroDef, sys, prog);
-    run.game.m_nBeforeScene = SCENE_TITLE;
-    long nOwn = -1;
-    size_t nChara = 0;
-    {
-        cStageContextScope stageScope(run.palettes);
-        cPlayContextScope scope(run.ctx);
-        auto pScene = std::make_unique<cPlayScene>();
-        for (int i = 0; i < 600 && pScene->m_nState != PLAYSTATE_PLAY; i++) pScene->Run();
-        ASSERT_EQ(pScene->m_nState, PLAYSTATE_PLAY);
-        for (int f = 0; f < 5; f++) pScene->Run();
-        nChara = run.ctx.lstChara.size();
-        nOwn = bench::CharactersWithAFlowOfTheirOwn(run.ctx);
-    }
-    nDataVer = nSavedVer;
-    EXPECT_EQ(nChara, static_cast<size_t>(PLACED));
-    EXPECT_EQ(nOwn, PLACED);
 }
 
 // The stress stage of bench_play on a small size, at each judgement level:

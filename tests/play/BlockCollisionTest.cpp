@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "play/Chara.h"
 #include "play/Hero.h"
@@ -353,6 +354,24 @@ TEST(BlockAir, AirborneWhenTheCountReachesTheThreshold) {
     s.JudgeBlockDown(&hero);
     EXPECT_EQ(hero.m_bAirborne, 1);
     EXPECT_EQ(hero.m_bJumpReady, 1);
+}
+
+// The count of steps in the air stops at its top rather than wrapping round
+// to a negative count: a character that has been falling for ever stays
+// past the threshold, and is not made airborne again.
+TEST(BlockAir, TheCountOfStepsInTheAirStopsAtItsTop) {
+    cPlayHarness h(OpenStage());
+    h.SetUp();
+    cPlayScene& s = h.Scene();
+    cChara c;
+    Shape(c, 400, 330, 1, 1);   // open air
+    c.m_nAirSteps = INT32_MAX - 1;
+    c.m_bAirborne = 0;
+    s.JudgeBlockDown(&c);
+    EXPECT_EQ(c.m_nAirSteps, INT32_MAX);
+    s.JudgeBlockDown(&c);
+    EXPECT_EQ(c.m_nAirSteps, INT32_MAX);
+    EXPECT_EQ(c.m_bAirborne, 0);
 }
 
 // A side push by a solid character that leaves the object in a block cell

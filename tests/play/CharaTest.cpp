@@ -56,6 +56,7 @@ TEST_F(DrawSource, PerKind) {
         {1, 1, 17, 0, 0, 2, 1, 7, 64, 64},       // facing left: its mirrored copy
         {1, 1, 17, 3, 1, 2, 1, 6, 160, 64},      // the state row shifts the frame
         {1, 1, 17, 0, 1, 30, 1, 4, 0, 0},        // outside the sheet: first sheet, first cell
+        {1, 1, 17, -3, 1, 2, 1, 4, 0, 0},        // a state row that takes the column below 0: the same
         {0, 1, 17, 0, 1, 21, 1, 7, 32, 64},      // not a character: frames 20+ on the second sheet
         {1, 1, 120, 0, 1, 0, 1, 4, 0, 0},        // graphic 120: no such sheet, first sheet, first cell
         {1, 1, 120, 0, 0, 0, 1, 5, 0, 0},        // facing left: its mirrored copy

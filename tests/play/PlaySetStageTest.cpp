@@ -992,3 +992,35 @@ TEST(PlaySetStage, TheStagesFrameRateGoesToTheGameAsStored) {
         EXPECT_EQ(h.Game().m_nFps, nFps);
     }
 }
+
+// The game makes the play scene once and keeps it: a scene that has ended
+// (its state back to -1, as its fade-out leaves it) and is entered again
+// sets the stage up anew, and names short extents again.
+TEST(PlaySetStage, ShortExtentsAreNamedAgainWhenTheKeptSceneIsEnteredAgain) {
+    cTempDir dir;
+    auto count = [&]() {
+        const std::vector<uint8_t> v = ReadHostFile(dir.File("Report_Game.txt"));
+        const std::string s(v.begin(), v.end());
+        int n = 0;
+        for (size_t at = s.find("Stage stage/b.tgs stores its extents as 0 x 0 dots"); at != std::string::npos;
+             at = s.find("Stage stage/b.tgs stores its extents as 0 x 0 dots", at + 1))
+            n++;
+        return n;
+    };
+    ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+    cPlayHarness h({"..........", "..H.......", "##########"});
+    h.BuildStage();
+    for (cStage* p : {&h.Stage(), &h.Header()}) {
+        p->m_strPath = "stage/b.tgs";
+        p->m_nExtentX = 0;
+        p->m_nExtentY = 0;
+    }
+    h.SetUpBuilt();
+    EXPECT_EQ(count(), 1);
+    cPlayScene& s = h.Scene();
+    s.m_nState = -1;   // the scene has ended; the game enters it again
+    for (int i = 0; i < 400 && (i == 0 || s.m_nState != PLAYSTATE_PLAY); i++) h.Frame();
+    ASSERT_EQ(s.m_nState, PLAYSTATE_PLAY);
+    EXPECT_EQ(&s, &h.Scene());   // the same scene, not a new one
+    EXPECT_EQ(count(), 2);
+}

@@ -118,6 +118,56 @@ TEST_F(MidiSynthTest, APitchBendTakesItsLowBitsFirst)
     EXPECT_NEAR(static_cast<double>(soundtest::RepeatPeriod(v, kSecond / 5, kSecond / 10, 100, 250)), 159.1, 1.0);
 }
 
+// The sostenuto pedal keeps sounding the notes held down when it was
+// pressed. At a loop point they are let go with the rest and die away, and
+// the pedal is up: a note struck and let go after it dies away too.
+TEST_F(MidiSynthTest, AllNotesOffLetsTheNotesTheSostenutoHoldsGo)
+{
+    m_synth.ShortMessage(0x90, 60, 100);
+    m_synth.ShortMessage(0xB0, 66, 127);          // sostenuto down over the held key
+    m_synth.ShortMessage(0x80, 60, 0);            // held by the pedal
+    EXPECT_GT(Peak(kSecond / 2), 0.01f);
+    EXPECT_GT(Peak(kSecond / 10), 0.01f);         // still held
+    m_synth.AllNotesOff();
+    Peak(kSecond);
+    EXPECT_LT(Peak(kSecond / 4), 1.0e-4f);
+}
+
+// A song loud enough to take the limiter's gain far down, then stopped: the
+// next note is heard at the level it has on a synthesiser that never
+// limited, from its first moment (the stop leaves no gain taken down). The
+// song turns its reverb and chorus sends off (the sound-font generators
+// through their NRPNs as well as the controllers), so that the synthesiser
+// falls silent within moments of the stop: with the reverb ringing, the run
+// that waits for it to die away would bring the gain back by itself.
+TEST_F(MidiSynthTest, AStopLeavesNoLimitingForTheNextNote)
+{
+    m_synth.ShortMessage(0x90, 60, 60);
+    const float fFresh = Peak(kSecond / 20);
+    ASSERT_GT(fFresh, 0.01f);
+    m_synth.AllSoundOff();
+    for (uint8_t nChannel = 0; nChannel < 16; ++nChannel) {
+        if (nChannel == 9) continue;   // the drums
+        const uint8_t nCc = static_cast<uint8_t>(0xB0 | nChannel);
+        m_synth.ShortMessage(nCc, 91, 0);
+        m_synth.ShortMessage(nCc, 93, 0);
+        for (uint8_t nGen : {15, 16}) {   // chorus and reverb send, at their lowest
+            m_synth.ShortMessage(nCc, 99, 120);
+            m_synth.ShortMessage(nCc, 98, nGen);
+            m_synth.ShortMessage(nCc, 38, 0);
+            m_synth.ShortMessage(nCc, 6, 0);
+        }
+        m_synth.ShortMessage(static_cast<uint8_t>(0xC0 | nChannel), 19, 0);
+        for (uint8_t nNote : {48, 52, 55, 60, 64, 67, 72})
+            m_synth.ShortMessage(static_cast<uint8_t>(0x90 | nChannel), nNote, 127);
+    }
+    EXPECT_GT(Peak(kSecond / 4), 0.5f);
+    m_synth.AllSoundOff();
+    m_synth.ShortMessage(0xC0, 19, 0);
+    m_synth.ShortMessage(0x90, 60, 60);
+    EXPECT_NEAR(Peak(kSecond / 20), fFresh, fFresh * 0.02f);
+}
+
 namespace {
 
 // The MIDI library lists SDL's audio devices while its settings are made; the
@@ -228,4 +278,18 @@ TEST(MidiSoundFont, AMissingSoundFontIsNamedWithTheOnePlayedInstead)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(soundtest::ReadText(dir.File("Report_Game.txt")), "");
     }
+}
+
+// A soundfont path set that is no file is named as the one set, as the
+// environment's is named as the environment's.
+TEST(MidiSoundFont, ASetPathThatIsNoFileIsNamedAsTheOneSet)
+{
+    cTempDir dir;
+    const std::string strMissing = dir.File("missing.sf2");
+    cEnvSetting env("MOSSGROVE_SOUNDFONT", nullptr);
+    SetMidiSoundFontPath(strMissing.c_str());
+    const MIDISOUNDFONTCHOICE choice = ChooseMidiSoundFont();
+    SetMidiSoundFontPath(nullptr);
+    ASSERT_EQ(choice.vAskedFor.size(), 1u);
+    EXPECT_EQ(choice.vAskedFor[0], strMissing + " (the soundfont set)");
 }

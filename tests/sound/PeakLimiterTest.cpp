@@ -73,4 +73,29 @@ TEST(PeakLimiter, ASwellingToneNeverPassesTheCeiling)
     for (size_t i = static_cast<size_t>(nRate) * 3 / 2; i < wL.size(); ++i) ASSERT_NEAR(wL[i], vIn[i], 1.0e-4f) << i;
 }
 
+// A frame that comes to the ceiling exactly at the gain in force counts as
+// reaching it: the hold starts again. Ceiling 0.5, a hold of two frames and
+// a release of 1 ms at 1000 frames a second, as above.
+TEST(PeakLimiter, AFrameExactlyAtTheCeilingStartsTheHoldAgain)
+{
+    struct FRAME {
+        float l, fOut;
+        const char* pszWhy;
+    } aFrames[] = {
+        {1.0f, 0.5f, "the gain down to 0.5"},
+        {0.2f, 0.1f, "held, one frame of two"},
+        {1.0f, 0.5f, "1 x 0.5 is the ceiling: the hold of two frames starts again"},
+        {0.2f, 0.1f, "held"},
+        {0.2f, 0.1f, "held, the second frame"},
+        {0.2f, 0.1632121f, "back up: 0.5 + 0.5 x 0.63212"},
+    };
+    cPeakLimiter limiter(0.5f, 1000, 2, 1);
+    for (const FRAME& f : aFrames) {
+        SCOPED_TRACE(f.pszWhy);
+        float l = f.l, r = 0.0f;
+        limiter.Process(&l, &r, 1);
+        EXPECT_NEAR(l, f.fOut, 1.0e-6f);
+    }
+}
+
 }  // namespace
