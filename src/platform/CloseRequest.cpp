@@ -5,13 +5,17 @@
 
 #include "platform/CloseSignalSet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
 namespace {
 
-// -1: nothing pending; otherwise the strongest pending kind.
+// -1: nothing pending; otherwise the strongest pending kind, with
+// PENDING_ON_ERROR when a pending request was asked on an error.
 std::atomic<int> nPendingKind{-1};
+constexpr int PENDING_ON_ERROR = 0x100;
+constexpr int PENDING_KIND_MASK = 0xFF;
 std::atomic<uint32_t> nRequestCount{0};
 std::atomic<bool> bFatalPosted{false};
 
@@ -39,13 +43,17 @@ void OnCloseBound(int)
     _exit(0);
 }
 
-void PostKind(eCloseKind eKind)
+void PostKind(eCloseKind eKind, bool bOnError = false)
 {
     nRequestCount.fetch_add(1, std::memory_order_relaxed);
-    int nKind = static_cast<int>(eKind);
     int nOld = nPendingKind.load(std::memory_order_relaxed);
-    // Keep the stronger request: a fatal close outranks a user's close.
-    while (nOld < nKind && !nPendingKind.compare_exchange_weak(nOld, nKind, std::memory_order_acq_rel)) {
+    for (;;) {
+        // Keep the stronger request (a fatal close outranks a user's close),
+        // and whether any pending one was asked on an error.
+        const int nOldKind = nOld < 0 ? -1 : (nOld & PENDING_KIND_MASK);
+        const int nOldError = nOld < 0 ? 0 : (nOld & PENDING_ON_ERROR);
+        const int nNew = std::max(nOldKind, static_cast<int>(eKind)) | nOldError | (bOnError ? PENDING_ON_ERROR : 0);
+        if (nNew == nOld || nPendingKind.compare_exchange_weak(nOld, nNew, std::memory_order_acq_rel)) break;
     }
 }
 }  // namespace
@@ -59,7 +67,7 @@ void PostCloseRequest(eCloseKind eKind)
 void PostErrorCloseRequest()
 {
     bFatalPosted.store(true, std::memory_order_release);
-    PostKind(CLOSE_USER);
+    PostKind(CLOSE_USER, true);
 }
 
 void PostSignalCloseRequest()
@@ -67,11 +75,12 @@ void PostSignalCloseRequest()
     PostKind(CLOSE_SIGNAL);
 }
 
-bool TakeCloseRequest(eCloseKind* pKind)
+bool TakeCloseRequest(eCloseKind* pKind, bool* pbOnError)
 {
-    int nKind = nPendingKind.exchange(-1, std::memory_order_acq_rel);
-    if (nKind < 0) return false;
-    if (pKind) *pKind = static_cast<eCloseKind>(nKind);
+    int nPending = nPendingKind.exchange(-1, std::memory_order_acq_rel);
+    if (nPending < 0) return false;
+    if (pKind) *pKind = static_cast<eCloseKind>(nPending & PENDING_KIND_MASK);
+    if (pbOnError) *pbOnError = (nPending & PENDING_ON_ERROR) != 0;
     return true;
 }
 

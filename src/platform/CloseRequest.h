@@ -27,7 +27,10 @@ void PostSignalCloseRequest();
 
 // Taken by the main loop: returns true and the strongest pending kind (fatal
 // over outside over user) when a request is pending, and clears it.
-bool TakeCloseRequest(eCloseKind* pKind);
+// *pbOnError tells whether one of the requests taken was asked on an error
+// (PostErrorCloseRequest), so that the report can say why a close that
+// asks as the player's was asked.
+bool TakeCloseRequest(eCloseKind* pKind, bool* pbOnError = nullptr);
 
 // True while a request is pending (does not clear it).
 bool IsCloseRequested();

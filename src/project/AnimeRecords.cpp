@@ -13,12 +13,6 @@ void cAnimeFrame::RegisterFields(int nVer) {
     AddField4(&m_bLock);
 }
 
-void cAnimeFrame::Read(cDataFile* fp) {
-    cRecord::Read(fp);
-    // A negative cell would be taken for a control code of the sequencer.
-    if (m_nCell < 0) m_nCell = 0;
-}
-
 void cAnimeFrame::SetDefault() {
     Clear();
     m_nTime = 1;

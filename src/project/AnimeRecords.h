@@ -15,10 +15,14 @@ class cAnimeFrame : public cRecord {
 public:
     cAnimeFrame() { SetDefault(); }
     void RegisterFields(int nVer) override;
-    void Read(cDataFile* fp) override;
     void SetDefault();
 
-    int32_t m_nCell = 0;   // cell of the character bitmap
+    // The cell of the character bitmap. A negative cell is a control code of
+    // the animation's step pattern, kept as read: -1 holds the frame before
+    // it, -2 loops the animation, -3 jumps to the pattern its time names
+    // (time x 6; 0 starts the animation again), -4 ends an animation that a
+    // command plays; any other is the drawn cell for its time.
+    int32_t m_nCell = 0;
     int32_t m_nTime = 1;   // 1/10 s
     int32_t m_bLock = 0;   // locks the animation from this frame on
 };

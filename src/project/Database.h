@@ -83,11 +83,11 @@ template <class STEP, class PATTERNS>
 void BuildEffectPatternsFrom(const cDatabase& db, PATTERNS& patterns);
 
 namespace database_detail {
-// bCodes: a negative cell is the sequencer's control code (-1 holds the
-// frame before it, -2 loops, -3 jumps to the pattern its time names, -4 and
-// below end), as effects store them; otherwise it is cell 0.
+// A frame's cell is the step's frame as stored: a negative cell is the
+// sequencer's control code (-1 holds the frame before it, -2 loops, -3 jumps
+// to the pattern its time names), as animations and effects store them.
 template <class STEP, class PATTERNS, class LIST, class LOCK>
-void BuildPatterns(const LIST& list, PATTERNS& patterns, LOCK lock, bool bCodes) {
+void BuildPatterns(const LIST& list, PATTERNS& patterns, LOCK lock) {
     patterns.clear();
     patterns.resize(list.size());
     for (size_t i = 0; i < list.size(); i++) {
@@ -98,7 +98,7 @@ void BuildPatterns(const LIST& list, PATTERNS& patterns, LOCK lock, bool bCodes)
         bool bLocked = false;
         for (size_t k = 0; k < vFrame.size(); k++) {
             STEP& step = steps[k];
-            step.nFrame = vFrame[k].m_nCell < 0 && !bCodes ? 0 : vFrame[k].m_nCell;
+            step.nFrame = vFrame[k].m_nCell;
             // The step's time in ticks (tenths of a second, 6 ticks each),
             // counted in 64 bits and kept in int range. A negative time (a
             // hand-edited file) is a step of no time, as 0 is: the sequencer
@@ -133,12 +133,12 @@ void BuildPatterns(const LIST& list, PATTERNS& patterns, LOCK lock, bool bCodes)
 template <class STEP, class PATTERNS>
 void BuildAnimePatternsFrom(const cDatabase& db, PATTERNS& patterns) {
     database_detail::BuildPatterns<STEP>(db.m_vAnime, patterns,
-                                         [](const cAnimeFrame& f) { return f.m_bLock != 0; }, false);
+                                         [](const cAnimeFrame& f) { return f.m_bLock != 0; });
 }
 
 template <class STEP, class PATTERNS>
 void BuildEffectPatternsFrom(const cDatabase& db, PATTERNS& patterns) {
-    database_detail::BuildPatterns<STEP>(db.m_vEffect, patterns, [](const cEffectFrame&) { return false; }, true);
+    database_detail::BuildPatterns<STEP>(db.m_vEffect, patterns, [](const cEffectFrame&) { return false; });
 }
 
 // The prepared effect runs: element i of runs prepared forward from entry i

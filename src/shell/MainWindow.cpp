@@ -43,9 +43,11 @@ void (*pfnCloseMusicStop)() = StopMusic;
 bool bWindowGone = false;
 std::string strGameTitle;   // UTF-8
 
-// Who asked for a close, for the report.
-const char* CloseAskedBy(eCloseKind eKind) {
-    if (eKind == CLOSE_USER) return "(by the player)";
+// Who asked for a close, for the report. A checked access by a bad index
+// asks as the player's close does (the question, "No" plays on), but the
+// player did not ask: the report names the error.
+const char* CloseAskedBy(eCloseKind eKind, bool bOnError) {
+    if (eKind == CLOSE_USER) return bOnError ? "(after an error)" : "(by the player)";
     if (eKind == CLOSE_FATAL) return "(without question) on an error";
     return WasCloseSignalled() ? "(without question) on a termination signal"
                                : "(without question) as the unattended frame count ran out";
@@ -219,7 +221,7 @@ int ConfirmQuit(int bEnglishText) {
     return r == IDYES ? 1 : 0;
 }
 
-bool cMainWindow::HandleClose(eCloseKind eKind) {
+bool cMainWindow::HandleClose(eCloseKind eKind, bool bOnError) {
     CLOSESTATE st;
     st.eKind = eKind;
     st.bTestPlay = bTestPlay;
@@ -231,7 +233,7 @@ bool cMainWindow::HandleClose(eCloseKind eKind) {
     st.bNoDisplay = IsHeadlessDisplay();
     st.bScripted = IsInputScriptInstalled();
     CLOSEDECISION d = DecideClose(st);
-    WriteReport("App : close asked %s%s", CloseAskedBy(eKind), st.bPauseLoop ? " during a stage-play wait" : "");
+    WriteReport("App : close asked %s%s", CloseAskedBy(eKind, bOnError), st.bPauseLoop ? " during a stage-play wait" : "");
     if (d.bDecline) {
         WriteReport("App : the quit question cannot be shown without a display; the game goes on");
         std::fprintf(stderr, "mossgrove: the quit question cannot be shown without a display; the game goes on "
@@ -357,8 +359,9 @@ void RunMainLoop() {
         if (TakeScriptedEscape()) PostCloseRequest(CLOSE_USER);
         ServeMainThreadRequests();
         eCloseKind eKind;
-        if (TakeCloseRequest(&eKind)) {
-            if (Wnd_Main.HandleClose(eKind)) break;
+        bool bOnError = false;
+        if (TakeCloseRequest(&eKind, &bOnError)) {
+            if (Wnd_Main.HandleClose(eKind, bOnError)) break;
         }
         // An inactive window waits longer between its turns.
         WaitMainThreadRequests(bAppActive ? 1 : 10);

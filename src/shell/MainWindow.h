@@ -24,7 +24,8 @@ public:
     // A close request: the quit question when it is due, the window
     // placement, then either the end of a stage-play wait loop or the end of
     // the game threads and the window. true when the window is gone.
-    bool HandleClose(eCloseKind eKind);
+    // bOnError: the request was asked on an error (the report says so).
+    bool HandleClose(eCloseKind eKind, bool bOnError = false);
     virtual void OnCreate(uintptr_t, intptr_t) {}
 
     bool IsMinimized() const;

@@ -210,7 +210,9 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
         if (bSized) s.SetMainWindowClientSize(Window_Data.m_nWidth, Window_Data.m_nHeight);
         if (Window_Data.m_bMaximized) bMaximize = 1;
     }
-    s.ShowMainWindow(bWindowed ? bMaximize : 1);
+    // Shown with the show command, Window.dat's maximised flag counted; a
+    // DirectDraw full screen shows its window maximised.
+    s.ShowMainWindow(bWindowed || nDirect3D ? bMaximize : 1);
     WriteVideoReport(0);
     WriteEC("DDInit成功");
 

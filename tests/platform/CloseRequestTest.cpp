@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/CloseRequest.h"
 
@@ -36,6 +37,47 @@ TEST(CloseRequestTest, AnOutsideCloseAsksNothingAndIsNoError)
         ASSERT_TRUE(TakeCloseRequest(&eKind)) << &c - aCase;
         EXPECT_EQ(eKind, c.eTaken) << &c - aCase;
         EXPECT_EQ(WasFatalCloseRequested(), c.bFatal) << &c - aCase;
+    }
+    ResetCloseRequests();
+}
+
+// A close asked on an error (a checked access by a bad index) is taken as
+// the player's close, and says it was asked on an error, also when other
+// requests are taken with it; the mark goes with the requests taken.
+TEST(CloseRequestTest, ACloseOnAnErrorIsTakenAsThePlayersAndMarked)
+{
+    enum { POST_USER, POST_ERROR, POST_SIGNAL, POST_FATAL };
+    struct CASE {
+        std::vector<int> vPosted;
+        eCloseKind eTaken;
+        bool bOnError;
+    };
+    const CASE aCase[] = {
+        {{POST_USER}, CLOSE_USER, false},
+        {{POST_ERROR}, CLOSE_USER, true},
+        {{POST_USER, POST_ERROR, POST_USER}, CLOSE_USER, true},
+        {{POST_ERROR, POST_SIGNAL}, CLOSE_SIGNAL, true},
+        {{POST_FATAL}, CLOSE_FATAL, false},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(&c - aCase);
+        ResetCloseRequests();
+        for (int n : c.vPosted) {
+            if (n == POST_USER) PostCloseRequest(CLOSE_USER);
+            else if (n == POST_ERROR) PostErrorCloseRequest();
+            else if (n == POST_SIGNAL) PostSignalCloseRequest();
+            else PostCloseRequest(CLOSE_FATAL);
+        }
+        eCloseKind eKind = CLOSE_FATAL;
+        bool bOnError = !c.bOnError;
+        ASSERT_TRUE(TakeCloseRequest(&eKind, &bOnError));
+        EXPECT_EQ(eKind, c.eTaken);
+        EXPECT_EQ(bOnError, c.bOnError);
+        // The next request starts unmarked.
+        PostCloseRequest(CLOSE_USER);
+        ASSERT_TRUE(TakeCloseRequest(&eKind, &bOnError));
+        EXPECT_EQ(eKind, CLOSE_USER);
+        EXPECT_FALSE(bOnError);
     }
     ResetCloseRequests();
 }

@@ -194,6 +194,35 @@ TEST_F(CharaBase, ChangeAnimSetWithForce) {
     EXPECT_EQ(c.m_Anim.GetFrame(), 5);
 }
 
+// A negative cell of a basic animation, read from AnimeSet.dat, is a control
+// code of the slot's pattern. The standing slot's frames (2, 1/10 s),
+// (3, 1/10 s), (-1) become the steps {2, 6}, {3, 6}, {-1}, then the slot's
+// own {-2}: worked by hand, cell 2 for the five ticks after the set is
+// chosen, 3 from tick 6 on, and the tick that reaches -1 steps back to 3,
+// which stays for good (the loop at the end is never reached).
+TEST_F(CharaBase, ANegativeCellOfABasicAnimationIsAControlCode) {
+    cTempDir dir;
+    cByteBuilder b;
+    b.U32(DATA_VERSION).Count(1);
+    b.I32(3).I32(4).I32(8).I32(0).I32(1).Str("set").Count(4);
+    for (int nSlot = 0; nSlot < 4; nSlot++) {
+        b.I32(3).I16(0).U8(1).I16(0).I32(1).Str("slot").Count(nSlot == 0 ? 3 : 1);
+        if (nSlot == 0) {
+            for (const int nCell : {2, 3, -1}) b.I32(3).I32(nCell).I32(nCell < 0 ? 0 : 1).I32(0).I32(0);
+        } else {
+            b.I32(3).I32(9).I32(1).I32(0).I32(0);
+        }
+    }
+    ASSERT_TRUE(b.WriteFile(dir.File("AnimeSet.dat")));
+    ASSERT_EQ(db.LoadList(DBLIST_ANIMESET, "AnimeSet.dat"), 1);
+    ASSERT_EQ(db.m_vAnimeSet[0].m_vAnime[0].m_vFrame.size(), 3u);
+    cChara c;
+    c.ChangeAnimSet(0, 1);
+    std::vector<int> v;
+    for (int i = 0; i < 20; i++) v.push_back(c.m_Anim.Update());
+    EXPECT_EQ(v, (std::vector<int>{2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+}
+
 // A set number past the list, or with bit 15 set, is logged with the
 // number, the list's size and 80, asks for a close and plays set 0.
 TEST_F(CharaBase, BadAnimSetIsLoggedWithItsNumberAndPlaysSetZero) {

@@ -510,7 +510,60 @@ TEST_F(DatabaseTest, AnimationsOfOldFilesAndNegativeCells) {
     EXPECT_EQ(an.m_nEditValue1, 0);
     EXPECT_EQ(an.m_byEditValue2, 1);
     EXPECT_EQ(an.m_nEditValue3, 0);
-    EXPECT_EQ(an.m_vFrame[0].m_nCell, 0);   // a negative cell would be a control code
+    EXPECT_EQ(an.m_vFrame[0].m_nCell, -3);   // kept as read: a control code of the step pattern
+}
+
+// A negative cell of an animation is a control code of its step pattern,
+// kept as read and passed to the sequencer that plays the animation (a
+// command's animation holds its one pattern). Frames (cell, tenths of a
+// second, lock) and the ticks from the start worked by hand (each frame of
+// 1/10 s is 6 ticks; the tick that reaches a code acts on it at once):
+//   (2, 1) (3, 1) (-2): 2 for 5 ticks, 3 for 6, back to 2 at tick 12, and on.
+//   (4, 1) (-1): 4 for good: the tick that reaches -1 steps back to 4.
+//   (7, 1) (-3, 0): -3 with time 0 jumps to pattern 0, its own: 7 for good.
+//   (5, 1, lock) (-4, 1) (6, 1): -4 at tick 6 ends the animation there.
+TEST_F(DatabaseTest, NegativeAnimationCellsAreTheSequencersControlCodes) {
+    cByteBuilder b;
+    b.U32(DATA_VERSION).Count(5);
+    Anime(b, DATA_VERSION, "none", {{0, 1, 0}});
+    Anime(b, DATA_VERSION, "loop", {{2, 1, 0}, {3, 1, 0}, {-2, 0, 0}});
+    Anime(b, DATA_VERSION, "hold", {{4, 1, 0}, {-1, 0, 0}});
+    Anime(b, DATA_VERSION, "jump", {{7, 1, 0}, {-3, 0, 0}});
+    Anime(b, DATA_VERSION, "end", {{5, 1, 1}, {-4, 1, 0}, {6, 1, 0}});
+    ASSERT_TRUE(Write("an.dat", b));
+    cDatabase db;
+    ASSERT_EQ(db.LoadList(DBLIST_ANIME, "an.dat"), 1);
+    ASSERT_EQ(db.m_vAnime[1].m_vFrame.size(), 3u);
+    EXPECT_EQ(db.m_vAnime[1].m_vFrame[2].m_nCell, -2);
+
+    struct STEP {
+        int nFrame, nTime, bLock;
+        bool operator==(const STEP&) const = default;
+    };
+    std::vector<std::vector<STEP>> patterns;
+    BuildAnimePatternsFrom<STEP>(db, patterns);
+    EXPECT_EQ(patterns[1], (std::vector<STEP>{{2, 6, 0}, {3, 6, 0}, {-2, 0, 0}, {-4, 0, 0}}));
+    EXPECT_EQ(patterns[4], (std::vector<STEP>{{5, 6, 1}, {-4, 6, 1}, {6, 6, 1}, {-4, 0, 0}}));
+
+    struct CASE {
+        int nAnime;
+        std::vector<int> vFrames;   // 20 ticks from the start
+    } const aCase[] = {
+        {1, {2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 3, 3, 3}},
+        {2, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},
+        {3, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+        {4, {5, 5, 5, 5, 5, -4}},
+    };
+    ANIMPATTERNTABLE table;
+    BuildAnimePatterns(db, table);
+    for (const CASE& c : aCase) {
+        cAnimPattern anim;
+        anim.m_vPattern.push_back(table[c.nAnime]);
+        anim.SetPattern(0, 1);
+        std::vector<int> v;
+        for (size_t i = 0; i < c.vFrames.size(); i++) v.push_back(anim.Update());
+        EXPECT_EQ(v, c.vFrames) << "animation " << c.nAnime;
+    }
 }
 
 TEST_F(DatabaseTest, CarriageReturnsAreStrippedEverywhere) {

@@ -140,7 +140,8 @@ TEST_F(HostileStage, ASignalDuringFramesOfSecondsEndsTheRunWithinASecond) {
 
 // The checked read of common variable 5000 asks for a close as the
 // player's close does; with no display nobody could answer the question, so
-// the run ends there with status 1, and says why.
+// the run ends there with status 1, and says why: the report names the
+// error, not the player, as what asked for the close.
 TEST_F(HostileStage, ACheckedAccessErrorWithNobodyToAskEndsTheRun) {
     cStage st = CrowdStage(3);
     cCond bad;
@@ -155,7 +156,8 @@ TEST_F(HostileStage, ACheckedAccessErrorWithNobodyToAskEndsTheRun) {
     EXPECT_EQ(run.Wait(120), 1) << run.Err();
     const std::string s = Report();
     EXPECT_NE(s.find("err V[5000] ( "), std::string::npos) << s;
-    EXPECT_NE(s.find("close asked (by the player)"), std::string::npos) << s;
+    EXPECT_NE(s.find("close asked (after an error)"), std::string::npos) << s;
+    EXPECT_EQ(s.find("close asked (by the player)"), std::string::npos) << s;
     EXPECT_EQ(s.find("cannot be shown"), std::string::npos) << s;
     EXPECT_NE(run.Err().find("ended on an error"), std::string::npos) << run.Err();
 }

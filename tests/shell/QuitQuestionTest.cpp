@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ChkContainers.h"
+#include "foundation/Log.h"
 #include "platform/CloseRequest.h"
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
@@ -9,7 +10,9 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellState.h"
 #include "support/EnvSetting.h"
+#include "support/ByteBuilder.h"
 #include "support/FakeMessageBox.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -70,13 +73,22 @@ TEST(QuitQuestion, ACheckedAccessErrorIsAskedAsAnyClose) {
         bTestPlay = c.bTestPlay;
         bPlayClosing = 0;
         Game_Main.m_nScene = c.nScene;
+        cTempDir dir;
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
         cChkVector<int32_t> vVar{7, 8};
         EXPECT_EQ(vVar.At(5000), 7);
         eCloseKind eKind = CLOSE_FATAL;
-        ASSERT_TRUE(TakeCloseRequest(&eKind));
+        bool bOnError = false;
+        ASSERT_TRUE(TakeCloseRequest(&eKind, &bOnError));
+        EXPECT_EQ(eKind, CLOSE_USER);
+        EXPECT_TRUE(bOnError);
         cFakeMessageBox boxes;
         boxes.Script({c.nAnswer});
-        EXPECT_EQ(Wnd_Main.HandleClose(eKind), c.bClosed);
+        EXPECT_EQ(Wnd_Main.HandleClose(eKind, bOnError), c.bClosed);
+        // The report names the error, not the player, as who asked.
+        const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
+        EXPECT_NE(strReport.find("App : close asked (after an error)"), std::string::npos) << strReport;
+        EXPECT_EQ(strReport.find("(by the player)"), std::string::npos) << strReport;
         // A close carried out cancels the main thread's requests until the
         // main loop serves again.
         SetMainLoopServing(true);

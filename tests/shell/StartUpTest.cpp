@@ -368,7 +368,11 @@ TEST_F(StartUpTest, TheWindowsSizesAndPlaceFollowTheDrawingMode) {
         {"Direct3D=1\nWindowMode=1\nExit\n", "display3d", 900, 700, 640, 480, 0,
          {"show", "limits: own", "move 382,263", "show"}},
         {"Direct3D=0\nWindowMode=2\nExit\n", "", 10, 20, 300, 200, 1, {"limits: own", "move 10,20", "show maximised"}},
-        {"Direct3D=1\nWindowMode=0\nExit\n", "", 900, 700, 640, 480, 1, {"show maximised"}},
+        // Full screen: Window.dat is not read; Direct3D shows the window with
+        // the show command, DirectDraw maximised (also after the fallback).
+        {"Direct3D=1\nWindowMode=0\nExit\n", "", 900, 700, 640, 480, 1, {"show"}},
+        {"Direct3D=0\nWindowMode=0\nExit\n", "", 900, 700, 640, 480, 0, {"show maximised"}},
+        {"Direct3D=1\nWindowMode=0\nExit\n", "display3d", 900, 700, 640, 480, 0, {"show maximised", "show maximised"}},
     };
     SetUsableDisplayProvider([] { return DISPLAYAREA{0, 0, 1024, 768}; });
     SetWindowFrameProvider([] { return WINDOWFRAME{1, 20, 1, 5}; });

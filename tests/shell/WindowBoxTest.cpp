@@ -255,7 +255,9 @@ TEST_F(WindowBox, ACheckedAccessErrorAsksTheQuitQuestionAndNoPlaysOn) {
     ASSERT_NE(nWindow, 0u) << "no game window\n" << run.Err();
     ASSERT_TRUE(WaitDialog(true, run)) << "the quit question did not appear\n" << run.Err() << Report();
     EXPECT_NE(Report().find("err V[5000] ( "), std::string::npos) << Report();
-    EXPECT_NE(Report().find("close asked (by the player)"), std::string::npos) << Report();
+    // Asked as the player's close, but the report names the error.
+    EXPECT_NE(Report().find("close asked (after an error)"), std::string::npos) << Report();
+    EXPECT_EQ(Report().find("close asked (by the player)"), std::string::npos) << Report();
     SleepMs(500);
     EXPECT_TRUE(run.Running()) << "the question did not wait for the player";
     // "No": the game plays on, frame after frame, and asks again.
