@@ -23,6 +23,7 @@
 #include "shell/WindowData.h"
 #include "support/ByteBuilder.h"
 #include "support/GameProcess.h"
+#include "support/HeldRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -224,6 +225,34 @@ TEST_F(EndToEnd, ASecondCopyRestartsTheGame) {
     EXPECT_EQ(second.Err().find("another copy"), std::string::npos) << second.Err();
     // The report is the second copy's own, from its start to its end.
     CheckCleanReport();
+    unsigned nRan = 0;
+    int nScene = -1;
+    EXPECT_TRUE(EndLine(&nRan, &nScene)) << Report();
+    EXPECT_GE(nRan, 10u);
+    EXPECT_TRUE(LockIsFree());
+}
+
+// "Yes" to the second copy's question leaves the game running also when
+// the first copy is slow to end: here it stands in a long step of its
+// start-up (held there past its close), so it ends only when its own close
+// bound runs out, ten seconds after the second copy asked. The second copy
+// waits for that, takes the lock and plays; it neither gives up with
+// "プログラムの終了に失敗しました。" nor starts beside the first.
+TEST_F(EndToEnd, ASecondCopyWaitsForAFirstCopyThatIsSlowToEnd) {
+    std::vector<std::string> vEnv = HoldEnv("sound,stuck", dir.File("note.txt"));
+    vEnv.push_back("SDL_VIDEODRIVER=dummy");
+    cGameProcess first(strExe, {"--close-after-frames", "100000"}, vEnv, "first");
+    ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "sound", first)) << first.Err();
+    ASSERT_FALSE(LockIsFree());
+    cGameRun second(strExe, "dummy", {"--close-after-frames", "10"}, "second");
+    // The first copy ends at its close bound, with no error of its run.
+    EXPECT_EQ(first.Wait(60), 0) << first.Err();
+    EXPECT_NE(first.Err().find("did not end within its bound"), std::string::npos) << first.Err();
+    EXPECT_EQ(second.Wait(60), 0) << second.Err();
+    EXPECT_NE(second.Err().find(SjisToUtf8("既に起動しています")), std::string::npos) << second.Err();
+    EXPECT_EQ(second.Err().find(SjisToUtf8("プログラムの終了に失敗しました。")), std::string::npos) << second.Err();
+    EXPECT_EQ(second.Err().find("another copy"), std::string::npos) << second.Err();
+    // The second copy played its frames and gave the lock back.
     unsigned nRan = 0;
     int nScene = -1;
     EXPECT_TRUE(EndLine(&nRan, &nScene)) << Report();
