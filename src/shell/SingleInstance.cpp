@@ -38,6 +38,8 @@ eInstanceResult AcquireSingleInstance(IInstanceLock& lock) {
     int nPid = lock.GetHolder();
     if (nPid <= 0) return INSTANCE_UNLOCKED;
     if (!lock.AskToClose(nPid) || !lock.WaitForRelease(FIRST_COPY_END_MS)) {
+        // A close asked of this copy while it waits ends the wait: no box.
+        if (WasCloseSignalled()) return INSTANCE_DECLINED;
         GetMessageBoxService().Show("プログラムの終了に失敗しました。", "二重起動", MB_OK);
         return INSTANCE_FAILED;
     }
@@ -79,7 +81,7 @@ bool cFileInstanceLock::WaitForRelease(unsigned nMs) {
     uint32_t nStart = GetTicks();
     for (;;) {
         if (TryLock()) return true;
-        if (GetTicks() - nStart >= nMs) return false;
+        if (GetTicks() - nStart >= nMs || WasCloseSignalled()) return false;
         SleepMs(10);
     }
 }
