@@ -13,13 +13,18 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "shell/Entry.h"
 
 namespace {
 const char* const LOCK_FILE = "Mossgrove.lock";
-// How long the second copy waits for the first to end once asked: the first
-// ends within about a tenth of a second; one that still runs after this is
-// not waited for longer, and the second copy does not start beside it.
-constexpr unsigned FIRST_COPY_END_MS = 500;
+// How long the second copy waits for the first to end once asked: as long as
+// the first copy's close may take. It usually ends within a tenth of a
+// second; one caught in a long step of its start-up or in a wait of the
+// window system ends when its own close bound runs out. So "Yes" always
+// leaves the game running, as a restart should; only a copy that does not
+// run at all (a stopped process) is still there after this, and the second
+// copy does not start beside it.
+constexpr unsigned FIRST_COPY_END_MS = CLOSE_SIGNAL_BOUND_SECONDS * 1000u + 2000u;
 }  // namespace
 
 eInstanceResult AcquireSingleInstance(IInstanceLock& lock) {
@@ -33,6 +38,8 @@ eInstanceResult AcquireSingleInstance(IInstanceLock& lock) {
     int nPid = lock.GetHolder();
     if (nPid <= 0) return INSTANCE_UNLOCKED;
     if (!lock.AskToClose(nPid) || !lock.WaitForRelease(FIRST_COPY_END_MS)) {
+        // A close asked of this copy while it waits ends the wait: no box.
+        if (WasCloseSignalled()) return INSTANCE_DECLINED;
         GetMessageBoxService().Show("プログラムの終了に失敗しました。", "二重起動", MB_OK);
         return INSTANCE_FAILED;
     }
@@ -74,7 +81,7 @@ bool cFileInstanceLock::WaitForRelease(unsigned nMs) {
     uint32_t nStart = GetTicks();
     for (;;) {
         if (TryLock()) return true;
-        if (GetTicks() - nStart >= nMs) return false;
+        if (GetTicks() - nStart >= nMs || WasCloseSignalled()) return false;
         SleepMs(10);
     }
 }

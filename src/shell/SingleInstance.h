@@ -13,7 +13,9 @@ public:
     virtual bool TryLock() = 0;                // true when this process now holds the lock
     virtual int GetHolder() = 0;               // process id of the holder, 0 when unknown
     virtual bool AskToClose(int nPid) = 0;     // false when the holder cannot be asked
-    virtual bool WaitForRelease(unsigned nMs) = 0;   // true once the lock could be taken
+    // true once the lock could be taken; false after nMs, or at once when this
+    // copy is asked to close (a termination signal) meanwhile.
+    virtual bool WaitForRelease(unsigned nMs) = 0;
     virtual void Unlock() = 0;
 };
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "shell/WindowData.h"
 #include "support/ByteBuilder.h"
 #include "support/GameProcess.h"
+#include "support/HeldRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -229,6 +232,66 @@ TEST_F(EndToEnd, ASecondCopyRestartsTheGame) {
     EXPECT_TRUE(EndLine(&nRan, &nScene)) << Report();
     EXPECT_GE(nRan, 10u);
     EXPECT_TRUE(LockIsFree());
+}
+
+// "Yes" to the second copy's question leaves the game running also when
+// the first copy is slow to end: here it stands in a long step of its
+// start-up (held there past its close), so it ends only when its own close
+// bound runs out, ten seconds after the second copy asked. The second copy
+// waits for that, takes the lock and plays; it neither gives up with
+// "プログラムの終了に失敗しました。" nor starts beside the first.
+TEST_F(EndToEnd, ASecondCopyWaitsForAFirstCopyThatIsSlowToEnd) {
+    std::vector<std::string> vEnv = HoldEnv("sound,stuck", dir.File("note.txt"));
+    vEnv.push_back("SDL_VIDEODRIVER=dummy");
+    cGameProcess first(strExe, {"--close-after-frames", "100000"}, vEnv, "first");
+    ASSERT_TRUE(WaitForStep(dir.File("note.txt"), "sound", first)) << first.Err();
+    ASSERT_FALSE(LockIsFree());
+    cGameRun second(strExe, "dummy", {"--close-after-frames", "10"}, "second");
+    // The first copy ends at its close bound, with no error of its run.
+    EXPECT_EQ(first.Wait(60), 0) << first.Err();
+    EXPECT_NE(first.Err().find("did not end within its bound"), std::string::npos) << first.Err();
+    EXPECT_EQ(second.Wait(60), 0) << second.Err();
+    EXPECT_NE(second.Err().find(SjisToUtf8("既に起動しています")), std::string::npos) << second.Err();
+    EXPECT_EQ(second.Err().find(SjisToUtf8("プログラムの終了に失敗しました。")), std::string::npos) << second.Err();
+    EXPECT_EQ(second.Err().find("another copy"), std::string::npos) << second.Err();
+    // The second copy played its frames and gave the lock back.
+    unsigned nRan = 0;
+    int nScene = -1;
+    EXPECT_TRUE(EndLine(&nRan, &nScene)) << Report();
+    EXPECT_GE(nRan, 10u);
+    EXPECT_TRUE(LockIsFree());
+}
+
+// While the second copy waits for the first, a close asked of it (a
+// termination signal) ends the wait and the run quietly, with status 0: no
+// box that the first copy did not end, and no waiting out its own bound. The
+// lock here is held by a process that ignores the request to close, so that
+// only the second copy's own signal can end its wait.
+TEST_F(EndToEnd, ASecondCopyAskedToCloseWhileItWaitsEndsAtOnce) {
+    const int fd = open(dir.File("Mossgrove.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    const pid_t nHolder = fork();
+    ASSERT_GE(nHolder, 0);
+    if (nHolder == 0) {
+        signal(SIGTERM, SIG_IGN);
+        for (int i = 0; i < 600; i++) usleep(100000);
+        _exit(0);
+    }
+    const std::string strPid = std::to_string(nHolder) + "\n";
+    ASSERT_EQ(pwrite(fd, strPid.data(), strPid.size(), 0), static_cast<ssize_t>(strPid.size()));
+    cGameRun second(strExe, "dummy", {"--close-after-frames", "10"}, "second");
+    // The question was answered (headless, "Yes"): the second copy waits.
+    while (second.Err().find(SjisToUtf8("既に起動しています")) == std::string::npos && second.Running()) SleepMs(20);
+    ASSERT_TRUE(second.Running()) << second.Err();
+    SleepMs(300);
+    second.Terminate();
+    EXPECT_EQ(second.Wait(60), 0) << second.Err();
+    EXPECT_EQ(second.Err().find("did not end within its bound"), std::string::npos) << second.Err();
+    EXPECT_EQ(second.Err().find(SjisToUtf8("プログラムの終了に失敗しました。")), std::string::npos) << second.Err();
+    kill(nHolder, SIGKILL);
+    waitpid(nHolder, nullptr, 0);
+    close(fd);
 }
 
 TEST_F(EndToEnd, UsageAndCommandLineErrors) {

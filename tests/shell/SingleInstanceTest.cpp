@@ -57,7 +57,7 @@ TEST(SingleInstance, Table) {
         {false, IDYES, 4242, true, true, INSTANCE_OWNED, 1, 4242},    // "Yes": the first copy closes
         {false, IDYES, 0, true, true, INSTANCE_UNLOCKED, 1, 0},       // holder unknown: start anyway
         {false, IDYES, 4242, false, true, INSTANCE_FAILED, 2, 4242},  // cannot be asked
-        {false, IDYES, 4242, true, false, INSTANCE_FAILED, 2, 4242},  // still runs: refuse, never kill
+        {false, IDYES, 4242, true, false, INSTANCE_FAILED, 2, 4242},  // still runs after that: refuse, never kill
     };
     for (const auto& c : cases) {
         cFakeMessageBox boxes;
@@ -70,9 +70,10 @@ TEST(SingleInstance, Table) {
         EXPECT_EQ(AcquireSingleInstance(lock), c.eWant) << &c - cases;
         ASSERT_EQ(boxes.Count(), c.nBoxes) << &c - cases;
         EXPECT_EQ(lock.nAsked, c.nAsked) << &c - cases;
-        // Once asked, the first copy is waited for half a second at most.
+        // Once asked, the first copy is waited for as long as its close may
+        // take: its close bound of 10 s, and 2 s more.
         if (c.nAsked && c.bAskable) {
-            EXPECT_EQ(lock.nWaited, 500u) << &c - cases;
+            EXPECT_EQ(lock.nWaited, 12000u) << &c - cases;
         }
         if (c.nBoxes >= 1) {
             EXPECT_EQ(boxes.Boxes()[0].strCaption, "二重起動");
