@@ -337,6 +337,8 @@ unsigned GameLoop(void*) {
             return EndGameLoop();
         }
         if (!bStepped) {
+            // A frame that failed closes without the question: this thread
+            // has ended, and a "No" would leave a window with no game in it.
             PostCloseRequest(CLOSE_FATAL);
             return EndGameLoop();
         }
