@@ -204,6 +204,10 @@ int GameEntry(int argc, char** argv) {
     // declines to start leaves the running copy's report as it is. A signal
     // before the logs exist ends the run quietly.
     if (StartStopsAt("instance")) return EndStartOnSignal(false);
+    // An unattended run's frame count holds from the first box on: the
+    // question to a second copy, which nobody answers there, is closed as
+    // "No" when the count runs out.
+    SetCloseAfterFrames(cmd.nCloseAfterFrames);
     cFileInstanceLock lock;
     eInstanceResult eInstance = AcquireSingleInstance(lock);
     if (WasCloseSignalled()) return EndStartOnSignal(false);
@@ -226,7 +230,6 @@ int GameEntry(int argc, char** argv) {
     if (StartStopsAt("logs")) return EndStartOnSignal(false);
 
     bTestPlay = cmd.bTestPlay;
-    SetCloseAfterFrames(cmd.nCloseAfterFrames);
 
     if (!bVideo) {
         WriteReport("SDL_Init: %s", SDL_GetError());
