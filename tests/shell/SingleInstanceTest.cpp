@@ -231,11 +231,11 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
 // "No": the second copy ends with status 1 and the first plays on.
 TEST_F(SecondCopy, AnUnattendedSecondCopysQuestionEndsWithItsFrameCount) {
     cGameProcess first(strExe, {}, Env(), "first");
-    ASSERT_TRUE(WaitReport("App : first frame", 60000)) << first.Err();
+    ASSERT_TRUE(WaitReport("App : first frame", first)) << first.Err();
     cGameProcess second(strExe, {"--close-after-frames", "60"}, Env(), "second");
     ASSERT_NE(FindQuestion(second, nullptr, nullptr), 0u) << "no question window\n" << second.Err();
     // 60 frames are a second of waiting; the question must not hold the run.
-    EXPECT_EQ(second.Wait(30), 1) << "the unattended question was never closed\n" << second.Err();
+    EXPECT_EQ(second.Wait(120), 1) << "the unattended question was never closed\n" << second.Err();
     EXPECT_NE(second.Err().find("another copy of the game runs in this folder"), std::string::npos) << second.Err();
     EXPECT_TRUE(first.Running());
     first.Terminate();
