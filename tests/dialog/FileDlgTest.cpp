@@ -529,6 +529,42 @@ TEST_F(FileDialog, EnterOnAChosenFolderOpensItUntilANameIsTyped) {
     EXPECT_EQ(strPath, "user_data\\rpl4\\best\\mine.rpl4_854");
 }
 
+// A name the player emptied is no name: an open's Home and End choose in the
+// list again. The list "..", "d.stg4_1", "a.rpl4_700", "b.stg4_854": the
+// third entry chosen puts "a.rpl4_700" in the field; with the field emptied
+// Home chooses the first entry and End the fourth.
+TEST_F(FileDialog, AnOpensHomeAndEndChooseAgainOnceTheNameIsEmptied) {
+    std::string strPath;
+    Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
+        for (int i = 0; i < 3; i++) script::Key(dlg, VK_DOWN);
+        ASSERT_EQ(dlg.m_nSel, 2);
+        ASSERT_EQ(dlg.m_vecEdit.At(0).GetShown(), "a.rpl4_700");
+        script::Paste(dlg.m_vecEdit.At(0), "");
+        script::Key(dlg, 0x24);   // Home
+        EXPECT_EQ(dlg.m_nSel, 0);
+        script::Key(dlg, 0x23);   // End (the list's ".." put no name in the field)
+        EXPECT_EQ(dlg.m_nSel, 3);
+        script::Click(dlg, IDC_FILE_CANCEL);
+    });
+}
+
+// The save button with a folder chosen in the list saves the name in the
+// field into the folder shown: only an open's button opens the chosen
+// folder (and the Enter key, which is the list's, opens it in both).
+TEST_F(FileDialog, TheSaveButtonSavesWhileAFolderIsChosen) {
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4/best"));
+    std::string strPath = "abc";
+    int r = Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
+        script::Key(dlg, VK_DOWN);
+        script::Key(dlg, VK_DOWN);   // "best"
+        ASSERT_EQ(dlg.m_vEntries.at(static_cast<size_t>(dlg.m_nSel)).strName, "best");
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "abc");
+        script::Click(dlg, IDC_FILE_OK);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "user_data\\rpl4\\abc.rpl4_854");
+}
+
 // What a typed save name becomes: leading blanks are dropped; a path of
 // exactly 259 bytes is taken, one byte more is refused; a name whose file
 // would be a folder is not taken, and a box says why (no question).

@@ -344,6 +344,34 @@ TEST_F(WorldMapScene, LivesOnTheMapAsInAStage) {
     DDSetRasterizerFactory(nullptr);
 }
 
+// The events stand on the canvas at their places, 32 dots a cell from the
+// view's corner, which lies 9 cells left of and 7 above the player: with
+// the player at (1, 1) the corner is (-8, -6), the entry at (2, 2) stands
+// at (320, 256) and the one at (0, 2) at (256, 256). Left of them, at
+// (192, 256), the canvas shows no event: no cell of the map lies there.
+TEST_F(WorldMapScene, EventsStandAtTheirPlacesOnTheCanvas) {
+    UseMapPictures();
+    // The events green, the chips blue (both unlike the background).
+    const std::vector<uint32_t> vOnes(64 * 128, 1);
+    ASSERT_TRUE(dir.WriteFile("bmp/WorldEvent.bmp", DDBuildBmp(64, 128, 8, {0, 0x00FF00}, vOnes)));
+    ASSERT_TRUE(dir.WriteFile("bmp/WorldMapChip.bmp", DDBuildBmp(64, 128, 8, {0, 0x0000FF}, vOnes)));
+    fe.game.m_nBeforeScene = SCENE_SAVEDATA;
+    {
+        cWorldMapScene m;
+        RunUntil(m, MAPSTATE_WALK);
+        fe.Frame(m, 0, 0);
+        ASSERT_TRUE(m.m_bDisplay);
+        DDSURFACEDATA* canvas = &Off_Img[67];   // the map's canvas (its work slot)
+        const uint32_t nChip = Raw(canvas, 304, 240);     // cell (1, 1): a chip, no event
+        const uint32_t nEvent = Raw(canvas, 336, 272);    // cell (2, 2): the stage entry
+        EXPECT_NE(nEvent, nChip);
+        EXPECT_EQ(Raw(canvas, 272, 272), nEvent);         // cell (0, 2): the impassable entry
+        EXPECT_EQ(Raw(canvas, 304, 272), nChip);          // cell (1, 2): no event
+        EXPECT_EQ(Raw(canvas, 208, 272), Raw(canvas, 16, 16)) << "nothing off the map";
+    }
+    ReleaseMapPictures();
+}
+
 // The prompt at a stage entry writes system texts 10 and 11 with the cursor
 // before them, centred on 304: the longer, 11 characters with the cursor's
 // one, makes x = 304 - 12 x 8 = 208 (the save prompt's 12 and 13 would

@@ -82,6 +82,28 @@ TEST(CloseRequestTest, ACloseOnAnErrorIsTakenAsThePlayersAndMarked)
     ResetCloseRequests();
 }
 
+// A close on an error marks the run as ended on an error at once, though
+// it is taken as the player's close (so "No" may play on), and the mark
+// stays when the request is taken; the player's own close marks nothing.
+TEST(CloseRequestTest, AnErrorsCloseMarksTheRun)
+{
+    const struct CASE {
+        bool bError;
+        bool bMarked;
+    } aCase[] = {{false, false}, {true, true}};
+    for (const CASE& c : aCase) {
+        ResetCloseRequests();
+        if (c.bError) PostErrorCloseRequest();
+        else PostCloseRequest(CLOSE_USER);
+        EXPECT_EQ(WasFatalCloseRequested(), c.bMarked) << c.bError;
+        eCloseKind eKind = CLOSE_FATAL;
+        ASSERT_TRUE(TakeCloseRequest(&eKind)) << c.bError;
+        EXPECT_EQ(eKind, CLOSE_USER) << c.bError;
+        EXPECT_EQ(WasFatalCloseRequested(), c.bMarked) << c.bError;
+    }
+    ResetCloseRequests();
+}
+
 TEST(CloseRequestTest, EachTerminationSignalIsNotedOnceAndRemembered)
 {
     const int aSignal[] = {SIGTERM, SIGINT, SIGHUP};

@@ -79,4 +79,44 @@ TEST(WindowSizeLimits, TheManagerIsToldTheSizesByStyleAndLimits) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A maximise box given again before the limits are told leaves the window's
+// size fixed at its client size (640 x 480 for the manager); told its own
+// limits (100 x 100 to 640 x 480), the same window may be sized between them.
+TEST(WindowSizeLimits, AMaximiseBoxAloneFixesTheSizeUntilTheLimitsAreTold) {
+    cXServer x(false);
+    if (!x.Missing().empty()) GTEST_SKIP() << x.Missing();
+    cEnvSetting display("DISPLAY", x.DisplayEnv().substr(sizeof("DISPLAY=") - 1)), driver("SDL_VIDEODRIVER", "x11");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    cWindow w;
+    w.Setup(640, 480, 100, 100, 640, 480, WS_MAINWINDOW);
+    SDL_Window* lpWindow = SDL_CreateWindow("limits", 10, 10, 640, 480, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(lpWindow, nullptr) << SDL_GetError();
+    SDL_SetWindowMinimumSize(lpWindow, 100, 100);
+    w.m_hWnd = lpWindow;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(lpWindow, &info));
+    auto hints = [&](int* pMinW, int* pMinH, long* pMaxW, long* pMaxH) {
+        XSync(info.info.x11.display, False);
+        return x.SizeHints(info.info.x11.window, pMinW, pMinH, pMaxW, pMaxH);
+    };
+    int nMinW = 0, nMinH = 0;
+    long nMaxW = 0, nMaxH = 0;
+    w.AddStyle(WS_MAXIMIZEBOX);
+    ASSERT_TRUE(hints(&nMinW, &nMinH, &nMaxW, &nMaxH));
+    EXPECT_EQ(nMinW, 640);
+    EXPECT_EQ(nMinH, 480);
+    EXPECT_EQ(nMaxW, 640);
+    EXPECT_EQ(nMaxH, 480);
+    w.TellSizeLimits(false);
+    ASSERT_TRUE(hints(&nMinW, &nMinH, &nMaxW, &nMaxH));
+    EXPECT_EQ(nMinW, 100);
+    EXPECT_EQ(nMinH, 100);
+    EXPECT_EQ(nMaxW, 640);
+    EXPECT_EQ(nMaxH, 480);
+    w.m_hWnd = nullptr;
+    SDL_DestroyWindow(lpWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace

@@ -119,6 +119,16 @@ TEST_F(WorldMapTest, Validate) {
          [](const cWorldMap& m) { EXPECT_EQ(m.m_vChip.size(), 1u); EXPECT_EQ(m.GetCell(1, 1), 0); }},
         {"pitch from the width", [](cWorldMap& m) { m.m_nPitch = 4; m.m_nPitchShift = 2; m.m_vCell.resize(3); },
          [](const cWorldMap& m) { EXPECT_EQ(m.m_nPitch, 32); EXPECT_EQ(m.m_vCell.size(), 480u); }},
+        // 3 wide the pitch is 4: 2^26 cells (the most a grid may hold) make
+        // 2^24 rows, not the 22,369,621 that 2^26 / 3 would allow.
+        {"a grid set past the most cells, its width no power of two",
+         [](cWorldMap& m) { m.m_nWidth = 3; m.m_nHeight = (1 << 24) + 1; },
+         [](const cWorldMap& m) {
+             EXPECT_EQ(m.m_nWidth, 3);
+             EXPECT_EQ(m.m_nPitch, 4);
+             EXPECT_EQ(m.m_nHeight, 1 << 24);
+             EXPECT_EQ(m.m_vCell.size(), size_t{1} << 26);
+         }},
         {"negative size", [](cWorldMap& m) { m.m_nWidth = -3; m.m_nHeight = 0; },
          [](const cWorldMap& m) { EXPECT_EQ(m.m_nWidth, 1); EXPECT_EQ(m.m_nHeight, 1); EXPECT_EQ(m.m_vCell.size(), 1u); }},
     };
@@ -303,6 +313,42 @@ TEST_F(WorldMapTest, ACutFileKeepsItsMapSize) {
     EXPECT_TRUE(fp->IsEnded());
     EXPECT_EQ(refused.m_nWidth, 20);
     EXPECT_EQ(refused.m_vCell.size(), 480u);
+}
+
+// A cut file's grid may take exactly what is left of the budget: 1,100 x 10
+// (pitch 2,048) with its first row of cells stored and cut after them needs
+// 9 rows more, 9 x 2,048 x 4 = 73,728 bytes. It is kept with a budget of
+// what the read took so far plus 73,728 bytes, and refused (the default
+// map) with one byte less.
+TEST_F(WorldMapTest, ACutFilesGridMayTakeAllThatIsLeftOfTheBudget) {
+    cByteBuilder b = BuildWorldMap(DATA_VERSION, 1100, 10, 2048, 0, 0, 1, std::vector<int32_t>(2048, 0), {}, 11);
+    b.Cut(8);   // the place and template counts
+    std::vector<uint8_t> v = b.Bytes();
+    v.erase(v.begin(), v.begin() + 4);   // the version word
+    auto read = [&](uint64_t nBudget, cWorldMap& map) {
+        nFileVer = DATA_VERSION;
+        std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(v));
+        fp->KeepFieldsAtEnd();
+        fp->SetMemoryBudget(nBudget);
+        map.Read(fp.get());
+        EXPECT_TRUE(fp->IsEnded());
+        return fp->Charged();
+    };
+    cWorldMap probe;
+    const uint64_t nTaken = read(1 << 20, probe);   // the fields and the stored row
+    ASSERT_EQ(probe.m_nWidth, 1100);
+    struct CASE {
+        uint64_t nBudget;
+        bool bKept;
+    } const aCase[] = {{nTaken + 73728, true}, {nTaken + 73727, false}};
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.nBudget - nTaken);
+        cWorldMap map;
+        read(c.nBudget, map);
+        EXPECT_EQ(map.m_nWidth, c.bKept ? 1100 : 20);
+        EXPECT_EQ(map.m_nHeight, c.bKept ? 10 : 15);
+        EXPECT_EQ(map.m_vCell.size(), c.bKept ? 20480u : 480u);
+    }
 }
 
 TEST_F(WorldMapTest, DefaultsWrittenAndLoadedBackAreEqual) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "project/SystemData.h"
+#include "support/DemoCopyTest.h"
 #include "support/GameProcess.h"
 #include "support/ModeRun.h"
 #include "support/TempDir.h"
@@ -59,6 +61,28 @@ TEST(DemoGauge, TheHeroHitByASlimeShowsItsHpGaugeOverItsHead) {
             EXPECT_NE(At(x, y), green) << x << ", " << y;
             EXPECT_NE(At(x, y), empty) << x << ", " << y;
         }
+}
+
+// The demo's HP and SP gauges turn to their low colour at 30 percent of the
+// maximum or less: of 10, 3 is low and 4 is not; of 3, 1 (33 percent) is
+// not, 0 is.
+class DemoGaugeLow : public cDemoCopyTest {};
+
+TEST_F(DemoGaugeLow, HpAndSpAreLowAtThirtyPercentOrLess) {
+    if (!CopyBuiltDemo(dir.Path(), &m_strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+    struct CASE {
+        int nValue, nMax;
+        int bLow;
+    } const aCase[] = {{3, 10, 1}, {4, 10, 0}, {10, 10, 0}, {1, 3, 0}, {0, 3, 1}};
+    InDemo([&] {
+        const cSystemData sysOld = recSystem;
+        ASSERT_EQ(recSystem.Load("data\\System.dat"), 1);
+        for (int nEntry : {STATUSDISP_HP, STATUSDISP_SP})
+            for (const CASE& c : aCase)
+                EXPECT_EQ(recSystem.IsStatusLow(nEntry, c.nValue, c.nMax), c.bLow)
+                    << nEntry << ": " << c.nValue << " of " << c.nMax;
+        recSystem = sysOld;
+    });
 }
 
 }  // namespace
