@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/Option.h"
@@ -62,31 +63,69 @@ bool OpenXVideo(std::string* pWhy) {
     return true;
 }
 
+// The name dialog over a game frame of one colour (0x204080) in a test
+// window of its own, in the options' play type with the name "aaa"; what
+// it changed is put back when the object goes.
+class cNameDialogWindow {
+public:
+    cNameDialogWindow() {
+        // Away from the middle of the screen, where the pointer of the
+        // virtual display rests: a window mapped under it would take the
+        // input focus from the windows of other tests.
+        m_pWin = SDL_CreateWindow("mossgrove dialog test", TEST_WINDOW_X, 0, 640, 480, SDL_WINDOW_HIDDEN);
+        if (!m_pWin || !PresenterAttachWindow(m_pWin)) return;
+        m_bOk = true;
+        std::vector<uint32_t> frame(640 * 480, 0x204080u);
+        PresenterSubmit(frame.data(), 640, 480, 640 * 4, PRESENT_XRGB8888, nullptr);
+        Game_Main.m_nPlayType = PLAYTYPE_OPTIONS;
+        recOption.m_strName = "aaa";
+        m_nWin = SDL_GetWindowID(m_pWin);
+    }
+    ~cNameDialogWindow() {
+        Game_Main.m_nPlayType = m_nPrevPlayType;
+        recOption.m_strName = m_strPrevName;
+        bEnglish = m_bPrevEnglish;
+        PresenterAttachWindow(nullptr);
+        if (m_pWin) SDL_DestroyWindow(m_pWin);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    cNameDialogWindow(const cNameDialogWindow&) = delete;
+    cNameDialogWindow& operator=(const cNameDialogWindow&) = delete;
+
+    bool Ok() const { return m_bOk; }
+    Uint32 Id() const { return m_nWin; }
+    // Shows the dialog, the hook called at each of its frames; its result.
+    int Show(DIALOGFRAMEHOOK fnHook) {
+        SetDialogOverlayFrameHook(std::move(fnHook));
+        SetDialogHost(&GetDialogOverlayHost());
+        const int r = ShowNameDialog();
+        SetDialogHost(nullptr);
+        SetDialogOverlayFrameHook(nullptr);
+        return r;
+    }
+
+private:
+    SDL_Window* m_pWin = nullptr;
+    Uint32 m_nWin = 0;
+    bool m_bOk = false;
+    const int m_nPrevPlayType = Game_Main.m_nPlayType;
+    const std::string m_strPrevName = recOption.m_strName;
+    const int m_bPrevEnglish = bEnglish;
+};
+
 TEST(DialogWindow, NameDialogOverTheGameFrame) {
     std::string strWhy;
     if (!OpenXVideo(&strWhy)) GTEST_SKIP() << strWhy;
     cFakeMessageBox boxes;
-    // Away from the middle of the screen, where the pointer of the virtual
-    // display rests: a window mapped under it would take the input focus
-    // from the windows of other tests.
-    SDL_Window* win = SDL_CreateWindow("mossgrove dialog test", TEST_WINDOW_X, 0, 640, 480, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(PresenterAttachWindow(win));
-    std::vector<uint32_t> frame(640 * 480, 0x204080u);
-    PresenterSubmit(frame.data(), 640, 480, 640 * 4, PRESENT_XRGB8888, nullptr);
-
-    const int nPrevPlayType = Game_Main.m_nPlayType;
-    const std::string strPrevName = recOption.m_strName;
-    const int bPrevEnglish = bEnglish;
+    cNameDialogWindow w;
+    ASSERT_TRUE(w.Ok());
     bEnglish = 0;
-    Game_Main.m_nPlayType = PLAYTYPE_OPTIONS;
-    recOption.m_strName = "aaa";
-
-    const Uint32 nWin = SDL_GetWindowID(win);
+    const Uint32 nWin = w.Id();
     uint32_t nOutside = 0, nInside = 0x204080u;
     int nLastFrame = 0;
     DIALOGPLACE placeText{-1, -1, -1, -1};
-    SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer* ren) {
+    const int r = w.Show([&](cDialog& dlg, int nFrame, SDL_Renderer* ren) {
         nLastFrame = nFrame;
         switch (nFrame) {
         case 2:
@@ -103,10 +142,6 @@ TEST(DialogWindow, NameDialogOverTheGameFrame) {
         default: break;
         }
     });
-    SetDialogHost(&GetDialogOverlayHost());
-    int r = ShowNameDialog();
-    SetDialogHost(nullptr);
-    SetDialogOverlayFrameHook(nullptr);
 
     EXPECT_EQ(r, 1);
     EXPECT_LT(nLastFrame, 300);
@@ -120,14 +155,6 @@ TEST(DialogWindow, NameDialogOverTheGameFrame) {
     EXPECT_EQ(placeText.fW, 240.0f);
     EXPECT_EQ(placeText.fH, 20.0f);
     EXPECT_EQ(boxes.Count(), 0u);
-
-    Game_Main.m_nPlayType = nPrevPlayType;
-    recOption.m_strName = strPrevName;
-    bEnglish = bPrevEnglish;
-    PresenterAttachWindow(nullptr);
-    SDL_DestroyWindow(win);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
 // A key pressed and let go between two of the dialog's frames (a quick
@@ -138,17 +165,10 @@ TEST(DialogWindow, AKeyTappedBetweenTwoFramesActs) {
     std::string strWhy;
     if (!OpenXVideo(&strWhy)) GTEST_SKIP() << strWhy;
     cFakeMessageBox boxes;
-    SDL_Window* win = SDL_CreateWindow("mossgrove dialog test", TEST_WINDOW_X, 0, 640, 480, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(PresenterAttachWindow(win));
-    std::vector<uint32_t> frame(640 * 480, 0x204080u);
-    PresenterSubmit(frame.data(), 640, 480, 640 * 4, PRESENT_XRGB8888, nullptr);
-    const int nPrevPlayType = Game_Main.m_nPlayType;
-    const std::string strPrevName = recOption.m_strName;
-    Game_Main.m_nPlayType = PLAYTYPE_OPTIONS;
-    recOption.m_strName = "aaa";
-    const Uint32 nWin = SDL_GetWindowID(win);
-    SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer*) {
+    cNameDialogWindow w;
+    ASSERT_TRUE(w.Ok());
+    const Uint32 nWin = w.Id();
+    const int r = w.Show([&](cDialog& dlg, int nFrame, SDL_Renderer*) {
         switch (nFrame) {
         case 3: PushText(nWin, "x"); break;   // replaces the selected "aaa"
         case 4: PushText(nWin, "y"); break;
@@ -161,19 +181,9 @@ TEST(DialogWindow, AKeyTappedBetweenTwoFramesActs) {
         default: break;
         }
     });
-    SetDialogHost(&GetDialogOverlayHost());
-    const int r = ShowNameDialog();
-    SetDialogHost(nullptr);
-    SetDialogOverlayFrameHook(nullptr);
     EXPECT_EQ(r, 1);
     EXPECT_EQ(recOption.m_strName, "xqy");
     EXPECT_EQ(boxes.Count(), 0u);
-    Game_Main.m_nPlayType = nPrevPlayType;
-    recOption.m_strName = strPrevName;
-    PresenterAttachWindow(nullptr);
-    SDL_DestroyWindow(win);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
 // A box drawn over a white game picture and over a black one looks the

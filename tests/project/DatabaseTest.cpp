@@ -18,6 +18,17 @@
 
 namespace {
 
+// The cells a sequencer given the table's pattern n shows over nTicks ticks
+// from its start.
+std::vector<int> PlayedCells(const ANIMPATTERNTABLE& table, int n, size_t nTicks) {
+    cAnimPattern anim;
+    anim.m_vPattern.push_back(table[static_cast<size_t>(n)]);
+    anim.SetPattern(0, 1);
+    std::vector<int> v;
+    for (size_t i = 0; i < nTicks; i++) v.push_back(anim.Update());
+    return v;
+}
+
 std::vector<std::string> vReports;
 void CaptureReport(const char* psz) { vReports.push_back(psz); }
 
@@ -556,14 +567,8 @@ TEST_F(DatabaseTest, NegativeAnimationCellsAreTheSequencersControlCodes) {
     };
     ANIMPATTERNTABLE table;
     BuildAnimePatterns(db, table);
-    for (const CASE& c : aCase) {
-        cAnimPattern anim;
-        anim.m_vPattern.push_back(table[c.nAnime]);
-        anim.SetPattern(0, 1);
-        std::vector<int> v;
-        for (size_t i = 0; i < c.vFrames.size(); i++) v.push_back(anim.Update());
-        EXPECT_EQ(v, c.vFrames) << "animation " << c.nAnime;
-    }
+    for (const CASE& c : aCase)
+        EXPECT_EQ(PlayedCells(table, c.nAnime, c.vFrames.size()), c.vFrames) << "animation " << c.nAnime;
 }
 
 TEST_F(DatabaseTest, CarriageReturnsAreStrippedEverywhere) {
@@ -650,14 +655,8 @@ TEST_F(DatabaseTest, NegativeEffectCellsAreTheSequencersControlCodes) {
     };
     ANIMPATTERNTABLE table;
     BuildEffectPatterns(db, table);
-    for (const CASE& c : aCase) {
-        cAnimPattern anim;
-        anim.m_vPattern.push_back(table[c.nEffect]);
-        anim.SetPattern(0, 1);
-        std::vector<int> v;
-        for (int i = 0; i < 20; i++) v.push_back(anim.Update());
-        EXPECT_EQ(v, c.vFrames) << "effect " << c.nEffect;
-    }
+    for (const CASE& c : aCase)
+        EXPECT_EQ(PlayedCells(table, c.nEffect, c.vFrames.size()), c.vFrames) << "effect " << c.nEffect;
 }
 
 // A negative cell the sequencer does not act on still counts its time: an
@@ -689,14 +688,8 @@ TEST_F(DatabaseTest, AnEffectCodeNotActedOnIsShownForItsTime) {
     };
     ANIMPATTERNTABLE table;
     BuildEffectPatterns(db, table);
-    for (const CASE& c : aCase) {
-        cAnimPattern anim;
-        anim.m_vPattern.push_back(table[c.nEffect]);
-        anim.SetPattern(0, 1);
-        std::vector<int> v;
-        for (size_t i = 0; i < c.vFrames.size(); i++) v.push_back(anim.Update());
-        EXPECT_EQ(v, c.vFrames) << "effect " << c.nEffect;
-    }
+    for (const CASE& c : aCase)
+        EXPECT_EQ(PlayedCells(table, c.nEffect, c.vFrames.size()), c.vFrames) << "effect " << c.nEffect;
 }
 
 TEST_F(DatabaseTest, EffectRepairsOfOldFiles) {
