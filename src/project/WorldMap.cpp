@@ -106,7 +106,9 @@ void cWorldMap::Read(cDataFile* fp) {
     cRecord::Read(fp);
     ReadRecordList(fp, m_vChip, [] { return cWorldChip(); });
     int nCells = fp->ReadCount(4, sizeof(int32_t));
+    uint64_t nCellsCharged = 0;   // the cells this read has charged (none when cut before them)
     if (!fp->IsEnded()) {
+        nCellsCharged = static_cast<uint64_t>(std::max(nCells, 0));
         m_vCell.assign(static_cast<size_t>(nCells), 0);
         for (int i = 0; i < nCells && !fp->IsFailed(); i++) m_vCell[i] = fp->ReadI32();
     }
@@ -129,10 +131,18 @@ void cWorldMap::Read(cDataFile* fp) {
     // the record is left a default map rather than half of that grid). A
     // file cut short has already stopped its stream, the fields read so far
     // kept: its grid is measured against what is left of the budget, so
-    // that the map keeps the size it was read with.
+    // that the map keeps the size it was read with. Cells the record held
+    // before a read cut ahead of them were never charged: the grid is then
+    // measured whole, as reading the map written back will charge it.
     const uint64_t nGrid = WorldMapGridCells(std::max<int32_t>(m_nWidth, 1), std::max<int32_t>(m_nHeight, 1));
-    const uint64_t nMore = nGrid > m_vCell.size() ? (nGrid - m_vCell.size()) * sizeof(int32_t) : 0;
-    if (nMore > 0 && !(fp->IsFailed() ? nMore <= fp->MemoryLeft() : fp->Charge(nMore))) {
+    const uint64_t nMore = nGrid > nCellsCharged ? (nGrid - nCellsCharged) * sizeof(int32_t) : 0;
+    // A cut file's map must also be one its own write can be read back from:
+    // that read charges the lists the record holds and the whole grid.
+    const uint64_t nWhole = (m_vChip.size() * sizeof(cWorldChip)) +
+                            ((m_vPlace.size() + m_vDefaultPlace.size()) * sizeof(cWorldPlace)) + nGrid * sizeof(int32_t);
+    const bool bFits = fp->IsFailed() ? nMore <= fp->MemoryLeft() && nWhole <= fp->Charged() + fp->MemoryLeft()
+                                      : nMore == 0 || fp->Charge(nMore);
+    if (!bFits) {
         WriteReport("World map %d x %d: its grid of %llu cells is more than the memory a file may build", m_nWidth,
                     m_nHeight, static_cast<unsigned long long>(nGrid));
         SetDefault();

@@ -315,11 +315,14 @@ TEST_F(WorldMapTest, ACutFileKeepsItsMapSize) {
     EXPECT_EQ(refused.m_vCell.size(), 480u);
 }
 
-// A cut file's grid may take exactly what is left of the budget: 1,100 x 10
-// (pitch 2,048) with its first row of cells stored and cut after them needs
-// 9 rows more, 9 x 2,048 x 4 = 73,728 bytes. It is kept with a budget of
-// what the read took so far plus 73,728 bytes, and refused (the default
-// map) with one byte less.
+// A cut file's grid may take exactly what is left of the budget, counted as
+// reading the map written back would count it: 1,100 x 10 (pitch 2,048)
+// with its first row of cells stored and cut after them needs 9 rows more,
+// 9 x 2,048 x 4 = 73,728 bytes, and the record keeps the one default place
+// it held (the file was cut before that list), which its write stores and
+// a read charges at a place record's size. It is kept with a budget of what
+// the read took so far plus those, and refused (the default map) with one
+// byte less.
 TEST_F(WorldMapTest, ACutFilesGridMayTakeAllThatIsLeftOfTheBudget) {
     cByteBuilder b = BuildWorldMap(DATA_VERSION, 1100, 10, 2048, 0, 0, 1, std::vector<int32_t>(2048, 0), {}, 11);
     b.Cut(8);   // the place and template counts
@@ -340,7 +343,7 @@ TEST_F(WorldMapTest, ACutFilesGridMayTakeAllThatIsLeftOfTheBudget) {
     struct CASE {
         uint64_t nBudget;
         bool bKept;
-    } const aCase[] = {{nTaken + 73728, true}, {nTaken + 73727, false}};
+    } const aCase[] = {{nTaken + 73728 + sizeof(cWorldPlace), true}, {nTaken + 73727 + sizeof(cWorldPlace), false}};
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.nBudget - nTaken);
         cWorldMap map;
