@@ -263,18 +263,31 @@ TEST_F(WindowBox, ACheckedAccessErrorAsksTheQuitQuestionAndNoPlaysOn) {
     // "No": the game plays on, frame after frame, and asks again.
     // Each key is held until its effect shows: the choice moved, the
     // question gone, the run ended.
+    // Each close the error asks for is named in the report.
+    auto asks = [&] {
+        const std::string s = Report();
+        int n = 0;
+        for (size_t at = s.find("close asked (after an error)"); at != std::string::npos;
+             at = s.find("close asked (after an error)", at + 1))
+            n++;
+        return n;
+    };
     for (int i = 0; i < 3; i++) {
         const uint32_t nBefore = trace.LastFrame();
+        const int nAsked = asks();
         XPICTURE asked;
         ASSERT_TRUE(Picture(asked));
         ASSERT_TRUE(x.PressKey(nWindow, "Right", [&] { return PictureMovedFrom(asked) || !run.Running(); }));
         // The game plays on at once and soon asks again: a frame shown after
-        // the answer is its effect, as much as the question gone.
+        // the answer, or the close asked again, is its effect, as much as the
+        // question gone.
         ASSERT_TRUE(x.PressKey(nWindow, "Return", [&] {
-            return trace.LastFrame() > nBefore || !DialogShown() || !run.Running();
-        }));
-        ASSERT_TRUE(WaitUntil([&] { return trace.LastFrame() > nBefore; }, run)) << "no frame after No\n"
-                                                                                 << run.Err();
+            return trace.LastFrame() > nBefore || asks() > nAsked || !DialogShown() || !run.Running();
+        })) << Report();
+        // The game went on: a frame shown, or the error met again in the
+        // frame it went on with (the question then comes before the frame).
+        ASSERT_TRUE(WaitUntil([&] { return trace.LastFrame() > nBefore || asks() > nAsked; }, run))
+            << "the game did not go on after No\n" << run.Err();
         ASSERT_TRUE(WaitDialog(true, run)) << "not asked again\n" << run.Err();
         EXPECT_TRUE(run.Running());
     }
