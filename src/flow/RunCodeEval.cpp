@@ -190,7 +190,6 @@ bool cCodeRun::EvalLine(const CODELINE& line, int32_t* pOut) {
             if (!EvalLine(*a, &v)) return false;
             args.push_back(v);
         }
-        if (grp.bUnterminated) return Fail("関数 %s で\")\"が見つかりません！", grp.strName);
         if (args.size() != 2) return Fail("関数 %s の引数が不正です！", grp.strName);
         vals[g] = CmdRandom(args[0], args[1]);
     }

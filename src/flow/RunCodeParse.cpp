@@ -136,12 +136,11 @@ void cCodeParser::PrePass(CODELINE& line, int nDepth) {
         CODEGROUP g;
         g.nKind = CODEGROUP_CALL;
         g.strName = UnitsText(O, s, O.size(), nullptr);
+        // The list ends at the ")" matched above; its arguments are split at
+        // the commas outside nested parentheses.
         size_t nArg = p + 1;
         int nParen = 0;
-        // The ")" is there (above), so the list ends; bUnterminated stays for
-        // a scan that would not find it.
-        long nCallClose = -1;
-        for (size_t q = p + 1; q < W.size(); q++) {
+        for (size_t q = p + 1; q <= static_cast<size_t>(nClose); q++) {
             CountCodeStep();
             int u = W[q];
             if (u == '(') {
@@ -151,23 +150,12 @@ void cCodeParser::PrePass(CODELINE& line, int nDepth) {
             } else if ((u == ')' || u == ',') && nParen == 0) {
                 if (q > nArg) g.vArg.push_back(Parse(UnitsText(W, nArg, q, nullptr), nDepth + 1));
                 nArg = q + 1;
-                if (u == ')') {
-                    nCallClose = static_cast<long>(q);
-                    break;
-                }
             }
-        }
-        if (nCallClose < 0) {
-            g.bUnterminated = true;
-            line.vGroup.push_back(std::move(g));
-            line.bPrePassError = true;
-            O.insert(O.end(), W.begin() + static_cast<long>(p), W.end());
-            return;
         }
         O.resize(s);
         O.push_back(CODE_GROUP_UNIT + static_cast<int>(line.vGroup.size()));
         line.vGroup.push_back(std::move(g));
-        p = static_cast<size_t>(nCallClose) + 1;
+        p = static_cast<size_t>(nClose) + 1;
     }
 }
 
@@ -379,7 +367,6 @@ std::string CodeParseError(const CODELINE& line) {
                 std::string s = CodeParseError(*a);
                 if (!s.empty()) return s;
             }
-            if (g.bUnterminated) return "関数 %s で\")\"が見つかりません！";
             if (g.vArg.size() != 2) return "関数 %s の引数が不正です！";
         }
     }

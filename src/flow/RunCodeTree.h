@@ -29,7 +29,6 @@ struct CODEGROUP {
     std::shared_ptr<CODELINE> pLine;               // CODEGROUP_PAREN
     std::string strName;                           // CODEGROUP_CALL: the function
     std::vector<std::shared_ptr<CODELINE>> vArg;   // its non-empty arguments
-    bool bUnterminated = false;                    // the text ended before its ")"
     std::string strError;                          // CODEGROUP_ERROR: the message
 };
 

@@ -220,7 +220,8 @@ void cMidiSynth::Load(int nRate)
         ReportMidiSoundFontChoice(choice);
         const std::string& strFont = choice.strPath;
         if (strFont.empty()) {
-            WriteReport("Midi soundfont not found: MIDI music is silent");
+            // A soundfont asked for and missing has said so already.
+            if (choice.vAskedFor.empty()) WriteReport("Midi soundfont not found: MIDI music is silent");
         } else if (fluid_synth_sfload(pSynth, strFont.c_str(), 1) == FLUID_FAILED) {
             WriteReport("Midi soundfont %s could not be loaded: MIDI music is silent", strFont.c_str());
         } else {
