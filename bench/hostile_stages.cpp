@@ -21,7 +21,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "BenchPlay.h"
+#include "BenchStages.h"
 #include "foundation/Record.h"
 #include "foundation/Thread.h"
 #include "play/Hero.h"
@@ -70,12 +70,7 @@ struct CROWD {
 
 constexpr int SIDE = 4096;
 
-template <class T>
-T At(T rec, int x, int y) {
-    rec.m_nX = static_cast<int16_t>(x);
-    rec.m_nY = static_cast<int16_t>(y);
-    return rec;
-}
+using bench::At;
 
 void BuildStage(cStage& st) {
     st.SetDefault();
