@@ -41,6 +41,21 @@ void ReleaseEveryKey() {
     ReleaseAllKeys();
 }
 
+// The pad's first hat (its d-pad) moves the first two axes, each axis on its
+// own: the hat moves an axis the stick leaves resting in its dead zone (a
+// little off centre as sticks rest), and a stick pushed past the dead zone
+// keeps its axis whatever the hat says.
+void FoldHat(Uint8 nHat, JOYINFO* pInfo) {
+    if (IsJoyAxisResting(pInfo->dwXpos)) {
+        if (nHat & SDL_HAT_LEFT) pInfo->dwXpos = 0;
+        if (nHat & SDL_HAT_RIGHT) pInfo->dwXpos = 65535;
+    }
+    if (IsJoyAxisResting(pInfo->dwYpos)) {
+        if (nHat & SDL_HAT_UP) pInfo->dwYpos = 0;
+        if (nHat & SDL_HAT_DOWN) pInfo->dwYpos = 65535;
+    }
+}
+
 void Snapshot(int n) {
     if (n < 0 || n >= static_cast<int>(vJoystick.size()) || n >= MAX_JOYSTICK) return;
     SDL_Joystick* j = vJoystick[n];
@@ -55,14 +70,7 @@ void Snapshot(int n) {
     int nButtons = SDL_JoystickNumButtons(j);
     for (int b = 0; b < nButtons && b < 32; b++)
         if (SDL_JoystickGetButton(j, b)) dwButtons |= 1u << b;
-    // A hat counts as the first two axes when the stick is centred.
-    if (SDL_JoystickNumHats(j) > 0 && info.dwXpos == 32767 && info.dwYpos == 32767) {
-        Uint8 h = SDL_JoystickGetHat(j, 0);
-        if (h & SDL_HAT_LEFT) info.dwXpos = 0;
-        if (h & SDL_HAT_RIGHT) info.dwXpos = 65535;
-        if (h & SDL_HAT_UP) info.dwYpos = 0;
-        if (h & SDL_HAT_DOWN) info.dwYpos = 65535;
-    }
+    if (SDL_JoystickNumHats(j) > 0) FoldHat(SDL_JoystickGetHat(j, 0), &info);
     info.dwButtons = dwButtons;
     SetJoystickState(n, true, info);
 }
@@ -76,7 +84,12 @@ int IndexOf(SDL_JoystickID id) {
 void Open(int nDevice) {
     SDL_Joystick* j = SDL_JoystickOpen(nDevice);
     if (!j) return;
-    if (IndexOf(SDL_JoystickInstanceID(j)) >= 0) return;
+    // SDL announces the pads present at start once more as they arrive: a
+    // pad already open keeps one hold on it.
+    if (IndexOf(SDL_JoystickInstanceID(j)) >= 0) {
+        SDL_JoystickClose(j);
+        return;
+    }
     for (size_t i = 0; i < vJoystick.size(); i++) {
         if (!vJoystick[i]) {
             vJoystick[i] = j;

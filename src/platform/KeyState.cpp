@@ -165,3 +165,6 @@ uint32_t JoyAxisFromSDL(int nValue) {
     if (v > 65535) v = 65535;
     return static_cast<uint32_t>(v);
 }
+
+bool IsJoyAxisLow(uint32_t nPos) { return nPos <= 10000; }
+bool IsJoyAxisHigh(uint32_t nPos) { return nPos >= 55535; }

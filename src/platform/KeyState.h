@@ -57,3 +57,9 @@ bool GetJoystickState(int n, JOYINFO* pInfo);
 
 // An SDL axis value (-32768..32767) as the game's 0..65535.
 uint32_t JoyAxisFromSDL(int nValue);
+
+// An axis counts as pushed at 10000 and below (left, up) and at 55535 and
+// above (right, down); between the two lies the dead zone of a resting stick.
+bool IsJoyAxisLow(uint32_t nPos);
+bool IsJoyAxisHigh(uint32_t nPos);
+inline bool IsJoyAxisResting(uint32_t nPos) { return !IsJoyAxisLow(nPos) && !IsJoyAxisHigh(nPos); }

@@ -89,10 +89,10 @@ bool cInputDevice::QueryJoystick(int nJoystick, int nRetry, JOYINFO* pInfo) {
 
 int cInputDevice::TestJoyAxis(const JOYINFO& info, int nCode) {
     switch (nCode) {
-    case JOYAXIS_LEFT: return info.dwXpos <= 10000;
-    case JOYAXIS_RIGHT: return info.dwXpos >= 55535;
-    case JOYAXIS_UP: return info.dwYpos <= 10000;
-    case JOYAXIS_DOWN: return info.dwYpos >= 55535;
+    case JOYAXIS_LEFT: return IsJoyAxisLow(info.dwXpos);
+    case JOYAXIS_RIGHT: return IsJoyAxisHigh(info.dwXpos);
+    case JOYAXIS_UP: return IsJoyAxisLow(info.dwYpos);
+    case JOYAXIS_DOWN: return IsJoyAxisHigh(info.dwYpos);
     default: return 0;
     }
 }
@@ -105,10 +105,10 @@ int cInputDevice::PollDefault(int nJoystick, int nSources, int nRetry) {
     if ((nSources & 1) && QueryJoystick(nJoystick, nRetry, &info)) {
         m_nDirCode = 5;
         m_wDir = 0;
-        if (info.dwXpos <= 10000) { m_nDirCode = 4; m_wDir |= KEYDIR_LEFT; }
-        if (info.dwXpos >= 55535) { m_nDirCode = 6; m_wDir |= KEYDIR_RIGHT; }
-        if (info.dwYpos <= 10000) { m_nDirCode -= 3; m_wDir |= KEYDIR_UP; }
-        if (info.dwYpos >= 55535) { m_nDirCode += 3; m_wDir |= KEYDIR_DOWN; }
+        if (TestJoyAxis(info, JOYAXIS_LEFT)) { m_nDirCode = 4; m_wDir |= KEYDIR_LEFT; }
+        if (TestJoyAxis(info, JOYAXIS_RIGHT)) { m_nDirCode = 6; m_wDir |= KEYDIR_RIGHT; }
+        if (TestJoyAxis(info, JOYAXIS_UP)) { m_nDirCode -= 3; m_wDir |= KEYDIR_UP; }
+        if (TestJoyAxis(info, JOYAXIS_DOWN)) { m_nDirCode += 3; m_wDir |= KEYDIR_DOWN; }
         int16_t wButton = 0;
         for (int n = 0; n < 8; n++)
             if (static_cast<uint16_t>(m_awJoyButton[n]) & info.dwButtons) wButton |= static_cast<int16_t>(1 << n);

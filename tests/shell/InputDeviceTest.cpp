@@ -296,3 +296,177 @@ TEST_F(InputTest, PauseRankingAndReplayKeysComeFromTheInputSource) {
 }
 
 }  // namespace
+
+#include "frontend/FrontEndFakes.h"
+#include "frontend/TitleScene.h"
+#include "project/ProjectContext.h"
+#include "project/SystemData.h"
+#include "shell/GameMain.h"
+#include "support/DDTestSupport.h"
+#include "support/TempDir.h"
+#include "support/VirtualPad.h"
+
+namespace {
+
+// A pad made by SDL, read the way the game reads it every frame: its SDL
+// events go through the main loop's ProcessInputEvent and the game's poll
+// (Game_Main.UpdateInput) reads device 0 through the source the game
+// installs.
+class PadInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetInputSource(nullptr);
+        savedKeys = Key_Config;
+        savedDevice = Input_List.At(0);
+        SetDefaultKeyConfig(&Key_Config);
+        Input_List.At(0) = cInputDevice();
+        Input_List.At(0).SetDefaultButtonMask();
+        Input_List.At(0).SetRepeat(18, 6);
+        ReleaseAllKeys();
+    }
+    void TearDown() override {
+        Key_Config = savedKeys;
+        Input_List.At(0) = savedDevice;
+    }
+    KEYCONFIG savedKeys;
+    cInputDevice savedDevice;
+};
+
+struct POLLCASE {
+    const char* pszWhat;
+    int nX, nY;      // the stick, as SDL reads it
+    uint8_t nHat;    // the d-pad
+    int nDir;        // direction bits of the frame
+    int nDirCode;    // keypad code of the frame
+};
+
+void SetPad(cVirtualPad& pad, int nX, int nY, uint8_t nHat) {
+    pad.SetAxis(0, nX);
+    pad.SetAxis(1, nY);
+    pad.SetHat(nHat);
+}
+
+void CheckPoll(cVirtualPad& pad, const POLLCASE* pCases, size_t nCases) {
+    for (size_t i = 0; i < nCases; i++) {
+        const POLLCASE& c = pCases[i];
+        SetPad(pad, c.nX, c.nY, c.nHat);
+        Game_Main.UpdateInput();
+        EXPECT_EQ(Input_List.At(0).m_wDir, c.nDir) << c.pszWhat;
+        EXPECT_EQ(Input_List.At(0).m_nDirCode, c.nDirCode) << c.pszWhat;
+    }
+}
+
+// The fixed assignment: a pad whose stick rests a little off centre still
+// walks with its d-pad; a pushed stick keeps its axis.
+TEST_F(PadInput, TheDefaultPollReadsTheDpadBesideARestingStick) {
+    cVirtualPad pad(2, 1);
+    ASSERT_EQ(pad.Error(), "");
+    const POLLCASE cases[] = {
+        {"stick at 0, d-pad up", 0, 0, SDL_HAT_UP, KEYDIR_UP, 2},
+        {"stick noise +300/-300, d-pad up", 300, -300, SDL_HAT_UP, KEYDIR_UP, 2},
+        {"stick noise -300/+300, d-pad down", -300, 300, SDL_HAT_DOWN, KEYDIR_DOWN, 8},
+        {"stick at -1, d-pad left", -1, -1, SDL_HAT_LEFT, KEYDIR_LEFT, 4},
+        {"stick noise, d-pad right", 300, 300, SDL_HAT_RIGHT, KEYDIR_RIGHT, 6},
+        {"stick noise, d-pad at rest", 300, 300, SDL_HAT_CENTERED, 0, 5},
+        {"stick left, d-pad right", -32768, 0, SDL_HAT_RIGHT, KEYDIR_LEFT, 4},
+        {"stick left, d-pad up", -32768, 0, SDL_HAT_UP, KEYDIR_LEFT | KEYDIR_UP, 1},
+        {"stick down, d-pad up-right", 0, 32767, SDL_HAT_RIGHTUP, KEYDIR_RIGHT | KEYDIR_DOWN, 9},
+        {"stick at x 10001, d-pad right", -22767, 0, SDL_HAT_RIGHT, KEYDIR_RIGHT, 6},
+        {"stick at x 10000, d-pad right", -22768, 0, SDL_HAT_RIGHT, KEYDIR_LEFT, 4},
+    };
+    CheckPoll(pad, cases, std::size(cases));
+}
+
+// A key file binding the four directions to the pad's axis codes (256, 512,
+// 1024, 2048) reads the d-pad the same way.
+TEST_F(PadInput, AxisBindingsOfTheKeyFileReadTheDpad) {
+    Key_Config.bUse = 1;
+    Key_Config.nJoystick = 1;
+    Key_Config.aKey[0] = KEYBIND{0, JOYAXIS_LEFT};
+    Key_Config.aKey[1] = KEYBIND{0, JOYAXIS_RIGHT};
+    Key_Config.aKey[2] = KEYBIND{0, JOYAXIS_UP};
+    Key_Config.aKey[3] = KEYBIND{0, JOYAXIS_DOWN};
+    cVirtualPad pad(2, 1);
+    ASSERT_EQ(pad.Error(), "");
+    const POLLCASE cases[] = {
+        {"stick at 0, d-pad down", 0, 0, SDL_HAT_DOWN, KEYDIR_DOWN, 8},
+        {"stick noise -300/+300, d-pad up", -300, 300, SDL_HAT_UP, KEYDIR_UP, 2},
+        {"stick noise +300/-300, d-pad left", 300, -300, SDL_HAT_LEFT, KEYDIR_LEFT, 4},
+        {"stick at -1, d-pad up-right", -1, -1, SDL_HAT_RIGHTUP, KEYDIR_RIGHT | KEYDIR_UP, 3},
+        {"stick noise, d-pad at rest", -300, -300, SDL_HAT_CENTERED, 0, 5},
+        {"stick right, d-pad left", 32767, 0, SDL_HAT_LEFT, KEYDIR_RIGHT, 6},
+        {"stick up, d-pad down", 0, -32768, SDL_HAT_DOWN, KEYDIR_UP, 2},
+        {"stick at y 55534, d-pad up", 0, 22766, SDL_HAT_UP, KEYDIR_UP, 2},
+        {"stick at y 55535, d-pad up", 0, 22767, SDL_HAT_UP, KEYDIR_DOWN, 8},
+    };
+    CheckPoll(pad, cases, std::size(cases));
+}
+
+// The title scene as the game runs it: a headless display, title settings
+// with save slots, and the menu input on the game's input device 0; what it
+// replaced comes back when it goes.
+class cTitleMenuScope {
+public:
+    cTitleMenuScope() {
+        bDisplay = DDStartProfile({1, 32, 1, "D3D32"}, 640, 480);
+        recSystem = cSystemData();
+        recSystem.m_bUseSaveSlots = 1;
+        game.m_nFadeStep = 10;
+        SetFrontEndHost(&host);
+        SetGameState(&game);
+        SetMenuInput(&Input_List.At(0));
+        Cursor_Menu.Reset();
+    }
+    ~cTitleMenuScope() {
+        Cursor_Menu.Reset();
+        SetMenuInput(pSavedMenu);
+        SetGameState(pSavedState);
+        SetFrontEndHost(pSavedHost);
+        recSystem = savedSystem;
+        if (bDisplay) DDEnd();
+    }
+    cTempDir dir;
+    cFakeFrontEndHost host;
+    cGameState game;
+    bool bDisplay = false;
+
+private:
+    const cSystemData savedSystem = recSystem;
+    IFrontEndHost* pSavedHost = &GetFrontEndHost();
+    cGameState* pSavedState = &GetGameState();
+    cInputState* pSavedMenu = &GetMenuInput();
+};
+
+// The title menu walks down with the d-pad of a pad whose stick rests a
+// little off centre: a step on the press, the next after the repeat wait.
+TEST_F(PadInput, TheTitleMenuWalksWithTheDpad) {
+    cTitleMenuScope scope;
+    ASSERT_TRUE(scope.bDisplay);
+    cVirtualPad pad(2, 1);
+    ASSERT_EQ(pad.Error(), "");
+    SetPad(pad, 300, -300, SDL_HAT_CENTERED);
+    cTitleScene title;
+    auto frame = [&] {
+        Game_Main.UpdateInput();
+        title.Run();
+    };
+    for (int i = 0; i < 60 && title.m_nState != TITLESTATE_MENU; i++) frame();
+    ASSERT_EQ(title.m_nState, TITLESTATE_MENU);
+    frame();
+    ASSERT_EQ(Cursor_Menu.Cur().nY, 0);
+    pad.SetHat(SDL_HAT_DOWN);
+    std::vector<int> vRow;
+    for (int i = 0; i < 19; i++) {
+        frame();
+        vRow.push_back(Cursor_Menu.Cur().nY);
+    }
+    const std::vector<int> vWant = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
+    EXPECT_EQ(vRow, vWant);
+    pad.SetHat(SDL_HAT_CENTERED);
+    frame();
+    pad.SetHat(SDL_HAT_UP);
+    frame();
+    EXPECT_EQ(Cursor_Menu.Cur().nY, 1);
+}
+
+}  // namespace
