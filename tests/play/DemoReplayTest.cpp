@@ -33,6 +33,7 @@
 #include "play/PlayHarness.h"
 #include "play/PlayMap.h"
 #include "play/PlayScene.h"
+#include "play/WaitHost.h"
 #include "project/Database.h"
 #include "project/GameFonts.h"
 #include "project/Paths.h"
@@ -137,6 +138,11 @@ TEST_F(DemoReplay, EveryDemoStagePlaysWithoutAnError) {
         cPlayHarness h({"."});
         SetUpDemoStage(pszStage, st, h);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // A wait for a button (the block gallery's note) is answered with
+        // the jump button within a few frames.
+        cWaitHost host(h.Input());
+        for (int i = 0; i < 4000; i++) host.vecButtons.push_back(static_cast<int16_t>(i % 4 == 3 ? 1 : 0));
+        h.Ctx().lpHost = &host;
         ASSERT_GT(st.m_nWidth, 0);
         EXPECT_EQ(st.m_nExtentX, st.m_nWidth * 32);
         EXPECT_EQ(st.m_nExtentY, st.m_nHeight * 32);
@@ -150,8 +156,8 @@ TEST_F(DemoReplay, EveryDemoStagePlaysWithoutAnError) {
             h.Frame();
         }
         EXPECT_GT(nFrames, 60);
-        EXPECT_TRUE(h.Host().vecError.empty()) << h.Host().vecError.front();
-        EXPECT_EQ(h.Host().nCloseRequests, 0);
+        EXPECT_TRUE(host.vecError.empty()) << host.vecError.front();
+        EXPECT_EQ(host.nCloseRequests, 0);
         EXPECT_FALSE(h.Ctx().vecPlayer.empty());
     }
 }
@@ -507,3 +513,38 @@ TEST_F(DemoReplay, EachDemoMarkShowsOnePictureOnABlockAndOnACharacter) {
 
 }  // namespace
 
+namespace {
+
+// The block gallery's signpost shows a note that stops the play until the
+// jump button: the window opens with system sound 11, the press (on the
+// wait's 11th frame, the first it looks at) closes it with 12, and the play
+// goes on without the note.
+TEST_F(DemoReplay, TheGallerysSignpostNoteWaitsForTheJumpButton) {
+    cStage st;
+    cPlayHarness h({"."});
+    SetUpDemoStage("data\\stg4\\c02-1.stg4", st, h);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    cWaitHost host(h.Input());
+    host.nCloseAt = 100;
+    host.vecButtons.assign(11, 0);
+    host.vecButtons.back() = 1;
+    h.Ctx().lpHost = &host;
+    // Standing still, the hero (column 2) is not near the signpost (column
+    // 4); walking right, it comes near.
+    h.Frames(30);
+    EXPECT_EQ(host.nFrames, 0);
+    h.Hold(HARNESS_DIR_RIGHT, 0);
+    for (int f = 0; f < 120 && host.nFrames == 0; f++) h.Frame();
+    ASSERT_EQ(host.nFrames, 11) << "the signpost's note did not wait for the button";
+    const std::vector<int>& v = host.vecSound;
+    const auto it = std::find(v.begin(), v.end(), SYSSOUND_MESSAGE_OPEN);
+    ASSERT_NE(it, v.end());
+    ASSERT_GE(v.end() - it, 2);
+    EXPECT_EQ(it[1], SYSSOUND_MESSAGE);
+    h.Frames(2);
+    EXPECT_EQ(h.Scene().m_nState, PLAYSTATE_PLAY);
+    EXPECT_EQ(host.nFrames, 11) << "the note came again";
+    for (const auto& p : h.Scene().m_lstMessage) EXPECT_EQ(p->m_strText.find("展示場"), std::string::npos);
+}
+
+}  // namespace
