@@ -1,6 +1,7 @@
 // The demo's stages played through the stage loader: every stage plays
 // without an error, the demo's coin counts and scores, every item has a
-// picture and the forest's signpost greets before the start. (The golden
+// picture, the forest's signpost greets before the start, and the castle's
+// marked stone and the demo's marks show the pictures meant. (The golden
 // replays of the demo are in GoldenReplayTest.cpp.)
 #include <gtest/gtest.h>
 
@@ -20,13 +21,19 @@
 
 #include "foundation/Path.h"
 #include "foundation/Record.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDPalette.h"
+#include "graphics/ImageSurfaces.h"
 #include "platform/FileSystem.h"
 #include "play/Chara.h"
+#include "play/CharaDraw.h"
 #include "play/Hero.h"
 #include "play/Item.h"
 #include "play/Message.h"
 #include "play/PlayHarness.h"
+#include "play/PlayMap.h"
 #include "play/PlayScene.h"
+#include "play/WaitHost.h"
 #include "project/Database.h"
 #include "project/GameFonts.h"
 #include "project/Paths.h"
@@ -42,6 +49,7 @@
 namespace {
 
 const char* const DEMO_STAGE = "data\\stg4\\c01-1.stg4";
+constexpr int DEMO_MARK_SLOT = 43;   // bmp\Mark.bmp
 constexpr int PLAY_FRAMES = 900;
 
 // Input of the scripted play by frame: walk right with jumps, shots, a
@@ -130,6 +138,11 @@ TEST_F(DemoReplay, EveryDemoStagePlaysWithoutAnError) {
         cPlayHarness h({"."});
         SetUpDemoStage(pszStage, st, h);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // A wait for a button (the block gallery's note) is answered with
+        // the jump button within a few frames.
+        cWaitHost host(h.Input());
+        for (int i = 0; i < 4000; i++) host.vecButtons.push_back(static_cast<int16_t>(i % 4 == 3 ? 1 : 0));
+        h.Ctx().lpHost = &host;
         ASSERT_GT(st.m_nWidth, 0);
         EXPECT_EQ(st.m_nExtentX, st.m_nWidth * 32);
         EXPECT_EQ(st.m_nExtentY, st.m_nHeight * 32);
@@ -143,8 +156,8 @@ TEST_F(DemoReplay, EveryDemoStagePlaysWithoutAnError) {
             h.Frame();
         }
         EXPECT_GT(nFrames, 60);
-        EXPECT_TRUE(h.Host().vecError.empty()) << h.Host().vecError.front();
-        EXPECT_EQ(h.Host().nCloseRequests, 0);
+        EXPECT_TRUE(host.vecError.empty()) << host.vecError.front();
+        EXPECT_EQ(host.nCloseRequests, 0);
         EXPECT_FALSE(h.Ctx().vecPlayer.empty());
     }
 }
@@ -376,6 +389,162 @@ TEST_F(DemoReplay, ATestPlayShowsTheSignpostsNearRange) {
             else EXPECT_NE(DDIndexAt(&BackBuffer, x, 300), 212) << x;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// 0x00RRGGBB of a pixel of a 32-bit surface.
+uint32_t RgbOf(DDSURFACEDATA* sd, int x, int y) { return Raw(sd, x, y) & 0xFFFFFFu; }
+
+// The demo's block sheet and mark sheet, as the play scene loads them, with
+// the transparent colour the game takes from the palette picture.
+void LoadDemoMarkSheets() {
+    ASSERT_EQ(DDSetTransmitFromFile("bmp\\plt\\Palette.bmp"), 1);
+    ASSERT_EQ(DDCreateSurfaceFromFile(&Off_Img[IMAGE_SLOT_BLOCK], "bmp\\Block.bmp", 1, 32, 0, 0, nullptr, 0, 0, 0, 0),
+              0);
+    ASSERT_EQ(DDCreateSurfaceFromFile(&Off_Img[DEMO_MARK_SLOT], "bmp\\Mark.bmp", 1, 32, 0, 0, nullptr, 0, 0, 0, 0), 0);
+}
+
+// Mark 1 of the demo drawn with its top left at (x0, y0): a red disc
+// (220, 40, 40) of radius 11 about (16, 16) under a white "1" of 5 x 7 dots
+// of 2 x 2 from (11, 9): its flag on the first two rows (x 13..16), its stem
+// down x 15..16 and its foot on the last row (x 13..18).
+void ExpectMarkOne(DDSURFACEDATA* sd, int x0, int y0) {
+    constexpr uint32_t RED = 0xDC2828u, WHITE = 0xFFFFFFu;
+    struct DOT {
+        int x, y;
+        uint32_t dwRgb;
+    } const aDot[] = {
+        {16, 6, RED},    {6, 16, RED},    {16, 26, RED},   {26, 16, RED},   // the disc
+        {15, 9, WHITE},  {16, 10, WHITE}, {13, 11, WHITE}, {14, 12, WHITE}, // the flag
+        {13, 9, RED},    {18, 12, RED},                                      // beside it
+        {15, 14, WHITE}, {16, 19, WHITE}, {13, 16, RED},   {18, 16, RED},   // the stem, either side
+        {13, 21, WHITE}, {18, 22, WHITE},                                    // the foot
+    };
+    for (const DOT& d : aDot) EXPECT_EQ(RgbOf(sd, x0 + d.x, y0 + d.y), d.dwRgb) << "at " << d.x << ", " << d.y;
+}
+
+// The castle's marked stone shows mark 1, the "1" on the red disc, over the
+// stone (where the mark's sheet is empty, the stone's chip shows as without
+// the mark).
+TEST_F(DemoReplay, TheCastlesMarkedStoneShowsMarkOne) {
+    cStage st;
+    cPlayHarness h({"."});
+    SetUpDemoStage("data\\stg4\\m03.stg4", st, h);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    LoadDemoMarkSheets();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    DDSURFACEDATA dst;
+    ASSERT_TRUE(DDMakeTarget(&dst, 64, 32));
+    int nMarked = 0;
+    for (int r = 0; r < MapRows(); r++)
+        for (int c = 0; c < MapCols(); c++) {
+            const cMapCell* p = MapCellFind(MapCellIndex(c, r));
+            if (!p || p->m_nMarkDisp != 1) continue;
+            SCOPED_TRACE(testing::Message() << "cell " << c << ", " << r);
+            nMarked++;
+            cMapCell plain = *p;
+            plain.m_nMarkDisp = 0;
+            DDClear(&dst, 0);
+            p->Draw(&dst, 0, 0);
+            plain.Draw(&dst, 32, 0);
+            ExpectMarkOne(&dst, 0, 0);
+            for (int k : {1, 30}) EXPECT_EQ(RgbOf(&dst, k, k), RgbOf(&dst, 32 + k, k));
+        }
+    EXPECT_EQ(nMarked, 1) << "the castle has one marked stone";
+    DDReleaseSurface(&dst);
+    for (int n : {IMAGE_SLOT_BLOCK, DEMO_MARK_SLOT}) DDReleaseSurface(&Off_Img[n]);
+}
+
+// The demo's marks 0 to 14 show one picture on a block and on a character:
+// blocks read the sheet by rows and characters by columns, and the sheet
+// holds each of these marks at both places. Each is its number in white on
+// a disc of its own colour.
+TEST_F(DemoReplay, EachDemoMarkShowsOnePictureOnABlockAndOnACharacter) {
+    LoadDemoMarkSheets();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // A character sheet of one colour for the body under the mark.
+    for (int nSlot : {4, 5, 22, 23}) DDMakeIndexSheet(&Off_Img[nSlot], 256, 480, [](int, int) { return 16; });
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    cPlayScene scene;
+    ctx.lpPlayScene = &scene;
+    DDSURFACEDATA dst;
+    ASSERT_TRUE(DDMakeTarget(&dst, 96, 64));
+    cChara chara;
+    chara.m_nFrameW = chara.m_nFrameH = chara.m_nBaseFrameW = chara.m_nBaseFrameH = 32;
+    chara.m_nWidth = chara.m_nHeight = 32;
+    chara.m_dX = chara.m_dY = 16;
+    chara.m_nDir = 1;
+    chara.m_Data.m_nMarkDisp = 1;
+    cMapCell block;
+    block.m_nGraphic = 1;   // a block without a chip draws no mark either
+    block.m_nMarkDisp = 1;
+    // Disc colours by mark, at (16, 6) of its cell, above the sign.
+    const uint32_t adwDisc[15] = {
+        0x2850DCu, 0xDC2828u, 0x28B43Cu, 0x783CB4u, 0xFA961Eu,   // blue, red, green, purple, orange
+        0x8C5A28u, 0x146E28u, 0x141E5Au, 0xE63CC8u, 0x808080u,   // brown, dark green, dark blue, magenta, grey
+        0x333333u, 0x009999u, 0x990000u, 0x6666CCu, 0xFAAABEu,   // charcoal, teal, dark red, slate, pink
+    };
+    for (int n = 0; n < 15; n++) {
+        SCOPED_TRACE(n);
+        chara.m_Data.m_nMark = static_cast<int16_t>(n);
+        block.m_nMark = static_cast<int16_t>(n);
+        DDClear(&dst, 0);
+        DrawCharaBody(&chara, &dst, 1);   // at (16, 16)
+        block.Draw(&dst, 64, 16);
+        // The dots of the disc and its sign (the body and the chip show
+        // around it).
+        int nDiffer = 0;
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++)
+                if ((x - 16) * (x - 16) + (y - 16) * (y - 16) <= 11 * 11)
+                    nDiffer += RgbOf(&dst, 16 + x, 16 + y) != RgbOf(&dst, 64 + x, 16 + y);
+        EXPECT_EQ(nDiffer, 0);
+        EXPECT_EQ(RgbOf(&dst, 64 + 16, 16 + 6), adwDisc[n]);
+        EXPECT_EQ(RgbOf(&dst, 16 + 16, 16 + 6), adwDisc[n]);
+    }
+    ctx.lpPlayScene = nullptr;
+    DDReleaseSurface(&dst);
+    for (int n : {IMAGE_SLOT_BLOCK, DEMO_MARK_SLOT, 4, 5, 22, 23}) DDReleaseSurface(&Off_Img[n]);
+}
+
+}  // namespace
+
+namespace {
+
+// The block gallery's signpost shows a note that stops the play until the
+// jump button: the window opens with system sound 11, the press (on the
+// wait's 11th frame, the first it looks at) closes it with 12, and the play
+// goes on without the note.
+TEST_F(DemoReplay, TheGallerysSignpostNoteWaitsForTheJumpButton) {
+    cStage st;
+    cPlayHarness h({"."});
+    SetUpDemoStage("data\\stg4\\c02-1.stg4", st, h);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    cWaitHost host(h.Input());
+    host.nCloseAt = 100;
+    host.vecButtons.assign(11, 0);
+    host.vecButtons.back() = 1;
+    h.Ctx().lpHost = &host;
+    // Standing still, the hero (column 2) is not near the signpost (column
+    // 4); walking right, it comes near.
+    h.Frames(30);
+    EXPECT_EQ(host.nFrames, 0);
+    h.Hold(HARNESS_DIR_RIGHT, 0);
+    for (int f = 0; f < 120 && host.nFrames == 0; f++) h.Frame();
+    ASSERT_EQ(host.nFrames, 11) << "the signpost's note did not wait for the button";
+    const std::vector<int>& v = host.vecSound;
+    const auto it = std::find(v.begin(), v.end(), SYSSOUND_MESSAGE_OPEN);
+    ASSERT_NE(it, v.end());
+    ASSERT_GE(v.end() - it, 2);
+    EXPECT_EQ(it[1], SYSSOUND_MESSAGE);
+    h.Frames(2);
+    EXPECT_EQ(h.Scene().m_nState, PLAYSTATE_PLAY);
+    EXPECT_EQ(host.nFrames, 11) << "the note came again";
+    for (const auto& p : h.Scene().m_lstMessage) EXPECT_EQ(p->m_strText.find("展示場"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The demo project that the build makes: the tool's output reads back
-// through the project's own loaders without a single failure.
+// through the project's own loaders without a single failure, and its
+// system sounds lie at the places the game plays them from.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "project/SystemData.h"
 #include "project/WorldMap.h"
 #include "support/FakeMessageBox.h"
+#include "support/GameProcess.h"
 #include "foundation/Path.h"
 #include "stage/CommonPalette.h"
 #include "stage/Stage.h"
@@ -78,4 +80,46 @@ TEST_F(cProjectTest, DemoProjectLoadsThroughTheLoaders) {
     box.Script({IDYES});
     EXPECT_EQ(CreateDefaultData(nullptr), 1);
     EXPECT_EQ(db.LoadFiles(), 1);
+}
+
+// The built demo's System.dat names, at each place of the system sound
+// table, the sound made for the event the game plays from that place.
+TEST_F(cProjectTest, DemoSystemSoundsLieWhereTheGamePlaysThem) {
+    const std::string strDemo = BuiltDemoDir();
+    std::error_code ec;
+    if (strDemo.empty() || !std::filesystem::exists(strDemo + "/data/System.dat", ec))
+        GTEST_SKIP() << "the demo project is not built";
+    std::filesystem::create_directories("data", ec);
+    std::filesystem::copy_file(strDemo + "/data/System.dat", "data/System.dat", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    cSystemData sys;
+    ASSERT_EQ(sys.Load("data\\System.dat"), 1);
+    struct PLACE {
+        int nPlace;
+        const char* pszFile;
+    } const atblPlace[] = {
+        {0, "wave\\Cursor.wav"},                            // a menu's cursor moves
+        {SYSSOUND_OK, "wave\\Decide.wav"},                  // 1
+        {2, "wave\\Cancel.wav"},                            // a menu cancelled
+        {3, "wave\\Buzzer.wav"},                            // a choice refused
+        {SYSSOUND_PAUSE, "wave\\Pause.wav"},                // 4, and the save menu from the map
+        {5, "wave\\Save.wav"},                              // a save done
+        {SYSSOUND_SELECT, "wave\\Switch.wav"},              // 6, the ranking or its kind switched
+        {SYSSOUND_HIT, "wave\\Damage.wav"},                 // 7
+        {SYSSOUND_MISS, "wave\\Miss.wav"},                  // 8
+        {SYSSOUND_DEFEAT, "wave\\Defeat.wav"},              // 9
+        {10, "wave\\Spring.wav"},                           // a jump pad
+        {SYSSOUND_MESSAGE_OPEN, "wave\\MessageOpen.wav"},   // 11
+        {SYSSOUND_MESSAGE, "wave\\MessageClose.wav"},       // 12, closed by its button
+        {SYSSOUND_TIMEWARN, "wave\\Warn.wav"},              // 13
+        {SYSSOUND_CLEAR, "wave\\Clear.wav"},                // 14
+        {SYSSOUND_EXTEND, "wave\\ExtraLife.wav"},           // 15
+        {SYSSOUND_REGISTER, "wave\\Register.wav"},          // 16
+    };
+    ASSERT_EQ(sys.m_vSysSound.size(), std::size(atblPlace));
+    for (const PLACE& p : atblPlace) {
+        SCOPED_TRACE(p.nPlace);
+        EXPECT_EQ(sys.m_vSysSound.At(p.nPlace), p.pszFile);
+        EXPECT_TRUE(std::filesystem::is_regular_file(strDemo + "/wave/" + (p.pszFile + 5), ec));
+    }
 }

@@ -345,13 +345,24 @@ void Items() {
 }
 
 void Marks() {
-    // Marks lie in columns of 15 cells.
+    // Fifteen marks, each its number (0 to 9, then A to E for 10 to 14) in
+    // white on a disc of its own colour. Blocks read the sheet in rows of 15
+    // (mark n at column n % 15, row n / 15), characters in columns of 15
+    // (column n / 15, row n % 15), so marks 0 to 14 lie along the top row
+    // for blocks and down the left column for characters: each is drawn at
+    // both places and shows the same on both. The rest of the sheet is empty.
+    static const uint8_t abyDisc[15] = {
+        COL_BLUE,    COL_RED,  COL_GREEN,     COL_PURPLE,    COL_ORANGE,    COL_BROWN,     COL_DARKGREEN, COL_DARKBLUE,
+        COL_MAGENTA, COL_GREY, Cube(1, 1, 1), Cube(0, 3, 3), Cube(3, 0, 0), Cube(2, 2, 4), COL_PINK,
+    };
     cCanvas c(480, 480);
-    const char* const aszMark[] = {"!", "?", "1", "2", "3", "A", "B", "C", "X", "O"};
-    for (int n = 0; n < 225; n++) {
-        int x = (n / 15) * 32, y = (n % 15) * 32;
-        c.Disc(x + 16, y + 16, 11, n % 2 ? COL_RED : COL_BLUE);
-        c.Text(x + 11, y + 9, aszMark[n % 10], COL_WHITE, 2);
+    for (int n = 0; n < 15; n++) {
+        const char szSign[2] = {"0123456789ABCDE"[n], '\0'};
+        for (int k = 0; k < 2; k++) {
+            const int x = k == 0 ? n * 32 : 0, y = k == 0 ? 0 : n * 32;   // the block's cell, the character's
+            c.Disc(x + 16, y + 16, 11, abyDisc[n]);
+            c.Text(x + 11, y + 9, szSign, COL_WHITE, 2);
+        }
     }
     Save(c, "bmp\\Mark.bmp");
 }

@@ -277,6 +277,18 @@ cCharaData MakeChest() {
 
 }  // namespace
 
+cCharaData MakeGuideSign() {
+    cCharaData c = MakeSign();
+    c.m_strName = "案内の立て札";
+    c.m_vFlow.clear();
+    // Near it, a note stops the play until the jump button closes it: its
+    // window opens and closes with the message sounds. Then it stops.
+    cEdCmd note = Message(0, "ブロックの展示場へようこそ! (Zで閉じる)", 0, true);
+    note.m_vParam.At(6) = 0;   // shown until a button
+    c.m_vFlow.push_back(WithCond(Flow(0, {note, Cmd(CMD_FLOW_OP, {5, 0, 0, 0})}), NearHero(2)));
+    return c;
+}
+
 void MakeDemoCommonPalette(cCommonPalette& cp) {
     cp.m_vBlockPalette.assign(1, cBlockData());
     cp.m_vBlockPalette.push_back(Block("地面", 1, 1));                       // 1

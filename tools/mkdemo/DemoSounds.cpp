@@ -13,24 +13,28 @@ struct WAVEFILE {
     std::vector<TONE> vTones;
 };
 
+// The system sounds first, each at the place of the system sound table the
+// game plays it from (0 .. 16), then the database's sounds.
 const WAVEFILE atblWave[] = {
-    {"wave\\Cursor.wav", {{880, 880, 0, 40}}},
-    {"wave\\Decide.wav", {{660, 660, 0, 50}, {990, 990, 0, 80}}},
-    {"wave\\Cancel.wav", {{660, 330, 0, 90}}},
-    {"wave\\Buzzer.wav", {{110, 100, 0, 200}}},
-    {"wave\\Open.wav", {{440, 880, 1, 120}}},
-    {"wave\\Save.wav", {{523, 523, 1, 80}, {659, 659, 1, 80}, {784, 784, 1, 160}}},
-    {"wave\\Switch.wav", {{700, 900, 0, 60}}},
-    {"wave\\Pause.wav", {{600, 600, 1, 60}, {400, 400, 1, 60}}},
-    {"wave\\Damage.wav", {{400, 120, 2, 150}}},
-    {"wave\\Defeat.wav", {{300, 60, 2, 300}}},
-    {"wave\\Miss.wav", {{600, 100, 1, 600}}},
+    {"wave\\Cursor.wav", {{880, 880, 0, 40}}},                                        // 0 the cursor moves
+    {"wave\\Decide.wav", {{660, 660, 0, 50}, {990, 990, 0, 80}}},                     // 1 decide
+    {"wave\\Cancel.wav", {{660, 330, 0, 90}}},                                        // 2 cancel
+    {"wave\\Buzzer.wav", {{110, 100, 0, 200}}},                                       // 3 refused
+    {"wave\\Pause.wav", {{600, 600, 1, 60}, {400, 400, 1, 60}}},                      // 4 pause, save menu
+    {"wave\\Save.wav", {{523, 523, 1, 80}, {659, 659, 1, 80}, {784, 784, 1, 160}}},   // 5 saved
+    {"wave\\Switch.wav", {{700, 900, 0, 60}}},                                        // 6 ranking shown
+    {"wave\\Damage.wav", {{400, 400, 2, 30}, {400, 150, 0, 120}}},                    // 7 a hit taken
+    {"wave\\Miss.wav", {{600, 100, 1, 600}}},                                         // 8 the hero lost
+    {"wave\\Defeat.wav", {{300, 60, 2, 300}}},                                        // 9 a foe defeated
+    {"wave\\Spring.wav", {{180, 720, 1, 90}, {720, 360, 1, 90}, {360, 540, 1, 90}}},  // 10 jump pad
+    {"wave\\MessageOpen.wav", {{1175, 1175, 1, 50}, {1568, 1568, 1, 70}}},            // 11 a message opens
+    {"wave\\MessageClose.wav", {{1568, 1568, 1, 50}, {1175, 1175, 1, 70}}},           // 12 closed by its button
+    {"wave\\Warn.wav", {{880, 880, 0, 100}, {0, 0, 1, 60}, {880, 880, 0, 100}}},      // 13 time running out
+    // 14 the stage cleared: a fanfare of C, E, G and the high C.
     {"wave\\Clear.wav", {{523, 523, 1, 120}, {659, 659, 1, 120}, {784, 784, 1, 120}, {1046, 1046, 1, 300}}},
-    {"wave\\GameOver.wav", {{392, 392, 1, 250}, {330, 330, 1, 250}, {262, 262, 1, 500}}},
-    {"wave\\Item.wav", {{988, 988, 0, 60}, {1319, 1319, 0, 150}}},
-    {"wave\\Warn.wav", {{880, 880, 0, 100}, {0, 0, 1, 60}, {880, 880, 0, 100}}},
-    {"wave\\ExtraLife.wav", {{660, 1320, 1, 300}}},
-    {"wave\\Step.wav", {{200, 150, 2, 40}}},
+    {"wave\\ExtraLife.wav", {{660, 1320, 1, 300}}},                                   // 15 extra life
+    // 16 a ranking registered: G, B, D and the high G.
+    {"wave\\Register.wav", {{784, 784, 0, 80}, {988, 988, 0, 80}, {1175, 1175, 0, 80}, {1568, 1568, 0, 240}}},
     {"wave\\Jump.wav", {{300, 900, 0, 150}}},
     {"wave\\Coin.wav", {{988, 988, 0, 50}, {1319, 1319, 0, 200}}},
     {"wave\\Hit.wav", {{800, 200, 2, 120}}},
@@ -76,7 +80,8 @@ bool WriteDemoSounds() {
     return bOk;
 }
 
-// The system sound names in system-sound order (0 cursor .. 16 step).
+// The system sound names in system-sound order (0 cursor .. 16 ranking
+// registered).
 const char* GetDemoSystemSound(int n) {
     return n >= 0 && n < 17 ? atblWave[n].pszPath : "";
 }

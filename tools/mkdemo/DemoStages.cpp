@@ -85,6 +85,16 @@ void AddGardenGifts(cStage& st) {
     st.m_vCharaPlace.push_back(At(stone, 0, 12));
 }
 
+// The block gallery's signpost is its own (MakeGuideSign), at a number the
+// common palette does not have, two cells right of the hero's start.
+void AddGalleryGuide(cStage& st) {
+    const cCharaData sign = MakeGuideSign();
+    st.m_vCharaPalette.push_back(sign);
+    cCharaData placed = At(sign, 4, 12);
+    placed.m_nDir = 0;   // facing the hero
+    st.m_vCharaPlace.push_back(placed);
+}
+
 // The forest: walking, jumping onto a step, coins over brick ledges, two
 // slimes, a spring, a bat and the goal flag. The signpost stands at the
 // stage's left edge, a clear cell behind the hero's start: its board never
@@ -178,7 +188,8 @@ const STAGEDEF stGarden = {
      "########################################"},
     &AddGardenGifts};
 
-// The block gallery: every block kind side by side.
+// The block gallery: every block kind side by side, and a signpost whose
+// note waits for the jump button (AddGalleryGuide).
 const STAGEDEF stBlocks = {
     "ブロック展示場", 3, "bmp\\back\\Sky.bmp", "", false,
     {"............................................................",
@@ -195,7 +206,8 @@ const STAGEDEF stBlocks = {
      "............................................................",
      "..H...........................................f.........G...",
      "======JJ==iiii==mmmm==<<<<==>>>>==BBB==^^^=========SSSSSSSS=",
-     "############################################################"}};
+     "############################################################"},
+    &AddGalleryGuide};
 
 // The shooting range: the turret fires every formation on every
 // trajectory, with a moving platform to hide on.
