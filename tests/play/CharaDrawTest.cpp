@@ -1046,6 +1046,56 @@ TEST(CharaSheets, AGraphicPastTheEightSheetsDrawsTheFirstSheetsFirstCell) {
     DDEnd();
 }
 
+// A character's mark n is read down the mark sheet (slot 43) in columns of
+// 15 cells of 32 dots: column n div 15, row n mod 15 (a block reads the
+// same sheet in rows of 15). The sheet, 96 x 480, holds 100 + column + 3 x
+// row in each cell; the character, 32 dots square at (16, 16), shows its
+// graphic (sheet 0, all 60) with the mark over it.
+TEST(CharaMarks, AMarkIsReadDownTheSheetsColumnsOfFifteen) {
+    ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
+    for (int nSlot : {4, 5, 22, 23}) FillSlot(nSlot, 256, 480, 60);
+    DDMakeIndexSheet(&Off_Img[43], 96, 480, [](int x, int y) { return 100 + x / 32 + 3 * (y / 32); });
+    cPlayContext ctx;
+    cPlayContextScope scope(ctx);
+    cPlayScene scene;
+    ctx.lpPlayScene = &scene;
+    DDSURFACEDATA dst;
+    ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
+    cChara c;
+    c.m_nFrameW = c.m_nFrameH = c.m_nBaseFrameW = c.m_nBaseFrameH = 32;
+    c.m_nWidth = c.m_nHeight = 32;
+    c.m_dX = c.m_dY = 16;
+    c.m_nDir = 1;
+    c.m_Data.m_nMarkDisp = 1;
+    struct CASE {
+        int nMark, nIndex;
+    } const aCase[] = {
+        {0, 100},    // column 0, row 0
+        {2, 106},    // column 0, row 2 (in rows of 15 it would be column 2)
+        {14, 142},   // column 0, row 14
+        {15, 101},   // column 1, row 0
+        {17, 107},   // column 1, row 2
+        {31, 105},   // column 2, row 1
+    };
+    for (const CASE& k : aCase) {
+        SCOPED_TRACE(k.nMark);
+        c.m_Data.m_nMark = static_cast<int16_t>(k.nMark);
+        DDClear(&dst, 16);
+        DrawCharaBody(&c, &dst, 1);
+        EXPECT_EQ(DDIndexAt(&dst, 16, 16), k.nIndex);
+        EXPECT_EQ(DDIndexAt(&dst, 47, 47), k.nIndex);
+        EXPECT_EQ(DDIndexAt(&dst, 48, 48), 16);
+    }
+    c.m_Data.m_nMarkDisp = 0;   // no mark shown: the graphic alone
+    DDClear(&dst, 16);
+    DrawCharaBody(&c, &dst, 1);
+    EXPECT_EQ(DDIndexAt(&dst, 16, 16), 60);
+    ctx.lpPlayScene = nullptr;
+    DDReleaseSurface(&dst);
+    for (int nSlot : {4, 5, 22, 23, 43}) DDReleaseSurface(&Off_Img[nSlot]);
+    DDEnd();
+}
+
 // The icon of a carried item: 16 x 16 over the character, at x = its screen
 // centre - item width / 4 and y = its screen top - item height / 2. Screen
 // box (100, 200)-(131, 231): centre 116; an item 20 x 12 puts the icon's
