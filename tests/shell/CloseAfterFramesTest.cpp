@@ -1,0 +1,129 @@
+// The unattended frame count ends a run after exactly its frames, through
+// the real program without a display on a copy of the demo. The same input
+// runs twice with unpaced frames and once at the game's own rate: each run
+// shows frames 1 to N and not one more (its frame trace ends at "frame N",
+// its report says "end after N frames"), ends with status 0, and all three
+// leave the same play trace (the play state after every play frame) and the
+// same frame trace (its lines of the game thread: frames, scenes, sounds
+// and music). Once where the frames are the play's own (the forest played
+// on scripted keys), once where they are the frames of a stage's blocking
+// wait (a game wait of five minutes from the stage's first frame on).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ByteBuilder.h"
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+#include "support/WaitStage.h"
+
+namespace {
+
+struct COUNTEDRUN {
+    int nStatus = -3;
+    std::vector<uint32_t> vFrames;       // the numbers of the trace's "frame N" lines, in order
+    std::vector<std::string> vGameLines; // the trace's lines of the game thread, times left out
+    std::string strPlayTrace;
+    unsigned nReportFrames = 0;          // the report's "end after N frames"
+    std::string strReport;
+};
+
+// The frame trace's lines without their times. Window events come from the
+// window thread, and waits last as long as the machine makes them: neither
+// is part of what the game did.
+void ReadFrameTrace(const std::string& strText, COUNTEDRUN& r) {
+    std::istringstream in(strText);
+    for (std::string strLine; std::getline(in, strLine);) {
+        const size_t nAt = strLine.find(" ms: ");
+        const std::string strWhat = nAt == std::string::npos ? strLine : strLine.substr(nAt + 5);
+        if (strWhat.rfind("window ", 0) == 0 || strWhat.rfind("wait", 0) == 0) continue;
+        r.vGameLines.push_back(strWhat);
+        unsigned nFrame = 0;
+        char cEnd = 0;
+        if (std::sscanf(strWhat.c_str(), "frame %u%c", &nFrame, &cEnd) == 1) r.vFrames.push_back(nFrame);
+    }
+}
+
+COUNTEDRUN RunCounted(const cTempDir& dir, const std::string& strExe, const std::vector<std::string>& vArgs,
+               const std::string& strKeys, bool bUnpaced) {
+    COUNTEDRUN r;
+    std::remove(dir.File("Report_Game.txt").c_str());
+    std::remove(dir.File("frames.txt").c_str());
+    std::remove(dir.File("play.txt").c_str());
+    std::vector<std::string> vEnv = {"SDL_VIDEODRIVER=dummy", "MOSSGROVE_SEED=4242",
+                                     "MOSSGROVE_FRAME_TRACE=" + dir.File("frames.txt"),
+                                     "MOSSGROVE_PLAY_TRACE=" + dir.File("play.txt")};
+    if (!strKeys.empty()) {
+        EXPECT_TRUE(dir.WriteFile("keys.txt", strKeys));
+        vEnv.push_back("MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt"));
+    }
+    if (bUnpaced) vEnv.push_back("MOSSGROVE_UNPACED=1");
+    r.nStatus = RunGameProcess(strExe, vArgs, vEnv, 120);
+    ReadFrameTrace(ReadHostText(dir.File("frames.txt")), r);
+    r.strPlayTrace = ReadHostText(dir.File("play.txt"));
+    r.strReport = ReadHostText(dir.File("Report_Game.txt"));
+    const size_t nAt = r.strReport.rfind("App : end after ");
+    if (nAt != std::string::npos) std::sscanf(r.strReport.c_str() + nAt, "App : end after %u frames", &r.nReportFrames);
+    return r;
+}
+
+TEST(CloseAfterFrames, EveryRunOfOneInputShowsExactlyTheCountedFrames) {
+    // The forest: right held with jumps and shots, so that the hero, the
+    // creatures and the shots all move up to the last frame. The wait
+    // stage's play stands still in its wait from the stage's first frame
+    // (one line of the play trace, its attempt) while its frames go on.
+    struct CASE {
+        const char* pszWhat;
+        bool bWaitStage;        // the stage that waits from its first frame, else the forest
+        const char* pszKeys;
+        uint32_t nFrames;       // --close-after-frames
+        size_t nMinPlayLines;   // play trace lines the runs must have in common at least
+    };
+    const CASE aCase[] = {
+        {"the forest on scripted keys", false, "10 right 400\n40 z 10\n90 z 10\n120 x 8\n160 z 10\n200 x 8\n", 300, 100},
+        {"a stage's game wait", true, "", 400, 1},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        cTempDir dir;
+        std::string strExe;
+        if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
+        const std::string strStage = c.bWaitStage ? "data\\stg4\\wait.stg4" : "data\\stg4\\m01.stg4";
+        if (c.bWaitStage) {
+            WriteWaitStage(WAIT_STAGE_GAME, "data\\stg4\\wait.stg4_000");
+            if (HasFatalFailure()) return;
+        }
+        const std::vector<std::string> vArgs = {strStage, "--close-after-frames", std::to_string(c.nFrames)};
+        std::vector<uint32_t> vWant;
+        for (uint32_t n = 1; n <= c.nFrames; n++) vWant.push_back(n);
+        std::vector<COUNTEDRUN> vRun;
+        for (const bool bUnpaced : {true, true, false}) {
+            SCOPED_TRACE(bUnpaced ? "unpaced" : "at the game's rate");
+            vRun.push_back(RunCounted(dir, strExe, vArgs, c.pszKeys, bUnpaced));
+            const COUNTEDRUN& r = vRun.back();
+            EXPECT_EQ(r.nStatus, 0) << r.strReport;
+            EXPECT_EQ(r.vFrames, vWant) << "the frames shown are not frames 1 to " << c.nFrames << " once each";
+            EXPECT_EQ(r.nReportFrames, c.nFrames) << r.strReport;
+            EXPECT_NE(r.strReport.find("close asked (without question) as the unattended frame count ran out"),
+                      std::string::npos)
+                << r.strReport;
+            EXPECT_NE(r.strReport.find("every thread ended"), std::string::npos) << r.strReport;
+            EXPECT_EQ(r.strReport.find("App : frames unpaced") != std::string::npos, bUnpaced) << r.strReport;
+        }
+        ASSERT_GE(static_cast<size_t>(std::count(vRun[0].strPlayTrace.begin(), vRun[0].strPlayTrace.end(), '\n')),
+                  c.nMinPlayLines)
+            << vRun[0].strPlayTrace;
+        EXPECT_EQ(vRun[0].strPlayTrace.rfind("attempt 4242 at game frame ", 0), 0u) << vRun[0].strPlayTrace;
+        for (size_t i = 1; i < vRun.size(); i++) {
+            SCOPED_TRACE("run " + std::to_string(i + 1) + " against the first");
+            EXPECT_EQ(vRun[i].strPlayTrace, vRun[0].strPlayTrace);
+            EXPECT_EQ(vRun[i].vGameLines, vRun[0].vGameLines);
+        }
+    }
+}
+
+}  // namespace
