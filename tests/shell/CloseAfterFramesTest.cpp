@@ -10,7 +10,6 @@
 // wait (a game wait of five minutes from the stage's first frame on).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -27,7 +26,7 @@ struct COUNTEDRUN {
     int nStatus = -3;
     std::vector<uint32_t> vFrames;       // the numbers of the trace's "frame N" lines, in order
     std::vector<std::string> vGameLines; // the trace's lines of the game thread, times left out
-    std::string strPlayTrace;
+    std::vector<std::string> vPlayLines; // the play trace's lines
     unsigned nReportFrames = 0;          // the report's "end after N frames"
     std::string strReport;
 };
@@ -35,9 +34,35 @@ struct COUNTEDRUN {
 // The frame trace's lines without their times. Window events come from the
 // window thread, and waits last as long as the machine makes them: neither
 // is part of what the game did.
-void ReadFrameTrace(const std::string& strText, COUNTEDRUN& r) {
+std::vector<std::string> Lines(const std::string& strText) {
+    std::vector<std::string> v;
     std::istringstream in(strText);
-    for (std::string strLine; std::getline(in, strLine);) {
+    for (std::string strLine; std::getline(in, strLine);) v.push_back(strLine);
+    return v;
+}
+
+// The frames shown as a failure names them: their count, the last, and the
+// first that is not the one after the frame before.
+std::string FramesShown(const std::vector<uint32_t>& v) {
+    std::string s = std::to_string(v.size()) + " frames shown, the last " + (v.empty() ? "none" : std::to_string(v.back()));
+    for (size_t i = 0; i < v.size(); i++) {
+        if (v[i] != i + 1) return s + "; frame " + std::to_string(v[i]) + " in place " + std::to_string(i + 1);
+    }
+    return s;
+}
+
+// Where two runs' lines part, for a failure message.
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    for (size_t i = 0; i < a.size() || i < b.size(); i++) {
+        const std::string strA = i < a.size() ? a[i] : "(ended)";
+        const std::string strB = i < b.size() ? b[i] : "(ended)";
+        if (strA != strB) return "line " + std::to_string(i + 1) + ": \"" + strA + "\" against \"" + strB + "\"";
+    }
+    return "none";
+}
+
+void ReadFrameTrace(const std::string& strText, COUNTEDRUN& r) {
+    for (const std::string& strLine : Lines(strText)) {
         const size_t nAt = strLine.find(" ms: ");
         const std::string strWhat = nAt == std::string::npos ? strLine : strLine.substr(nAt + 5);
         if (strWhat.rfind("window ", 0) == 0 || strWhat.rfind("wait", 0) == 0) continue;
@@ -64,7 +89,7 @@ COUNTEDRUN RunCounted(const cTempDir& dir, const std::string& strExe, const std:
     if (bUnpaced) vEnv.push_back("MOSSGROVE_UNPACED=1");
     r.nStatus = RunGameProcess(strExe, vArgs, vEnv, 120);
     ReadFrameTrace(ReadHostText(dir.File("frames.txt")), r);
-    r.strPlayTrace = ReadHostText(dir.File("play.txt"));
+    r.vPlayLines = Lines(ReadHostText(dir.File("play.txt")));
     r.strReport = ReadHostText(dir.File("Report_Game.txt"));
     const size_t nAt = r.strReport.rfind("App : end after ");
     if (nAt != std::string::npos) std::sscanf(r.strReport.c_str() + nAt, "App : end after %u frames", &r.nReportFrames);
@@ -106,7 +131,7 @@ TEST(CloseAfterFrames, EveryRunOfOneInputShowsExactlyTheCountedFrames) {
             vRun.push_back(RunCounted(dir, strExe, vArgs, c.pszKeys, bUnpaced));
             const COUNTEDRUN& r = vRun.back();
             EXPECT_EQ(r.nStatus, 0) << r.strReport;
-            EXPECT_EQ(r.vFrames, vWant) << "the frames shown are not frames 1 to " << c.nFrames << " once each";
+            EXPECT_EQ(FramesShown(r.vFrames), FramesShown(vWant));
             EXPECT_EQ(r.nReportFrames, c.nFrames) << r.strReport;
             EXPECT_NE(r.strReport.find("close asked (without question) as the unattended frame count ran out"),
                       std::string::npos)
@@ -114,14 +139,13 @@ TEST(CloseAfterFrames, EveryRunOfOneInputShowsExactlyTheCountedFrames) {
             EXPECT_NE(r.strReport.find("every thread ended"), std::string::npos) << r.strReport;
             EXPECT_EQ(r.strReport.find("App : frames unpaced") != std::string::npos, bUnpaced) << r.strReport;
         }
-        ASSERT_GE(static_cast<size_t>(std::count(vRun[0].strPlayTrace.begin(), vRun[0].strPlayTrace.end(), '\n')),
-                  c.nMinPlayLines)
-            << vRun[0].strPlayTrace;
-        EXPECT_EQ(vRun[0].strPlayTrace.rfind("attempt 4242 at game frame ", 0), 0u) << vRun[0].strPlayTrace;
+        const std::vector<std::string>& vPlay = vRun[0].vPlayLines;
+        ASSERT_GE(vPlay.size(), c.nMinPlayLines);
+        EXPECT_EQ(vPlay[0].rfind("attempt 4242 at game frame ", 0), 0u) << vPlay[0];
         for (size_t i = 1; i < vRun.size(); i++) {
             SCOPED_TRACE("run " + std::to_string(i + 1) + " against the first");
-            EXPECT_EQ(vRun[i].strPlayTrace, vRun[0].strPlayTrace);
-            EXPECT_EQ(vRun[i].vGameLines, vRun[0].vGameLines);
+            EXPECT_EQ(FirstDifference(vRun[i].vPlayLines, vPlay), "none") << "the play trace";
+            EXPECT_EQ(FirstDifference(vRun[i].vGameLines, vRun[0].vGameLines), "none") << "the frame trace";
         }
     }
 }
