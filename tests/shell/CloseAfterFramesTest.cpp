@@ -7,14 +7,22 @@
 // same frame trace (its lines of the game thread: frames, scenes, sounds
 // and music). Once where the frames are the play's own (the forest played
 // on scripted keys), once where they are the frames of a stage's blocking
-// wait (a game wait of five minutes from the stage's first frame on).
+// wait (a game wait of five minutes from the stage's first frame on). And
+// in the program's own code: the thread that showed the last frame waits,
+// where the window thread can hold it, until it is told to end.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "foundation/Thread.h"
+#include "platform/Clock.h"
+#include "platform/CloseRequest.h"
+#include "shell/MainWindow.h"
 #include "support/ByteBuilder.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
@@ -31,9 +39,6 @@ struct COUNTEDRUN {
     std::string strReport;
 };
 
-// The frame trace's lines without their times. Window events come from the
-// window thread, and waits last as long as the machine makes them: neither
-// is part of what the game did.
 std::vector<std::string> Lines(const std::string& strText) {
     std::vector<std::string> v;
     std::istringstream in(strText);
@@ -61,6 +66,9 @@ std::string FirstDifference(const std::vector<std::string>& a, const std::vector
     return "none";
 }
 
+// The frame trace's lines without their times. Window events come from the
+// window thread, and waits last as long as the machine makes them: neither
+// is part of what the game did.
 void ReadFrameTrace(const std::string& strText, COUNTEDRUN& r) {
     for (const std::string& strLine : Lines(strText)) {
         const size_t nAt = strLine.find(" ms: ");
@@ -74,7 +82,7 @@ void ReadFrameTrace(const std::string& strText, COUNTEDRUN& r) {
 }
 
 COUNTEDRUN RunCounted(const cTempDir& dir, const std::string& strExe, const std::vector<std::string>& vArgs,
-               const std::string& strKeys, bool bUnpaced) {
+                      const std::string& strKeys, bool bUnpaced) {
     COUNTEDRUN r;
     std::remove(dir.File("Report_Game.txt").c_str());
     std::remove(dir.File("frames.txt").c_str());
@@ -148,6 +156,78 @@ TEST(CloseAfterFrames, EveryRunOfOneInputShowsExactlyTheCountedFrames) {
             EXPECT_EQ(FirstDifference(vRun[i].vGameLines, vRun[0].vGameLines), "none") << "the frame trace";
         }
     }
+}
+
+// Waits until pred() holds, at most nMs (a limit only for a thread that
+// never gets there). True when it held.
+template <class PRED>
+bool HoldsWithin(PRED pred, uint32_t nMs = 60000) {
+    const uint32_t nStart = GetTicks();
+    while (!pred()) {
+        if (GetTicks() - nStart >= nMs) return pred();
+        SleepMs(1);
+    }
+    return true;
+}
+
+struct COUNTARG {
+    std::atomic<uint32_t> nReturned{0};   // what CountShownFrame returned; 0 while it has not
+};
+
+unsigned CountOneFrame(void* p) {
+    static_cast<COUNTARG*>(p)->nReturned = CountShownFrame();
+    return 0;
+}
+
+// The frame that runs the count out is counted and asks for the close; the
+// game thread that showed it then stays in it, parked when the window
+// thread holds it, until its quit message comes or a new count is asked.
+// A thread the game did not start, which no quit message reaches, does not
+// wait.
+TEST(CloseAfterFrames, TheThreadThatShowedTheLastFrameWaitsUntilItIsToldToEnd) {
+    enum eEnd { END_BY_QUIT, END_BY_NEW_COUNT };
+    for (const eEnd eHow : {END_BY_QUIT, END_BY_NEW_COUNT}) {
+        SCOPED_TRACE(eHow == END_BY_QUIT ? "ended by its quit message" : "ended by a new count");
+        ResetCloseRequests();
+        const uint32_t nLast = GetFrameCount() + 1;
+        SetCloseAfterFrames(nLast);
+        COUNTARG arg;
+        cThread th("thCounted");
+        ASSERT_EQ(th.Start(CountOneFrame, &arg), 1);
+        // Held by the window thread: parked at its safe point inside the
+        // frame (a thread that went on past it would have ended).
+        th.Suspend();
+        ASSERT_TRUE(th.WaitParked(60000));
+        EXPECT_EQ(arg.nReturned.load(), 0u) << "the thread went on after the last frame";
+        EXPECT_EQ(GetFrameCount(), nLast);
+        eCloseKind eKind = CLOSE_USER;
+        EXPECT_TRUE(TakeCloseRequest(&eKind));
+        EXPECT_EQ(eKind, CLOSE_SIGNAL);
+        th.Resume();
+        if (eHow == END_BY_QUIT) PostThreadMsg(th.m_dwThreadId, WM_QUIT_MSG);
+        else SetCloseAfterFrames(0);
+        EXPECT_TRUE(HoldsWithin([&] { return !th.IsRunning(); })) << "the wait did not end";
+        // A thread the wait kept is let go before it is joined.
+        PostThreadMsg(th.m_dwThreadId, WM_QUIT_MSG);
+        SetCloseAfterFrames(0);
+        th.Wait();
+        EXPECT_EQ(arg.nReturned.load(), nLast);
+    }
+    {
+        SCOPED_TRACE("a thread the game did not start");
+        ResetCloseRequests();
+        const uint32_t nLast = GetFrameCount() + 1;
+        SetCloseAfterFrames(nLast);
+        COUNTARG arg;
+        std::thread th([&arg] { CountOneFrame(&arg); });
+        EXPECT_TRUE(HoldsWithin([&] { return arg.nReturned.load() != 0; })) << "it waits for a quit that cannot come";
+        SetCloseAfterFrames(0);
+        th.join();
+        EXPECT_EQ(arg.nReturned.load(), nLast);
+        EXPECT_TRUE(IsCloseRequested());
+    }
+    SetCloseAfterFrames(0);
+    ResetCloseRequests();
 }
 
 }  // namespace
