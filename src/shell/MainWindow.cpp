@@ -94,9 +94,7 @@ namespace {
 void AskUnattendedClose() {
     if (!bCloseAfterAsked.exchange(true)) PostSignalCloseRequest();
 }
-}  // namespace
 
-namespace {
 // True when an unattended run's count has run out with nShown frames shown.
 bool IsCountRunOutAt(uint32_t nShown) {
     const uint32_t nAfter = nCloseAfterFrames.load();
