@@ -94,13 +94,31 @@ namespace {
 void AskUnattendedClose() {
     if (!bCloseAfterAsked.exchange(true)) PostSignalCloseRequest();
 }
+
+// True when an unattended run's count has run out with nShown frames shown.
+bool IsCountRunOutAt(uint32_t nShown) {
+    const uint32_t nAfter = nCloseAfterFrames.load();
+    return nAfter && nShown >= nAfter;
+}
+
+// The frame that ran the count out is the run's last: the thread that showed
+// it steps no other and waits at its safe point until it is told to end (the
+// close it asked for, or a termination signal, posts its quit message). A
+// count asked anew ends the wait; a thread that cannot be told to end does
+// not wait.
+void WaitForUnattendedClose(uint32_t nShown) {
+    if (GetCurrentThreadMsgId() == 0) return;
+    while (!IsQuitPosted() && IsCountRunOutAt(nShown)) HoldSleep(1);
+}
 }  // namespace
 
 uint32_t CountShownFrame() {
     const uint32_t n = ++nFrameCount;
     TraceFrameShown(n);
-    const uint32_t nAfter = nCloseAfterFrames.load();
-    if (nAfter && n >= nAfter) AskUnattendedClose();
+    if (IsCountRunOutAt(n)) {
+        AskUnattendedClose();
+        WaitForUnattendedClose(n);
+    }
     return n;
 }
 

@@ -54,7 +54,9 @@ unsigned GameLoop(void* pArg);
 // Frames the game thread has shown, those of the stage-play waits included.
 uint32_t GetFrameCount();
 // Counts one shown frame; asks for the close of an unattended run once its
-// frame count is reached. The frames shown so far.
+// frame count is reached, and then returns only once the calling game thread
+// was told to end (or a new count was asked): the frame that reached the
+// count is the last one shown. The frames shown so far.
 uint32_t CountShownFrame();
 // Milliseconds since the close that is carried out was taken (0 before; a
 // close the player declined does not count).

@@ -12,25 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Path.h"
-#include "foundation/Record.h"
 #include "platform/Clock.h"
-#include "project/Database.h"
-#include "project/Paths.h"
-#include "project/ProjectContext.h"
 #include "project/Scene.h"
-#include "project/SystemData.h"
-#include "stage/CmdVocabulary.h"
-#include "stage/CommonPalette.h"
-#include "stage/Stage.h"
 #include "support/ByteBuilder.h"
 #include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitStage.h"
 
 namespace {
 
-enum eWaitKind { WAIT_GAME, WAIT_MESSAGE };
 enum eCloseWay { CLOSE_BY_SIGNAL, CLOSE_BY_ESCAPE, CLOSE_BY_FRAME_COUNT };
 
 const char* const WAIT_STAGE = "data\\stg4\\wait.stg4_000";
@@ -38,51 +29,10 @@ const char* const WAIT_STAGE = "data\\stg4\\wait.stg4_000";
 // past the stage's start (its banner) and well inside the wait.
 constexpr unsigned CLOSE_FRAME = 400;
 
-cEdCmd MakeCmd(int nKind, std::initializer_list<int> params) {
-    cEdCmd c;
-    c.m_nKind = static_cast<uint8_t>(nKind);
-    c.m_vParam.assign(params.begin(), params.end());
-    c.m_vParam.resize(static_cast<size_t>(GetCmdParamCount(false, nKind)), 0);
-    return c;
-}
-
 class CloseInWaits : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
-    }
-
-    // The demo's forest with one more flow on the hero, run on every frame:
-    // a game wait of five minutes, or a message that waits for button 1.
-    void WriteWaitStage(eWaitKind eKind) {
-        nDataVer = DATA_VERSION;
-        cDatabase db;
-        cSystemData sys;
-        cCommonPalette palette;
-        cProjectContext project(&db, &sys);
-        cStageContextScope scope(project);
-        ASSERT_EQ(db.LoadFiles(), 1);
-        ASSERT_EQ(sys.Load(aPath[PATH_SYSTEM]), 1);
-        project.SetCommonPalette(&palette);
-        ASSERT_EQ(palette.Load(aPath[PATH_COMMONPALETTE]), 1);
-        std::string strFile;
-        ASSERT_EQ(FindLatestNumberedFile(strFile, "data\\stg4\\m01.stg4", strStageExt), 1);
-        cStage st;
-        ASSERT_EQ(st.Load(strFile.c_str()), 1);
-        const int nHero = st.FindHero();
-        ASSERT_GE(nHero, 0);
-        cFlow f;
-        f.m_nTrigger = TRIGGER_ALWAYS;
-        if (eKind == WAIT_GAME) {
-            f.m_vCmd.push_back(MakeCmd(CMD_GAME_WAIT, {3000}));   // 300 s
-        } else {
-            // Centred and fixed, shown until a key, stopping the play.
-            cEdCmd m = MakeCmd(CMD_MESSAGE, {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-            m.m_strText = "wait";
-            f.m_vCmd.push_back(m);
-        }
-        st.m_vCharaPlace[static_cast<size_t>(nHero)].m_vFlow.push_back(f);
-        ASSERT_EQ(st.Save(WAIT_STAGE), 1);
     }
 
     std::string Report() const { return ReadHostText(dir.File("Report_Game.txt")); }
@@ -164,8 +114,8 @@ protected:
         EXPECT_LT(nFrames, (eWay == CLOSE_BY_SIGNAL ? nShownAtSignal : CLOSE_FRAME) + 30) << strLast;
     }
 
-    void CloseEveryWay(eWaitKind eKind) {
-        WriteWaitStage(eKind);
+    void CloseEveryWay(eWaitStageKind eKind) {
+        WriteWaitStage(eKind, WAIT_STAGE);
         if (HasFatalFailure()) return;
         for (eCloseWay eWay : {CLOSE_BY_ESCAPE, CLOSE_BY_FRAME_COUNT, CLOSE_BY_SIGNAL}) {
             SCOPED_TRACE(eWay == CLOSE_BY_ESCAPE ? "Escape" : eWay == CLOSE_BY_SIGNAL ? "SIGTERM" : "--close-after-frames");
@@ -177,8 +127,8 @@ protected:
     std::string strExe;
 };
 
-TEST_F(CloseInWaits, GameWait) { CloseEveryWay(WAIT_GAME); }
+TEST_F(CloseInWaits, GameWait) { CloseEveryWay(WAIT_STAGE_GAME); }
 
-TEST_F(CloseInWaits, MessageWaitingForAButton) { CloseEveryWay(WAIT_MESSAGE); }
+TEST_F(CloseInWaits, MessageWaitingForAButton) { CloseEveryWay(WAIT_STAGE_MESSAGE); }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "project/ProjectContext.h"
 #include "project/SystemData.h"
 #include "support/DemoCopyTest.h"
 #include "support/GameProcess.h"

@@ -29,14 +29,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // World map cells of the places (the island starts at cell 10, 8).
-struct PLACE {
+struct STAGEPLACE {
     const char* pszFile;   // the stage's key as the best results keep it
     int x, y;
 };
-const PLACE plForest = {"data\\stg4\\m01.", 10 + 3, 8 + 7};
-const PLACE plHills = {"data\\stg4\\m02.", 10 + 9, 8 + 7};
-const PLACE plCastle = {"data\\stg4\\m03.", 10 + 15, 8 + 7};
-const PLACE plGarden = {"data\\stg4\\m04.", 10 + 9, 8 + 11};
+const STAGEPLACE plForest = {"data\\stg4\\m01.", 10 + 3, 8 + 7};
+const STAGEPLACE plHills = {"data\\stg4\\m02.", 10 + 9, 8 + 7};
+const STAGEPLACE plCastle = {"data\\stg4\\m03.", 10 + 15, 8 + 7};
+const STAGEPLACE plGarden = {"data\\stg4\\m04.", 10 + 9, 8 + 11};
 
 class StoryStages : public cDemoCopyTest {
 protected:
@@ -50,7 +50,7 @@ protected:
     // The first slot: a story standing on place pl with the stages before
     // it cleared (flags 1 .. nCleared), nCoins in common variable 1 and
     // auto-save on, as a new story starts.
-    void PrepareSlot(const PLACE& pl, int nCleared, int nCoins) {
+    void PrepareSlot(const STAGEPLACE& pl, int nCleared, int nCoins) {
         InDemo([&] {
             // The progress fits itself to the project's map and lives.
             const cWorldMap mapOld = recWorldMap;
@@ -98,7 +98,7 @@ constexpr int STAGE_START = 200;
 namespace {
 
 // The clear's result kept under the stage's name in the auto-saved slot.
-void ExpectCleared(const cProgress& p, const PLACE& pl) {
+void ExpectCleared(const cProgress& p, const STAGEPLACE& pl) {
     int32_t nBest = -1;
     for (const cStageResult& r : p.m_vBestResult)
         if (r.m_strKey == pl.pszFile) nBest = r.m_nBest;
@@ -107,7 +107,7 @@ void ExpectCleared(const cProgress& p, const PLACE& pl) {
 
 // The entry of the place on the world map is open with the progress p, and
 // closed again once undo takes back what opened it.
-void ExpectEntryOpensWith(cProgress& p, const PLACE& pl, const std::function<void(cProgress&)>& undo) {
+void ExpectEntryOpensWith(cProgress& p, const STAGEPLACE& pl, const std::function<void(cProgress&)>& undo) {
     cWorldMap map;
     ASSERT_EQ(map.Load("data\\WorldMap.dat"), 1);
     const cWorldPlace* pPlace = map.FindPlace(pl.x, pl.y);

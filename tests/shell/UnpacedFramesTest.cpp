@@ -4,7 +4,6 @@
 // on the same keys and seed), and its report says the frames were unpaced.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -23,15 +22,9 @@
 namespace {
 
 constexpr int FRAMES = 300;
-// At most the play frames before this one are compared: the close, asked
-// after FRAMES frames of the game's loop, is taken by the window thread a
-// frame or more later in one run than in the other. On a loaded machine
-// the paced run plays fewer frames of the stage before its close (its loop
-// frames count the stage's start too); every frame both runs played up to
-// ten before the shorter one's last is compared, and there must be at
-// least MIN_COMPARED of them.
-constexpr int COMPARED = 250;
-constexpr int MIN_COMPARED = 120;
+// Play frames both runs must have played at least: the stage starts well
+// before the count's end.
+constexpr size_t MIN_PLAYED = 120;
 
 struct RUN {
     std::map<int, std::string> mHash;   // play frame -> state hash
@@ -63,7 +56,7 @@ RUN PlayForest(bool bUnpaced) {
         std::istringstream line(strLine);
         int nFrame = 0;
         std::string strHash;
-        if (line >> nFrame >> strHash && nFrame <= COMPARED) r.mHash[nFrame] = strHash;
+        if (line >> nFrame >> strHash) r.mHash[nFrame] = strHash;
     }
     const auto vReport = ReadHostFile(dir.File("Report_Game.txt"));
     r.strReport.assign(vReport.begin(), vReport.end());
@@ -80,16 +73,11 @@ TEST(UnpacedFrames, PlayTheSameFramesAsTheGamesOwnRate) {
     const RUN unpaced = PlayForest(true);
     ASSERT_FALSE(paced.mHash.empty()) << paced.strReport;
     ASSERT_FALSE(unpaced.mHash.empty()) << unpaced.strReport;
-    const int nLast = std::min(paced.mHash.rbegin()->first, unpaced.mHash.rbegin()->first) - 10;
-    std::map<int, std::string> mPaced, mUnpaced;
-    for (const auto& [nFrame, strHash] : paced.mHash)
-        if (nFrame <= nLast) mPaced[nFrame] = strHash;
-    for (const auto& [nFrame, strHash] : unpaced.mHash)
-        if (nFrame <= nLast) mUnpaced[nFrame] = strHash;
-    ASSERT_GE(mPaced.size(), static_cast<size_t>(MIN_COMPARED)) << paced.strReport;
+    // Both runs end after the same frame: they played the same play frames.
+    ASSERT_GE(paced.mHash.size(), MIN_PLAYED) << paced.strReport;
     EXPECT_EQ(paced.nAttempts, 1);
     EXPECT_EQ(unpaced.nAttempts, 1);
-    EXPECT_EQ(mUnpaced, mPaced);
+    EXPECT_EQ(unpaced.mHash, paced.mHash);
     const std::string strNote = "App : frames unpaced";
     EXPECT_EQ(paced.strReport.find(strNote), std::string::npos) << paced.strReport;
     EXPECT_NE(unpaced.strReport.find(strNote), std::string::npos) << unpaced.strReport;
