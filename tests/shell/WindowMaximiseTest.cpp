@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -56,8 +57,11 @@ protected:
         const auto v = ReadHostFile(m_dir.File("System.ini"));
         return m_dir.WriteFile("System.ini", IniWithMode(std::string(v.begin(), v.end()), nDirect3D, 1, 0));
     }
+    // A run of the program; the trace it writes is its own from the start
+    // (it makes the file only when it first writes to it).
     cGameProcess* Start() {
         m_pRun.reset();
+        std::remove(m_dir.File("frames.txt").c_str());
         m_pRun = std::make_unique<cGameProcess>(m_strExe, std::vector<std::string>{},
                                                 std::vector<std::string>{"SDL_VIDEODRIVER=x11", m_x.DisplayEnv(),
                                                                          m_trace.Env()},
