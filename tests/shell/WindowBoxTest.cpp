@@ -252,7 +252,7 @@ TEST_F(WindowBox, ACheckedAccessErrorAsksTheQuitQuestionAndNoPlaysOn) {
         ASSERT_EQ(st.Save("data\\stg4\\badvar.stg4_000"), 1);
     }
     cGameProcess run(strExe, {"data\\stg4\\badvar.stg4"}, Env(), "run");
-    nWindow = x.FindWindow(run.Pid(), 640, 480, 60000, &nX, &nY);
+    nWindow = x.FindWindow(run.Pid(), 640, 480, cXServer::WAIT_MS, &nX, &nY);
     ASSERT_NE(nWindow, 0u) << "no game window\n" << run.Err();
     ASSERT_TRUE(WaitDialog(true, run)) << "the quit question did not appear\n" << run.Err() << Report();
     EXPECT_TRUE(WaitReport("err V[5000] ( ", cXServer::WAIT_MS, run)) << Report();
