@@ -22,6 +22,7 @@
 
 #include "platform/Clock.h"
 #include "support/ByteBuilder.h"
+#include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/HeldRun.h"
 #include "support/TempDir.h"
@@ -222,17 +223,14 @@ protected:
     // Waits until the run's window of that size is on the screen (a box
     // shows its window only once it is drawn).
     bool WaitShown(const cGameProcess& run, int w, int h) {
-        const unsigned long nWindow = x.FindWindow(run.Pid(), w, h, 60000);
-        if (!nWindow) return false;
+        unsigned long nWindow = 0;
+        if (!WaitUntil([&] { return (nWindow = x.FindWindow(run.Pid(), w, h, 0)) != 0; }, run)) return false;
         Display* lpDisplay = XOpenDisplay(x.DisplayEnv().substr(8).c_str());
         if (!lpDisplay) return false;
-        bool bShown = false;
-        const uint32_t nStart = GetRealTicks();
-        while (!bShown && run.Running() && GetRealTicks() - nStart < 60000) {
+        const bool bShown = WaitUntil([&] {
             XWindowAttributes a;
-            bShown = XGetWindowAttributes(lpDisplay, nWindow, &a) && a.map_state == IsViewable;
-            if (!bShown) SleepMs(10);
-        }
+            return XGetWindowAttributes(lpDisplay, nWindow, &a) && a.map_state == IsViewable;
+        }, run);
         XCloseDisplay(lpDisplay);
         return bShown;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -25,6 +26,7 @@
 #include "shell/WindowData.h"
 #include "support/ByteBuilder.h"
 #include "support/GameProcess.h"
+#include "support/FrameTraceFile.h"
 #include "support/HeldRun.h"
 #include "support/TempDir.h"
 
@@ -214,11 +216,11 @@ TEST_F(EndToEnd, ASecondCopyRestartsTheGame) {
     // lock, so that the probe cannot hold it at the moment the copy tries.
     // Each step waits for its event however long a loaded machine takes,
     // for as long as the first copy runs.
-    while (ReadHostFile(dir.File("Mossgrove.lock")).empty() && first.Running()) SleepMs(20);
+    ASSERT_TRUE(WaitUntil([&] { return !ReadHostFile(dir.File("Mossgrove.lock")).empty(); }, first)) << first.Err();
     ASSERT_TRUE(first.Running()) << first.Err();
     ASSERT_FALSE(LockIsFree());
-    while (Report().find("Scene : ") == std::string::npos && first.Running()) SleepMs(20);
-    ASSERT_NE(Report().find("Scene : "), std::string::npos) << first.Err() << Report();
+    ASSERT_TRUE(WaitUntil([&] { return Report().find("Scene : ") != std::string::npos; }, first))
+        << first.Err() << Report();
     cGameRun second(strExe, "dummy", {"--close-after-frames", "10"}, "second");
     // The first copy was asked to close from outside: no question, no error.
     EXPECT_EQ(first.Wait(60), 0) << first.Err();
@@ -265,32 +267,49 @@ TEST_F(EndToEnd, ASecondCopyWaitsForAFirstCopyThatIsSlowToEnd) {
 // While the second copy waits for the first, a close asked of it (a
 // termination signal) ends the wait and the run quietly, with status 0: no
 // box that the first copy did not end, and no waiting out its own bound. The
-// lock here is held by a process that ignores the request to close, so that
-// only the second copy's own signal can end its wait.
+// lock here is held by a process that takes the request to close without
+// closing (it tells the test it was asked, on a pipe), so that only the
+// second copy's own signal can end its wait.
+int fdAsked = -1;
+void TellAsked(int) {
+    const char c = 'x';
+    [[maybe_unused]] const ssize_t n = write(fdAsked, &c, 1);
+}
+
 TEST_F(EndToEnd, ASecondCopyAskedToCloseWhileItWaitsEndsAtOnce) {
     const int fd = open(dir.File("Mossgrove.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    int aAsked[2];
+    ASSERT_EQ(pipe(aAsked), 0);
     const pid_t nHolder = fork();
     ASSERT_GE(nHolder, 0);
     if (nHolder == 0) {
-        signal(SIGTERM, SIG_IGN);
-        for (int i = 0; i < 600; i++) usleep(100000);
+        close(aAsked[0]);
+        fdAsked = aAsked[1];
+        signal(SIGTERM, TellAsked);
+        for (int i = 0; i < 1200; i++) usleep(100000);
         _exit(0);
     }
+    close(aAsked[1]);
     const std::string strPid = std::to_string(nHolder) + "\n";
     ASSERT_EQ(pwrite(fd, strPid.data(), strPid.size(), 0), static_cast<ssize_t>(strPid.size()));
     cGameRun second(strExe, "dummy", {"--close-after-frames", "10"}, "second");
-    // The question was answered (headless, "Yes"): the second copy waits.
-    while (second.Err().find(SjisToUtf8("既に起動しています")) == std::string::npos && second.Running()) SleepMs(20);
+    // The question was answered (headless, "Yes"): the second copy has
+    // asked the holder to close once the holder has the request, and waits.
+    ASSERT_TRUE(WaitUntil([&] {
+        pollfd pfd{aAsked[0], POLLIN, 0};
+        return poll(&pfd, 1, 0) == 1;
+    }, second)) << "the holder was never asked to close\n" << second.Err();
+    EXPECT_NE(second.Err().find(SjisToUtf8("既に起動しています")), std::string::npos) << second.Err();
     ASSERT_TRUE(second.Running()) << second.Err();
-    SleepMs(300);
     second.Terminate();
     EXPECT_EQ(second.Wait(60), 0) << second.Err();
     EXPECT_EQ(second.Err().find("did not end within its bound"), std::string::npos) << second.Err();
     EXPECT_EQ(second.Err().find(SjisToUtf8("プログラムの終了に失敗しました。")), std::string::npos) << second.Err();
     kill(nHolder, SIGKILL);
     waitpid(nHolder, nullptr, 0);
+    close(aAsked[0]);
     close(fd);
 }
 

@@ -13,6 +13,7 @@
 #include "support/GameProcess.h"
 #include "support/SmallPicture.h"
 #include "support/TempDir.h"
+#include "support/WindowLayout.h"
 #include "support/XServer.h"
 
 namespace {
@@ -30,29 +31,45 @@ void TheWholePictureFillsTheScreen(bool bWindowManager) {
     ASSERT_TRUE(dir.WriteFile("System.ini", std::string("Direct3D=1\nWindowMode=0\nBpp=0\nVSync=2\nExit\n")));
     const cFrameTraceFile trace(dir.File("frames.txt"));
     cGameProcess run(strExe, {}, {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), trace.Env()}, "run");
-    int nX = -1, nY = -1;
-    const unsigned long w = x.FindWindow(run.Pid(), 1024, 768, 60000, &nX, &nY);
-    ASSERT_NE(w, 0u) << "no game window covering the screen\n" << run.Err();
-    EXPECT_EQ(nX, 0);
-    EXPECT_EQ(nY, 0);
+    unsigned long w = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow(run.Pid(), 1024, 768, 0)) != 0; }, run))
+        << "no game window covering the screen\n" << run.Err();
+    // At the screen's corner, with no frame around it: read as one until
+    // the place and the frame agree (a manager may still be taking its
+    // frame away).
+    cWindowLayout layout(x);
+    WINDOWLAYOUT l;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return layout.Read(w, &l) && l.FrameAgrees() && l.nX == 0 && l.nY == 0 && l.nW == 1024 && l.nH == 768; },
+        run))
+        << l;
+    EXPECT_EQ(l.nX, 0) << l;
+    EXPECT_EQ(l.nY, 0) << l;
+    EXPECT_EQ(l.nW, 1024) << l;
+    EXPECT_EQ(l.nH, 768) << l;
     // The title after its fade-in (26 frames of 10 steps), and a frame shown
     // after the window was found covering the screen.
     ASSERT_TRUE(trace.WaitFrame(std::max<uint32_t>(TITLE_SHOWN_FRAME, trace.LastFrame() + 2), run))
         << run.Err() << trace.Text();
-    XPICTURE screen;
-    ASSERT_TRUE(x.Grab(0, 0, 1024, 768, screen));
-    EXPECT_TRUE(run.Running()) << run.Err();
-    run.Terminate();
-    EXPECT_EQ(run.Wait(30), 0) << run.Err();
-    RGBIMAGE big;
-    big.w = screen.w;
-    big.h = screen.h;
-    big.rgb = screen.rgb;
-    const RGBIMAGE small = Shrink(big, 80, 60);
+    // The screen read again until the game has drawn the picture over it.
     RGBIMAGE ref;
     const std::string strRef = std::string(MOSSGROVE_SOURCE_DIR) + "/tests/shell/golden/demo_title_80x60.ppm";
     ASSERT_TRUE(ReadPpm(strRef, ref)) << strRef;
-    const PICTUREDIFF d = ComparePictures(ref, small);
+    PICTUREDIFF d;
+    auto Filled = [&] {
+        XPICTURE screen;
+        if (!x.Grab(0, 0, 1024, 768, screen)) return false;
+        RGBIMAGE big;
+        big.w = screen.w;
+        big.h = screen.h;
+        big.rgb = screen.rgb;
+        d = ComparePictures(ref, Shrink(big, 80, 60));
+        return d.dMean < 12.0 && d.nFar < 80 * 60 / 10;
+    };
+    EXPECT_TRUE(WaitUntil(Filled, run)) << "the screen does not show the whole title";
+    EXPECT_TRUE(run.Running()) << run.Err();
+    run.Terminate();
+    EXPECT_EQ(run.Wait(60), 0) << run.Err();
     EXPECT_LT(d.dMean, 12.0);
     EXPECT_LT(d.nFar, 80 * 60 / 10);
 }

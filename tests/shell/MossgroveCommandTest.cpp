@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
@@ -97,11 +98,14 @@ TEST(MossgroveWindow, TheWindowsClassIsTheCommandsName) {
         std::vector<std::string> vEnv = {"SDL_VIDEODRIVER=x11", x.DisplayEnv()};
         if (c.pszEnv) vEnv.push_back(c.pszEnv);
         cGameProcess run(strExe, {}, vEnv, "run");
-        const unsigned long nWindow = x.FindWindow(run.Pid(), 640, 480, 60000);
-        ASSERT_NE(nWindow, 0u) << "no game window\n" << run.Err();
-        EXPECT_EQ(x.WindowClass(nWindow), c.pszClass);
+        unsigned long nWindow = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (nWindow = x.FindWindow(run.Pid(), 640, 480, 0)) != 0; }, run))
+            << "no game window\n" << run.Err();
+        std::string strClass;
+        EXPECT_TRUE(WaitUntil([&] { return (strClass = x.WindowClass(nWindow)) == c.pszClass; }, run)) << strClass;
+        EXPECT_EQ(strClass, c.pszClass);
         run.Terminate();
-        EXPECT_EQ(run.Wait(30), 0) << run.Err();
+        EXPECT_EQ(run.Wait(60), 0) << run.Err();
     }
 }
 

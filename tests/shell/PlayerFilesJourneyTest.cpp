@@ -19,6 +19,7 @@
 #include "project/Ranking.h"
 #include "support/ByteBuilder.h"
 #include "support/DemoCopyTest.h"
+#include "support/DialogOnScreen.h"
 #include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/XServer.h"
@@ -26,22 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether a box is on the game window: the title bar of a focused dialog
-// (Dear ImGui's dark style, 0.16 0.29 0.48), which nothing of the demo's
-// pictures uses, over a good part of its width.
-bool DialogShown(cXServer& x, int nX, int nY) {
-    XPICTURE pic;
-    if (!x.Grab(nX, nY, 640, 480, pic)) return false;
-    int n = 0;
-    for (int y = 0; y < pic.h; y++)
-        for (int i = 0; i < pic.w; i++) {
-            const uint32_t p = pic.At(i, y);
-            n += std::abs(int(p >> 16) - 0x29) <= 3 && std::abs(int((p >> 8) & 255) - 0x4A) <= 3 &&
-                 std::abs(int(p & 255) - 0x7A) <= 3;
-        }
-    return n > 1000;
-}
 
 // A UTF-8 text as this file's literals compile to Shift-JIS.
 std::string Utf8(const char8_t* psz) { return reinterpret_cast<const char*>(psz); }
@@ -340,7 +325,7 @@ TEST_F(PlayerFiles, OnADisplayThePlayerDecidesWhetherANewerOptionFileIsReplaced)
         auto Logged = [&](const std::string& strText) { return Report().find(strText) != std::string::npos; };
         ASSERT_TRUE(WaitUntil([&] { return Logged(strAsked); }, run)) << Report();
         // The box drawn: it takes keys from then on.
-        ASSERT_TRUE(WaitUntil([&] { return DialogShown(x, nX, nY); }, run)) << "the box did not appear\n" << run.Err();
+        ASSERT_TRUE(WaitUntil([&] { return DialogTitleShown(x, nX, nY); }, run)) << "the box did not appear\n" << run.Err();
         EXPECT_EQ(Bytes("user_data/Option.dat"), newer) << "written before the answer";
         // Each key is held until what it does is seen: Left moves the
         // box's choice (its picture changes), Enter answers.

@@ -200,7 +200,10 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
 
     // Enter alone answers "Yes": the first copy is asked to close, and the
     // second starts.
-    cGameProcess third(strExe, {}, Env(), "third");
+    const cFrameTraceFile trace(dir.File("frames.txt"));
+    std::vector<std::string> vThirdEnv = Env();
+    vThirdEnv.push_back(trace.Env());
+    cGameProcess third(strExe, {}, vThirdEnv, "third");
     int nX = 0, nY = 0;
     const unsigned long nWin = FindQuestion(third, &nX, &nY);
     ASSERT_NE(nWin, 0u) << "no question window\n" << third.Err();
@@ -219,7 +222,8 @@ TEST_F(SecondCopy, TheQuestionIsReadableAndAnsweredInAWindowOfItsOwn) {
     // The second copy plays: its report is the new one, at its title.
     EXPECT_TRUE(WaitReport("App : first frame", third)) << third.Err();
     EXPECT_EQ(Report().find("Scene : 4"), std::string::npos) << Report();
-    SleepMs(1500);
+    // It plays on: a second and a half of frames (90 at 60 a second).
+    EXPECT_TRUE(trace.WaitFrames(90, third)) << third.Err() << trace.Text();
     EXPECT_TRUE(third.Running());
     third.Terminate();
     EXPECT_EQ(third.Wait(120), 0) << third.Err() << Report();

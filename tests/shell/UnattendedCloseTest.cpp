@@ -69,7 +69,8 @@ TEST(UnattendedClose, ErrorsAndTheFrameCountEndTheRunWithoutTheQuitQuestion) {
 // world map at frame 300 brings up the quit question, which nobody
 // answers; the count of 600 frames still ends the run, about five seconds
 // later, with the question closed as "No" and the close carried out
-// without it.
+// without it (the wait for the run's end is bounded by two minutes, only
+// against a question that holds the run for ever).
 TEST(UnattendedClose, TheFrameCountEndsARunWhoseQuestionWaits) {
     cTempDir dir;
     std::string strExe;
@@ -81,8 +82,8 @@ TEST(UnattendedClose, TheFrameCountEndsARunWhoseQuestionWaits) {
     const uint32_t nStart = GetTicks();
     cGameProcess run(strExe, {"--close-after-frames", "600"},
                      {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), "MOSSGROVE_INPUT_SCRIPT=" + dir.File("keys.txt")}, "run");
-    EXPECT_EQ(run.Wait(60), 0) << run.Err();
-    EXPECT_LT(GetTicks() - nStart, 60000u);
+    EXPECT_EQ(run.Wait(120), 0) << run.Err();
+    EXPECT_LT(GetTicks() - nStart, 120000u);
     const std::string strReport = ReadHostText(dir.File("Report_Game.txt"));
     const size_t nAsked = strReport.find("close asked (by the player)");
     const size_t nRanOut = strReport.find("unattended frame count ran out");

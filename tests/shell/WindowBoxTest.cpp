@@ -20,33 +20,23 @@
 #include "stage/Cond.h"
 #include "stage/Stage.h"
 #include "support/ByteBuilder.h"
+#include "support/DialogOnScreen.h"
 #include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
+#include "support/WindowMark.h"
 #include "support/XServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The title bar of a focused dialog (Dear ImGui's dark style, 0.16 0.29
-// 0.48), which nothing of the demo's pictures uses.
-constexpr uint32_t DIALOG_TITLE = 0x294A7A;
+// A mark painted over the window from outside, in a colour the game and
+// its boxes do not draw.
+constexpr uint32_t MARK = 0xFF00FF;
 
 // A frame of the stage well after its fade-in.
 constexpr uint32_t STAGE_SHOWN_FRAME = 90;
-
-int CountNear(const XPICTURE& pic, uint32_t nRgb) {
-    int n = 0;
-    for (int y = 0; y < pic.h; y++)
-        for (int x = 0; x < pic.w; x++) {
-            const uint32_t p = pic.At(x, y);
-            int d = 0;
-            for (int s = 0; s < 24; s += 8) d = std::max(d, std::abs(int((p >> s) & 255) - int((nRgb >> s) & 255)));
-            if (d <= 3) n++;
-        }
-    return n;
-}
 
 int CountDiffering(const XPICTURE& a, const XPICTURE& b) {
     int n = 0;
@@ -76,10 +66,7 @@ protected:
     bool Picture(XPICTURE& pic) { return x.Grab(nX, nY, 640, 480, pic); }
 
     // Whether the dialog's title bar is on the screen.
-    bool DialogShown() {
-        XPICTURE pic;
-        return Picture(pic) && CountNear(pic, DIALOG_TITLE) > 1000;
-    }
+    bool DialogShown() { return DialogTitleShown(x, nX, nY); }
     // Waits until the dialog is shown (bShown) or gone, while the run goes
     // on; nMs bounds a wait for one that never comes.
     bool WaitDialog(bool bShown, cGameProcess& run, unsigned nMs = cXServer::WAIT_MS) {
@@ -92,12 +79,18 @@ protected:
     }
 
     bool WaitReport(const std::string& strText, unsigned nMs, cGameProcess& run) {
-        const uint32_t nStart = GetTicks();
-        while (GetTicks() - nStart < nMs && run.Running()) {
-            if (Report().find(strText) != std::string::npos) return true;
-            SleepMs(20);
-        }
-        return Report().find(strText) != std::string::npos;
+        return WaitUntil([&] { return Report().find(strText) != std::string::npos; }, run, nMs);
+    }
+    // The box still up after the game has drawn the window again: a mark
+    // painted over the window's middle is gone from the picture, the box
+    // drawn there in its place. It waited for the player at least so long.
+    bool BoxDrawnAgain(cGameProcess& run) {
+        cWindowMark mark(x);
+        if (!mark.Paint(nWindow, 0, 200, 640, 80, MARK)) return false;
+        return WaitUntil([&] {
+            XPICTURE now;
+            return Picture(now) && CountNear(now, MARK) == 0 && CountNear(now, DIALOG_TITLE) > 1000;
+        }, run);
     }
 
     cTempDir dir;
@@ -145,7 +138,7 @@ TEST_F(WindowBox, TheQuitQuestionIsShownInTheWindowAndAnsweredByThePlayer) {
         ASSERT_TRUE(x.PressKey(nWindow, "Escape", [&] { return DialogShown() || !run.Running(); }));
         ASSERT_TRUE(WaitDialog(true, run)) << "the quit question did not appear in the window\n" << run.Err();
         EXPECT_TRUE(run.Running());
-        EXPECT_NE(Report().find("close asked (by the player)"), std::string::npos) << Report();
+        EXPECT_TRUE(WaitReport("close asked (by the player)", cXServer::WAIT_MS, run)) << Report();
         // Nothing was answered for the player.
         EXPECT_EQ(run.Err().find("answered"), std::string::npos) << run.Err();
 
@@ -182,12 +175,14 @@ TEST_F(WindowBox, TheQuitQuestionIsShownInTheWindowAndAnsweredByThePlayer) {
         ASSERT_TRUE(trace.WaitFrames(2, run)) << run.Err();
         ASSERT_TRUE(Picture(a));
         ASSERT_TRUE(trace.WaitFrames(60, run)) << "the game stands still after No\n" << run.Err();
-        ASSERT_TRUE(Picture(b));
+        int nMoved = 0;
+        EXPECT_TRUE(WaitUntil([&] { return Picture(b) && (nMoved = CountDiffering(a, b)) > 100; }, run));
         EXPECT_TRUE(run.Running());
-        EXPECT_GT(CountDiffering(a, b), 100) << "the game stands still after No";
+        EXPECT_GT(nMoved, 100) << "the game stands still after No";
         // The declined close is not counted: the report's last line counts
-        // from the close carried out, which is the signal below.
-        SleepMs(2000);
+        // from the close carried out, which is the signal below, two
+        // seconds of play (or more, on a busy machine) later.
+        ASSERT_TRUE(trace.WaitFrames(120, run)) << run.Err();
         const uint32_t nAsked = GetTicks();
         run.Terminate();
         EXPECT_EQ(run.Wait(120), 0) << run.Err();
@@ -214,7 +209,13 @@ TEST_F(WindowBox, HoldingEscapeBringsTheQuestionUpAndLeavesItThere) {
     // repeat delay, however long the question took to come.
     ASSERT_TRUE(x.HoldKey(nWindow, "Escape", [&] { return DialogShown() || !run.Running(); }, 1500));
     ASSERT_TRUE(WaitDialog(true, run)) << "the quit question did not appear\n" << run.Err();
-    SleepMs(1000);
+    // A key pressed after the release reaches the question after every
+    // repeat of the held one: once it has moved the choice, the repeats
+    // have all been taken, and the question is still up.
+    XPICTURE held;
+    ASSERT_TRUE(Picture(held));
+    ASSERT_TRUE(x.PressKey(nWindow, "Right", [&] { return PictureMovedFrom(held) || !run.Running(); }));
+    ASSERT_TRUE(run.Running()) << "the held Escape answered the question\n" << run.Err();
     ASSERT_TRUE(DialogShown()) << "the held Escape answered the question";
     EXPECT_EQ(Report().find("close asked (by the player)"), Report().rfind("close asked (by the player)"))
         << "asked more than once\n" << Report();
@@ -251,15 +252,13 @@ TEST_F(WindowBox, ACheckedAccessErrorAsksTheQuitQuestionAndNoPlaysOn) {
         ASSERT_EQ(st.Save("data\\stg4\\badvar.stg4_000"), 1);
     }
     cGameProcess run(strExe, {"data\\stg4\\badvar.stg4"}, Env(), "run");
-    nWindow = x.FindWindow(run.Pid(), 640, 480, 60000, &nX, &nY);
+    nWindow = x.FindWindow(run.Pid(), 640, 480, cXServer::WAIT_MS, &nX, &nY);
     ASSERT_NE(nWindow, 0u) << "no game window\n" << run.Err();
     ASSERT_TRUE(WaitDialog(true, run)) << "the quit question did not appear\n" << run.Err() << Report();
-    EXPECT_NE(Report().find("err V[5000] ( "), std::string::npos) << Report();
+    EXPECT_TRUE(WaitReport("err V[5000] ( ", cXServer::WAIT_MS, run)) << Report();
     // Asked as the player's close, but the report names the error.
-    EXPECT_NE(Report().find("close asked (after an error)"), std::string::npos) << Report();
+    EXPECT_TRUE(WaitReport("close asked (after an error)", cXServer::WAIT_MS, run)) << Report();
     EXPECT_EQ(Report().find("close asked (by the player)"), std::string::npos) << Report();
-    SleepMs(500);
-    EXPECT_TRUE(run.Running()) << "the question did not wait for the player";
     // "No": the game plays on, frame after frame, and asks again.
     // Each key is held until its effect shows: the choice moved, the
     // question gone, the run ended.
@@ -278,6 +277,7 @@ TEST_F(WindowBox, ACheckedAccessErrorAsksTheQuitQuestionAndNoPlaysOn) {
         XPICTURE asked;
         ASSERT_TRUE(Picture(asked));
         ASSERT_TRUE(x.PressKey(nWindow, "Right", [&] { return PictureMovedFrom(asked) || !run.Running(); }));
+        EXPECT_TRUE(run.Running()) << "the question did not wait for the player";
         // The game plays on at once and soon asks again: a frame shown after
         // the answer, or the close asked again, is its effect, as much as the
         // question gone.
@@ -309,7 +309,7 @@ TEST_F(WindowBox, AnErrorThatEndsTheGameShowsItsBoxAndEndsWithStatusOne) {
     nWindow = x.FindWindow(run.Pid(), 640, 480, cXServer::WAIT_MS, &nX, &nY);
     ASSERT_NE(nWindow, 0u) << "no game window\n" << run.Err();
     ASSERT_TRUE(WaitDialog(true, run)) << "the error box did not appear in the window\n" << run.Err();
-    SleepMs(500);
+    EXPECT_TRUE(BoxDrawnAgain(run)) << "the box is not drawn again";
     EXPECT_TRUE(run.Running()) << "the box did not wait for the player";
     ASSERT_TRUE(x.PressKey(nWindow, "Return", [&] { return !run.Running(); })) << run.Err();
     EXPECT_EQ(run.Wait(120), 1) << run.Err();

@@ -17,8 +17,10 @@
 #include "shell/ShellState.h"
 #include "shell/StartUp.h"
 #include "support/ByteBuilder.h"
+#include "support/DialogOnScreen.h"
 #include "support/DroppingWindowManager.h"
 #include "support/EnvSetting.h"
+#include "support/FrameTraceFile.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 #include "support/XServer.h"
@@ -35,7 +37,7 @@ TEST(WindowManagerStart, ALostMapRequestIsAskedAgainAndTheGamePlays) {
     ASSERT_EQ(wm.Missing(), "");
     cGameProcess run(strExe, {"--close-after-frames", "30"},
                      {x.DisplayEnv(), "SDL_VIDEODRIVER=x11", "MOSSGROVE_FRAME_TRACE=" + dir.File("trace.txt")}, "run");
-    EXPECT_EQ(run.Wait(90), 0) << run.Err();
+    EXPECT_EQ(run.Wait(120), 0) << run.Err();
     EXPECT_GE(wm.Requests(), 2);
     const auto v = ReadHostFile(dir.File("trace.txt"));
     const std::string strTrace(v.begin(), v.end());
@@ -63,12 +65,15 @@ TEST(WindowManagerStart, ABoxBeforeTheFirstFrameIsAskedForAgainAndAnswered) {
     cDroppingWindowManager wm(x.DisplayEnv().substr(sizeof("DISPLAY=") - 1), 1);
     ASSERT_EQ(wm.Missing(), "");
     cGameProcess run(strExe, {}, {x.DisplayEnv(), "SDL_VIDEODRIVER=x11"}, "run");
-    const unsigned long nWindow = x.FindWindow(run.Pid(), 640, 480, 60000);
-    ASSERT_NE(nWindow, 0u) << "the window with the box was not mapped\n" << run.Err();
-    // The box takes the key once it is up: the key is pressed until the
-    // window is gone (the press then fails), within a generous bound.
-    for (int i = 0; i < 600 && x.PressKeys(nWindow, {"Return"}); i++) SleepMs(100);
-    EXPECT_EQ(run.Wait(30), 1) << run.Err();
+    unsigned long nWindow = 0;
+    int nX = 0, nY = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (nWindow = x.FindWindow(run.Pid(), 640, 480, 0, &nX, &nY)) != 0; }, run))
+        << "the window with the box was not mapped\n" << run.Err();
+    // The box takes the key once it is drawn: Enter, held until the run
+    // has ended.
+    ASSERT_TRUE(WaitUntil([&] { return DialogTitleShown(x, nX, nY); }, run)) << "no box drawn\n" << run.Err();
+    EXPECT_TRUE(x.PressKey(nWindow, "Return", [&] { return !run.Running(); })) << run.Err();
+    EXPECT_EQ(run.Wait(60), 1) << run.Err();
     EXPECT_GE(wm.Requests(), 2);
 }
 

@@ -5,6 +5,7 @@
 // corner there again, so three starts find the window at the same place.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "support/GameProcess.h"
 #include "support/ModeRun.h"
 #include "support/TempDir.h"
+#include "support/WindowLayout.h"
 #include "support/XServer.h"
 
 namespace {
@@ -31,9 +33,13 @@ void ThreeStartsAtTheSamePlace(bool bWindowManager) {
     std::string strExe;
     if (!CopyBuiltDemo(dir.Path(), &strExe)) GTEST_SKIP() << "the program or the demo project is not built";
     std::vector<PLACE> vPlace;
+    cWindowLayout layout(x);
     for (int nStart = 0; nStart < 3; nStart++) {
         SCOPED_TRACE("start " + std::to_string(nStart + 1));
         PLACE p;
+        // Each run's trace its own from the start (a run makes the file only
+        // when it first writes to it).
+        std::remove(dir.File("frames.txt").c_str());
         const cFrameTraceFile trace(dir.File("frames.txt"));
         cGameProcess run(strExe, {}, {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), trace.Env()}, "run");
         // The window, once the run has shown it, however long a busy
@@ -42,14 +48,23 @@ void ThreeStartsAtTheSamePlace(bool bWindowManager) {
         ASSERT_TRUE(WaitUntil([&] { return (w = x.FindWindow(run.Pid(), 640, 480, 0)) != 0; }, run))
             << "no window\n" << run.Err();
         // The window manager has framed the window once it tells the frame's
-        // size; the game has shown frames in it after that.
-        if (bWindowManager) {
-            ASSERT_TRUE(WaitUntil([&] { return x.WindowPlace(w, &p.nClientX, &p.nClientY, &p.nFrameLeft, &p.nFrameTop) &&
-                                               p.nFrameTop > 0; }, run))
-                << "the window manager drew no title bar";
-        }
+        // size, that of the window as it is (the place, the frame and the
+        // size read as one); the game has shown frames in it after that.
+        WINDOWLAYOUT l;
+        auto Settled = [&] { return layout.Read(w, &l) && l.FrameAgrees() && (!bWindowManager || l.nTop > 0); };
+        ASSERT_TRUE(WaitUntil(Settled, run)) << "the window manager drew no title bar: " << l;
         ASSERT_TRUE(trace.WaitFrames(2, run)) << run.Err();
-        ASSERT_TRUE(x.WindowPlace(w, &p.nClientX, &p.nClientY, &p.nFrameLeft, &p.nFrameTop));
+        // A later start puts the window where the first was once the manager
+        // has framed it: read until it is there (or the wait gives up).
+        auto AtTheFirstPlace = [&] {
+            return vPlace.empty() || (l.nX == vPlace[0].nClientX && l.nY == vPlace[0].nClientY);
+        };
+        EXPECT_TRUE(WaitUntil([&] { return Settled() && AtTheFirstPlace(); }, run)) << l;
+        ASSERT_TRUE(l.FrameAgrees()) << l;
+        p.nClientX = l.nX;
+        p.nClientY = l.nY;
+        p.nFrameLeft = l.nLeft;
+        p.nFrameTop = l.nTop;
         // Frames after the reading: the game's window thread has taken every
         // event of the place read before its close keeps it.
         ASSERT_TRUE(trace.WaitFrames(2, run)) << run.Err();
@@ -110,27 +125,36 @@ TEST(WindowPlace, APlacePartlyOffTheScreenBringsTheWholeFramedWindowBack) {
         const cFrameTraceFile trace(dir.File("frames.txt"));
         cGameProcess run(strExe, {}, {"SDL_VIDEODRIVER=x11", x.DisplayEnv(), trace.Env()}, "run");
         unsigned long w = 0;
-        int nX = 0, nY = 0, nLeft = 0, nTop = 0, nRight = 0, nBottom = 0;
+        cWindowLayout layout(x);
+        WINDOWLAYOUT l;
         ASSERT_TRUE(WaitUntil([&] {
             w = x.FindWindow(run.Pid(), 0, 0, 0);
-            return w && x.WindowPlace(w, &nX, &nY, &nLeft, &nTop, &nRight, &nBottom) && nTop > 0;
+            return w && layout.Read(w, &l) && l.nTop > 0;
         }, run)) << "no framed window\n" << run.Err();
         ASSERT_TRUE(trace.WaitFrames(2, run)) << run.Err();
-        int nW = 0, nH = 0;
-        ASSERT_TRUE(x.WindowPlace(w, &nX, &nY, &nLeft, &nTop, &nRight, &nBottom));
-        ASSERT_TRUE(x.WindowSize(w, &nW, &nH));
+        // The start moves the window once its manager has told the frame:
+        // read the place, the frame and the size as one until the framed
+        // window touches the right and bottom edges.
+        auto Back = [&] {
+            const bool bSize = c.nClientW ? l.nW == c.nClientW && l.nH == c.nClientH : l.nW < c.nW && l.nH < c.nH;
+            return bSize && l.FrameAgrees() && l.nBottom + l.nTop > 0 && l.nX - l.nLeft >= 0 && l.nY - l.nTop >= 0 &&
+                   l.nX + l.nW + l.nRight == 1024 && l.nY + l.nH + l.nBottom == 768;
+        };
+        EXPECT_TRUE(WaitUntil([&] { return layout.Read(w, &l) && Back(); }, run))
+            << "the framed window did not come back onto the screen: " << l;
         if (c.nClientW) {
-            EXPECT_EQ(nW, c.nClientW);
-            EXPECT_EQ(nH, c.nClientH);
+            EXPECT_EQ(l.nW, c.nClientW) << l;
+            EXPECT_EQ(l.nH, c.nClientH) << l;
         } else {
-            EXPECT_LT(nW, c.nW);
-            EXPECT_LT(nH, c.nH);
+            EXPECT_LT(l.nW, c.nW) << l;
+            EXPECT_LT(l.nH, c.nH) << l;
         }
-        EXPECT_GT(nBottom + nTop, 0) << "openbox told no frame";
-        EXPECT_GE(nX - nLeft, 0);
-        EXPECT_GE(nY - nTop, 0);
-        EXPECT_EQ(nX + nW + nRight, 1024);
-        EXPECT_EQ(nY + nH + nBottom, 768);
+        EXPECT_TRUE(l.FrameAgrees()) << l;
+        EXPECT_GT(l.nBottom + l.nTop, 0) << "openbox told no frame: " << l;
+        EXPECT_GE(l.nX - l.nLeft, 0) << l;
+        EXPECT_GE(l.nY - l.nTop, 0) << l;
+        EXPECT_EQ(l.nX + l.nW + l.nRight, 1024) << l;
+        EXPECT_EQ(l.nY + l.nH + l.nBottom, 768) << l;
         run.Terminate();
         EXPECT_EQ(run.Wait(60), 0) << run.Err();
     }
