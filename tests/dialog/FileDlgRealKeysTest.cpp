@@ -5,8 +5,11 @@
 // there is dropped; the dialog stays, the letters typed after the Escape go
 // into its name field (not into the game), and its Cancel button still
 // cancels. Backspace in an open dialog edits a typed name and goes up a
-// folder only once there is no name left to edit. Each key is let go once
-// the window has shown what it did, as a player lets a key go.
+// folder only once there is no name left to edit. A key that the name
+// field takes (Backspace) is tapped: the dialog has it down in one frame,
+// as a quick press, however slow the machine is, since the field repeats
+// a key held longer; the others are let go once the window has shown what
+// they did, as a player lets a key go.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -29,16 +32,15 @@
 
 namespace {
 
-// A bound on every wait of the player (a wait that runs out is a failure).
-constexpr uint32_t WAIT_MS = 15000;
+// A bound on every wait of the player (a wait that runs out is a failure):
+// long, since only a failure waits that long.
+constexpr uint32_t WAIT_MS = cXServer::WAIT_MS;
 
 // What the frame hook and the event watch saw, shared with the player's thread.
 struct WATCH {
     std::atomic<int> nFrames{0};        // frames of the save dialog
     std::atomic<int> nEscapeDowns{0};   // Escape key-downs SDL took from the server
     std::atomic<int> nEscapeUps{0};
-    std::atomic<int> nBackspaceDowns{0};
-    std::atomic<int> nBackspaceUps{0};
     std::atomic<int> nCancelX{0}, nCancelY{0};   // the middle of the Cancel button, window pixels
     std::atomic<bool> bGiveUp{false};
     std::mutex m;
@@ -59,8 +61,6 @@ int WatchEscape(void* p, SDL_Event* ev) {
     WATCH& w = *static_cast<WATCH*>(p);
     if ((ev->type == SDL_KEYDOWN || ev->type == SDL_KEYUP) && ev->key.keysym.sym == SDLK_ESCAPE && !ev->key.repeat)
         (ev->type == SDL_KEYDOWN ? w.nEscapeDowns : w.nEscapeUps)++;
-    if ((ev->type == SDL_KEYDOWN || ev->type == SDL_KEYUP) && ev->key.keysym.sym == SDLK_BACKSPACE && !ev->key.repeat)
-        (ev->type == SDL_KEYDOWN ? w.nBackspaceDowns : w.nBackspaceUps)++;
     return 1;
 }
 
@@ -104,8 +104,10 @@ std::string Play(cXServer& x, unsigned long nWindow, WATCH& w, const std::functi
 
 // Backspace three times in the stage dialog after typing "ab": the name
 // loses its letters, and only the third press, with no name left before
-// it, goes up a folder.
-std::string PlayBackspaces(cXServer& x, unsigned long nWindow, WATCH& w) {
+// it, goes up a folder. Each Backspace is a quick tap (the dialog has it down
+// in one frame); what it did is read once two more frames are drawn (the
+// folder changes after the frame that took the key), and waited for.
+std::string PlayBackspaces(cXServer& x, unsigned long nWindow, WATCH& w, cKeyTap& backspace) {
     auto waitFor = [&](const std::function<bool()>& fn) {
         const uint32_t nStart = GetRealTicks();
         while (!fn()) {
@@ -119,20 +121,17 @@ std::string PlayBackspaces(cXServer& x, unsigned long nWindow, WATCH& w) {
     if (!x.TypeKeys({"a", "b"})) return "xdotool failed";
     if (!waitFor([&] { return w.Field() == "ab"; })) return "the letters never reached the field";
     const char* aAfter[][2] = {{"a", "data\\stg4"}, {"", "data\\stg4"}, {"", "data"}};
-    // Two frames drawn after SDL took the key event: the dialog has had it.
-    auto taken = [&](std::atomic<int>& nSeen, int nCount) {
-        if (!waitFor([&] { return nSeen >= nCount; })) return false;
-        const int nFrame = w.nFrames;
-        return waitFor([&] { return w.nFrames >= nFrame + 2; });
-    };
     for (int i = 0; i < 3; i++) {
-        if (!x.SendKeyEvent("BackSpace", true)) return "xdotool failed";
-        const bool bDown = taken(w.nBackspaceDowns, i + 1);
-        if (!x.SendKeyEvent("BackSpace", false)) return "xdotool failed";
-        if (!bDown || !taken(w.nBackspaceUps, i + 1)) return "a Backspace never reached the window";
-        const std::string strGot = "\"" + w.Field() + "\" in " + w.Folder();
+        if (!backspace.Tap(x, "BackSpace", [] { return false; })) return "a Backspace never reached the window";
+        const int nFrame = w.nFrames;
+        if (!waitFor([&] { return w.nFrames >= nFrame + 2; })) return "the dialog stopped drawing";
         const std::string strWant = std::string("\"") + aAfter[i][0] + "\" in " + aAfter[i][1];
-        if (strGot != strWant) return "after Backspace " + std::to_string(i + 1) + ": " + strGot + ", not " + strWant;
+        std::string strGot;
+        if (!waitFor([&] {
+                strGot = "\"" + w.Field() + "\" in " + w.Folder();
+                return strGot == strWant;
+            }))
+            return "after Backspace " + std::to_string(i + 1) + ": " + strGot + ", not " + strWant;
     }
     return "";
 }
@@ -207,7 +206,7 @@ TEST_F(FileDialogRealKeys, EscapeInTheSaveDialogDoesNothingAndCancelStillCancels
 TEST_F(FileDialogRealKeys, BackspaceInAnOpenDialogEditsTheNameBeforeItGoesUp) {
     ASSERT_TRUE(dir.WriteFile("data/stg4/a.stg4_854", "x"));
     WATCH w;
-    SDL_AddEventWatch(WatchEscape, &w);
+    cKeyTap backspace(SDL_SCANCODE_BACKSPACE);
     SetDialogOverlayFrameHook([&](cDialog& dlg, int, SDL_Renderer*) {
         auto& file = static_cast<cFileDlg&>(dlg);
         {
@@ -217,17 +216,17 @@ TEST_F(FileDialogRealKeys, BackspaceInAnOpenDialogEditsTheNameBeforeItGoesUp) {
         }
         w.nFrames++;
         if (w.bGiveUp) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+        backspace.InFrame();
     });
     std::string strStep;
     std::thread player([&] {
-        strStep = PlayBackspaces(gw.m_x, nWindow, w);
+        strStep = PlayBackspaces(gw.m_x, nWindow, w, backspace);
         w.bGiveUp = true;
     });
     std::string strPath;
     ShowFileDialog(FILEMODE_LOADSTAGE, strPath);
     player.join();
     SetDialogOverlayFrameHook(nullptr);
-    SDL_DelEventWatch(WatchEscape, &w);
     EXPECT_EQ(strStep, "");
 }
 

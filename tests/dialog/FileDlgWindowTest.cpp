@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <imgui.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Presenter.h"
 #include "dialog/DialogOverlay.h"
 #include "dialog/FileDlg.h"
@@ -80,29 +82,63 @@ TEST(FileDialogWindow, TheChosenRowOutshinesTheRowUnderThePointer) {
     std::vector<uint32_t> vA, vB, vHover, vBoth;
     int aRun[2][2] = {};
     bool bRuns = false;
-    SetDialogOverlayFrameHook([&](cDialog& d, int nFrame, SDL_Renderer* ren) {
+    // Each step waits, frame by frame, for what it reads: a row under the
+    // pointer is read once the dialog has drawn a frame with the pointer
+    // there (a pointer moved on the server reaches the dialog later) and the
+    // row looks other than plain; a wait that runs out keeps the last read.
+    int nStep = 0, nPointerY = 0;
+    uint32_t nStart = 0;
+    auto pointerAt = [](int x, int y) {
+        const ImVec2 p = ImGui::GetIO().MousePos;
+        return static_cast<int>(p.x) == x && static_cast<int>(p.y) == y;
+    };
+    SetDialogOverlayFrameHook([&](cDialog& d, int, SDL_Renderer* ren) {
         cFileDlg& dlg = static_cast<cFileDlg&>(d);
-        switch (nFrame) {
-        case 0: SDL_WarpMouseInWindow(win, 630, 470); break;   // outside the dialog
-        case 2: dlg.Select(2); break;
-        case 5:
+        if (nStep == 0) {
+            nStart = GetRealTicks();
+            SDL_WarpMouseInWindow(win, 630, 470);   // outside the dialog
+            nStep = 1;
+            return;
+        }
+        if (GetRealTicks() - nStart > cXServer::WAIT_MS) {   // never hang
+            dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+            return;
+        }
+        switch (nStep) {
+        case 1:
+            if (!pointerAt(630, 470)) return;
+            dlg.Select(2);
+            nStep = 2;
+            break;
+        case 2:   // row 2 chosen, drawn
             vA = Column(ren, nX);
             dlg.Select(4);
+            nStep = 3;
             break;
-        case 8:
+        case 3:   // row 4 chosen instead
             vB = Column(ren, nX);
             bRuns = ChangedRuns(vA, vB, aRun);
-            if (bRuns) SDL_WarpMouseInWindow(win, nX, (aRun[0][0] + aRun[0][1]) / 2);   // row 2
+            if (!bRuns) {
+                dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+                return;
+            }
+            nPointerY = (aRun[0][0] + aRun[0][1]) / 2;   // row 2
+            SDL_WarpMouseInWindow(win, nX, nPointerY);
+            nStep = 4;
             break;
-        case 12:
+        case 4:
+            if (!pointerAt(nX, nPointerY)) return;
             vHover = Column(ren, nX);
-            if (bRuns) SDL_WarpMouseInWindow(win, nX, (aRun[1][0] + aRun[1][1]) / 2);   // row 4, the chosen one
+            if (vHover[static_cast<size_t>(nPointerY)] == vB[static_cast<size_t>(nPointerY)]) return;
+            nPointerY = (aRun[1][0] + aRun[1][1]) / 2;   // row 4, the chosen one
+            SDL_WarpMouseInWindow(win, nX, nPointerY);
+            nStep = 5;
             break;
-        case 16:
+        case 5:
+            if (!pointerAt(nX, nPointerY)) return;
             vBoth = Column(ren, nX);
             dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
             break;
-        case 300: dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0); break;   // never hang
         default: break;
         }
     });
@@ -113,12 +149,14 @@ TEST(FileDialogWindow, TheChosenRowOutshinesTheRowUnderThePointer) {
     SetDialogOverlayFrameHook(nullptr);
 
     ASSERT_TRUE(bRuns) << "the chosen row was not found";
-    ASSERT_EQ(vBoth.size(), 480u);
+    ASSERT_EQ(vHover.size(), 480u) << "the dialog never had the pointer on row 2";
+    ASSERT_EQ(vBoth.size(), 480u) << "the dialog never had the pointer on row 4 (step " << nStep << ")";
     const size_t nRow2 = static_cast<size_t>((aRun[0][0] + aRun[0][1]) / 2);
     const size_t nRow4 = static_cast<size_t>((aRun[1][0] + aRun[1][1]) / 2);
     const uint32_t nPlain = vB[nRow2];    // row 2, neither chosen nor under the pointer
     const uint32_t nChosen = vB[nRow4];
     ASSERT_NE(nPlain, nChosen);
+    EXPECT_NE(vHover[nRow2], nPlain) << "the row under the pointer is not marked";
     EXPECT_LT(Distance(vHover[nRow2], nPlain), Distance(nChosen, nPlain))
         << std::hex << "under the pointer " << vHover[nRow2] << ", chosen " << nChosen << ", plain " << nPlain;
     EXPECT_EQ(vHover[nRow4], nChosen);
