@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "project/SystemIni.h"
@@ -228,6 +229,165 @@ TEST_F(FileDialogRealKeys, BackspaceInAnOpenDialogEditsTheNameBeforeItGoesUp) {
     player.join();
     SetDialogOverlayFrameHook(nullptr);
     EXPECT_EQ(strStep, "");
+}
+
+// The stage dialog played with real keys: what the player's steps see of
+// it, frame by frame, and the keys the name field or the list takes, each a
+// quick tap (one frame down).
+class cOpenPlayer {
+public:
+    cOpenPlayer(cXServer& x, unsigned long nWindow) : m_x(x), m_nWindow(nWindow) {}
+
+    // In the frame hook.
+    void Frame(cFileDlg& file) {
+        {
+            std::lock_guard<std::mutex> lock(m_m);
+            m_strField = file.m_vecEdit.empty() ? std::string() : file.m_vecEdit.At(0).GetShown();
+            m_strFolder = file.m_strFolder;
+            m_nSel = file.m_nSel;
+        }
+        // The dialog is centred; its Open and Cancel buttons (100 x 26)
+        // stand side by side 220 from its right edge, 40 above its foot.
+        const int nLeft = (640 - file.m_nWidth) / 2, nTop = (480 - file.m_nHeight) / 2;
+        m_nOpenX = nLeft + file.m_nWidth - 220 + 50;
+        m_nOpenY = nTop + file.m_nHeight - 40 - static_cast<int>(ImGui::GetFrameHeight()) + 13;
+        m_nFrames++;
+        if (m_bDone) file.WndProc(file.m_hWnd, WM_CLOSE, 0, 0);
+        for (cKeyTap* p : {&m_down, &m_return, &m_backspace}) p->InFrame();
+    }
+    void Ended() { m_bEnded = true; }
+    void Done() { m_bDone = true; }
+
+    bool WaitFor(const std::function<bool()>& fn) const {
+        const uint32_t nStart = GetRealTicks();
+        while (!fn()) {
+            if (GetRealTicks() - nStart > WAIT_MS) return false;
+            SleepMs(2);
+        }
+        return true;
+    }
+    // The dialog up, its window with the input focus.
+    bool Start() { return WaitFor([&] { return m_nFrames >= 3; }) && m_x.FocusWindow(m_nWindow); }
+    // A tap of Down, Return or BackSpace; true once two more frames are
+    // drawn (what the dialog does with the key after its frame is done), or
+    // the dialog ended.
+    bool Tap(const std::string& strKey) {
+        cKeyTap& tap = strKey == "Down" ? m_down : strKey == "Return" ? m_return : m_backspace;
+        if (!tap.Tap(m_x, strKey, [&] { return m_bEnded.load(); })) return false;
+        const int nFrame = m_nFrames;
+        return WaitFor([&] { return m_nFrames >= nFrame + 2 || m_bEnded; });
+    }
+    bool Type(const std::vector<std::string>& vKeys) { return m_x.TypeKeys(vKeys); }
+    // The pointer to the Open button, from outside the window, and a click.
+    bool ClickOpen() {
+        return m_x.MovePointer(m_nWindow, 700, 500) && m_x.MovePointer(m_nWindow, m_nOpenX, m_nOpenY) && m_x.Click();
+    }
+    // Waits until the dialog shows the field, the folder and the list's
+    // choice; empty when it does, else what it showed last.
+    std::string Shows(const std::string& strField, const std::string& strFolder, int nSel) {
+        std::string strLast;
+        const bool bHeld = WaitFor([&] {
+            std::lock_guard<std::mutex> lock(m_m);
+            strLast = "\"" + m_strField + "\" in " + m_strFolder + ", choice " + std::to_string(m_nSel);
+            return m_strField == strField && m_strFolder == strFolder && m_nSel == nSel;
+        });
+        return bHeld ? std::string() : strLast;
+    }
+
+private:
+    cXServer& m_x;
+    const unsigned long m_nWindow;
+    std::mutex m_m;
+    std::string m_strField, m_strFolder;
+    int m_nSel = -2;
+    std::atomic<int> m_nFrames{0};
+    std::atomic<int> m_nOpenX{0}, m_nOpenY{0};
+    std::atomic<bool> m_bEnded{false}, m_bDone{false};
+    cKeyTap m_down{SDL_SCANCODE_DOWN}, m_return{SDL_SCANCODE_RETURN}, m_backspace{SDL_SCANCODE_BACKSPACE};
+};
+
+// The stage dialog over "data\stg4" holding "a.stg4_854", "b.stg4_854" and
+// the folder "sub" with "c.stg4_854": its list "..", "sub", "a.stg4_854",
+// "b.stg4_854". fnPlay: the player's steps (empty: all seen, else the step
+// that went wrong); the dialog's answer and path.
+class FileDialogRealKeysOpen : public FileDialogRealKeys {
+protected:
+    std::string OpenDialog(const std::function<std::string(cOpenPlayer&)>& fnPlay, int* pResult, std::string* pPath) {
+        EXPECT_TRUE(dir.WriteFile("data/stg4/a.stg4_854", "x"));
+        EXPECT_TRUE(dir.WriteFile("data/stg4/b.stg4_854", "x"));
+        EXPECT_TRUE(dir.WriteFile("data/stg4/sub/c.stg4_854", "x"));
+        cOpenPlayer player(gw.m_x, nWindow);
+        SetDialogOverlayFrameHook([&](cDialog& dlg, int, SDL_Renderer*) { player.Frame(static_cast<cFileDlg&>(dlg)); });
+        std::string strStep;
+        std::thread t([&] {
+            strStep = player.Start() ? fnPlay(player) : "the dialog did not come up";
+            player.Done();
+        });
+        *pResult = ShowFileDialog(FILEMODE_LOADSTAGE, *pPath);
+        player.Ended();
+        t.join();
+        SetDialogOverlayFrameHook(nullptr);
+        return strStep;
+    }
+};
+
+// A name typed, then a file chosen with the keys: the field shows the file's
+// name, whole and selected, so the next letter typed replaces it; another
+// file chosen and Enter: the dialog opens that file.
+TEST_F(FileDialogRealKeysOpen, AFileChosenAfterTypingTakesTheFieldAndTheNextLetterReplacesIt) {
+    int r = -1;
+    std::string strPath;
+    const std::string strStep = OpenDialog(
+        [](cOpenPlayer& p) -> std::string {
+            if (!p.Type({"z", "z"})) return "xdotool failed";
+            if (std::string s = p.Shows("zz", "data\\stg4", -1); !s.empty()) return "typed: " + s;
+            for (int i = 0; i < 3; i++)
+                if (!p.Tap("Down")) return "a Down never reached the window";
+            if (std::string s = p.Shows("a.stg4_854", "data\\stg4", 2); !s.empty()) return "a file chosen: " + s;
+            if (!p.Type({"x"})) return "xdotool failed";
+            if (std::string s = p.Shows("x", "data\\stg4", 2); !s.empty()) return "a letter after it: " + s;
+            if (!p.Tap("Down")) return "a Down never reached the window";
+            if (std::string s = p.Shows("b.stg4_854", "data\\stg4", 3); !s.empty()) return "the next file: " + s;
+            if (!p.Tap("Return")) return "Enter never reached the window";
+            return "";
+        },
+        &r, &strPath);
+    EXPECT_EQ(strStep, "");
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "data\\stg4\\b.stg4_854");
+}
+
+// A folder chosen after a name was typed, and opened with Enter or with the
+// Open button: the dialog shows the folder, and the name field has the keys
+// again, its text selected, so the letter typed next replaces the name;
+// a file chosen there and Enter open it.
+TEST_F(FileDialogRealKeysOpen, AFolderOpenedOnAChosenFolderLeavesTheFieldTheKeys) {
+    for (bool bButton : {false, true}) {
+        SCOPED_TRACE(bButton ? "the Open button" : "Enter");
+        int r = -1;
+        std::string strPath;
+        const std::string strStep = OpenDialog(
+            [bButton](cOpenPlayer& p) -> std::string {
+                if (!p.Type({"z", "z"})) return "xdotool failed";
+                if (std::string s = p.Shows("zz", "data\\stg4", -1); !s.empty()) return "typed: " + s;
+                for (int i = 0; i < 2; i++)
+                    if (!p.Tap("Down")) return "a Down never reached the window";
+                if (std::string s = p.Shows("zz", "data\\stg4", 1); !s.empty()) return "the folder chosen: " + s;
+                if (bButton ? !p.ClickOpen() : !p.Tap("Return")) return "the folder was not opened";
+                if (std::string s = p.Shows("zz", "data\\stg4\\sub", -1); !s.empty()) return "opened: " + s;
+                if (!p.Type({"c"})) return "xdotool failed";
+                if (std::string s = p.Shows("c", "data\\stg4\\sub", -1); !s.empty()) return "a letter after it: " + s;
+                for (int i = 0; i < 2; i++)
+                    if (!p.Tap("Down")) return "a Down never reached the window";
+                if (std::string s = p.Shows("c.stg4_854", "data\\stg4\\sub", 1); !s.empty()) return "its file: " + s;
+                if (!p.Tap("Return")) return "Enter never reached the window";
+                return "";
+            },
+            &r, &strPath);
+        EXPECT_EQ(strStep, "");
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(strPath, "data\\stg4\\sub\\c.stg4_854");
+    }
 }
 
 }  // namespace
