@@ -255,6 +255,10 @@ public:
         if (m_bDone) file.WndProc(file.m_hWnd, WM_CLOSE, 0, 0);
         for (cKeyTap* p : {&m_down, &m_return, &m_backspace}) p->InFrame();
     }
+    // A box over the dialog is closed once the player is done.
+    void Box(cDialog& box) {
+        if (m_bDone) box.WndProc(box.m_hWnd, WM_CLOSE, 0, 0);
+    }
     void Ended() { m_bEnded = true; }
     void Done() { m_bDone = true; }
 
@@ -271,11 +275,14 @@ public:
     // A tap of Down, Return or BackSpace; true once two more frames are
     // drawn (what the dialog does with the key after its frame is done), or
     // the dialog ended.
-    bool Tap(const std::string& strKey) {
+    bool Tap(const std::string& strKey, int nTimes = 1) {
         cKeyTap& tap = strKey == "Down" ? m_down : strKey == "Return" ? m_return : m_backspace;
-        if (!tap.Tap(m_x, strKey, [&] { return m_bEnded.load(); })) return false;
-        const int nFrame = m_nFrames;
-        return WaitFor([&] { return m_nFrames >= nFrame + 2 || m_bEnded; });
+        for (int i = 0; i < nTimes; i++) {
+            if (!tap.Tap(m_x, strKey, [&] { return m_bEnded.load(); })) return false;
+            const int nFrame = m_nFrames;
+            if (!WaitFor([&] { return m_nFrames >= nFrame + 2 || m_bEnded; })) return false;
+        }
+        return true;
     }
     bool Type(const std::vector<std::string>& vKeys) { return m_x.TypeKeys(vKeys); }
     // The pointer to the Open button, from outside the window, and a click.
@@ -317,7 +324,10 @@ protected:
         EXPECT_TRUE(dir.WriteFile("data/stg4/b.stg4_854", "x"));
         EXPECT_TRUE(dir.WriteFile("data/stg4/sub/c.stg4_854", "x"));
         cOpenPlayer player(gw.m_x, nWindow);
-        SetDialogOverlayFrameHook([&](cDialog& dlg, int, SDL_Renderer*) { player.Frame(static_cast<cFileDlg&>(dlg)); });
+        SetDialogOverlayFrameHook([&](cDialog& dlg, int, SDL_Renderer*) {
+            if (auto* pFile = dynamic_cast<cFileDlg*>(&dlg)) player.Frame(*pFile);
+            else player.Box(dlg);   // a box over the dialog: no step of these waits for one
+        });
         std::string strStep;
         std::thread t([&] {
             strStep = player.Start() ? fnPlay(player) : "the dialog did not come up";
@@ -341,8 +351,7 @@ TEST_F(FileDialogRealKeysOpen, AFileChosenAfterTypingTakesTheFieldAndTheNextLett
         [](cOpenPlayer& p) -> std::string {
             if (!p.Type({"z", "z"})) return "xdotool failed";
             if (std::string s = p.Shows("zz", "data\\stg4", -1); !s.empty()) return "typed: " + s;
-            for (int i = 0; i < 3; i++)
-                if (!p.Tap("Down")) return "a Down never reached the window";
+            if (!p.Tap("Down", 3)) return "a Down never reached the window";
             if (std::string s = p.Shows("a.stg4_854", "data\\stg4", 2); !s.empty()) return "a file chosen: " + s;
             if (!p.Type({"x"})) return "xdotool failed";
             if (std::string s = p.Shows("x", "data\\stg4", 2); !s.empty()) return "a letter after it: " + s;
@@ -370,15 +379,13 @@ TEST_F(FileDialogRealKeysOpen, AFolderOpenedOnAChosenFolderLeavesTheFieldTheKeys
             [bButton](cOpenPlayer& p) -> std::string {
                 if (!p.Type({"z", "z"})) return "xdotool failed";
                 if (std::string s = p.Shows("zz", "data\\stg4", -1); !s.empty()) return "typed: " + s;
-                for (int i = 0; i < 2; i++)
-                    if (!p.Tap("Down")) return "a Down never reached the window";
+                if (!p.Tap("Down", 2)) return "a Down never reached the window";
                 if (std::string s = p.Shows("zz", "data\\stg4", 1); !s.empty()) return "the folder chosen: " + s;
                 if (bButton ? !p.ClickOpen() : !p.Tap("Return")) return "the folder was not opened";
                 if (std::string s = p.Shows("zz", "data\\stg4\\sub", -1); !s.empty()) return "opened: " + s;
                 if (!p.Type({"c"})) return "xdotool failed";
                 if (std::string s = p.Shows("c", "data\\stg4\\sub", -1); !s.empty()) return "a letter after it: " + s;
-                for (int i = 0; i < 2; i++)
-                    if (!p.Tap("Down")) return "a Down never reached the window";
+                if (!p.Tap("Down", 2)) return "a Down never reached the window";
                 if (std::string s = p.Shows("c.stg4_854", "data\\stg4\\sub", 1); !s.empty()) return "its file: " + s;
                 if (!p.Tap("Return")) return "Enter never reached the window";
                 return "";
