@@ -53,21 +53,6 @@ int CountLight(const std::vector<uint32_t>& v) {
     return n;
 }
 
-// A left click at the pointer's place.
-void PushClick(Uint32 nWin, int x, int y) {
-    for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = t;
-        e.button.windowID = nWin;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-}
-
 // The save dialog's name field, as if the player had typed it.
 void TypeSaveName(cDialog& d, const std::string& strName) {
     auto& dlg = static_cast<cFileDlg&>(d);
