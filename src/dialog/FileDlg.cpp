@@ -371,6 +371,10 @@ void cFileDlg::SetField(const std::string& strText) {
     m_nEditRevision++;
 }
 
+void cFileDlg::GiveFieldTheKeys() {
+    if (!IsEnded() && !m_vecEdit.empty()) m_nEditRevision++;
+}
+
 bool cFileDlg::FieldUntyped() const {
     if (m_vecEdit.empty()) return true;
     const std::string& strShown = m_vecEdit.At(0).GetShown();
@@ -435,6 +439,9 @@ int cFileDlg::OnMessage(SDL_Window* hWnd, uint32_t uMsg, uintptr_t wParam, intpt
             if (m_nSel >= 0 && m_nSel < n && m_vEntries[static_cast<size_t>(m_nSel)].bFolder &&
                 (m_vecEdit.empty() || m_vecEdit.At(0).GetShown() == m_strFieldAtSelect)) {
                 Activate(m_nSel);
+                // The field gave up the keys with the Enter: the player
+                // types on in the folder opened, as after the Open button.
+                GiveFieldTheKeys();
                 return 0;
             }
             break;
@@ -450,9 +457,9 @@ void cFileDlg::OnCommand(uintptr_t wParam, intptr_t lParam) {
     case IDC_FILE_OK:
         Confirm();
         // A choice that leaves the dialog up (a name refused, a replacement
-        // declined, a folder opened) gives the name field the keys again:
-        // the player types on without clicking it first.
-        if (!IsEnded() && !m_vecEdit.empty()) m_nEditRevision++;
+        // declined, a folder opened): the player types on without clicking
+        // the field first.
+        GiveFieldTheKeys();
         break;
     case IDC_FILE_CANCEL: End(0); break;
     default: break;

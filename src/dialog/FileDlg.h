@@ -139,6 +139,9 @@ private:
     void MoveSelection(int nDelta);
     // Sets the name field (its whole text selected) and gives it the keys.
     void SetField(const std::string& strText);
+    // The name field has the keys again, its whole text selected, while the
+    // dialog stays up.
+    void GiveFieldTheKeys();
     // The field holds nothing the player typed: empty, or what the list put there.
     bool FieldUntyped() const;
 };

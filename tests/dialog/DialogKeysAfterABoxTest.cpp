@@ -51,12 +51,11 @@ struct WATCH {
     std::atomic<double> fAfterBoxS{0};      // how long the dialog has been drawn since a box went
     double fBoxFirst = 0, fBackFirst = 0;
     std::atomic<int> nNoX{0}, nNoY{0};      // the middle of the box's No button, window pixels
-    std::atomic<int> nTypedUps{0};          // key-ups of the last key typed, as SDL took them
     std::atomic<int> nBoxes{0};             // boxes that came up
     std::atomic<bool> bBoxWent{false};      // the first box is gone
     std::atomic<int> nEnterRepeats{0};      // repeats of a held Enter since then
     std::atomic<bool> bGiveUp{false};       // the player could not go on: close everything
-    int nFramesAfterTyped = 0;
+    std::atomic<bool> bDone{false};         // the player is done: close the dialog
     std::mutex m;
     std::string strField;                   // the name field, as last drawn
 
@@ -68,7 +67,6 @@ struct WATCH {
 
 int WatchKeys(void* p, SDL_Event* ev) {
     WATCH& w = *static_cast<WATCH*>(p);
-    if (ev->type == SDL_KEYUP && ev->key.keysym.sym == SDLK_y) w.nTypedUps++;
     if (ev->type == SDL_KEYDOWN && ev->key.repeat && ev->key.keysym.sym == SDLK_RETURN && w.bBoxWent) w.nEnterRepeats++;
     return 1;
 }
@@ -133,12 +131,15 @@ std::string PlayOneTry(cXServer& x, unsigned long nWindow, WATCH& w, eAnswer eWa
     if (!x.TypeKeys({"x"})) return "xdotool failed";
     if (!waitFor([&] { return w.nFramesAfterBox >= 2 && w.fAfterBoxS >= TYPING_S; })) return "the dialog was not drawn on";
     if (!x.TypeKeys({"y"})) return "xdotool failed";
+    // The field shows both keys typed after the box; a key lost, it never
+    // does, and the try ends with what it last showed.
+    waitFor([&] { return w.Field() == "xy"; });
     return "";
 }
 
 // One save dialog: "old" is typed, Enter, the question answered, "x" and
-// "y" typed; what the name field holds three frames after SDL took the
-// key-up of "y".
+// "y" typed; what the name field holds once it shows "xy" (or, when it
+// never does, what it showed last).
 std::string OneTry(cDialogTestWindow& gw, unsigned long nWindow, eAnswer eWay, std::string* pFailedStep,
                    int* pBoxes = nullptr) {
     WATCH w;
@@ -174,13 +175,13 @@ std::string OneTry(cDialogTestWindow& gw, unsigned long nWindow, eAnswer eWay, s
         w.fAfterBoxS = ImGui::GetTime() - w.fBackFirst;
         if (w.nFramesAfterBox >= 0) w.nFramesAfterBox++;
         w.nDialogFrames++;
-        if (w.nTypedUps > 0 && ++w.nFramesAfterTyped == 3) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
-        if (w.bGiveUp) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+        if (w.bDone || w.bGiveUp) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
     });
     std::string strStep;
     std::thread player([&] {
         strStep = PlayOneTry(gw.m_x, nWindow, w, eWay);
         if (!strStep.empty()) w.bGiveUp = true;
+        w.bDone = true;
     });
     std::string strPath = "proposed";
     ShowFileDialog(FILEMODE_SAVEREPLAY, strPath);
@@ -235,10 +236,12 @@ TEST_F(DialogKeysAfterABox, TheNameFieldHasTheKeysAfterTheOverwriteQuestionHowev
             // The refocused field has its whole text selected: the keys
             // typed replace it.
             if (strField == "xy") continue;
+            // Each lost key waited the whole bound: the first is reason enough.
             nLost++;
             strLost += " try " + std::to_string(nTry) + ": \"" + strField + "\"";
+            break;
         }
-        EXPECT_EQ(nLost, 0) << " of " << TRIES << " tries lost a key typed after the box;" << strLost;
+        EXPECT_EQ(nLost, 0) << "a key typed after the box was lost;" << strLost;
     }
 }
 

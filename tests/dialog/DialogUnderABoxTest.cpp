@@ -53,21 +53,6 @@ int CountLight(const std::vector<uint32_t>& v) {
     return n;
 }
 
-// A left click at the pointer's place.
-void PushClick(Uint32 nWin, int x, int y) {
-    for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = t;
-        e.button.windowID = nWin;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-}
-
 // The save dialog's name field, as if the player had typed it.
 void TypeSaveName(cDialog& d, const std::string& strName) {
     auto& dlg = static_cast<cFileDlg&>(d);
@@ -82,6 +67,7 @@ struct SEEN {
     std::vector<uint32_t> vBefore, vAfter;   // the outer's texts, the parts one after another
     int nBoxFrames = 0;
     int nFramesAfterBox = -1;                // the outer's frames since the box closed
+    int nRaiseAt = -1;                       // the outer's frame that brings the box up
 };
 
 std::vector<uint32_t> ReadRects(SDL_Renderer* ren, const std::vector<SDL_Rect>& vRects) {
@@ -94,9 +80,11 @@ std::vector<uint32_t> ReadRects(SDL_Renderer* ren, const std::vector<SDL_Rect>& 
 }
 
 // The frame hook of a run: the first dialog is the outer one; its texts are
-// read at its frame 2, the box is brought up at frame 3 (fnRaise), the box
-// is answered at its frame 2 with OK or No, and the outer's texts are read
-// again at its second frame after the box.
+// read once it has drawn a frame with the pointer away from it (from its
+// frame 2 on), the box is brought up the frame after (fnRaise), the box is
+// answered at its frame 2 with OK or No, and the outer's texts are read
+// again from its second frame after the box until they look as before (the
+// last reading kept when they never do).
 DIALOGFRAMEHOOK WatchBoxOverDialog(SEEN& seen, const std::vector<SDL_Rect>& vRects, SDL_Window* win,
                                    std::function<void(cDialog&)> fnRaise) {
     return [&seen, vRects, win, fnRaise](cDialog& dlg, int nFrame, SDL_Renderer* ren) {
@@ -111,11 +99,15 @@ DIALOGFRAMEHOOK WatchBoxOverDialog(SEEN& seen, const std::vector<SDL_Rect>& vRec
         }
         // Away from the dialog: nothing of it is under the pointer.
         if (nFrame == 0) SDL_WarpMouseInWindow(win, 636, 476);
-        if (nFrame == 2) seen.vBefore = ReadRects(ren, vRects);
-        if (nFrame == 3) fnRaise(dlg);
-        if (seen.nBoxFrames > 0 && ++seen.nFramesAfterBox == 2) {
+        const ImVec2 ptr = ImGui::GetIO().MousePos;
+        if (nFrame >= 2 && seen.vBefore.empty() && static_cast<int>(ptr.x) == 636 && static_cast<int>(ptr.y) == 476) {
+            seen.vBefore = ReadRects(ren, vRects);
+            seen.nRaiseAt = nFrame + 1;
+        }
+        if (nFrame == seen.nRaiseAt) fnRaise(dlg);
+        if (seen.nBoxFrames > 0 && ++seen.nFramesAfterBox >= 2) {
             seen.vAfter = ReadRects(ren, vRects);
-            dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+            if (seen.vAfter == seen.vBefore) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
         }
         if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);   // never hang
     };
@@ -222,9 +214,11 @@ TEST(DialogUnderABox, AClickedButtonsBoxComesUpAfterTheDialogsFrame) {
     const int nButtonX = 90 + 240 + 50, nButtonY = 75 + 264 + 13;
     ImGuiContext* pOuter = nullptr;
     int nInFrame = -1;
+    bool bClicked = false;
     SEEN seen;
-    // The name is typed at frame 3 (the field takes the keyboard in the
-    // next frame), the click comes at frame 6.
+    // The name is typed when the box would be brought up (the field takes
+    // the keyboard in the next frame), the click comes three frames later,
+    // once the dialog has the pointer on the button.
     DIALOGFRAMEHOOK fnWatch = WatchBoxOverDialog(seen, {{90, 75, 460, 230}}, gw.m_win, [&](cDialog& dlg) {
         TypeSaveName(dlg, "a:b");
         SDL_WarpMouseInWindow(gw.m_win, nButtonX, nButtonY);
@@ -232,7 +226,12 @@ TEST(DialogUnderABox, AClickedButtonsBoxComesUpAfterTheDialogsFrame) {
     SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer* ren) {
         if (!pOuter) pOuter = ImGui::GetCurrentContext();
         else if (ImGui::GetCurrentContext() != pOuter && nInFrame < 0) nInFrame = pOuter->WithinFrameScope ? 1 : 0;
-        if (ImGui::GetCurrentContext() == pOuter && nFrame == 6) PushClick(nWin, nButtonX, nButtonY);
+        const ImVec2 ptr = ImGui::GetIO().MousePos;
+        if (ImGui::GetCurrentContext() == pOuter && !bClicked && seen.nRaiseAt >= 0 && nFrame >= seen.nRaiseAt + 3 &&
+            static_cast<int>(ptr.x) == nButtonX && static_cast<int>(ptr.y) == nButtonY) {
+            PushClick(nWin, nButtonX, nButtonY);
+            bClicked = true;
+        }
         fnWatch(dlg, nFrame, ren);
     });
     std::string strPath = "proposed";
@@ -264,6 +263,7 @@ REFUSALRUN SaveDialogWithItsRefusal(cDialogTestWindow& gw, const DIALOGSEES& fnB
                                     const AFTERSEES& fnAfter) {
     REFUSALRUN run;
     cDialog* pOuter = nullptr;
+    int nBase = -1;
     const Uint32 nWin = gw.Id();
     SetDialogOverlayFrameHook([&](cDialog& dlg, int nFrame, SDL_Renderer* ren) {
         if (!pOuter) pOuter = &dlg;
@@ -272,13 +272,18 @@ REFUSALRUN SaveDialogWithItsRefusal(cDialogTestWindow& gw, const DIALOGSEES& fnB
             if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
             return;
         }
-        if (nFrame == 0) SDL_WarpMouseInWindow(gw.m_win, 636, 476);
-        if (nFrame == 2 && fnBefore) fnBefore(dlg, ren);
-        if (nFrame == 3) TypeSaveName(dlg, "a:b");
-        if (nFrame == 6) PushKeyEvent(nWin, SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
-        if (nFrame == 8) PushKeyEvent(nWin, SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
-        if (run.nBoxFrames > 0 && fnAfter(dlg, ++run.nFramesAfter, ren)) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
         if (nFrame == 300) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);   // never hang
+        if (nFrame == 0) SDL_WarpMouseInWindow(gw.m_win, 636, 476);
+        // The run starts once the dialog has drawn a frame with the pointer
+        // away from it.
+        const ImVec2 ptr = ImGui::GetIO().MousePos;
+        if (nFrame >= 2 && nBase < 0 && static_cast<int>(ptr.x) == 636 && static_cast<int>(ptr.y) == 476) nBase = nFrame;
+        if (nBase < 0) return;
+        if (nFrame == nBase && fnBefore) fnBefore(dlg, ren);
+        if (nFrame == nBase + 1) TypeSaveName(dlg, "a:b");
+        if (nFrame == nBase + 4) PushKeyEvent(nWin, SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        if (nFrame == nBase + 6) PushKeyEvent(nWin, SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+        if (run.nBoxFrames > 0 && fnAfter(dlg, ++run.nFramesAfter, ren)) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
     });
     std::string strPath = "proposed";
     run.nResult = ShowFileDialog(FILEMODE_SAVEREPLAY, strPath);
@@ -372,9 +377,9 @@ TEST(DialogUnderABox, TheDialogStaysInSightUnderItsBoxAndItsNameFieldHasTheKeysA
         },
         [&](cDialog& dlg, int nAfter, SDL_Renderer*) {
             if (nAfter == 3) PushText(nWin, "ok");
-            if (nAfter < 6) return false;
+            if (nAfter < 4) return false;
             strField = static_cast<cFileDlg&>(dlg).m_vecEdit.At(0).GetShown();
-            return true;
+            return strField == "ok";
         });
     EXPECT_EQ(run.nResult, 0);
     EXPECT_GT(CountLight(vBefore), 50);

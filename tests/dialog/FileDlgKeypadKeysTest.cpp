@@ -23,8 +23,9 @@
 
 namespace {
 
-// A bound on every wait of the player (a wait that runs out is a failure).
-constexpr uint32_t KEYPAD_WAIT_MS = 15000;
+// A bound on every wait of the player (a wait that runs out is a failure):
+// long, since only a failure waits that long.
+constexpr uint32_t KEYPAD_WAIT_MS = cXServer::WAIT_MS;
 
 struct KEYPADWATCH {
     std::atomic<int> nFrames{0};
@@ -74,7 +75,7 @@ std::string PlayKeypad(cXServer& x, unsigned long nWindow, KEYPADWATCH& w) {
         const bool bDown = taken(w.nDowns, n);
         if (!x.SendKeyEvent(s.pszKey, false)) return "xdotool failed";
         if (!bDown || !taken(w.nUps, n)) return std::string("the key never reached the window: ") + s.pszKey;
-        if (w.nSel != s.nSel)
+        if (!waitFor([&] { return w.nSel == s.nSel; }))
             return "after " + std::string(s.pszKey) + " (step " + std::to_string(n) + "): the choice is " +
                    std::to_string(w.nSel.load()) + ", not " + std::to_string(s.nSel);
     }

@@ -5,8 +5,11 @@
 // there is dropped; the dialog stays, the letters typed after the Escape go
 // into its name field (not into the game), and its Cancel button still
 // cancels. Backspace in an open dialog edits a typed name and goes up a
-// folder only once there is no name left to edit. Each key is let go once
-// the window has shown what it did, as a player lets a key go.
+// folder only once there is no name left to edit. A key that the name
+// field takes (Backspace) is tapped: the dialog has it down in one frame,
+// as a quick press, however slow the machine is, since the field repeats
+// a key held longer; the others are let go once the window has shown what
+// they did, as a player lets a key go.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -18,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "project/SystemIni.h"
@@ -29,16 +33,15 @@
 
 namespace {
 
-// A bound on every wait of the player (a wait that runs out is a failure).
-constexpr uint32_t WAIT_MS = 15000;
+// A bound on every wait of the player (a wait that runs out is a failure):
+// long, since only a failure waits that long.
+constexpr uint32_t WAIT_MS = cXServer::WAIT_MS;
 
 // What the frame hook and the event watch saw, shared with the player's thread.
 struct WATCH {
     std::atomic<int> nFrames{0};        // frames of the save dialog
     std::atomic<int> nEscapeDowns{0};   // Escape key-downs SDL took from the server
     std::atomic<int> nEscapeUps{0};
-    std::atomic<int> nBackspaceDowns{0};
-    std::atomic<int> nBackspaceUps{0};
     std::atomic<int> nCancelX{0}, nCancelY{0};   // the middle of the Cancel button, window pixels
     std::atomic<bool> bGiveUp{false};
     std::mutex m;
@@ -59,8 +62,6 @@ int WatchEscape(void* p, SDL_Event* ev) {
     WATCH& w = *static_cast<WATCH*>(p);
     if ((ev->type == SDL_KEYDOWN || ev->type == SDL_KEYUP) && ev->key.keysym.sym == SDLK_ESCAPE && !ev->key.repeat)
         (ev->type == SDL_KEYDOWN ? w.nEscapeDowns : w.nEscapeUps)++;
-    if ((ev->type == SDL_KEYDOWN || ev->type == SDL_KEYUP) && ev->key.keysym.sym == SDLK_BACKSPACE && !ev->key.repeat)
-        (ev->type == SDL_KEYDOWN ? w.nBackspaceDowns : w.nBackspaceUps)++;
     return 1;
 }
 
@@ -104,8 +105,10 @@ std::string Play(cXServer& x, unsigned long nWindow, WATCH& w, const std::functi
 
 // Backspace three times in the stage dialog after typing "ab": the name
 // loses its letters, and only the third press, with no name left before
-// it, goes up a folder.
-std::string PlayBackspaces(cXServer& x, unsigned long nWindow, WATCH& w) {
+// it, goes up a folder. Each Backspace is a quick tap (the dialog has it down
+// in one frame); what it did is read once two more frames are drawn (the
+// folder changes after the frame that took the key), and waited for.
+std::string PlayBackspaces(cXServer& x, unsigned long nWindow, WATCH& w, cKeyTap& backspace) {
     auto waitFor = [&](const std::function<bool()>& fn) {
         const uint32_t nStart = GetRealTicks();
         while (!fn()) {
@@ -119,20 +122,17 @@ std::string PlayBackspaces(cXServer& x, unsigned long nWindow, WATCH& w) {
     if (!x.TypeKeys({"a", "b"})) return "xdotool failed";
     if (!waitFor([&] { return w.Field() == "ab"; })) return "the letters never reached the field";
     const char* aAfter[][2] = {{"a", "data\\stg4"}, {"", "data\\stg4"}, {"", "data"}};
-    // Two frames drawn after SDL took the key event: the dialog has had it.
-    auto taken = [&](std::atomic<int>& nSeen, int nCount) {
-        if (!waitFor([&] { return nSeen >= nCount; })) return false;
-        const int nFrame = w.nFrames;
-        return waitFor([&] { return w.nFrames >= nFrame + 2; });
-    };
     for (int i = 0; i < 3; i++) {
-        if (!x.SendKeyEvent("BackSpace", true)) return "xdotool failed";
-        const bool bDown = taken(w.nBackspaceDowns, i + 1);
-        if (!x.SendKeyEvent("BackSpace", false)) return "xdotool failed";
-        if (!bDown || !taken(w.nBackspaceUps, i + 1)) return "a Backspace never reached the window";
-        const std::string strGot = "\"" + w.Field() + "\" in " + w.Folder();
+        if (!backspace.Tap(x, "BackSpace", [] { return false; })) return "a Backspace never reached the window";
+        const int nFrame = w.nFrames;
+        if (!waitFor([&] { return w.nFrames >= nFrame + 2; })) return "the dialog stopped drawing";
         const std::string strWant = std::string("\"") + aAfter[i][0] + "\" in " + aAfter[i][1];
-        if (strGot != strWant) return "after Backspace " + std::to_string(i + 1) + ": " + strGot + ", not " + strWant;
+        std::string strGot;
+        if (!waitFor([&] {
+                strGot = "\"" + w.Field() + "\" in " + w.Folder();
+                return strGot == strWant;
+            }))
+            return "after Backspace " + std::to_string(i + 1) + ": " + strGot + ", not " + strWant;
     }
     return "";
 }
@@ -207,7 +207,7 @@ TEST_F(FileDialogRealKeys, EscapeInTheSaveDialogDoesNothingAndCancelStillCancels
 TEST_F(FileDialogRealKeys, BackspaceInAnOpenDialogEditsTheNameBeforeItGoesUp) {
     ASSERT_TRUE(dir.WriteFile("data/stg4/a.stg4_854", "x"));
     WATCH w;
-    SDL_AddEventWatch(WatchEscape, &w);
+    cKeyTap backspace(SDL_SCANCODE_BACKSPACE);
     SetDialogOverlayFrameHook([&](cDialog& dlg, int, SDL_Renderer*) {
         auto& file = static_cast<cFileDlg&>(dlg);
         {
@@ -217,18 +217,184 @@ TEST_F(FileDialogRealKeys, BackspaceInAnOpenDialogEditsTheNameBeforeItGoesUp) {
         }
         w.nFrames++;
         if (w.bGiveUp) dlg.WndProc(dlg.m_hWnd, WM_CLOSE, 0, 0);
+        backspace.InFrame();
     });
     std::string strStep;
     std::thread player([&] {
-        strStep = PlayBackspaces(gw.m_x, nWindow, w);
+        strStep = PlayBackspaces(gw.m_x, nWindow, w, backspace);
         w.bGiveUp = true;
     });
     std::string strPath;
     ShowFileDialog(FILEMODE_LOADSTAGE, strPath);
     player.join();
     SetDialogOverlayFrameHook(nullptr);
-    SDL_DelEventWatch(WatchEscape, &w);
     EXPECT_EQ(strStep, "");
+}
+
+// The stage dialog played with real keys: what the player's steps see of
+// it, frame by frame, and the keys the name field or the list takes, each a
+// quick tap (one frame down).
+class cOpenPlayer {
+public:
+    cOpenPlayer(cXServer& x, unsigned long nWindow) : m_x(x), m_nWindow(nWindow) {}
+
+    // In the frame hook.
+    void Frame(cFileDlg& file) {
+        {
+            std::lock_guard<std::mutex> lock(m_m);
+            m_strField = file.m_vecEdit.empty() ? std::string() : file.m_vecEdit.At(0).GetShown();
+            m_strFolder = file.m_strFolder;
+            m_nSel = file.m_nSel;
+        }
+        // The dialog is centred; its Open and Cancel buttons (100 x 26)
+        // stand side by side 220 from its right edge, 40 above its foot.
+        const int nLeft = (640 - file.m_nWidth) / 2, nTop = (480 - file.m_nHeight) / 2;
+        m_nOpenX = nLeft + file.m_nWidth - 220 + 50;
+        m_nOpenY = nTop + file.m_nHeight - 40 - static_cast<int>(ImGui::GetFrameHeight()) + 13;
+        m_nFrames++;
+        if (m_bDone) file.WndProc(file.m_hWnd, WM_CLOSE, 0, 0);
+        for (cKeyTap* p : {&m_down, &m_return, &m_backspace}) p->InFrame();
+    }
+    // A box over the dialog is closed once the player is done.
+    void Box(cDialog& box) {
+        if (m_bDone) box.WndProc(box.m_hWnd, WM_CLOSE, 0, 0);
+    }
+    void Ended() { m_bEnded = true; }
+    void Done() { m_bDone = true; }
+
+    bool WaitFor(const std::function<bool()>& fn) const {
+        const uint32_t nStart = GetRealTicks();
+        while (!fn()) {
+            if (GetRealTicks() - nStart > WAIT_MS) return false;
+            SleepMs(2);
+        }
+        return true;
+    }
+    // The dialog up, its window with the input focus.
+    bool Start() { return WaitFor([&] { return m_nFrames >= 3; }) && m_x.FocusWindow(m_nWindow); }
+    // A tap of Down, Return or BackSpace; true once two more frames are
+    // drawn (what the dialog does with the key after its frame is done), or
+    // the dialog ended.
+    bool Tap(const std::string& strKey, int nTimes = 1) {
+        cKeyTap& tap = strKey == "Down" ? m_down : strKey == "Return" ? m_return : m_backspace;
+        for (int i = 0; i < nTimes; i++) {
+            if (!tap.Tap(m_x, strKey, [&] { return m_bEnded.load(); })) return false;
+            const int nFrame = m_nFrames;
+            if (!WaitFor([&] { return m_nFrames >= nFrame + 2 || m_bEnded; })) return false;
+        }
+        return true;
+    }
+    bool Type(const std::vector<std::string>& vKeys) { return m_x.TypeKeys(vKeys); }
+    // The pointer to the Open button, from outside the window, and a click.
+    bool ClickOpen() {
+        return m_x.MovePointer(m_nWindow, 700, 500) && m_x.MovePointer(m_nWindow, m_nOpenX, m_nOpenY) && m_x.Click();
+    }
+    // Waits until the dialog shows the field, the folder and the list's
+    // choice; empty when it does, else what it showed last.
+    std::string Shows(const std::string& strField, const std::string& strFolder, int nSel) {
+        std::string strLast;
+        const bool bHeld = WaitFor([&] {
+            std::lock_guard<std::mutex> lock(m_m);
+            strLast = "\"" + m_strField + "\" in " + m_strFolder + ", choice " + std::to_string(m_nSel);
+            return m_strField == strField && m_strFolder == strFolder && m_nSel == nSel;
+        });
+        return bHeld ? std::string() : strLast;
+    }
+
+private:
+    cXServer& m_x;
+    const unsigned long m_nWindow;
+    std::mutex m_m;
+    std::string m_strField, m_strFolder;
+    int m_nSel = -2;
+    std::atomic<int> m_nFrames{0};
+    std::atomic<int> m_nOpenX{0}, m_nOpenY{0};
+    std::atomic<bool> m_bEnded{false}, m_bDone{false};
+    cKeyTap m_down{SDL_SCANCODE_DOWN}, m_return{SDL_SCANCODE_RETURN}, m_backspace{SDL_SCANCODE_BACKSPACE};
+};
+
+// The stage dialog over "data\stg4" holding "a.stg4_854", "b.stg4_854" and
+// the folder "sub" with "c.stg4_854": its list "..", "sub", "a.stg4_854",
+// "b.stg4_854". fnPlay: the player's steps (empty: all seen, else the step
+// that went wrong); the dialog's answer and path.
+class FileDialogRealKeysOpen : public FileDialogRealKeys {
+protected:
+    std::string OpenDialog(const std::function<std::string(cOpenPlayer&)>& fnPlay, int* pResult, std::string* pPath) {
+        EXPECT_TRUE(dir.WriteFile("data/stg4/a.stg4_854", "x"));
+        EXPECT_TRUE(dir.WriteFile("data/stg4/b.stg4_854", "x"));
+        EXPECT_TRUE(dir.WriteFile("data/stg4/sub/c.stg4_854", "x"));
+        cOpenPlayer player(gw.m_x, nWindow);
+        SetDialogOverlayFrameHook([&](cDialog& dlg, int, SDL_Renderer*) {
+            if (auto* pFile = dynamic_cast<cFileDlg*>(&dlg)) player.Frame(*pFile);
+            else player.Box(dlg);   // a box over the dialog: no step of these waits for one
+        });
+        std::string strStep;
+        std::thread t([&] {
+            strStep = player.Start() ? fnPlay(player) : "the dialog did not come up";
+            player.Done();
+        });
+        *pResult = ShowFileDialog(FILEMODE_LOADSTAGE, *pPath);
+        player.Ended();
+        t.join();
+        SetDialogOverlayFrameHook(nullptr);
+        return strStep;
+    }
+};
+
+// A name typed, then a file chosen with the keys: the field shows the file's
+// name, whole and selected, so the next letter typed replaces it; another
+// file chosen and Enter: the dialog opens that file.
+TEST_F(FileDialogRealKeysOpen, AFileChosenAfterTypingTakesTheFieldAndTheNextLetterReplacesIt) {
+    int r = -1;
+    std::string strPath;
+    const std::string strStep = OpenDialog(
+        [](cOpenPlayer& p) -> std::string {
+            if (!p.Type({"z", "z"})) return "xdotool failed";
+            if (std::string s = p.Shows("zz", "data\\stg4", -1); !s.empty()) return "typed: " + s;
+            if (!p.Tap("Down", 3)) return "a Down never reached the window";
+            if (std::string s = p.Shows("a.stg4_854", "data\\stg4", 2); !s.empty()) return "a file chosen: " + s;
+            if (!p.Type({"x"})) return "xdotool failed";
+            if (std::string s = p.Shows("x", "data\\stg4", 2); !s.empty()) return "a letter after it: " + s;
+            if (!p.Tap("Down")) return "a Down never reached the window";
+            if (std::string s = p.Shows("b.stg4_854", "data\\stg4", 3); !s.empty()) return "the next file: " + s;
+            if (!p.Tap("Return")) return "Enter never reached the window";
+            return "";
+        },
+        &r, &strPath);
+    EXPECT_EQ(strStep, "");
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "data\\stg4\\b.stg4_854");
+}
+
+// A folder chosen after a name was typed, and opened with Enter or with the
+// Open button: the dialog shows the folder, and the name field has the keys
+// again, its text selected, so the letter typed next replaces the name;
+// a file chosen there and Enter open it.
+TEST_F(FileDialogRealKeysOpen, AFolderOpenedOnAChosenFolderLeavesTheFieldTheKeys) {
+    for (bool bButton : {false, true}) {
+        SCOPED_TRACE(bButton ? "the Open button" : "Enter");
+        int r = -1;
+        std::string strPath;
+        const std::string strStep = OpenDialog(
+            [bButton](cOpenPlayer& p) -> std::string {
+                if (!p.Type({"z", "z"})) return "xdotool failed";
+                if (std::string s = p.Shows("zz", "data\\stg4", -1); !s.empty()) return "typed: " + s;
+                if (!p.Tap("Down", 2)) return "a Down never reached the window";
+                if (std::string s = p.Shows("zz", "data\\stg4", 1); !s.empty()) return "the folder chosen: " + s;
+                if (bButton ? !p.ClickOpen() : !p.Tap("Return")) return "the folder was not opened";
+                if (std::string s = p.Shows("zz", "data\\stg4\\sub", -1); !s.empty()) return "opened: " + s;
+                if (!p.Type({"c"})) return "xdotool failed";
+                if (std::string s = p.Shows("c", "data\\stg4\\sub", -1); !s.empty()) return "a letter after it: " + s;
+                if (!p.Tap("Down", 2)) return "a Down never reached the window";
+                if (std::string s = p.Shows("c.stg4_854", "data\\stg4\\sub", 1); !s.empty()) return "its file: " + s;
+                if (!p.Tap("Return")) return "Enter never reached the window";
+                return "";
+            },
+            &r, &strPath);
+        EXPECT_EQ(strStep, "");
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(strPath, "data\\stg4\\sub\\c.stg4_854");
+    }
 }
 
 }  // namespace

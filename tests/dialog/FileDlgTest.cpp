@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -711,6 +712,193 @@ TEST_F(FileDialog, AnEntryThatIsNoFileAtTheNameIsNotAskedAbout) {
         EXPECT_EQ(strPath, "user_data\\rpl4\\taken.rpl4_854");
         EXPECT_EQ(boxes.Count(), 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The open dialog's button with a folder chosen in the list, in the list
+// "..", "d.stg4_1", "a.rpl4_700", "b.stg4_854" of "data\stg4". Open on a
+// chosen folder opens it (no box, the dialog stays, the field as it was)
+// until a name is typed after the choice: the typed name is opened instead.
+// Choosing a file after a folder puts its name in the field, and Open opens
+// that file.
+TEST_F(FileDialog, TheOpenButtonOnAChosenFolderOpensItUntilANameIsTyped) {
+    ASSERT_TRUE(dir.WriteFile("data/stg4/d.stg4_1/deep.stg4_000", "x"));
+    struct CASE {
+        const char* pszWhat;
+        std::function<void(cFileDlg&)> fnChoose;   // ends with the choice made, before Open
+        const char* pszFolder;                     // the folder shown after Open (the dialog up)
+        const char* pszField;                      // the field then
+        const char* pszPath;                       // or the file Open opened (null: none)
+    };
+    auto down = [](int n) {
+        return [n](cFileDlg& dlg) {
+            for (int i = 0; i < n; i++) script::Key(dlg, VK_DOWN);
+        };
+    };
+    const CASE aCase[] = {
+        {"the sub-folder, nothing typed", down(2), "data\\stg4\\d.stg4_1", "", nullptr},
+        {"\"..\", nothing typed", down(1), "data", "", nullptr},
+        {"the sub-folder after a file",
+         [](cFileDlg& dlg) {
+             script::Key(dlg, 0x23);   // End: "b.stg4_854"
+             script::Key(dlg, VK_UP);   // "a.rpl4_700"
+             script::Key(dlg, VK_UP);   // "d.stg4_1"; the field keeps "a.rpl4_700"
+         },
+         "data\\stg4\\d.stg4_1", "a.rpl4_700", nullptr},
+        {"the sub-folder, then a file's name typed",
+         [](cFileDlg& dlg) {
+             script::Key(dlg, VK_DOWN);
+             script::Key(dlg, VK_DOWN);
+             script::Paste(dlg.m_vecEdit.At(0), "a.rpl4_700");
+         },
+         nullptr, nullptr, "data\\stg4\\a.rpl4_700"},
+        {"a name typed, then the sub-folder chosen",
+         [](cFileDlg& dlg) {
+             script::Paste(dlg.m_vecEdit.At(0), "zz");
+             script::Key(dlg, VK_DOWN);
+             script::Key(dlg, VK_DOWN);
+         },
+         "data\\stg4\\d.stg4_1", "zz", nullptr},
+        {"a folder, then the file of the name the field had at that choice",
+         [](cFileDlg& dlg) {
+             script::Key(dlg, 0x23);   // "b.stg4_854"
+             script::Key(dlg, VK_UP);
+             script::Key(dlg, VK_UP);     // "d.stg4_1", the field "a.rpl4_700"
+             script::Key(dlg, VK_DOWN);   // "a.rpl4_700" again
+         },
+         nullptr, nullptr, "data\\stg4\\a.rpl4_700"},
+    };
+    for (const CASE& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        const size_t nBoxes = boxes.Count();
+        std::string strPath = "junk";
+        std::string strFolder, strField;
+        bool bStayed = false;
+        const int r = Run(FILEMODE_LOADSTAGE, strPath, [&](cFileDlg& dlg) {
+            c.fnChoose(dlg);
+            script::Click(dlg, IDC_FILE_OK);
+            bStayed = !dlg.IsEnded();
+            strFolder = dlg.m_strFolder;
+            strField = dlg.m_vecEdit.At(0).GetShown();
+            if (bStayed) script::Click(dlg, IDC_FILE_CANCEL);
+        });
+        EXPECT_EQ(boxes.Count(), nBoxes);
+        if (c.pszPath) {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(strPath, c.pszPath);
+        } else {
+            EXPECT_TRUE(bStayed);
+            EXPECT_EQ(strFolder, c.pszFolder);
+            EXPECT_EQ(strField, c.pszField);
+            EXPECT_EQ(r, 0);
+        }
+    }
+}
+
+// What the list's choice does to the name field of an open: a file puts its
+// name there, over a typed one; a folder leaves the field as it is. While
+// the field holds what the list put there (or nothing), Home and End choose
+// in the list; Enter on a chosen folder opens it while the field is what it
+// was at that choice, and a name typed after the choice is opened instead.
+TEST_F(FileDialog, AnOpensChoiceAndTheNameTypedAfterIt) {
+    ASSERT_TRUE(dir.WriteFile("data/stg4/d.stg4_1/deep.stg4_000", "x"));
+    std::string strPath;
+    // A file chosen: Home and End still choose, the name is the list's.
+    int r = Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
+        script::Key(dlg, 0x23);   // End
+        ASSERT_EQ(dlg.m_nSel, 3);
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "b.stg4_854");
+        script::Key(dlg, 0x24);   // Home: ".."
+        EXPECT_EQ(dlg.m_nSel, 0);
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "b.stg4_854");
+        script::Key(dlg, 0x23);
+        EXPECT_EQ(dlg.m_nSel, 3);
+        // A name typed over the chosen one: Home and End are the name's.
+        script::Paste(dlg.m_vecEdit.At(0), "a.rpl4_700");
+        script::Key(dlg, 0x24);
+        EXPECT_EQ(dlg.m_nSel, 3);
+        script::Key(dlg, VK_RETURN);   // the typed name, not the chosen file
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "data\\stg4\\a.rpl4_700");
+    // A name typed, then a file chosen: the file's name replaces it.
+    r = Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
+        script::Paste(dlg.m_vecEdit.At(0), "zz");
+        script::Key(dlg, VK_DOWN);
+        script::Key(dlg, VK_DOWN);   // "d.stg4_1": the field keeps "zz"
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "zz");
+        script::Key(dlg, VK_DOWN);   // "a.rpl4_700"
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "a.rpl4_700");
+        script::Key(dlg, VK_RETURN);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "data\\stg4\\a.rpl4_700");
+    // A name typed, then a folder chosen: Enter opens the folder; a name
+    // typed after that choice is opened instead of it.
+    r = Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
+        script::Paste(dlg.m_vecEdit.At(0), "zz");
+        script::Key(dlg, VK_DOWN);
+        script::Key(dlg, VK_DOWN);   // "d.stg4_1"
+        script::Key(dlg, VK_RETURN);
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(dlg.m_strFolder, "data\\stg4\\d.stg4_1");
+        script::Key(dlg, VK_DOWN);   // ".."
+        script::Paste(dlg.m_vecEdit.At(0), "deep.stg4_000");
+        script::Key(dlg, VK_RETURN);
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "data\\stg4\\d.stg4_1\\deep.stg4_000");
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// A double click in the save dialog: on a folder it opens the folder and the
+// proposed name stays in the field; on a file it takes the file's name and
+// asks before replacing it (No: the dialog stays; Yes: that file).
+TEST_F(FileDialog, ADoubleClickInTheSaveDialogOpensAFolderAndAsksAboutAFile) {
+    ASSERT_TRUE(dir.MakeDir("user_data/rpl4/best"));
+    ASSERT_TRUE(dir.WriteFile("user_data/rpl4/best/run.rpl4_854", "x"));
+    boxes.Script({IDNO, IDYES});
+    std::string strPath = "abc";
+    const int r = Run(FILEMODE_SAVEREPLAY, strPath, [](cFileDlg& dlg) {
+        // "..", "best", "old.rpl4_854", "s.stg4_854" is not listed.
+        ASSERT_EQ(dlg.m_vEntries.at(1).strName, "best");
+        dlg.Activate(1);
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(dlg.m_strFolder, "user_data\\rpl4\\best");
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "abc");
+        ASSERT_EQ(dlg.m_vEntries.at(1).strName, "run.rpl4_854");
+        dlg.Activate(1);   // No
+        EXPECT_FALSE(dlg.IsEnded());
+        EXPECT_EQ(dlg.m_vecEdit.At(0).GetShown(), "run.rpl4_854");
+        dlg.Activate(1);   // Yes
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(strPath, "user_data\\rpl4\\best\\run.rpl4_854");
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].strText.find("run.rpl4_854"), std::string::npos);
+}
+
+// An open's Backspace goes up a folder only while the field is empty: a
+// chosen file's name in the field is the field's to edit, and once a folder
+// is chosen with the field empty, Backspace goes up.
+TEST_F(FileDialog, AnOpensBackspaceGoesUpOnlyWithAnEmptyField) {
+    std::string strPath;
+    Run(FILEMODE_LOADSTAGE, strPath, [](cFileDlg& dlg) {
+        script::Key(dlg, 0x23);   // End: "b.stg4_854"
+        script::Key(dlg, VK_BACK);
+        EXPECT_EQ(dlg.m_strFolder, "data\\stg4");
+        script::Key(dlg, VK_UP);
+        script::Key(dlg, VK_UP);   // "d.stg4_1", the field "a.rpl4_700"
+        script::Key(dlg, VK_BACK);
+        EXPECT_EQ(dlg.m_strFolder, "data\\stg4");
+        script::Paste(dlg.m_vecEdit.At(0), "");
+        script::Key(dlg, VK_BACK);
+        EXPECT_EQ(dlg.m_strFolder, "data");
+        script::Click(dlg, IDC_FILE_CANCEL);
+    });
 }
 
 }  // namespace

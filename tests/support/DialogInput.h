@@ -1,6 +1,6 @@
 #pragma once
-// Input events pushed to a window as the player's keyboard would send them,
-// for tests of dialogs and boxes drawn in a real window.
+// Input events pushed to a window as the player's keyboard or mouse would
+// send them, for tests of dialogs and boxes drawn in a real window.
 #include <SDL2/SDL.h>
 
 #include <cstring>
@@ -39,4 +39,20 @@ inline void PushWindowClose(Uint32 nWin) {
     e.window.windowID = nWin;
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     SDL_PushEvent(&e);
+}
+
+// A left click at the pointer's place (the dialogs read where the pointer
+// is from the server: it is put there first).
+inline void PushClick(Uint32 nWin, int x, int y) {
+    for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = t;
+        e.button.windowID = nWin;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
 }

@@ -4,10 +4,13 @@
 // of dialogs and boxes drawn in a real window.
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/MainThread.h"
 #include "platform/MessageBox.h"
 #include "platform/Presenter.h"
@@ -76,4 +79,68 @@ private:
     std::string m_strPrevDisplay, m_strPrevDriver;
     bool m_bHadDisplay = false, m_bHadDriver = false;
     bool m_bVideo = false;
+};
+
+// A player's quick tap of one real key in a dialog, whatever the machine's
+// load: the dialog has the key down in exactly one of its frames. A dialog's
+// text field repeats a key held on by the clock of its frames, so a key held
+// across slow frames (a loaded machine may take longer than the repeat delay
+// between the press and the release that xdotool sends) would act twice.
+// Here the frame that took the key-down waits, in the frame hook, until the
+// key is up on the server again and SDL has the key-up; the next frame sees
+// it up.
+class cKeyTap {
+public:
+    explicit cKeyTap(SDL_Scancode sc) : m_sc(sc) { SDL_AddEventWatch(Watch, this); }
+    ~cKeyTap() { SDL_DelEventWatch(Watch, this); }
+    cKeyTap(const cKeyTap&) = delete;
+    cKeyTap& operator=(const cKeyTap&) = delete;
+
+    // In the dialog's frame hook, last (the main thread).
+    void InFrame() {
+        if (m_nDowns <= m_nHeld) return;
+        m_nHeld = m_nDowns.load();
+        m_bHolding = true;
+        const uint32_t nStart = GetRealTicks();
+        while (!m_bReleased && GetRealTicks() - nStart < cXServer::WAIT_MS) SleepMs(2);
+        while (m_nUps < m_nHeld && GetRealTicks() - nStart < cXServer::WAIT_MS) {
+            SDL_PumpEvents();
+            SleepMs(2);
+        }
+        m_bReleased = false;
+        m_bHolding = false;
+    }
+    // On the player's thread: the key goes down, and up once a frame has
+    // taken it; true once that frame is done. fnEnded: the dialog has ended
+    // (no frame will take the key).
+    bool Tap(cXServer& x, const std::string& strKey, const std::function<bool()>& fnEnded) {
+        const int nWant = m_nDowns + 1;
+        if (!x.SendKeyEvent(strKey, true)) return false;
+        auto waitFor = [](const std::function<bool()>& fn) {
+            const uint32_t nStart = GetRealTicks();
+            while (!fn()) {
+                if (GetRealTicks() - nStart >= cXServer::WAIT_MS) return false;
+                SleepMs(2);
+            }
+            return true;
+        };
+        const bool bHeld = waitFor([&] { return (m_bHolding && m_nHeld >= nWant) || fnEnded(); });
+        const bool bUp = x.SendKeyEvent(strKey, false);
+        m_bReleased = true;
+        return bHeld && bUp && waitFor([&] { return (!m_bHolding && m_nUps >= nWant) || fnEnded(); });
+    }
+
+private:
+    static int Watch(void* p, SDL_Event* ev) {
+        auto& tap = *static_cast<cKeyTap*>(p);
+        if ((ev->type == SDL_KEYDOWN || ev->type == SDL_KEYUP) && ev->key.keysym.scancode == tap.m_sc &&
+            !ev->key.repeat)
+            (ev->type == SDL_KEYDOWN ? tap.m_nDowns : tap.m_nUps)++;
+        return 1;
+    }
+
+    const SDL_Scancode m_sc;
+    std::atomic<int> m_nDowns{0}, m_nUps{0};
+    std::atomic<int> m_nHeld{0};
+    std::atomic<bool> m_bHolding{false}, m_bReleased{false};
 };
