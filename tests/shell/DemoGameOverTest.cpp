@@ -23,18 +23,20 @@ namespace fs = std::filesystem;
 
 // The key script (game frames). At the title "チャレンジ" (the third
 // entry); in the stage select world 2, the block gallery, whose stage is set
-// up at frame 171. Right held from 330 walks over the springs, the ice, the
-// mud and the conveyors into the spikes: each attempt ends there, and the
-// third (set up at 1528) ends the run in the game-over screen, shown from
-// about frame 2170. Its confirm at 2330 goes to the title, whose cursor is
-// still on the challenge: at 2400 the challenge again and at 2460 world 2,
-// where the stage select's cursor stayed. The same walk from 2620 loses the
-// three new lives; the run is closed at 4620 in the second game-over
-// screen.
+// up at frame 171. Right held from 330 walks past the signpost, whose note
+// (opened 5 frames into each walk) waits for Z (pressed at 350, 1000 and
+// 1652), over the springs, the ice, the mud and the conveyors into the
+// spikes: each attempt ends there, and the third (set up at 1556) ends the
+// run in the game-over screen, shown from about frame 2170. Its confirm at 2330 goes
+// to the title, whose cursor is still on the challenge: at 2400 the
+// challenge again and at 2460 world 2, where the stage select's cursor
+// stayed. The same walk from 2620 (the notes closed at 2640, 3297 and 3954)
+// loses the three new lives, the last at 4450; the run is closed at 4620 in
+// the second game-over screen.
 constexpr int GAMEOVER_LAST_FRAME = 4620;
 std::string GameOverKeys() {
-    return "60 down\n80 down\n100 z\n140 down\n160 z\n330 right 1990\n"
-           "2330 z\n2400 z\n2460 z\n2620 right 1990\n";
+    return "60 down\n80 down\n100 z\n140 down\n160 z\n330 right 1990\n350 z\n1000 z\n1652 z\n"
+           "2330 z\n2400 z\n2460 z\n2620 right 1990\n2640 z\n3297 z\n3954 z\n";
 }
 
 // The frame trace's scenes ("scene N" lines), in order.
