@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "ByteBuilder.h"
+#include "ChildProcess.h"
 
 extern char** environ;
 
@@ -78,17 +78,17 @@ cGameProcess::cGameProcess(const std::string& strExe, const std::vector<std::str
     std::vector<char*> argv;
     for (auto& s : vAll) argv.push_back(s.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
     if (!strTag.empty()) {
         const std::string strHere = std::filesystem::current_path().string() + "/";
         m_strOut = strHere + strTag + ".out";
         m_strErr = strHere + strTag + ".err";
-        posix_spawn_file_actions_addopen(&fa, 1, m_strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, m_strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
-    if (posix_spawn(&m_pid, strExe.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) m_pid = 0;
-    posix_spawn_file_actions_destroy(&fa);
+    CHILDFILES files;
+    if (!strTag.empty()) {
+        files.pszOut = m_strOut.c_str();
+        files.pszErr = m_strErr.c_str();
+    }
+    m_pid = SpawnTiedChild(strExe.c_str(), argv.data(), envp.data(), files);
 }
 
 cGameProcess::~cGameProcess() {

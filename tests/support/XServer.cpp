@@ -6,12 +6,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "ChildProcess.h"
 #include "GameProcess.h"
 #include "platform/Clock.h"
 
@@ -33,17 +33,14 @@ std::vector<std::string> EnvWithDisplay(const std::string& strDisplay) {
     return v;
 }
 
-pid_t Spawn(const std::vector<std::string>& vArgs, const std::vector<std::string>& vEnv,
-            posix_spawn_file_actions_t* pActions) {
+pid_t Spawn(const std::vector<std::string>& vArgs, const std::vector<std::string>& vEnv, const CHILDFILES& files) {
     std::vector<std::string> a = vArgs, e = vEnv;
     std::vector<char*> argv, envp;
     for (auto& s : a) argv.push_back(s.data());
     argv.push_back(nullptr);
     for (auto& s : e) envp.push_back(s.data());
     envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], pActions, nullptr, argv.data(), envp.data()) != 0) return 0;
-    return pid;
+    return SpawnTiedChild(argv[0], argv.data(), envp.data(), files);
 }
 
 void Stop(pid_t& pid) {
@@ -121,13 +118,11 @@ cXServer::cXServer(bool bWindowManager) {
         m_strMissing = "no pipe";
         return;
     }
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, aPipe[1], 3);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    CHILDFILES fa;
+    fa.nFdThree = aPipe[1];
+    fa.pszErr = "/dev/null";
     m_pidServer = Spawn({XVFB, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-                        EnvWithDisplay(""), &fa);
-    posix_spawn_file_actions_destroy(&fa);
+                        EnvWithDisplay(""), fa);
     close(aPipe[1]);
     std::string strNumber;
     pollfd pfd{aPipe[0], POLLIN, 0};
@@ -157,12 +152,9 @@ cXServer::cXServer(bool bWindowManager) {
         return;
     }
     if (!bWindowManager) return;
-    posix_spawn_file_actions_t fm;
-    posix_spawn_file_actions_init(&fm);
-    posix_spawn_file_actions_addopen(&fm, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fm, 2, "/dev/null", O_WRONLY, 0);
-    m_pidManager = Spawn({OPENBOX}, EnvWithDisplay(m_strDisplay), &fm);
-    posix_spawn_file_actions_destroy(&fm);
+    CHILDFILES fm;
+    fm.pszOut = fm.pszErr = "/dev/null";
+    m_pidManager = Spawn({OPENBOX}, EnvWithDisplay(m_strDisplay), fm);
     // Ready once it has set the root's check window.
     const uint32_t nWm = GetRealTicks();
     while (GetRealTicks() - nWm < START_WAIT_MS && CardinalProperty(m_lpDisplay, DefaultRootWindow(m_lpDisplay),
