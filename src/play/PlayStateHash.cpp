@@ -56,11 +56,16 @@ public:
         Int(static_cast<int64_t>(nTail));
     }
     void Str(const std::string& s) { Bytes(s.data(), s.size()); }
-    void Ref(const cObjRef& r) { Int(static_cast<int64_t>(r.GetHandle())); }
+    // An object's serial as its attempt numbers it (the context counts on
+    // over the attempts of a run; which object is which is what play reads).
+    void Serial(uint64_t nSerial) { Int(static_cast<int64_t>(m_pCtx ? m_pCtx->AttemptSerial(nSerial) : nSerial)); }
+    void Ref(const cObjRef& r) { Serial(r.GetHandle()); }
+    void SetContext(const cPlayContext* pCtx) { m_pCtx = pCtx; }
     uint64_t Get() const { return m_nHash; }
 
 private:
     uint64_t m_nHash = 14695981039346656037ull;
+    const cPlayContext* m_pCtx = nullptr;
 };
 
 // Every registered field and string of a record (its lists are not fields).
@@ -79,7 +84,7 @@ void HashRecord(cHasher& h, const T& rec) {
 // m_rcScreen, m_bOnScreen and the cell span follow from the position and are
 // recomputed before they are read.
 void HashObj(cHasher& h, const cObj& o) {
-    h.Int(static_cast<int64_t>(o.GetHandle()));
+    h.Serial(o.GetHandle());
     h.Int(o.m_nId);
     h.Int(o.m_nKind);
     h.Int(o.m_nSetupValue);
@@ -501,6 +506,7 @@ const char* const STATEHASH_GROUP_NAMES[STATEHASH_GROUPS] = {"random", "heroes",
 
 std::array<uint64_t, STATEHASH_GROUPS> cPlayContext::StateHashGroups() const {
     std::array<cHasher, STATEHASH_GROUPS> a;
+    for (cHasher& h : a) h.SetContext(this);
     a[STATEHASH_RANDOM].Int(Random.GetState());
     a[STATEHASH_HEROES].Int(static_cast<int64_t>(vecPlayer.size()));
     for (const auto& p : vecPlayer) HashHero(a[STATEHASH_HEROES], *p);
