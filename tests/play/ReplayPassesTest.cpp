@@ -9,30 +9,18 @@
 // in code entered at a cell that a clear gave it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "foundation/Path.h"
-#include "foundation/Record.h"
-#include "graphics/DDSurface.h"
-#include "platform/FileSystem.h"
+#include "play/DemoProjectFixture.h"
 #include "play/Hero.h"
 #include "play/PlayHarness.h"
 #include "play/PlayScene.h"
-#include "project/Database.h"
-#include "project/Paths.h"
-#include "project/ProjectContext.h"
 #include "project/ReplayLog.h"
-#include "project/SystemData.h"
 #include "stage/CmdVocabulary.h"
-#include "stage/CommonPalette.h"
-#include "stage/Stage.h"
-#include "support/DDTestSupport.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -140,45 +128,15 @@ void ExpectEveryPassAsRecorded(const ATTEMPT& rec, const std::vector<ATTEMPT>& v
     for (size_t p = 0; p < 3; p++) EXPECT_EQ(FirstDifference(rec, vPass[p]), "") << "pass " << p + 1;
 }
 
-class ReplayPasses : public ::testing::Test {
+class ReplayPasses : public cDemoProjectTest {
 protected:
     void SetUp() override {
-        nDataVer = DATA_VERSION;
-        bDelCR = 1;
-        // A headless screen, so messages and pictures get their surfaces.
-        ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 640, 480));
-        m_bDisplay = true;
-        const std::string strTool = std::string(MOSSGROVE_BINARY_DIR) + "/tools/mkdemo";
-        ASSERT_TRUE(FsIsFile(strTool.c_str())) << "mkdemo is not built";
-        const std::string strCmd = "\"" + strTool + "\" \"" + m_dir.Path() + "/demo\" >/dev/null";
-        ASSERT_EQ(std::system(strCmd.c_str()), 0);
-        ASSERT_EQ(chdir((m_dir.Path() + "/demo").c_str()), 0);
-        m_pProject = std::make_unique<cProjectContext>(&m_Db, &m_Sys);
-        m_pScope = std::make_unique<cStageContextScope>(*m_pProject);
-        ASSERT_EQ(m_Db.LoadFiles(), 1);
-        ASSERT_EQ(m_Sys.Load(aPath[PATH_SYSTEM]), 1);
-        m_pProject->SetCommonPalette(&m_Palette);
-        ASSERT_EQ(m_Palette.Load(aPath[PATH_COMMONPALETTE]), 1);
-        // Play and the stage records look the common palette up in the
-        // process-wide record, as the game loads it at its start.
-        m_SavedPalette = recCommonPalette;
-        recCommonPalette = m_Palette;
-        m_bPaletteSet = true;
-        FsMakeDirectory("user_data");
-        FsMakeDirectory("user_data\\rpl4");
+        cDemoProjectTest::SetUp();
+        if (HasFatalFailure()) return;
+        InstallPalette();
     }
 
-    void TearDown() override {
-        if (m_bPaletteSet) recCommonPalette = m_SavedPalette;
-        if (m_bDisplay) DDEnd();
-    }
-
-    void LoadStage(const char* pszStage) {
-        std::string strFile;
-        ASSERT_EQ(FindLatestNumberedFile(strFile, pszStage, strStageExt), 1) << pszStage;
-        ASSERT_EQ(m_Stage.Load(strFile.c_str()), 1);
-        ASSERT_GE(m_Stage.FindHero(), 0);
-    }
+    void LoadStage(const char* pszStage) { LoadDemoStage(pszStage, m_Stage); }
 
     // A harness on the demo's database and settings playing m_Stage.
     void Use(cPlayHarness& h) {
@@ -206,16 +164,7 @@ protected:
         return v;
     }
 
-    cTempDir m_dir;
-    bool m_bDisplay = false;
-    cDatabase m_Db;
-    cSystemData m_Sys;
-    cCommonPalette m_Palette;
-    cCommonPalette m_SavedPalette;
-    bool m_bPaletteSet = false;
     cStage m_Stage;
-    std::unique_ptr<cProjectContext> m_pProject;
-    std::unique_ptr<cStageContextScope> m_pScope;
 };
 
 // Right with a jump every 50 frames after a short stand.
