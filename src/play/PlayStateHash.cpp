@@ -409,6 +409,12 @@ void HashScroll(cHasher& h, const cScroll& s) {
     h.Int(s.m_bAuto);
 }
 
+// The buttons still held from a menu or a wait (m_bHoldButtons) decide
+// which buttons of the live input a frame takes, as the live keys do: it
+// belongs to the input's way into play, not to the play. Play reads the
+// words the frame took (and a replay records them), so two runs that take
+// the same words play alike whatever the flag says; a playback, which
+// takes the recorded words and never clears it, plays as its recording.
 // The picture runs, screen effects and colour runs only draw; the wait
 // record is the scene's own pacing, the ranking fields belong to the end
 // of the stage after play. The second banner's counter
@@ -423,8 +429,13 @@ void HashScene(cHasher& h, const cPlayScene& s, const cPlayContext& ctx) {
     h.Int(ctx.nFrameDivider);
     h.Int(s.m_nState);
     h.Int(s.m_nStep);
-    h.Int(s.m_nSaveState);
-    h.Int(s.m_nSaveStep);
+    // The mode and step the pause menu returns to count while it is open;
+    // they are written each time it opens, before it reads them, so what an
+    // earlier pause left there reaches no later frame.
+    if (s.m_nState == PLAYSTATE_PAUSE) {
+        h.Int(s.m_nSaveState);
+        h.Int(s.m_nSaveStep);
+    }
     h.Int(s.m_nClear);
     HashScroll(h, s.m_ScrollX);
     HashScroll(h, s.m_ScrollY);
@@ -448,7 +459,6 @@ void HashScene(cHasher& h, const cPlayScene& s, const cPlayContext& ctx) {
     h.Int(s.m_nPlayTime);
     h.Int(s.m_nModeFrame);
     h.Int(s.m_nSeed);
-    h.Int(s.m_bHoldButtons);
     h.Int(s.m_bCheckDead);
     for (int32_t v : s.m_vecStageVar) h.Int(v);
     h.Bytes(s.m_vecLinkActive.data(), s.m_vecLinkActive.size());

@@ -19,6 +19,7 @@
 #include "play/Hero.h"
 #include "play/PlayHarness.h"
 #include "play/PlayScene.h"
+#include "play/WaitHost.h"
 #include "project/ReplayLog.h"
 #include "stage/CmdVocabulary.h"
 #include "support/TempDir.h"
@@ -43,16 +44,29 @@ struct ATTEMPT {
     int nMissSounds = 0, nClearSounds = 0;
 };
 
+// A harness whose waits for a button are answered as a player answers a
+// note: the first button on every fourth frame of a wait.
+struct ANSWERED {
+    explicit ANSWERED(const std::vector<std::string>& vMap) : h(vMap), host(h.Input()) {
+        for (int i = 0; i < 4000; i++) host.vecButtons.push_back(static_cast<int16_t>(i % 4 == 3 ? 1 : 0));
+        h.Ctx().lpHost = &host;
+    }
+    cPlayHarness h;
+    cWaitHost host;
+};
+
 // Steps the harness frame by frame and files each play frame (one that
 // counted a stage frame) under its attempt: the set-up starts the stage
 // frames again, so a play frame that counts 1 begins a new attempt. The
 // input of frame f is fnInput(f, bPlay), bPlay whether the scene plays;
 // stepping stops after nFrames frames or once fnStop says so.
-std::vector<ATTEMPT> Watch(cPlayHarness& h, int nFrames, const std::function<void(int, bool)>& fnInput,
+std::vector<ATTEMPT> Watch(ANSWERED& a, int nFrames, const std::function<void(int, bool)>& fnInput,
                            const std::function<bool(const std::vector<ATTEMPT>&)>& fnStop) {
+    cPlayHarness& h = a.h;
+    const std::vector<int>& vSound = a.host.vecSound;
     std::vector<ATTEMPT> v;
     int nPrev = h.Scene().m_nStageFrame;
-    size_t nSound = h.Host().vecSound.size();
+    size_t nSound = vSound.size();
     for (int f = 0; f < nFrames && !fnStop(v); f++) {
         fnInput(f, h.Scene().m_nState == PLAYSTATE_PLAY);
         h.Frame();
@@ -68,9 +82,9 @@ std::vector<ATTEMPT> Watch(cPlayHarness& h, int nFrames, const std::function<voi
             v.back().vFrames.push_back(s);
         }
         nPrev = n;
-        for (; nSound < h.Host().vecSound.size() && !v.empty(); nSound++) {
-            v.back().nMissSounds += h.Host().vecSound[nSound] == SYSSOUND_MISS;
-            v.back().nClearSounds += h.Host().vecSound[nSound] == SYSSOUND_CLEAR;
+        for (; nSound < vSound.size() && !v.empty(); nSound++) {
+            v.back().nMissSounds += vSound[nSound] == SYSSOUND_MISS;
+            v.back().nClearSounds += vSound[nSound] == SYSSOUND_CLEAR;
         }
     }
     return v;
@@ -101,8 +115,10 @@ std::string FirstDifference(const ATTEMPT& rec, const ATTEMPT& pass) {
 // Loads REPLAY_FILE as the title's replay entry does (into a progress of
 // its own, the playback's) and plays it until its fourth pass has begun:
 // the first button is pressed every other frame outside play, which goes on
-// from a clear's display.
-std::vector<ATTEMPT> PlayBack(cPlayHarness& h) {
+// from a clear's display and chooses the pause menu's continue. With
+// nPauseAt, Space is down on that frame of the playback (the pause key).
+std::vector<ATTEMPT> PlayBack(ANSWERED& a, int nPauseAt = -1) {
+    cPlayHarness& h = a.h;
     cStage snapshot, header;
     cProgress progress;
     recReplayA.Clear();
@@ -110,7 +126,7 @@ std::vector<ATTEMPT> PlayBack(cPlayHarness& h) {
         ADD_FAILURE() << "the replay file does not load";
         return {};
     }
-    h.Host().nSeed = 777;   // another seed offered: the replay plays its own
+    a.host.nSeed = 777;   // another seed offered: the replay plays its own
     h.Progress() = progress;
     h.Game().m_nPlayType = PLAYTYPE_REPLAY;
     h.Game().m_nGameMode = GAMEMODE_REPLAY;
@@ -118,7 +134,11 @@ std::vector<ATTEMPT> PlayBack(cPlayHarness& h) {
     h.SetUp();
     if (::testing::Test::HasFatalFailure()) return {};
     return Watch(
-        h, 6000, [&h](int f, bool bPlay) { h.Hold(0, !bPlay && f % 2 ? 1 : 0); },
+        a, 6000,
+        [&a, nPauseAt](int f, bool bPlay) {
+            a.h.Hold(0, !bPlay && f % 2 ? 1 : 0);
+            a.host.vecKeyDown[PLAYKEY_SPACE] = f == nPauseAt;
+        },
         [](const std::vector<ATTEMPT>& v) { return v.size() > 3; });
 }
 
@@ -150,14 +170,15 @@ protected:
     // 0, F1) or of the one before it (1, F2). The attempts are returned.
     std::vector<ATTEMPT> Record(const std::function<void(cPlayHarness&, int)>& fnInput,
                                 const std::function<bool(const std::vector<ATTEMPT>&)>& fnStop, int nWhich) {
-        cPlayHarness h({"."});
+        ANSWERED a({"."});
+        cPlayHarness& h = a.h;
         Use(h);
         h.System().m_bReplay = 1;
         h.SetUp();
         if (::testing::Test::HasFatalFailure()) return {};
         std::vector<ATTEMPT> v = Watch(
-            h, 6000, [&](int f, bool) { fnInput(h, f); }, fnStop);
-        EXPECT_TRUE(h.Host().vecError.empty()) << h.Host().vecError.front();
+            a, 6000, [&](int f, bool) { fnInput(h, f); }, fnStop);
+        EXPECT_TRUE(a.host.vecError.empty()) << a.host.vecError.front();
         EXPECT_EQ(recReplayA.m_nSeed, 12345);
         cReplayLog& log = nWhich ? recReplayB : recReplayA;
         EXPECT_EQ(log.SaveReplayFile(REPLAY_FILE, h.Stage(), h.Header(), nWhich ? recProgressB : recProgressA), 1);
@@ -183,10 +204,37 @@ TEST_F(ReplayPasses, AReplayWhoseInputRunsOutPlaysEveryPassAsRecorded) {
     ASSERT_EQ(vRec.size(), 1u);
     ASSERT_EQ(vRec[0].vFrames.size(), 110u);
     EXPECT_GT(vRec[0].vFrames.back().nScore, 0) << "no coin taken: the score shows nothing";
-    cPlayHarness h({"."});
-    Use(h);
-    const std::vector<ATTEMPT> vPass = PlayBack(h);
+    ANSWERED a({"."});
+    Use(a.h);
+    const std::vector<ATTEMPT> vPass = PlayBack(a);
     ExpectEveryPassAsRecorded(vRec[0], vPass);
+
+    // Paused in the first pass and continued from the pause menu: the pause
+    // takes no play frame, and neither that pass nor the later ones part
+    // from the recording.
+    ANSWERED p({"."});
+    Use(p.h);
+    const std::vector<ATTEMPT> vPaused = PlayBack(p, 50);
+    EXPECT_EQ(CountOf(p.host.vecSound, SYSSOUND_PAUSE), 1);
+    ExpectEveryPassAsRecorded(vRec[0], vPaused);
+}
+
+// The block gallery walked right past its signpost, whose note stops the
+// play until the first button (the host answers it as a player does), saved
+// with F1 after 150 play frames: the note shows in every pass, and what it
+// leaves behind for the live buttons is no part of the next pass.
+TEST_F(ReplayPasses, AReplayThroughANoteThatWaitsForAButtonPlaysEveryPassAsRecorded) {
+    LoadStage("data\\stg4\\c02-1.stg4");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<ATTEMPT> vRec = Record(
+        [](cPlayHarness& h, int) { h.Hold(HARNESS_DIR_RIGHT, 0); },
+        [](const std::vector<ATTEMPT>& v) { return !v.empty() && v[0].vFrames.size() == 150; }, 0);
+    ASSERT_EQ(vRec.size(), 1u);
+    ANSWERED a({"."});
+    Use(a.h);
+    const std::vector<ATTEMPT> vPass = PlayBack(a);
+    ExpectEveryPassAsRecorded(vRec[0], vPass);
+    EXPECT_GE(CountOf(a.host.vecSound, SYSSOUND_MESSAGE_OPEN), 3) << "the note did not show in every pass";
 }
 
 // Standing for 30 frames of each attempt, then right (into the hills' spike
@@ -208,9 +256,9 @@ TEST_F(ReplayPasses, AReplayWhoseHeroIsDefeatedPlaysEveryPassAsRecorded) {
     ASSERT_FALSE(rec.vFrames.empty());
     EXPECT_EQ(rec.nMissSounds, 1);
     EXPECT_EQ(rec.vFrames[0].nLife, vRec[0].vFrames[0].nLife - 1);
-    cPlayHarness h({"."});
-    Use(h);
-    const std::vector<ATTEMPT> vPass = PlayBack(h);
+    ANSWERED a({"."});
+    Use(a.h);
+    const std::vector<ATTEMPT> vPass = PlayBack(a);
     ExpectEveryPassAsRecorded(rec, vPass);
 }
 
@@ -245,11 +293,11 @@ TEST_F(ReplayPasses, AReplayThatClearsPlaysEveryPassAsRecorded) {
     ASSERT_EQ(vRec.size(), 1u);
     EXPECT_EQ(vRec[0].nClearSounds, 1);
     EXPECT_GT(vRec[0].vFrames.size(), 60u);
-    cPlayHarness h({"."});
-    Use(h);
-    const std::vector<ATTEMPT> vPass = PlayBack(h);
+    ANSWERED a({"."});
+    Use(a.h);
+    const std::vector<ATTEMPT> vPass = PlayBack(a);
     ExpectEveryPassAsRecorded(vRec[0], vPass);
-    EXPECT_EQ(h.Scene().m_strNextStage, "");
+    EXPECT_EQ(a.h.Scene().m_strNextStage, "");
 }
 
 // A stage built in code, entered at the cell (6, 2) that the clear of the
@@ -264,7 +312,8 @@ TEST(ReplayPassesInCode, AReplayOfAStageEnteredAtAClearsCellStartsThereInEveryPa
     ASSERT_TRUE(dir.MakeDir("user_data/rpl4"));
     ATTEMPT rec;
     {
-        cPlayHarness h(HeroRoom());
+        ANSWERED a(HeroRoom());
+        cPlayHarness& h = a.h;
         h.System().m_bReplay = 1;
         h.SetUp();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -273,7 +322,7 @@ TEST(ReplayPassesInCode, AReplayOfAStageEnteredAtAClearsCellStartsThereInEveryPa
         h.Progress().m_nNextY = 2;
         h.Scene().SetStage(1, 0);
         const std::vector<ATTEMPT> v = Watch(
-            h, 40, [](int, bool) {}, [](const std::vector<ATTEMPT>&) { return false; });
+            a, 40, [](int, bool) {}, [](const std::vector<ATTEMPT>&) { return false; });
         ASSERT_EQ(v.size(), 1u);
         rec = v[0];
         ASSERT_EQ(rec.vFrames.size(), 40u);
@@ -281,8 +330,8 @@ TEST(ReplayPassesInCode, AReplayOfAStageEnteredAtAClearsCellStartsThereInEveryPa
     }
     EXPECT_GE(rec.vFrames[0].dX, 512.0);
     EXPECT_LT(rec.vFrames[0].dX, 544.0);
-    cPlayHarness h({"."});
-    const std::vector<ATTEMPT> vPass = PlayBack(h);
+    ANSWERED b({"."});
+    const std::vector<ATTEMPT> vPass = PlayBack(b);
     ExpectEveryPassAsRecorded(rec, vPass);
 }
 
