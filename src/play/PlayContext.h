@@ -250,6 +250,14 @@ public:
     }
     // The slots of the handle table (live and free).
     size_t GetHandleSlots() const { return m_vecSlot.size(); }
+    // An attempt's objects are told apart by their serials, but the numbers
+    // themselves go on counting over every attempt of the run. The stage
+    // set-up marks where its attempt's serials start; AttemptSerial counts a
+    // serial from there (the first serial of the attempt is 1; 0 stays no
+    // object), so that an attempt numbers its objects alike whatever was
+    // played before it.
+    void StartAttemptSerials() { m_nAttemptSerial = m_nNextSerial; }
+    uint64_t AttemptSerial(uint64_t nSerial) const { return nSerial ? nSerial - m_nAttemptSerial + 1 : 0; }
 
     // A hash of everything play depends on, frame by frame: a member that
     // can change play is in it, or PlayStateHash.cpp says why not.
@@ -269,6 +277,7 @@ private:
     // the list).
     std::vector<OBJSLOT> m_vecSlot = std::vector<OBJSLOT>(1);
     uint64_t m_nNextSerial = 1;
+    uint64_t m_nAttemptSerial = 1;   // the first serial of the attempt in play
     std::vector<cChara*> m_vecSolid;
     uint64_t m_nSolidSerial = ~uint64_t{0};
     std::vector<std::pair<int32_t, cChara*>> m_vecById;   // by id, then list order

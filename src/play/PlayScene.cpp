@@ -159,7 +159,8 @@ void cPlayScene::Init() {
         LoadEffectImages();
         RebuildEffectRuns();
         ResetPlay();
-        UseLife();
+        // A replay's lives are the recorded attempt's (see ResetPlay).
+        if (game.m_nPlayType != PLAYTYPE_REPLAY) UseLife();
     }
     m_bExtentsReported = 0;
     SetStage(bAgain ? 1 : 0, 1);
@@ -174,12 +175,23 @@ void cPlayScene::ResetPlay() {
     if (!bReplay && prog.m_nDecorate && prog.m_nDecorateA >= 0 &&
         prog.m_nDecorateA < static_cast<int>(prog.m_vCommonVar.size()))
         prog.m_vCommonVar[prog.m_nDecorateA] = prog.m_nDecorateB;
-    prog.m_nLife = prog.m_nLifeStart;
+    // A mend: a replay's playback keeps the lives and the next start that
+    // its progress carries, and uses no life. That progress is the one its
+    // attempt was set up from (after that play's own start and the lives
+    // its misses used), and every later pass of the playback sets the
+    // attempt up from it again as the file holds it. Started afresh here,
+    // the first pass of a replay recorded after a miss, or on a stage that a
+    // clear entered at a given cell, would show other lives than the
+    // recording and every later pass, and put the hero at its placement
+    // instead of that cell.
+    if (!bReplay) {
+        prog.m_nLife = prog.m_nLifeStart;
+        prog.m_bNextStart = 0;
+    }
     prog.m_nScore = 0;
     prog.m_nPlayScore = 0;
     prog.m_nResultTime = prog.m_nClearTime = 0;
     prog.m_nResultHp = prog.m_nResultSp = 0;
-    prog.m_bNextStart = 0;
     m_ScrollX.m_dCam = m_ScrollY.m_dCam = 0;
     m_nStep = m_nModeFrame = m_nModeFrame2 = 0;
     m_bHoldButtons = 0;

@@ -266,7 +266,9 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     // The animation and effect patterns of the database this stage plays with.
     if (ctx.lpDatabase) RebuildPatterns(*ctx.lpDatabase);
 
-    // 1. Every object list emptied.
+    // 1. Every object list emptied; the objects made from here on are the
+    // new attempt's.
+    ctx.StartAttemptSerials();
     m_nStageFrame = 0;
     m_vecGroupShot.assign(8, {});
     m_lstShot.clear();
@@ -517,7 +519,11 @@ void cPlayScene::SetStage(int bLoadStage, int bMusic) {
     }
     m_nPlayFrame = m_nPlayTime = 0;
     m_vecLinkActive.assign(LINK_GROUP_COUNT, 0);
+    // No next stage asked for: neither a number nor a path (a clear asks
+    // for both at once; the path of an earlier attempt's clear is not this
+    // attempt's).
     m_nNextStage = 0;
+    m_strNextStage.clear();
     m_nSubStep = 0;
     m_nStepTotal = 0;
     prog.m_nScore = 0;

@@ -56,11 +56,16 @@ public:
         Int(static_cast<int64_t>(nTail));
     }
     void Str(const std::string& s) { Bytes(s.data(), s.size()); }
-    void Ref(const cObjRef& r) { Int(static_cast<int64_t>(r.GetHandle())); }
+    // An object's serial as its attempt numbers it (the context counts on
+    // over the attempts of a run; which object is which is what play reads).
+    void Serial(uint64_t nSerial) { Int(static_cast<int64_t>(m_pCtx ? m_pCtx->AttemptSerial(nSerial) : nSerial)); }
+    void Ref(const cObjRef& r) { Serial(r.GetHandle()); }
+    void SetContext(const cPlayContext* pCtx) { m_pCtx = pCtx; }
     uint64_t Get() const { return m_nHash; }
 
 private:
     uint64_t m_nHash = 14695981039346656037ull;
+    const cPlayContext* m_pCtx = nullptr;
 };
 
 // Every registered field and string of a record (its lists are not fields).
@@ -79,7 +84,7 @@ void HashRecord(cHasher& h, const T& rec) {
 // m_rcScreen, m_bOnScreen and the cell span follow from the position and are
 // recomputed before they are read.
 void HashObj(cHasher& h, const cObj& o) {
-    h.Int(static_cast<int64_t>(o.GetHandle()));
+    h.Serial(o.GetHandle());
     h.Int(o.m_nId);
     h.Int(o.m_nKind);
     h.Int(o.m_nSetupValue);
@@ -404,6 +409,12 @@ void HashScroll(cHasher& h, const cScroll& s) {
     h.Int(s.m_bAuto);
 }
 
+// The buttons still held from a menu or a wait (m_bHoldButtons) decide
+// which buttons of the live input a frame takes, as the live keys do: it
+// belongs to the input's way into play, not to the play. Play reads the
+// words the frame took (and a replay records them), so two runs that take
+// the same words play alike whatever the flag says; a playback, which
+// takes the recorded words and never clears it, plays as its recording.
 // The picture runs, screen effects and colour runs only draw; the wait
 // record is the scene's own pacing, the ranking fields belong to the end
 // of the stage after play. The second banner's counter
@@ -418,8 +429,13 @@ void HashScene(cHasher& h, const cPlayScene& s, const cPlayContext& ctx) {
     h.Int(ctx.nFrameDivider);
     h.Int(s.m_nState);
     h.Int(s.m_nStep);
-    h.Int(s.m_nSaveState);
-    h.Int(s.m_nSaveStep);
+    // The mode and step the pause menu returns to count while it is open;
+    // they are written each time it opens, before it reads them, so what an
+    // earlier pause left there reaches no later frame.
+    if (s.m_nState == PLAYSTATE_PAUSE) {
+        h.Int(s.m_nSaveState);
+        h.Int(s.m_nSaveStep);
+    }
     h.Int(s.m_nClear);
     HashScroll(h, s.m_ScrollX);
     HashScroll(h, s.m_ScrollY);
@@ -443,7 +459,6 @@ void HashScene(cHasher& h, const cPlayScene& s, const cPlayContext& ctx) {
     h.Int(s.m_nPlayTime);
     h.Int(s.m_nModeFrame);
     h.Int(s.m_nSeed);
-    h.Int(s.m_bHoldButtons);
     h.Int(s.m_bCheckDead);
     for (int32_t v : s.m_vecStageVar) h.Int(v);
     h.Bytes(s.m_vecLinkActive.data(), s.m_vecLinkActive.size());
@@ -501,6 +516,7 @@ const char* const STATEHASH_GROUP_NAMES[STATEHASH_GROUPS] = {"random", "heroes",
 
 std::array<uint64_t, STATEHASH_GROUPS> cPlayContext::StateHashGroups() const {
     std::array<cHasher, STATEHASH_GROUPS> a;
+    for (cHasher& h : a) h.SetContext(this);
     a[STATEHASH_RANDOM].Int(Random.GetState());
     a[STATEHASH_HEROES].Int(static_cast<int64_t>(vecPlayer.size()));
     for (const auto& p : vecPlayer) HashHero(a[STATEHASH_HEROES], *p);

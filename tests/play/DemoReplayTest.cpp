@@ -27,6 +27,7 @@
 #include "platform/FileSystem.h"
 #include "play/Chara.h"
 #include "play/CharaDraw.h"
+#include "play/DemoProjectFixture.h"
 #include "play/Hero.h"
 #include "play/Item.h"
 #include "play/Message.h"
@@ -67,57 +68,25 @@ void ScriptedInput(int f, int16_t& wDir, int16_t& wButton) {
     if (f >= 530 && f < 560) wDir = HARNESS_DIR_UP | HARNESS_DIR_RIGHT;
 }
 
-class DemoReplay : public ::testing::Test {
+class DemoReplay : public cDemoProjectTest {
 protected:
     void SetUp() override {
-        nDataVer = DATA_VERSION;
-        bDelCR = 1;
-        // A headless screen, so messages and pictures get their surfaces.
-        ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 640, 480));
-        m_bDisplay = true;
-        // A fresh demo project from the tool of this build.
-        const std::string strTool = std::string(MOSSGROVE_BINARY_DIR) + "/tools/mkdemo";
-        if (!FsIsFile(strTool.c_str())) GTEST_SKIP() << "mkdemo is not built";
-        const std::string strCmd = "\"" + strTool + "\" \"" + m_dir.Path() + "/demo\" >/dev/null";
-        ASSERT_EQ(std::system(strCmd.c_str()), 0);
-        ASSERT_EQ(chdir((m_dir.Path() + "/demo").c_str()), 0);
-        m_pProject = std::make_unique<cProjectContext>(&m_Db, &m_Sys);
-        m_pScope = std::make_unique<cStageContextScope>(*m_pProject);
-        ASSERT_EQ(m_Db.LoadFiles(), 1);
-        ASSERT_EQ(m_Sys.Load(aPath[PATH_SYSTEM]), 1);
-        m_pProject->SetCommonPalette(&m_Palette);
-        ASSERT_EQ(m_Palette.Load(aPath[PATH_COMMONPALETTE]), 1);
-        std::string strFile;
-        ASSERT_EQ(FindLatestNumberedFile(strFile, DEMO_STAGE, strStageExt), 1);
-        ASSERT_EQ(m_Stage.Load(strFile.c_str()), 1);
-        ASSERT_GE(m_Stage.FindHero(), 0);
-        FsMakeDirectory("user_data");
-        FsMakeDirectory("user_data\\rpl4");
-    }
-
-    void TearDown() override {
-        if (m_bDisplay) DDEnd();
+        cDemoProjectTest::SetUp();
+        if (HasFatalFailure()) return;
+        LoadDemoStage(DEMO_STAGE, m_Stage);
     }
 
     // A written demo stage, read back and set up in the harness on the
     // demo's database (the caller checks HasFatalFailure).
     void SetUpDemoStage(const char* pszStage, cStage& st, cPlayHarness& h) {
-        std::string strFile;
-        ASSERT_EQ(FindLatestNumberedFile(strFile, pszStage, strStageExt), 1);
-        ASSERT_EQ(st.Load(strFile.c_str()), 1);
+        LoadDemoStage(pszStage, st);
+        if (HasFatalFailure()) return;
         h.Ctx().lpDatabase = &m_Db;
         h.UseStage(st);
         h.SetUp();
     }
 
-    cTempDir m_dir;
-    bool m_bDisplay = false;
-    cDatabase m_Db;
-    cSystemData m_Sys;
-    cCommonPalette m_Palette;
     cStage m_Stage;
-    std::unique_ptr<cProjectContext> m_pProject;
-    std::unique_ptr<cStageContextScope> m_pScope;
 };
 
 }  // namespace

@@ -45,6 +45,7 @@
 #include "platform/FileSystem.h"
 #include "play/Chara.h"
 #include "play/Conditions.h"
+#include "play/DemoProjectFixture.h"
 #include "play/Hero.h"
 #include "play/Item.h"
 #include "play/MapCell.h"
@@ -429,46 +430,18 @@ void WatchDevices(cPlayHarness& h, int f, DEVICEWATCH& w) {
     if (f % 150 == 5) DumpFrame("devices", f);
 }
 
-class GoldenReplay : public ::testing::Test {
+class GoldenReplay : public cDemoProjectTest {
 protected:
     void SetUp() override {
-        nDataVer = DATA_VERSION;
-        bDelCR = 1;
-        // A headless screen, so messages and pictures get their surfaces.
-        ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 640, 480));
-        m_bDisplay = true;
-        const std::string strTool = std::string(MOSSGROVE_BINARY_DIR) + "/tools/mkdemo";
-        ASSERT_TRUE(FsIsFile(strTool.c_str())) << "mkdemo is not built";
-        const std::string strCmd = "\"" + strTool + "\" \"" + m_dir.Path() + "/demo\" >/dev/null";
-        ASSERT_EQ(std::system(strCmd.c_str()), 0);
-        ASSERT_EQ(chdir((m_dir.Path() + "/demo").c_str()), 0);
-        m_pProject = std::make_unique<cProjectContext>(&m_Db, &m_Sys);
-        m_pScope = std::make_unique<cStageContextScope>(*m_pProject);
-        ASSERT_EQ(m_Db.LoadFiles(), 1);
-        ASSERT_EQ(m_Sys.Load(aPath[PATH_SYSTEM]), 1);
-        m_pProject->SetCommonPalette(&m_Palette);
-        ASSERT_EQ(m_Palette.Load(aPath[PATH_COMMONPALETTE]), 1);
-        // Play and the stage records look the common palette up in the
-        // process-wide record, as the game loads it at its start.
-        m_SavedPalette = recCommonPalette;
-        recCommonPalette = m_Palette;
-        m_bPaletteSet = true;
-        FsMakeDirectory("user_data");
-        FsMakeDirectory("user_data\\rpl4");
-    }
-
-    void TearDown() override {
-        if (m_bPaletteSet) recCommonPalette = m_SavedPalette;
-        if (m_bDisplay) DDEnd();
+        cDemoProjectTest::SetUp();
+        if (HasFatalFailure()) return;
+        InstallPalette();
     }
 
     void LoadScript(const char* pszName) {
         std::string strError;
         ASSERT_TRUE(ReadKeyScript(GoldenDir() + pszName + ".keys", m_Keys, strError)) << strError;
-        std::string strFile;
-        ASSERT_EQ(FindLatestNumberedFile(strFile, m_Keys.strStage.c_str(), strStageExt), 1) << m_Keys.strStage;
-        ASSERT_EQ(m_Stage.Load(strFile.c_str()), 1);
-        ASSERT_GE(m_Stage.FindHero(), 0);
+        LoadDemoStage(m_Keys.strStage.c_str(), m_Stage);
     }
 
     // Plays the key script with replays recorded; the attempt that was
@@ -573,17 +546,8 @@ protected:
         EXPECT_EQ(d.nFrame, -1) << "the playback slowed at random points departs from the recorded run: " << Describe(d);
     }
 
-    cTempDir m_dir;
-    bool m_bDisplay = false;
-    cDatabase m_Db;
-    cSystemData m_Sys;
-    cCommonPalette m_Palette;
-    cCommonPalette m_SavedPalette;
-    bool m_bPaletteSet = false;
     cStage m_Stage;
     KEYSCRIPT m_Keys;
-    std::unique_ptr<cProjectContext> m_pProject;
-    std::unique_ptr<cStageContextScope> m_pScope;
     // The project's system settings the plays use (the harness's defaults
     // when null), and what the recording looks at after each frame.
     std::unique_ptr<cSystemData> m_pProjectSystem;

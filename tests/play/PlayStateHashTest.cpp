@@ -5,9 +5,11 @@
 // change of what only draws changes nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "play/Chara.h"
 #include "play/Hero.h"
@@ -141,6 +143,31 @@ TEST_F(PlayStateHash, HashingLeavesTheStateAsItWas) {
     EXPECT_EQ(m_h.Ctx().StateHashGroups(), m_h.Ctx().StateHashGroups());
     EXPECT_EQ(m_h.Ctx().StateHash(), m_h.Ctx().StateHash());
     EXPECT_EQ(Hero().m_Data.m_strName, m_h.HeroTemplate().m_strName);
+}
+
+// Which object is which is hashed, not how far the run's count of objects
+// has gone: the same attempt set up again, after shots and a character's
+// item were made and dropped in the first, hashes frame for frame as the
+// first did (the host offers the same seed to both).
+TEST(PlayStateHashAttempts, AnAttemptSetUpAgainHashesAsTheFirstDid) {
+    cPlayHarness h({"..........", ".H..C..I..", "##########"});
+    h.SetUp();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    std::vector<std::array<uint64_t, STATEHASH_GROUPS>> vFirst;
+    for (int f = 0; f < 5; f++) {
+        h.Frame();
+        vFirst.push_back(h.Ctx().StateHashGroups());
+    }
+    for (int i = 0; i < 3; i++) h.Scene().AddShot(std::make_unique<cShot>());
+    h.Ctx().lstChara.front()->m_pItem = std::make_unique<cItem>();
+    h.Scene().SetStage(1, 0);
+    for (int f = 0; f < 5; f++) {
+        h.Frame();
+        const std::array<uint64_t, STATEHASH_GROUPS> a = h.Ctx().StateHashGroups();
+        for (int g = 0; g < STATEHASH_GROUPS; g++)
+            EXPECT_EQ(a[static_cast<size_t>(g)], vFirst[static_cast<size_t>(f)][static_cast<size_t>(g)])
+                << "frame " << f + 1 << ", group " << STATEHASH_GROUP_NAMES[g];
+    }
 }
 
 }  // namespace

@@ -213,4 +213,38 @@ TEST_F(PlayStarts, AReplayPlayedFromTheTitleOrTheFreeDialogChangesNoPlayerFile) 
     }
 }
 
+// A replay saved with F1 after 110 play frames of the forest, played from
+// the title's replay entry: its recorded input runs out and it plays again
+// from the start banner, over and over. Every pass plays the recorded
+// attempt frame for frame (each play frame's state hash as the recording's),
+// the third as the first, and the replay file stays as it was saved.
+TEST_F(PlayStarts, EveryPassOfAReplayPlaysAsItsRecording) {
+    // The free game's play starts at frame 221: F1 on frame 331, after 110
+    // play frames of right held with a jump.
+    ASSERT_EQ(Play("60 down\n75 down\n90 down\n120 z\n290 right 560\n310 z 10\n331 f1\n", 400,
+                   {"MOSSGROVE_FILE_ANSWERS=m01.stg4_000;ok", "MOSSGROVE_PLAY_TRACE=" + dir.File("record.txt")}),
+              0);
+    const std::string strReplay = TheReplayFile(dir);
+    ASSERT_FALSE(strReplay.empty()) << Report();
+    const std::vector<uint8_t> vSaved = ReadHostFile(dir.File("user_data/rpl4/" + strReplay));
+    const std::vector<ATTEMPT> vRecord = Attempts(Text("record.txt"));
+    ASSERT_EQ(vRecord.size(), 1u);
+    ASSERT_GE(vRecord[0].vFrames.size(), 110u);
+
+    // Each pass: 80 frames of the replay's banner, 110 of play and the frame
+    // that finds the input run out; three passes and the fourth's start.
+    EXPECT_EQ(Play("60 down\n75 down\n90 down\n105 down\n130 z\n", 800,
+                   {"MOSSGROVE_FILE_ANSWERS=" + strReplay, "MOSSGROVE_PLAY_TRACE=" + dir.File("play.txt")}),
+              0);
+    const std::vector<ATTEMPT> vPlay = Attempts(Text("play.txt"));
+    ASSERT_GE(vPlay.size(), 4u) << Report();
+    for (size_t p = 0; p < 3; p++) {
+        SCOPED_TRACE("pass " + std::to_string(p + 1));
+        EXPECT_EQ(vPlay[p].nSeed, vRecord[0].nSeed);
+        ASSERT_EQ(vPlay[p].vFrames.size(), 110u);
+        for (size_t i = 0; i < 110; i++) ASSERT_EQ(vPlay[p].vFrames[i], vRecord[0].vFrames[i]) << "frame " << i + 1;
+    }
+    EXPECT_EQ(ReadHostFile(dir.File("user_data/rpl4/" + strReplay)), vSaved);
+}
+
 }  // namespace
