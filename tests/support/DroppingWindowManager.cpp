@@ -208,7 +208,7 @@ void cDroppingWindowManager::Run() {
             }
             if (e.type != MapRequest) continue;
             const int n = ++m_nRequests;
-            if (n > m_nDrop || m_bMapAll) {
+            if (n > m_nDrop || m_bMapAll || m_bCarryOut) {
                 CarryOutMap(e.xmaprequest.window);
             } else {
                 vDropped.push_back(e.xmaprequest.window);

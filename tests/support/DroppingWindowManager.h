@@ -30,6 +30,9 @@ public:
     // From now on every request is carried out, and the windows asked for
     // so far are mapped.
     void MapFromNowOn();
+    // From now on every request is carried out; the windows whose requests
+    // were dropped stay unmapped until they are asked for again.
+    void CarryOutFromNowOn() { m_bCarryOut = true; }
     // Each window whose request is carried out is first put into a frame of
     // the manager's own that stays unmapped (as a manager that is still
     // showing the window keeps its frame): the window is mapped but not yet
@@ -83,6 +86,7 @@ private:
     std::atomic<int> m_nRequests{0};
     std::atomic<int> m_nRaises{0};
     std::atomic<bool> m_bMapAll{false};
+    std::atomic<bool> m_bCarryOut{false};
     std::atomic<bool> m_bFrame{false};
     std::atomic<bool> m_bStop{false};
     std::atomic<int> m_nFrameDrop{0};
