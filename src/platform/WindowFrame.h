@@ -19,12 +19,12 @@ struct WINDOWFRAME {
 // tell: the manager is asked for the frame it would give
 // (_NET_REQUEST_FRAME_EXTENTS), again each nAskAgainMs while no answer has
 // come (a manager that has only just started may drop the request), and its
-// answer is waited for at most nWaitMs, less at a close (a termination signal or a
-// close request ends the wait at once). No frame (all 0) off X11, or
-// without a window manager that names the request among what it supports;
-// no frame and bLate when the answer did not come within the wait. A window
-// waits once: a later call for the same window reads what has come and
-// neither asks nor waits again.
+// answer is waited for at most nWaitMs, less at a close (a termination
+// signal or a close request ends the wait at once). No frame (all 0) off
+// X11, or without a window manager that names the request among what it
+// supports; no frame and bLate when the answer did not come within the
+// wait. A window waits once: a later call for the same window reads what
+// has come and neither asks nor waits again.
 WINDOWFRAME GetWindowFrame(SDL_Window* lpWindow, uint32_t nWaitMs = 1000, uint32_t nAskAgainMs = 250);
 
 // The frame the toolkit has taken from the window's manager so far (its

@@ -17,8 +17,6 @@ void KeepPlaceForLateFrame(const cWindowData& placed, bool bSized) {
     bKept = true;
 }
 
-bool IsPlaceKeptForLateFrame() { return bKept; }
-
 void FitPlaceToLateFrame() {
     if (!bKept) return;
     SDL_Window* w = Wnd_Main.m_hWnd;

@@ -17,5 +17,3 @@ void KeepPlaceForLateFrame(const cWindowData& placed, bool bSized);
 // window moved since (by its player or its manager), maximised, minimised
 // or in full screen keeps where it is. Never waits.
 void FitPlaceToLateFrame();
-// Whether a place is kept, its frame not yet known.
-bool IsPlaceKeptForLateFrame();
