@@ -258,6 +258,8 @@ int RunDialog(cDialog& dlg, const DIALOGTARGET& t) {
         afterBox.BeforeEvents(io, keys);
         vDownNow.clear();
         for (SDL_Event& up : std::exchange(vLaterUps, {})) ImGui_ImplSDL2_ProcessEvent(&up);
+        // A window whose show ended unmapped is asked for until it maps.
+        AskAgainWhileNotMapped(win);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             ProcessInputEvent(ev);

@@ -89,6 +89,11 @@ bool IsCloseRequested()
     return nPendingKind.load(std::memory_order_acquire) >= 0;
 }
 
+bool IsCloseAsked()
+{
+    return WasCloseSignalled() || IsCloseRequested();
+}
+
 uint32_t GetCloseRequestCount()
 {
     return nRequestCount.load(std::memory_order_relaxed);

@@ -35,6 +35,10 @@ bool TakeCloseRequest(eCloseKind* pKind, bool* pbOnError = nullptr);
 // True while a request is pending (does not clear it).
 bool IsCloseRequested();
 
+// True once a termination signal came, or while a close request is
+// pending: a wait on the window system ends on it at once.
+bool IsCloseAsked();
+
 // Total number of requests posted since start (for tests and logs).
 uint32_t GetCloseRequestCount();
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/Clock.h"
+#include "platform/CloseRequest.h"
 
 namespace {
 
@@ -62,10 +63,6 @@ bool ManagerAnswersRequest(Display* lpDisplay, Atom aRequest) {
     return bNamed;
 }
 
-// How long a request for the frame waits for its answer before it is made
-// again.
-constexpr uint32_t ASK_AGAIN_MS = 250;
-
 void AskForFrame(Display* lpDisplay, Window nWindow, Atom aRequest) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -77,9 +74,19 @@ void AskForFrame(Display* lpDisplay, Window nWindow, Atom aRequest) {
     XFlush(lpDisplay);
 }
 
+// The mark of a window whose wait for its frame has ended without an
+// answer: it is not waited for again.
+constexpr const char* WAITED_OUT = "mossgrove.frame-waited-out";
+
+WINDOWFRAME LateFrame() {
+    WINDOWFRAME f;
+    f.bLate = true;
+    return f;
+}
+
 }  // namespace
 
-WINDOWFRAME GetWindowFrame(SDL_Window* lpWindow, uint32_t nWaitMs) {
+WINDOWFRAME GetWindowFrame(SDL_Window* lpWindow, uint32_t nWaitMs, uint32_t nAskAgainMs) {
     WINDOWFRAME f;
     if (!lpWindow) return f;
     SDL_SysWMinfo info;
@@ -91,21 +98,38 @@ WINDOWFRAME GetWindowFrame(SDL_Window* lpWindow, uint32_t nWaitMs) {
     if (ReadExtents(lpDisplay, nWindow, aExtents, &f)) return f;
     const Atom aRequest = XInternAtom(lpDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
     if (!ManagerAnswersRequest(lpDisplay, aRequest)) return f;
+    if (SDL_GetWindowData(lpWindow, WAITED_OUT)) return LateFrame();
     // A manager that has only just started may drop the request, as it may
     // drop a map request (see WindowShow.h): one not answered for a while is
     // made again. Only the property is read while waiting: its change
-    // notification stays in the queue for SDL's own event handling.
+    // notification stays in the queue for SDL's own event handling, which
+    // takes the frame whenever it comes.
     const uint32_t nStart = GetRealTicks();
     uint32_t nAsked = nStart;
     AskForFrame(lpDisplay, nWindow, aRequest);
     while (!ReadExtents(lpDisplay, nWindow, aExtents, &f)) {
         const uint32_t nNow = GetRealTicks();
-        if (nNow - nStart >= nWaitMs) return WINDOWFRAME();
-        if (nNow - nAsked >= ASK_AGAIN_MS) {
+        if (nNow - nStart >= nWaitMs || IsCloseAsked()) {
+            SDL_SetWindowData(lpWindow, WAITED_OUT, lpWindow);
+            return LateFrame();
+        }
+        if (nNow - nAsked >= nAskAgainMs) {
             AskForFrame(lpDisplay, nWindow, aRequest);
             nAsked = nNow;
         }
         SDL_Delay(2);
     }
     return f;
+}
+
+bool GetToldWindowFrame(SDL_Window* lpWindow, WINDOWFRAME* pFrame) {
+    int nTop = 0, nLeft = 0, nBottom = 0, nRight = 0;
+    if (!lpWindow || SDL_GetWindowBordersSize(lpWindow, &nTop, &nLeft, &nBottom, &nRight) != 0) return false;
+    if (nTop <= 0 && nLeft <= 0 && nBottom <= 0 && nRight <= 0) return false;
+    *pFrame = WINDOWFRAME();
+    pFrame->nLeft = std::max(0, nLeft);
+    pFrame->nTop = std::max(0, nTop);
+    pFrame->nRight = std::max(0, nRight);
+    pFrame->nBottom = std::max(0, nBottom);
+    return true;
 }

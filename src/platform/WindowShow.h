@@ -27,8 +27,19 @@ struct WINDOWSHOWWAIT {
 
 // Shows a window made hidden (SDL_WINDOW_HIDDEN); a window already shown
 // counts as mapped. Where it returns WINDOWSHOW_MAPPED the toolkit knows
-// the window as shown; otherwise it learns it when the map comes.
+// the window as shown; otherwise it learns it when the map comes. A close
+// (a termination signal or a close request) ends the wait at once.
 WINDOWSHOW ShowWindowBounded(SDL_Window* lpWindow, const WINDOWSHOWWAIT& wait = WINDOWSHOWWAIT());
 // The number of map requests the last ShowWindowBounded made (0 for the
 // toolkit's own show).
 int LastWindowShowRequests();
+// For a window whose ShowWindowBounded ended without a map, called at each
+// turn of the loop that serves the window's events: makes the map request
+// again once the last one has waited nAskAgainMs unanswered (a manager that
+// lost every request of the show's wait gets one more), until the window is
+// mapped. Never waits. True while the window is still not mapped; false
+// for any other window (one shown, or minimised since it was shown, is not
+// asked for).
+bool AskAgainWhileNotMapped(SDL_Window* lpWindow, uint32_t nAskAgainMs = WINDOWSHOWWAIT().nAskAgainMs);
+// The map requests AskAgainWhileNotMapped has made for the window so far.
+int LaterWindowShowRequests(SDL_Window* lpWindow);

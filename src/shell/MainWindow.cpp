@@ -15,6 +15,7 @@
 #include "graphics/DDPresent.h"
 #include "graphics/DDSurface.h"
 #include "platform/Presenter.h"
+#include "platform/WindowShow.h"
 #include "shell/CloseDecision.h"
 #include "shell/EditorLink.h"
 #include "shell/FrameTrace.h"
@@ -23,6 +24,7 @@
 #include "foundation/GameThreads.h"
 #include "platform/InputEvents.h"
 #include "shell/InputScript.h"
+#include "shell/LateFramePlace.h"
 #include "platform/KeyState.h"
 #include "shell/ShellState.h"
 #include "shell/SingleInstance.h"
@@ -375,6 +377,9 @@ void RunMainLoop() {
             if (ev.type == SDL_QUIT) PostCloseRequest(CLOSE_USER);
             else Wnd_Main.HandleEvent(ev);
         }
+        // Window manager answers that came after the start's waits.
+        FitPlaceToLateFrame();
+        if (Wnd_Main.m_hWnd) AskAgainWhileNotMapped(Wnd_Main.m_hWnd);
         if (TakeCloseSignal()) PostSignalCloseRequest();
         if (TakeScriptedEscape()) PostCloseRequest(CLOSE_USER);
         ServeMainThreadRequests();

@@ -21,6 +21,7 @@
 #include "dialog/Hook.h"
 #include "shell/SettingsRecord.h"
 #include "shell/InputDevice.h"
+#include "shell/LateFramePlace.h"
 #include "shell/ShellState.h"
 #include "shell/Snapshot.h"
 #include "shell/WindowData.h"
@@ -198,16 +199,22 @@ int LoadStartUp(const char* pszCmdLine, int bMaximizeShow) {
     int bMaximize = bMaximizeShow;
     if (bWindowed && LoadSettingsRecord(Window_Data, "user_data\\Window.dat")) {
         const bool bSized = nDirect3D && nWindowMode == 2;
+        // The file's read fitted the place with the frame it was told; an
+        // answer that came since is taken here (where none came in the
+        // read's wait, this neither asks nor waits again).
+        const WINDOWFRAME frame = GetMainWindowFrame();
         if (!bSized) {
             // The window keeps the game's client size, not the file's: its
             // place is fitted for that size, so that a window once made
             // smaller does not come back larger across the screen's edge.
             Window_Data.m_nWidth = GAME_CLIENT_W;
             Window_Data.m_nHeight = GAME_CLIENT_H;
-            ClampWindowPlacement(Window_Data, GetUsableDisplayArea(), GetMainWindowFrame());
         }
+        ClampWindowPlacement(Window_Data, GetUsableDisplayArea(), frame);
         s.MoveMainWindow(Window_Data.m_nX, Window_Data.m_nY);
         if (bSized) s.SetMainWindowClientSize(Window_Data.m_nWidth, Window_Data.m_nHeight);
+        // A frame still to come fits the place again when it comes.
+        if (frame.bLate) KeepPlaceForLateFrame(Window_Data, bSized);
         if (Window_Data.m_bMaximized) bMaximize = 1;
     }
     // Shown with the show command, Window.dat's maximised flag counted; a

@@ -14,12 +14,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/CloseRequest.h"
 #include "platform/WindowShow.h"
 #include "support/DroppingWindowManager.h"
 #include "support/EnvSetting.h"
+#include "support/WaitOnAThread.h"
 #include "support/XServer.h"
 
 namespace {
+
+// The show of a window made on a thread of its own (see WaitOnAThread.h),
+// for a show that is to give up: one that never ends fails the test.
+WINDOWSHOW ShowOnAThread(SDL_Window* w, const WINDOWSHOWWAIT& wait) {
+    cWaitOnAThread<WINDOWSHOW> call([=] { return ShowWindowBounded(w, wait); });
+    if (!call.Ended()) {
+        ADD_FAILURE() << "the show's wait did not end";
+        return WINDOWSHOW_BY_TOOLKIT;
+    }
+    return call.Result();
+}
 
 class WindowShowOnX : public ::testing::Test {
 protected:
@@ -138,7 +151,7 @@ TEST_F(WindowShowOnX, NoMapEndsTheWaitAndALaterMapIsTaken) {
         cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
         SDL_Window* w = MakeHidden();
         ASSERT_NE(w, nullptr) << SDL_GetError();
-        EXPECT_EQ(ShowWindowBounded(w, c.wait), WINDOWSHOW_NOT_MAPPED);
+        EXPECT_EQ(ShowOnAThread(w, c.wait), WINDOWSHOW_NOT_MAPPED);
         EXPECT_GE(LastWindowShowRequests(), c.nMinRequests);
         EXPECT_LE(LastWindowShowRequests(), c.nMaxRequests);
         EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_HIDDEN);
@@ -146,6 +159,84 @@ TEST_F(WindowShowOnX, NoMapEndsTheWaitAndALaterMapIsTaken) {
         EXPECT_TRUE(PumpUntilShown());
         CloseWindow();
     }
+}
+
+// A manager that lost every request of the show's wait: whoever serves the
+// window's events asks for it again, once each interval and never more
+// often, and the manager, answering again, maps the window from the first
+// request made after. Mapped, the window is not asked for again.
+TEST_F(WindowShowOnX, AShowThatEndedUnmappedIsAskedForAgainUntilMapped) {
+    cDroppingWindowManager wm(m_strDisplay, 1 << 30);
+    ASSERT_EQ(wm.Missing(), "");
+    cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
+    SDL_Window* w = MakeHidden();
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    EXPECT_EQ(ShowOnAThread(w, WINDOWSHOWWAIT{0, 0}), WINDOWSHOW_NOT_MAPPED);
+    EXPECT_EQ(AskAgainWhileNotMapped(w, 60000), true);
+    EXPECT_EQ(LaterWindowShowRequests(w), 0);   // not due within a minute
+    // Two more lost: each asked once its interval is over.
+    for (int i = 0; i < 12000 && wm.Requests() < 3; i++) {
+        EXPECT_TRUE(AskAgainWhileNotMapped(w, 20));
+        SDL_WaitEventTimeout(nullptr, 10);
+    }
+    ASSERT_GE(wm.Requests(), 3);
+    wm.CarryOutFromNowOn();
+    const int nLost = wm.Requests();
+    bool bAsking = true;
+    for (int i = 0; i < 12000 && bAsking; i++) {
+        bAsking = AskAgainWhileNotMapped(w, 20);
+        if (bAsking) SDL_WaitEventTimeout(nullptr, 10);
+    }
+    EXPECT_FALSE(bAsking);
+    EXPECT_GT(wm.Requests(), nLost);
+    EXPECT_TRUE(PumpUntilShown());
+    // The show's request and every later one reached the manager.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(w, &info)) << SDL_GetError();
+    ASSERT_TRUE(wm.SeenAllFrom(info.info.x11.display));
+    EXPECT_EQ(wm.Requests(), 1 + LaterWindowShowRequests(w));
+    const int nAll = wm.Requests();
+    EXPECT_FALSE(AskAgainWhileNotMapped(w, 0));
+    EXPECT_EQ(LaterWindowShowRequests(w), nAll - 1);
+    CloseWindow();
+}
+
+// A window shown at once, or shown by the toolkit, is never asked for again.
+TEST_F(WindowShowOnX, AWindowMappedInTheShowIsNotAskedForAgain) {
+    cDroppingWindowManager wm(m_strDisplay, 0);
+    ASSERT_EQ(wm.Missing(), "");
+    cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
+    SDL_Window* w = MakeHidden();
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    EXPECT_EQ(ShowWindowBounded(w, WINDOWSHOWWAIT{60000, 1000}), WINDOWSHOW_MAPPED);
+    EXPECT_FALSE(AskAgainWhileNotMapped(w, 0));
+    EXPECT_EQ(LaterWindowShowRequests(w), 0);
+    EXPECT_EQ(wm.Requests(), 1);
+    CloseWindow();
+}
+
+// A close asked while the show waits for the map ends the wait at once,
+// however long it was to be; the window is left to be asked for again.
+TEST_F(WindowShowOnX, ACloseEndsTheShowsWait) {
+    cDroppingWindowManager wm(m_strDisplay, 1 << 30);
+    ASSERT_EQ(wm.Missing(), "");
+    cEnvSetting display("DISPLAY", m_strDisplay), driver("SDL_VIDEODRIVER", "x11");
+    SDL_Window* w = MakeHidden();
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    {
+        cWaitOnAThread<WINDOWSHOW> call([w] { return ShowWindowBounded(w, WINDOWSHOWWAIT{UINT32_MAX, 250}); });
+        // The wait has begun once its first request is seen.
+        for (int i = 0; i < 12000 && wm.Requests() == 0; i++) SDL_Delay(10);
+        EXPECT_GT(wm.Requests(), 0);
+        PostCloseRequest(CLOSE_USER);
+        ASSERT_TRUE(call.Ended()) << "a close did not end the wait";
+        EXPECT_EQ(call.Result(), WINDOWSHOW_NOT_MAPPED);
+    }
+    EXPECT_TRUE(AskAgainWhileNotMapped(w, 60000));
+    wm.MapFromNowOn();
+    EXPECT_TRUE(PumpUntilShown());
+    CloseWindow();
 }
 
 // Without a window manager the map is the window system's own, at once:
