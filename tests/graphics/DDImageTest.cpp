@@ -226,18 +226,23 @@ TEST_F(DDLoad, Direct3DImagesLoadedWithoutAKeyAreOpaqueEverywhere) {
     }
 }
 
+// A 24- or 32-bit file alike.
 TEST_F(DDLoad, SixteenBitDirectDrawKeepsOnlyTheKeyTransparent) {
     ASSERT_TRUE(DDStartProfile({0, 16, 0, "DD16"}));
     DDSetTransmit(0, 0, 255);               // key fields (0, 0, 31)
     lpDDCon->rgbTransmit16 = {255, 0, 0};   // the file's key colour: blue 255
     ASSERT_EQ(dwTransColor, 31u);
-    // (0, 0, 255) is the key; (1, 0, 255) converts to the key's value and moves one blue step down.
-    ASSERT_TRUE(m_dir.WriteFile("k16.bmp", DDBuildBmp(3, 1, 24, {}, {0x0000FF, 0x0100FF, 0x0000F0})));
-    DDSURFACEDATA sd;
-    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "k16.bmp", 0, 16, 0, 0, nullptr, 0, 0, 0, 0), 0);
-    EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 0, 0), 31u);
-    EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 1, 0), 30u);
-    EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 2, 0), 29u);
+    for (int nFileBpp : {24, 32}) {
+        SCOPED_TRACE(nFileBpp);
+        // (0, 0, 255) is the key; (1, 0, 255) converts to the key's value and moves one blue step down.
+        ASSERT_TRUE(m_dir.WriteFile("k16.bmp", DDBuildBmp(3, 1, nFileBpp, {}, {0x0000FF, 0x0100FF, 0x0000F0})));
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "k16.bmp", 0, 16, 0, 0, nullptr, 0, 0, 0, 0), 0);
+        EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 0, 0), 31u);
+        EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 1, 0), 30u);
+        EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 2, 0), 29u);
+        DDReleaseSurface(&sd);
+    }
 }
 
 // A 16-bit file on a 16-bit DirectDraw screen (R5G6B5) is drawn through the
@@ -391,6 +396,54 @@ TEST_F(DDLoad, EightBitScreensIndexDeeperFilesByThePaletteImage) {
         EXPECT_EQ(Raw(&sd, 1, 0), 36u);
         DDReleaseSurface(&sd);
     }
+}
+
+// A file of fewer bits than the screen's 8 is shown in the screen's palette
+// too: its own 16-colour table is not the screen's, so each pixel takes the
+// screen's entry nearest its colour, not its index in the file. The file's
+// table: 0 (255, 0, 255), 1 (0, 0, 200), 2 (200, 0, 0); the screen's
+// palette: 0 (255, 0, 255) the key, 1 black, 2 (200, 0, 0), 3 (0, 0, 200),
+// the rest white. The file's pixels 0 1 2 are the screen's 0 3 2.
+TEST_F(DDLoad, EightBitScreensShowFourBitFilesInTheirPalette) {
+    ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}));
+    for (PALETTEENTRY& e : aPalette) e = {255, 255, 255, 0};
+    aPalette[0] = {255, 0, 255, 0};
+    aPalette[1] = {0, 0, 0, 0};
+    aPalette[2] = {200, 0, 0, 0};
+    aPalette[3] = {0, 0, 200, 0};
+    dwTransColor = 0;
+    std::vector<uint32_t> vTable(16, 0xFFFFFF);
+    vTable[0] = 0xFF00FF;
+    vTable[1] = 0x0000C8;
+    vTable[2] = 0xC80000;
+    ASSERT_TRUE(m_dir.WriteFile("f4.bmp", DDBuildBmp(3, 1, 4, vTable, {0, 1, 2})));
+    DDSURFACEDATA sd;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "f4.bmp", 1, 8, 0, 0, nullptr, 0, 0, 0, 0), 0);
+    EXPECT_EQ(Raw(&sd, 0, 0), 0u);
+    EXPECT_EQ(Raw(&sd, 1, 0), 3u);
+    EXPECT_EQ(Raw(&sd, 2, 0), 2u);
+    DDReleaseSurface(&sd);
+}
+
+// The transparent colour may be the palette's last entry: its colour is
+// that index, though an earlier entry holds the same colour, and no other
+// colour is given it. The palette: 7 and 255 (255, 0, 255), 3 (0, 0, 200),
+// the rest white; the key is 255. (255, 0, 255) -> 255; (250, 0, 250) -> 7
+// (50 from it; 255 is the key's alone); (0, 0, 190) -> 3.
+TEST_F(DDLoad, EightBitScreensKeepTheLastEntryAsTheKey) {
+    ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}));
+    for (PALETTEENTRY& e : aPalette) e = {255, 255, 255, 0};
+    aPalette[3] = {0, 0, 200, 0};
+    aPalette[7] = {255, 0, 255, 0};
+    aPalette[255] = {255, 0, 255, 0};
+    dwTransColor = 255;
+    ASSERT_TRUE(m_dir.WriteFile("k.bmp", DDBuildBmp(3, 1, 24, {}, {0xFF00FF, 0xFA00FA, 0x0000BE})));
+    DDSURFACEDATA sd;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "k.bmp", 1, 8, 0, 0, nullptr, 0, 0, 0, 0), 0);
+    EXPECT_EQ(Raw(&sd, 0, 0), 255u);
+    EXPECT_EQ(Raw(&sd, 1, 0), 7u);
+    EXPECT_EQ(Raw(&sd, 2, 0), 3u);
+    DDReleaseSurface(&sd);
 }
 
 // The image slots at 8 bits load a 24-bit picture without a box.
