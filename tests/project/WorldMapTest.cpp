@@ -247,7 +247,10 @@ TEST_F(WorldMapTest, AMapWiderThan1024CellsIsReadAsStored) {
 // own: with a budget of 1 MiB a map 1,100 wide (pitch 2,048, 8 KiB a row)
 // reads with 100 rows (800 KiB of cells) and is refused with 200 (1.6 MiB),
 // its cells stored or not; with the default budget a grid of 2^26 + 2^26
-// cells (two rows of a width past 2^25) is refused before it is made.
+// cells (two rows of a width past 2^25) is refused before it is made. An
+// edge of 0 is the one row or column the map is given, and counted so: 1,100
+// x 0 is a row of 8 KiB, 0 x 2,000 a column of 2,000 cells (7.8 KiB), each
+// refused in 4 KiB.
 TEST_F(WorldMapTest, TheMemoryBudgetBoundsTheGrid) {
     struct CASE {
         const char* pszName;
@@ -261,6 +264,8 @@ TEST_F(WorldMapTest, TheMemoryBudgetBoundsTheGrid) {
         {"200 rows in 1 MiB", 1100, 200, 200, 1 << 20, false},
         {"200 rows, none stored, in 1 MiB", 1100, 200, 0, 1 << 20, false},
         {"2 rows of 2^25 + 1", (1 << 25) + 1, 2, 0, 0, false},
+        {"0 rows, taken as 1, in 4 KiB", 1100, 0, 0, 4096, false},
+        {"0 columns, taken as 1, 2,000 rows in 4 KiB", 0, 2000, 0, 4096, false},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.pszName);
