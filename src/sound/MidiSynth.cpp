@@ -127,6 +127,8 @@ void ReportMidiSoundFontChoice(const MIDISOUNDFONTCHOICE& choice)
         }
     }
     if (!choice.vAskedFor.empty()) std::fflush(stderr);
+    // Nothing asked for and nothing found: said once, in the report only.
+    if (choice.vAskedFor.empty() && choice.strPath.empty()) WriteReport("Midi soundfont not found: MIDI music is silent");
 }
 
 cMidiSynth& cMidiSynth::Get()
@@ -217,16 +219,16 @@ void cMidiSynth::Load(int nRate)
     }
     if (pSynth != nullptr && !m_bStop) {
         const MIDISOUNDFONTCHOICE choice = ChooseMidiSoundFont();
+        // The choice says what it passed over, or that none was found.
         ReportMidiSoundFontChoice(choice);
         const std::string& strFont = choice.strPath;
-        if (strFont.empty()) {
-            // A soundfont asked for and missing has said so already.
-            if (choice.vAskedFor.empty()) WriteReport("Midi soundfont not found: MIDI music is silent");
-        } else if (fluid_synth_sfload(pSynth, strFont.c_str(), 1) == FLUID_FAILED) {
-            WriteReport("Midi soundfont %s could not be loaded: MIDI music is silent", strFont.c_str());
-        } else {
-            bFont = true;
-            WriteReport("Midi soundfont : %s", strFont.c_str());
+        if (!strFont.empty()) {
+            if (fluid_synth_sfload(pSynth, strFont.c_str(), 1) == FLUID_FAILED) {
+                WriteReport("Midi soundfont %s could not be loaded: MIDI music is silent", strFont.c_str());
+            } else {
+                bFont = true;
+                WriteReport("Midi soundfont : %s", strFont.c_str());
+            }
         }
     }
     {

@@ -48,7 +48,9 @@ struct MIDISOUNDFONTCHOICE {
 MIDISOUNDFONTCHOICE ChooseMidiSoundFont();
 // A soundfont asked for and not found is not replaced in silence: each one
 // passed over is named, with the soundfont played instead (or that MIDI
-// music is silent), on standard error and in the report log.
+// music is silent), on standard error and in the report log. With nothing
+// asked for and none found, the report alone says that MIDI music is silent;
+// each is said once.
 void ReportMidiSoundFontChoice(const MIDISOUNDFONTCHOICE& choice);
 
 // The MIDI library's settings, made while SDL's audio is held steady (the

@@ -78,7 +78,8 @@ TEST_F(OptionScene, EditsWrapAndCancelRestoresTheSideEffect) {
 
 // A palette variant stored far outside 0..23 steps into the range as any
 // value past it does: up from the largest number wraps to 0, down from the
-// smallest to 23.
+// smallest to 23. Within the range a step reaches either end and stays
+// there; only a step past an end wraps.
 TEST_F(OptionScene, AStoredVariantFarOutOfRangeWrapsIntoIt) {
     cPaletteHost host;
     SetFrontEndHost(&host);
@@ -87,7 +88,8 @@ TEST_F(OptionScene, AStoredVariantFarOutOfRangeWrapsIntoIt) {
         int nKey;
         int32_t nAfter;
     };
-    const CASE aCase[] = {{2147483647, UP, 0}, {-2147483647 - 1, DOWN, 23}, {99, DOWN, 0}, {-5, UP, 23}};
+    const CASE aCase[] = {{2147483647, UP, 0}, {-2147483647 - 1, DOWN, 23}, {99, DOWN, 0}, {-5, UP, 23},
+                          {1, DOWN, 0},        {22, UP, 23},                {0, DOWN, 23}, {23, UP, 0}};
     for (const CASE& c : aCase) {
         recOption.m_nPaletteVariant = c.nStored;
         cOptionScene s;

@@ -161,6 +161,26 @@ protected:
     cTempDir m_dir;
 };
 
+// An 8-bit DirectDraw screen whose palette is white but for the entries
+// given, its transparent colour the index nKey.
+bool StartEightBitsWithPalette(std::initializer_list<std::pair<int, PALETTEENTRY>> entries, uint32_t nKey) {
+    if (!DDStartProfile({0, 8, 0, "DD8"})) return false;
+    for (PALETTEENTRY& e : aPalette) e = {255, 255, 255, 0};
+    for (const auto& [i, e] : entries) aPalette[i] = e;
+    dwTransColor = nKey;
+    return true;
+}
+
+// The palette indices of a file's first row, loaded on the 8-bit screen.
+std::vector<uint32_t> EightBitRow(const char* pszFile, int nWidth) {
+    DDSURFACEDATA sd;
+    if (DDCreateSurfaceFromFile(&sd, pszFile, 1, 8, 0, 0, nullptr, 0, 0, 0, 0) != 0) return {};
+    std::vector<uint32_t> v;
+    for (int x = 0; x < nWidth; x++) v.push_back(Raw(&sd, x, 0));
+    DDReleaseSurface(&sd);
+    return v;
+}
+
 TEST_F(DDLoad, KeyedImagesPerProfile) {
     // Key colour (255, 0, 255) at (0, 0); everything else a gradient.
     auto px = Gradient(4, 2);
@@ -226,18 +246,23 @@ TEST_F(DDLoad, Direct3DImagesLoadedWithoutAKeyAreOpaqueEverywhere) {
     }
 }
 
+// A 24- or 32-bit file alike.
 TEST_F(DDLoad, SixteenBitDirectDrawKeepsOnlyTheKeyTransparent) {
     ASSERT_TRUE(DDStartProfile({0, 16, 0, "DD16"}));
     DDSetTransmit(0, 0, 255);               // key fields (0, 0, 31)
     lpDDCon->rgbTransmit16 = {255, 0, 0};   // the file's key colour: blue 255
     ASSERT_EQ(dwTransColor, 31u);
-    // (0, 0, 255) is the key; (1, 0, 255) converts to the key's value and moves one blue step down.
-    ASSERT_TRUE(m_dir.WriteFile("k16.bmp", DDBuildBmp(3, 1, 24, {}, {0x0000FF, 0x0100FF, 0x0000F0})));
-    DDSURFACEDATA sd;
-    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "k16.bmp", 0, 16, 0, 0, nullptr, 0, 0, 0, 0), 0);
-    EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 0, 0), 31u);
-    EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 1, 0), 30u);
-    EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 2, 0), 29u);
+    for (int nFileBpp : {24, 32}) {
+        SCOPED_TRACE(nFileBpp);
+        // (0, 0, 255) is the key; (1, 0, 255) converts to the key's value and moves one blue step down.
+        ASSERT_TRUE(m_dir.WriteFile("k16.bmp", DDBuildBmp(3, 1, nFileBpp, {}, {0x0000FF, 0x0100FF, 0x0000F0})));
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "k16.bmp", 0, 16, 0, 0, nullptr, 0, 0, 0, 0), 0);
+        EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 0, 0), 31u);
+        EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 1, 0), 30u);
+        EXPECT_EQ(DDGetRaw(*DDGetPixels(&sd), 2, 0), 29u);
+        DDReleaseSurface(&sd);
+    }
 }
 
 // A 16-bit file on a 16-bit DirectDraw screen (R5G6B5) is drawn through the
@@ -329,14 +354,8 @@ TEST_F(DDLoad, LoadErrorCodes) {
 //   (250, 250, 250) -> 5, the first white
 // Mirrored cells of 2 place the columns 1 0 3 2 as with 8-bit files.
 TEST_F(DDLoad, EightBitScreensShowDeeperFilesInTheirPalette) {
-    ASSERT_TRUE(DDStartProfile({0, 8, 0, "DD8"}));
-    for (PALETTEENTRY& e : aPalette) e = {255, 255, 255, 0};
-    aPalette[0] = {255, 0, 255, 0};
-    aPalette[1] = {0, 0, 0, 0};
-    aPalette[2] = {200, 0, 0, 0};
-    aPalette[3] = {0, 0, 200, 0};
-    aPalette[4] = {250, 10, 250, 0};
-    dwTransColor = 0;
+    ASSERT_TRUE(StartEightBitsWithPalette(
+        {{0, {255, 0, 255, 0}}, {1, {0, 0, 0, 0}}, {2, {200, 0, 0, 0}}, {3, {0, 0, 200, 0}}, {4, {250, 10, 250, 0}}}, 0));
     const std::vector<uint32_t> px = {0xFF00FF, 0xFE00FF, 0x780000, 0x5A0000, 0x0000BE, 0xFAFAFA};
     const std::vector<int> want = {0, 4, 2, 1, 3, 5};
     for (int nBpp : {24, 32}) {
@@ -391,6 +410,34 @@ TEST_F(DDLoad, EightBitScreensIndexDeeperFilesByThePaletteImage) {
         EXPECT_EQ(Raw(&sd, 1, 0), 36u);
         DDReleaseSurface(&sd);
     }
+}
+
+// A file of fewer bits than the screen's 8 is shown in the screen's palette
+// too: its own 16-colour table is not the screen's, so each pixel takes the
+// screen's entry nearest its colour, not its index in the file. The file's
+// table: 0 (255, 0, 255), 1 (0, 0, 200), 2 (200, 0, 0); the screen's
+// palette: 0 (255, 0, 255) the key, 1 black, 2 (200, 0, 0), 3 (0, 0, 200),
+// the rest white. The file's pixels 0 1 2 are the screen's 0 3 2.
+TEST_F(DDLoad, EightBitScreensShowFourBitFilesInTheirPalette) {
+    ASSERT_TRUE(StartEightBitsWithPalette(
+        {{0, {255, 0, 255, 0}}, {1, {0, 0, 0, 0}}, {2, {200, 0, 0, 0}}, {3, {0, 0, 200, 0}}}, 0));
+    std::vector<uint32_t> vTable(16, 0xFFFFFF);
+    vTable[0] = 0xFF00FF;
+    vTable[1] = 0x0000C8;
+    vTable[2] = 0xC80000;
+    ASSERT_TRUE(m_dir.WriteFile("f4.bmp", DDBuildBmp(3, 1, 4, vTable, {0, 1, 2})));
+    EXPECT_EQ(EightBitRow("f4.bmp", 3), (std::vector<uint32_t>{0, 3, 2}));
+}
+
+// The transparent colour may be the palette's last entry: its colour is
+// that index, though an earlier entry holds the same colour, and no other
+// colour is given it. The palette: 7 and 255 (255, 0, 255), 3 (0, 0, 200),
+// the rest white; the key is 255. (255, 0, 255) -> 255; (250, 0, 250) -> 7
+// (50 from it; 255 is the key's alone); (0, 0, 190) -> 3.
+TEST_F(DDLoad, EightBitScreensKeepTheLastEntryAsTheKey) {
+    ASSERT_TRUE(StartEightBitsWithPalette({{3, {0, 0, 200, 0}}, {7, {255, 0, 255, 0}}, {255, {255, 0, 255, 0}}}, 255));
+    ASSERT_TRUE(m_dir.WriteFile("k.bmp", DDBuildBmp(3, 1, 24, {}, {0xFF00FF, 0xFA00FA, 0x0000BE})));
+    EXPECT_EQ(EightBitRow("k.bmp", 3), (std::vector<uint32_t>{255, 7, 3}));
 }
 
 // The image slots at 8 bits load a 24-bit picture without a box.

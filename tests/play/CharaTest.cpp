@@ -57,7 +57,12 @@ TEST_F(DrawSource, PerKind) {
         {1, 1, 17, 3, 1, 2, 1, 6, 160, 64},      // the state row shifts the frame
         {1, 1, 17, 0, 1, 30, 1, 4, 0, 0},        // outside the sheet: first sheet, first cell
         {1, 1, 17, -3, 1, 2, 1, 4, 0, 0},        // a state row that takes the column below 0: the same
+        {1, 1, 17, 0, 1, 19, 1, 6, 608, 64},     // the sheet's last column (640 dots wide)
+        {1, 1, 17, 0, 1, 20, 1, 4, 0, 0},        // a column at the sheet's width: outside it
         {0, 1, 17, 0, 1, 21, 1, 7, 32, 64},      // not a character: frames 20+ on the second sheet
+        {0, 1, 17, 0, 1, 19, 1, 6, 608, 64},     // frame 19: the sheet itself, its last column
+        {0, 1, 17, 0, 1, 20, 1, 7, 0, 64},       // frame 20: the mirrored sheet's first column
+        {1, 1, 119, 0, 1, 0, 1, 18, 0, 448},     // graphic 119: the eighth sheet (slot 18), its last strip
         {1, 1, 120, 0, 1, 0, 1, 4, 0, 0},        // graphic 120: no such sheet, first sheet, first cell
         {1, 1, 120, 0, 0, 0, 1, 5, 0, 0},        // facing left: its mirrored copy
         {0, 1, 200, 0, 1, 21, 1, 4, 0, 0},       // not a character, frame 21: the same
@@ -79,6 +84,17 @@ TEST_F(DrawSource, PerKind) {
         EXPECT_EQ(s.nSrcY, c.nY) << c.nKind << " " << c.n;
         EXPECT_EQ(s.bNative, 0);
     }
+    // A sheet shorter than fifteen strips: sheet 1 (slot 6) 448 dots high
+    // holds strips 0..13; graphic 28 is its strip 13 at 416, graphic 29
+    // (strip 14, at 448) lies below it and draws the first sheet's cell.
+    Off_Img[6].nHeight = 448;
+    DRAWSOURCE s;
+    cCharaBase::SetDrawSource(&s, 1, 1, 28, 0, &facing, 0);
+    EXPECT_EQ(s.nSurface, 6);
+    EXPECT_EQ(s.nSrcY, 416);
+    cCharaBase::SetDrawSource(&s, 1, 1, 29, 0, &facing, 0);
+    EXPECT_EQ(s.nSurface, 4);
+    EXPECT_EQ(s.nSrcY, 0);
 }
 
 TEST_F(DrawSource, DedicatedBitmaps) {

@@ -31,6 +31,19 @@ cByteBuilder BuildWorldMap(uint32_t v, int w, int h, int pitch, int sx, int sy, 
     return b;
 }
 
+// Reads a world map record (the file's bytes without their version word),
+// the fields past its end kept, within a memory budget; what the read
+// charged.
+uint64_t ReadCutMap(const std::vector<uint8_t>& v, uint64_t nBudget, cWorldMap& map) {
+    nFileVer = DATA_VERSION;
+    std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(v));
+    fp->KeepFieldsAtEnd();
+    fp->SetMemoryBudget(nBudget);
+    map.Read(fp.get());
+    EXPECT_TRUE(fp->IsEnded());
+    return fp->Charged();
+}
+
 }  // namespace
 
 TEST_F(WorldMapTest, SetSize) {
@@ -234,7 +247,10 @@ TEST_F(WorldMapTest, AMapWiderThan1024CellsIsReadAsStored) {
 // own: with a budget of 1 MiB a map 1,100 wide (pitch 2,048, 8 KiB a row)
 // reads with 100 rows (800 KiB of cells) and is refused with 200 (1.6 MiB),
 // its cells stored or not; with the default budget a grid of 2^26 + 2^26
-// cells (two rows of a width past 2^25) is refused before it is made.
+// cells (two rows of a width past 2^25) is refused before it is made. An
+// edge of 0 is the one row or column the map is given, and counted so: 1,100
+// x 0 is a row of 8 KiB, 0 x 2,000 a column of 2,000 cells (7.8 KiB), each
+// refused in 4 KiB.
 TEST_F(WorldMapTest, TheMemoryBudgetBoundsTheGrid) {
     struct CASE {
         const char* pszName;
@@ -248,6 +264,8 @@ TEST_F(WorldMapTest, TheMemoryBudgetBoundsTheGrid) {
         {"200 rows in 1 MiB", 1100, 200, 200, 1 << 20, false},
         {"200 rows, none stored, in 1 MiB", 1100, 200, 0, 1 << 20, false},
         {"2 rows of 2^25 + 1", (1 << 25) + 1, 2, 0, 0, false},
+        {"0 rows, taken as 1, in 4 KiB", 1100, 0, 0, 4096, false},
+        {"0 columns, taken as 1, 2,000 rows in 4 KiB", 0, 2000, 0, 4096, false},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -328,17 +346,8 @@ TEST_F(WorldMapTest, ACutFilesGridMayTakeAllThatIsLeftOfTheBudget) {
     b.Cut(8);   // the place and template counts
     std::vector<uint8_t> v = b.Bytes();
     v.erase(v.begin(), v.begin() + 4);   // the version word
-    auto read = [&](uint64_t nBudget, cWorldMap& map) {
-        nFileVer = DATA_VERSION;
-        std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(v));
-        fp->KeepFieldsAtEnd();
-        fp->SetMemoryBudget(nBudget);
-        map.Read(fp.get());
-        EXPECT_TRUE(fp->IsEnded());
-        return fp->Charged();
-    };
     cWorldMap probe;
-    const uint64_t nTaken = read(1 << 20, probe);   // the fields and the stored row
+    const uint64_t nTaken = ReadCutMap(v, 1 << 20, probe);   // the fields and the stored row
     ASSERT_EQ(probe.m_nWidth, 1100);
     struct CASE {
         uint64_t nBudget;
@@ -347,10 +356,38 @@ TEST_F(WorldMapTest, ACutFilesGridMayTakeAllThatIsLeftOfTheBudget) {
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.nBudget - nTaken);
         cWorldMap map;
-        read(c.nBudget, map);
+        ReadCutMap(v, c.nBudget, map);
         EXPECT_EQ(map.m_nWidth, c.bKept ? 1100 : 20);
         EXPECT_EQ(map.m_nHeight, c.bKept ? 10 : 15);
         EXPECT_EQ(map.m_vCell.size(), c.bKept ? 20480u : 480u);
+    }
+}
+
+// Where the file's own places were read before the cut, their records are
+// charged already, and the grid's cells not stored are what the rest of the
+// budget must hold: 1,100 x 10 (pitch 2,048) storing its first row, twelve
+// places, cut before the template count, needs 9 x 2,048 x 4 = 73,728 bytes
+// more. It is kept with exactly that left of the budget, and refused (the
+// default map) with one byte less.
+TEST_F(WorldMapTest, ACutFilesMissingCellsMayTakeExactlyWhatIsLeft) {
+    std::vector<std::pair<int, int>> vPlace;
+    for (int i = 0; i < 12; i++) vPlace.emplace_back(i, 0);
+    cByteBuilder b = BuildWorldMap(DATA_VERSION, 1100, 10, 2048, 0, 0, 1, std::vector<int32_t>(2048, 0), vPlace, 11);
+    b.Cut(4);   // the template count
+    std::vector<uint8_t> v = b.Bytes();
+    v.erase(v.begin(), v.begin() + 4);   // the version word
+    cWorldMap probe;
+    const uint64_t nTaken = ReadCutMap(v, 1 << 20, probe);   // the fields, the stored row and the places
+    ASSERT_EQ(probe.m_nWidth, 1100);
+    ASSERT_EQ(probe.m_vPlace.size(), 12u);
+    for (const auto& [nLeft, bKept] : {std::pair<uint64_t, bool>{73728, true}, {73727, false}}) {
+        SCOPED_TRACE(nLeft);
+        cWorldMap map;
+        ReadCutMap(v, nTaken + nLeft, map);
+        EXPECT_EQ(map.m_nWidth, bKept ? 1100 : 20);
+        EXPECT_EQ(map.m_nHeight, bKept ? 10 : 15);
+        EXPECT_EQ(map.m_vCell.size(), bKept ? 20480u : 480u);
+        EXPECT_EQ(map.m_vPlace.size(), bKept ? 12u : 0u);
     }
 }
 

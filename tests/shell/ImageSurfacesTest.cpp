@@ -46,13 +46,14 @@ TEST(HbtPalette, Variants) {
     ArrangeHbtPalette(p, 23);
     EXPECT_EQ(p[16].peRed, 192);
     // Beyond the options' 0..23: block n - 11 while it lies in the palette,
-    // then nothing; below 0 the turn goes the other way.
+    // then nothing; below 0 the turn goes the other way, a whole turn of 12
+    // blocks at a time (-13 turns as -1 does).
     struct CASE {
         int n;
         int nAt16, nAt32, nAt207;
     };
     const CASE aCase[] = {{24, 208, 208, 223}, {26, 240, 240, 255}, {27, 16, 32, 207}, {-1, 192, 16, 191},
-                          {-12, 16, 32, 207}};
+                          {-12, 16, 32, 207},  {-13, 192, 16, 191}, {-24, 16, 32, 207}};
     for (const CASE& c : aCase) {
         memcpy(p, base, sizeof p);
         ArrangeHbtPalette(p, c.n);

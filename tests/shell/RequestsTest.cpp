@@ -202,6 +202,10 @@ TEST_F(RequestTest, StageBgmKeepsItsLoopFlag) {
     }
 }
 
+// A sound outside the table is a checked access by a bad index: sound 0
+// plays, and the close it asks is handled as the player's (the quit
+// question, where "No" plays on), marked as asked on an error, and the run
+// counts as ended on one.
 TEST_F(RequestTest, PlaySoundIndexIsChecked) {
     RequestPlaySE(19);
     EXPECT_EQ(svc.calls, V{"se 19"});
@@ -210,6 +214,12 @@ TEST_F(RequestTest, PlaySoundIndexIsChecked) {
     RequestPlaySE(20);
     EXPECT_EQ(svc.calls, V{"se 0"});
     EXPECT_EQ(GetCloseRequestCount(), 1u);
+    eCloseKind eKind = CLOSE_FATAL;
+    bool bOnError = false;
+    ASSERT_TRUE(TakeCloseRequest(&eKind, &bOnError));
+    EXPECT_EQ(eKind, CLOSE_USER);
+    EXPECT_TRUE(bOnError);
+    EXPECT_TRUE(WasFatalCloseRequested());
 }
 
 TEST_F(RequestTest, LoadStageOutcomes) {

@@ -263,9 +263,20 @@ TEST(MidiSoundFont, AMissingSoundFontIsNamedWithTheOnePlayedInstead)
         const std::string strErr = testing::internal::GetCapturedStderr();
         EXPECT_NE(strErr.find(strMissing), std::string::npos) << strErr;
         EXPECT_NE(strErr.find("MIDI music is silent"), std::string::npos) << strErr;
-        const std::string strReport = soundtest::ReadText(dir.File("Report_Game.txt"));
-        EXPECT_NE(strReport.find(strMissing), std::string::npos) << strReport;
-        EXPECT_NE(strReport.find("MIDI music is silent"), std::string::npos) << strReport;
+        // Said once: the missing one's line is the whole report, with no
+        // second line that no soundfont was found.
+        EXPECT_EQ(soundtest::ReadText(dir.File("Report_Game.txt")),
+                  "Midi soundfont " + strMissing +
+                      " (MOSSGROVE_SOUNDFONT) is not a file, and no other soundfont was found: MIDI music is silent\n");
+    }
+    {
+        // Nothing asked for and nothing found: the report says so, once,
+        // and standard error stays quiet.
+        ASSERT_EQ(InitReport("Report_Game.txt"), 1);
+        testing::internal::CaptureStderr();
+        ReportMidiSoundFontChoice(MIDISOUNDFONTCHOICE{});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(soundtest::ReadText(dir.File("Report_Game.txt")), "Midi soundfont not found: MIDI music is silent\n");
     }
     {
         ASSERT_EQ(InitReport("Report_Game.txt"), 1);
@@ -292,4 +303,16 @@ TEST(MidiSoundFont, ASetPathThatIsNoFileIsNamedAsTheOneSet)
     SetMidiSoundFontPath(nullptr);
     ASSERT_EQ(choice.vAskedFor.size(), 1u);
     EXPECT_EQ(choice.vAskedFor[0], strMissing + " (the soundfont set)");
+}
+
+// A setting left empty (MOSSGROVE_SOUNDFONT= on a command line, no path set)
+// asks for no soundfont: the search goes on to the system's without naming
+// an empty one as missing.
+TEST(MidiSoundFont, AnEmptySettingAsksForNoSoundFont)
+{
+    cEnvSetting env("MOSSGROVE_SOUNDFONT", "");
+    SetMidiSoundFontPath("");
+    const MIDISOUNDFONTCHOICE choice = ChooseMidiSoundFont();
+    SetMidiSoundFontPath(nullptr);
+    EXPECT_EQ(choice.vAskedFor, std::vector<std::string>{});
 }

@@ -125,7 +125,8 @@ inline std::vector<uint8_t> DDBuildBmp(int w, int h, int bpp, const std::vector<
         std::vector<uint8_t> row(static_cast<size_t>(nRow), 0);
         for (int x = 0; x < w; x++) {
             uint32_t v = pixelsTopDown[static_cast<size_t>(y) * w + x];
-            if (bpp == 8) row[x] = uint8_t(v);
+            if (bpp == 4) row[x / 2] |= uint8_t(x % 2 ? v & 15 : (v & 15) << 4);
+            else if (bpp == 8) row[x] = uint8_t(v);
             else if (bpp == 16) { row[2 * x] = uint8_t(v); row[2 * x + 1] = uint8_t(v >> 8); }
             else if (bpp == 24) { row[3 * x] = uint8_t(v); row[3 * x + 1] = uint8_t(v >> 8); row[3 * x + 2] = uint8_t(v >> 16); }
             else if (bpp == 32) { row[4 * x] = uint8_t(v); row[4 * x + 1] = uint8_t(v >> 8); row[4 * x + 2] = uint8_t(v >> 16); row[4 * x + 3] = 0; }
