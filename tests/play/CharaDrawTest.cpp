@@ -14,6 +14,7 @@
 #include "graphics/ImageSurfaces.h"
 #include "play/Chara.h"
 #include "play/CharaDraw.h"
+#include "play/CharaSquare.h"
 #include "play/EffectRuns.h"
 #include "play/Hero.h"
 #include "play/Item.h"
@@ -942,22 +943,16 @@ TEST(CharaEffectValues, AValueTooLargeForTheGiantsFactorIsHeldAtTheEnd) {
 TEST(CharaTint, AnInvincibleCharacterIsDrawnInItsTint) {
     ASSERT_TRUE(DDStartProfile({1, 32, 0, "D3D32"}, 128, 128));
     for (int nSlot : {4, 5, 22, 23}) FillSlot(nSlot, 256, 480, 50);
-    cPlayContext ctx;
-    cPlayContextScope scope(ctx);
+    cDrawScene draw;
     cSystemData sys;
     sys.m_bD3DCharaTint = 1;
-    ctx.lpSystem = &sys;
+    draw.ctx.lpSystem = &sys;
     cSelectTintHost host;
-    ctx.lpHost = &host;
-    cPlayScene scene;
-    ctx.lpPlayScene = &scene;
+    draw.ctx.lpHost = &host;
     DDSURFACEDATA dst;
     ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
     cChara c;
-    c.m_nFrameW = c.m_nFrameH = c.m_nBaseFrameW = c.m_nBaseFrameH = 32;
-    c.m_nWidth = c.m_nHeight = 32;
-    c.m_dX = c.m_dY = 16;
-    c.m_nDir = 1;
+    MakeSquareChara(&c);
     c.m_Data.m_nGraphic = 0;
     c.m_Data.m_nInvincibleTint = 3;
     struct CASE {
@@ -987,7 +982,6 @@ TEST(CharaTint, AnInvincibleCharacterIsDrawnInItsTint) {
     DDClear(&dst, 16);
     DrawCharaBody(&c, &dst, 1);
     EXPECT_EQ(RgbAt(&dst, 20, 20), dwPlain);
-    ctx.lpPlayScene = nullptr;
     DDReleaseSurface(&dst);
     for (int nSlot : {4, 5, 22, 23}) DDReleaseSurface(&Off_Img[nSlot]);
     DDEnd();
@@ -1007,17 +1001,11 @@ TEST(CharaSheets, AGraphicPastTheEightSheetsDrawsTheFirstSheetsFirstCell) {
         DDMakeIndexSheet(sd, 256, 480, [](int x, int y) { return 100 + x / 32 + 8 * (y / 32); });
     }
     for (int nSlot : {6, 7, 24, 25}) FillSlot(nSlot, 256, 480, 60);
-    cPlayContext ctx;
-    cPlayContextScope scope(ctx);
-    cPlayScene scene;
-    ctx.lpPlayScene = &scene;
+    cDrawScene draw;
     DDSURFACEDATA dst;
     ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
     cChara c;
-    c.m_nFrameW = c.m_nFrameH = c.m_nBaseFrameW = c.m_nBaseFrameH = 32;
-    c.m_nWidth = c.m_nHeight = 32;
-    c.m_dX = c.m_dY = 16;
-    c.m_nDir = 1;
+    MakeSquareChara(&c);
     c.m_Data.m_nGraphicSheet = 1;
     struct CASE {
         int nGraphic, nIndex;
@@ -1040,7 +1028,6 @@ TEST(CharaSheets, AGraphicPastTheEightSheetsDrawsTheFirstSheetsFirstCell) {
         EXPECT_EQ(DDIndexAt(&dst, 15, 15), 16);
         EXPECT_EQ(DDIndexAt(&dst, 48, 48), 16);
     }
-    ctx.lpPlayScene = nullptr;
     DDReleaseSurface(&dst);
     for (int nSlot : {4, 5, 22, 23, 6, 7, 24, 25}) DDReleaseSurface(&Off_Img[nSlot]);
     DDEnd();
@@ -1055,17 +1042,11 @@ TEST(CharaMarks, AMarkIsReadDownTheSheetsColumnsOfFifteen) {
     ASSERT_TRUE(DDStartProfile({0, 32, 0, "DD32"}, 128, 128));
     for (int nSlot : {4, 5, 22, 23}) FillSlot(nSlot, 256, 480, 60);
     DDMakeIndexSheet(&Off_Img[43], 96, 480, [](int x, int y) { return 100 + x / 32 + 3 * (y / 32); });
-    cPlayContext ctx;
-    cPlayContextScope scope(ctx);
-    cPlayScene scene;
-    ctx.lpPlayScene = &scene;
+    cDrawScene draw;
     DDSURFACEDATA dst;
     ASSERT_TRUE(DDMakeTarget(&dst, 128, 128));
     cChara c;
-    c.m_nFrameW = c.m_nFrameH = c.m_nBaseFrameW = c.m_nBaseFrameH = 32;
-    c.m_nWidth = c.m_nHeight = 32;
-    c.m_dX = c.m_dY = 16;
-    c.m_nDir = 1;
+    MakeSquareChara(&c);
     c.m_Data.m_nMarkDisp = 1;
     struct CASE {
         int nMark, nIndex;
@@ -1090,7 +1071,6 @@ TEST(CharaMarks, AMarkIsReadDownTheSheetsColumnsOfFifteen) {
     DDClear(&dst, 16);
     DrawCharaBody(&c, &dst, 1);
     EXPECT_EQ(DDIndexAt(&dst, 16, 16), 60);
-    ctx.lpPlayScene = nullptr;
     DDReleaseSurface(&dst);
     for (int nSlot : {4, 5, 22, 23, 43}) DDReleaseSurface(&Off_Img[nSlot]);
     DDEnd();

@@ -27,6 +27,7 @@
 #include "platform/FileSystem.h"
 #include "play/Chara.h"
 #include "play/CharaDraw.h"
+#include "play/CharaSquare.h"
 #include "play/DemoProjectFixture.h"
 #include "play/Hero.h"
 #include "play/Item.h"
@@ -436,17 +437,11 @@ TEST_F(DemoReplay, EachDemoMarkShowsOnePictureOnABlockAndOnACharacter) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     // A character sheet of one colour for the body under the mark.
     for (int nSlot : {4, 5, 22, 23}) DDMakeIndexSheet(&Off_Img[nSlot], 256, 480, [](int, int) { return 16; });
-    cPlayContext ctx;
-    cPlayContextScope scope(ctx);
-    cPlayScene scene;
-    ctx.lpPlayScene = &scene;
+    cDrawScene draw;
     DDSURFACEDATA dst;
     ASSERT_TRUE(DDMakeTarget(&dst, 96, 64));
     cChara chara;
-    chara.m_nFrameW = chara.m_nFrameH = chara.m_nBaseFrameW = chara.m_nBaseFrameH = 32;
-    chara.m_nWidth = chara.m_nHeight = 32;
-    chara.m_dX = chara.m_dY = 16;
-    chara.m_nDir = 1;
+    MakeSquareChara(&chara);
     chara.m_Data.m_nMarkDisp = 1;
     cMapCell block;
     block.m_nGraphic = 1;   // a block without a chip draws no mark either
@@ -475,7 +470,6 @@ TEST_F(DemoReplay, EachDemoMarkShowsOnePictureOnABlockAndOnACharacter) {
         EXPECT_EQ(RgbOf(&dst, 64 + 16, 16 + 6), adwDisc[n]);
         EXPECT_EQ(RgbOf(&dst, 16 + 16, 16 + 6), adwDisc[n]);
     }
-    ctx.lpPlayScene = nullptr;
     DDReleaseSurface(&dst);
     for (int n : {IMAGE_SLOT_BLOCK, DEMO_MARK_SLOT, 4, 5, 22, 23}) DDReleaseSurface(&Off_Img[n]);
 }
