@@ -1,48 +1,23 @@
 #include "WindowLayout.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
+#include "XProperty.h"
 #include "XServer.h"
 
 namespace {
 
-// The four numbers of _NET_FRAME_EXTENTS (left, right, top, bottom); zeros
-// when the window has none.
-void FrameExtents(Display* d, Window w, long aExtents[4]) {
-    for (int i = 0; i < 4; i++) aExtents[i] = 0;
-    const Atom a = XInternAtom(d, "_NET_FRAME_EXTENTS", True);
-    if (a == None) return;
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* p = nullptr;
-    if (XGetWindowProperty(d, w, a, 0, 4, False, XA_CARDINAL, &type, &nFormat, &nItems, &nAfter, &p) == Success && p &&
-        nFormat == 32 && nItems == 4)
-        for (int i = 0; i < 4; i++) aExtents[i] = reinterpret_cast<long*>(p)[i];
-    if (p) XFree(p);
-}
-
+// Both maximised states in _NET_WM_STATE.
 bool HasMaximizedStates(Display* d, Window w) {
-    const Atom a = XInternAtom(d, "_NET_WM_STATE", True);
-    if (a == None) return false;
-    const Atom vert = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-    const Atom horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* p = nullptr;
-    bool bVert = false, bHorz = false;
-    if (XGetWindowProperty(d, w, a, 0, 64, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter, &p) == Success && p &&
-        nFormat == 32)
-        for (unsigned long i = 0; i < nItems; i++) {
-            bVert |= reinterpret_cast<Atom*>(p)[i] == vert;
-            bHorz |= reinterpret_cast<Atom*>(p)[i] == horz;
-        }
-    if (p) XFree(p);
-    return bVert && bHorz;
+    const std::vector<unsigned long> v = AtomProperty(d, w, "_NET_WM_STATE");
+    auto has = [&](const char* pszState) {
+        return std::find(v.begin(), v.end(), XInternAtom(d, pszState, False)) != v.end();
+    };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 // The child of the root that holds w (w itself when it is one).
@@ -69,12 +44,12 @@ bool ReadLocked(Display* d, Window w, WINDOWLAYOUT* p) {
         return false;
     p->nW = wa.width;
     p->nH = wa.height;
-    long aExtents[4];
-    FrameExtents(d, w, aExtents);
-    p->nLeft = static_cast<int>(aExtents[0]);
-    p->nRight = static_cast<int>(aExtents[1]);
-    p->nTop = static_cast<int>(aExtents[2]);
-    p->nBottom = static_cast<int>(aExtents[3]);
+    // _NET_FRAME_EXTENTS: left, right, top, bottom; zeros without a frame.
+    auto side = [&](int i) { return static_cast<int>(std::max(0L, CardinalProperty(d, w, "_NET_FRAME_EXTENTS", i))); };
+    p->nLeft = side(0);
+    p->nRight = side(1);
+    p->nTop = side(2);
+    p->nBottom = side(3);
     p->bMaximized = HasMaximizedStates(d, w);
     Window top = 0;
     XWindowAttributes ta;

@@ -1,6 +1,5 @@
 #include "XServer.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -13,6 +12,7 @@
 
 #include "ChildProcess.h"
 #include "GameProcess.h"
+#include "XProperty.h"
 #include "platform/Clock.h"
 
 extern char** environ;
@@ -57,22 +57,6 @@ void Stop(pid_t& pid) {
     kill(pid, SIGKILL);
     waitpid(pid, &nStatus, 0);
     pid = 0;
-}
-
-long CardinalProperty(Display* d, Window w, const char* pszName, int nIndex) {
-    Atom a = XInternAtom(d, pszName, True);
-    if (a == None) return -1;
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* p = nullptr;
-    long nValue = -1;
-    if (XGetWindowProperty(d, w, a, 0, 16, False, AnyPropertyType, &type, &nFormat, &nItems, &nAfter, &p) ==
-            Success &&
-        p && nFormat == 32 && static_cast<unsigned long>(nIndex) < nItems)
-        nValue = reinterpret_cast<long*>(p)[nIndex];
-    if (p) XFree(p);
-    return nValue;
 }
 
 // Depth-first over the window tree.
@@ -216,24 +200,13 @@ bool cXServer::WindowSize(unsigned long nWindow, int* pW, int* pH) {
 std::vector<std::string> cXServer::AtomNames(unsigned long nWindow, const char* pszProperty) {
     std::vector<std::string> v;
     if (!m_lpDisplay) return v;
-    Atom a = XInternAtom(m_lpDisplay, pszProperty, True);
-    if (a == None) return v;
-    Atom type = None;
-    int nFormat = 0;
-    unsigned long nItems = 0, nAfter = 0;
-    unsigned char* p = nullptr;
-    if (XGetWindowProperty(m_lpDisplay, nWindow, a, 0, 256, False, XA_ATOM, &type, &nFormat, &nItems, &nAfter, &p) ==
-            Success &&
-        p && nFormat == 32) {
-        for (unsigned long i = 0; i < nItems; i++) {
-            char* pszName = XGetAtomName(m_lpDisplay, reinterpret_cast<Atom*>(p)[i]);
-            if (pszName) {
-                v.emplace_back(pszName);
-                XFree(pszName);
-            }
+    for (unsigned long a : AtomProperty(m_lpDisplay, nWindow, pszProperty)) {
+        char* pszName = XGetAtomName(m_lpDisplay, a);
+        if (pszName) {
+            v.emplace_back(pszName);
+            XFree(pszName);
         }
     }
-    if (p) XFree(p);
     return v;
 }
 
