@@ -495,7 +495,16 @@ void HashMessages(cHasher& h, const cPlayScene& s) {
     }
 }
 
+// The stage number and the next start (its flag, cell and facing) are read
+// by a later attempt's set-up: a clear that asks for the next number, or a
+// clear that gives the next start and is followed by a miss, places that
+// attempt's hero by them.
 void HashProgress(cHasher& h, const cProgress& p) {
+    h.Int(p.m_nStage);
+    h.Int(p.m_bNextStart);
+    h.Int(p.m_nNextX);
+    h.Int(p.m_nNextY);
+    h.Int(p.m_nNextDir);
     h.Int(p.m_nLife);
     h.Int(p.m_nLifeStart);
     h.Int(p.m_nScore);
